@@ -1,0 +1,126 @@
+#pragma once
+
+#include "dialect.h"
+#include "error.h"
+#include "recordset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class QSqlQuery;
+
+namespace db {
+
+// The one database connection of the program: an SQLite file (one workstation) or a
+// PostgreSQL database (shared by workstations). A Connection is a cheap handle: copies
+// refer to the same open connection, as gConnection refers to the log-in component's.
+//
+// Every value reaches SQL as a bound parameter ("?" placeholders); statement texts hold only
+// fixed identifiers. Failures throw db::Error.
+class Connection
+{
+public:
+    enum class OpenMode {
+        Existing, // the SQLite file must exist and be a database
+        Create    // a new SQLite file is made; an existing file is refused
+    };
+
+    Connection();
+
+    static Connection openSqlite(const QString& path, OpenMode mode = OpenMode::Existing);
+    // A libpq connection string ("host=... port=... dbname=... user=..."). The password, when
+    // the server asks for one, comes from the standard password file (~/.pgpass or
+    // PGPASSFILE) or from password; the program never stores it.
+    static Connection openPostgres(const QString& conninfo, const QString& password = {});
+    // "sqlite:<path>" or "postgresql:<conninfo>"; a bare path means an SQLite file.
+    static Connection open(const QString& target, OpenMode mode = OpenMode::Existing);
+
+    bool isOpen() const;
+    void close();
+    Engine engine() const;
+    const Dialect& dialect() const;
+
+    // Runs one statement with its bound values; a statement that returns rows gives them all
+    // as a static Recordset (an empty one otherwise).
+    Recordset execute(const QString& sql, const QVariantList& params = {}) const;
+    // Rows changed by the last execute().
+    int rowsAffected() const;
+    // Runs a script of statements separated by ";" at line ends (schema files).
+    void executeScript(const QString& script) const;
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // The identity key that this connection's last insert created; call it right after the
+    // insert, inside the same transaction.
+    qint64 lastInsertId() const;
+
+    // Seconds a statement may run (0: no limit). 30 by default.
+    void setCommandTimeout(int seconds);
+    int commandTimeout() const;
+
+    // For the main window's caption.
+    QString serverName() const;
+    QString databaseName() const;
+    // The SQLite file; empty on PostgreSQL.
+    QString filePath() const;
+
+    // Case-blind checks against the schema, for names that come from data.
+    bool hasTable(const QString& table) const;
+    bool hasColumn(const QString& table, const QString& column) const;
+    // The user tables and views of the database.
+    QStringList tables() const;
+
+    // The Qt handle, for code that must drive the engine directly (bulk loading, backup).
+    QSqlDatabase sqlDatabase() const;
+
+private:
+    struct State;
+    explicit Connection(std::shared_ptr<State> state);
+    friend class Recordset;
+    friend class Statement;
+    State& state() const;
+    void check(bool ok, const QSqlQuery& query, const QString& sql) const;
+
+    std::shared_ptr<State> d;
+};
+
+// Rolls back unless commit() is called: a save that throws half-way leaves nothing behind.
+class Transaction
+{
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+
+private:
+    Connection& m_connection;
+    bool m_open = true;
+};
+
+// A statement prepared once and run many times with new values (bulk loading).
+class Statement
+{
+public:
+    Statement(const Connection& connection, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void run(const QVariantList& params);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace db

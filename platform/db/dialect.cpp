@@ -1,0 +1,75 @@
+#include "dialect.h"
+
+namespace db {
+
+QString Dialect::addDays(const QString& dateExpr, const QString& daysExpr) const
+{
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("date(%1, (CAST(%2 AS INTEGER) || ' days'))").arg(dateExpr, daysExpr);
+    return QStringLiteral("(%1 + CAST(%2 AS INTEGER))").arg(dateExpr, daysExpr);
+}
+
+QString Dialect::year(const QString& dateExpr) const
+{
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(dateExpr);
+    return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(dateExpr);
+}
+
+QString Dialect::month(const QString& dateExpr) const
+{
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(dateExpr);
+    return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(dateExpr);
+}
+
+QString Dialect::day(const QString& dateExpr) const
+{
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(dateExpr);
+    return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(dateExpr);
+}
+
+QString Dialect::concat(const QStringList& parts) const
+{
+    // Both engines join with ||; PostgreSQL needs each part as text.
+    QStringList cast;
+    for (const QString& p : parts)
+        cast << (m_engine == Engine::PostgreSQL ? QStringLiteral("CAST(%1 AS TEXT)").arg(p) : p);
+    return QLatin1Char('(') + cast.join(QStringLiteral(" || ")) + QLatin1Char(')');
+}
+
+QString Dialect::likePrefix(const QString& columnExpr, const QString& placeholder) const
+{
+    // SQLite's LIKE is case-blind already; PostgreSQL needs ILIKE for plain text columns.
+    const char* op = m_engine == Engine::SQLite ? "LIKE" : "ILIKE";
+    return QStringLiteral("%1 %2 %3 ESCAPE '\\'").arg(columnExpr, QLatin1String(op), placeholder);
+}
+
+QString Dialect::likePrefixValue(const QString& prefix)
+{
+    QString escaped;
+    escaped.reserve(prefix.size() + 2);
+    for (const QChar c : prefix) {
+        if (c == '\\' || c == '%' || c == '_')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped + '%';
+}
+
+QString Dialect::isWholeNumber(const QString& textExpr) const
+{
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(textExpr);
+    return QStringLiteral("(CAST(%1 AS TEXT) ~ '^[0-9]+$')").arg(textExpr);
+}
+
+QString Dialect::toInteger(const QString& textExpr) const
+{
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("CAST(%1 AS INTEGER)").arg(textExpr);
+    return QStringLiteral("CAST(CAST(%1 AS TEXT) AS BIGINT)").arg(textExpr);
+}
+
+} // namespace db

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// The few things the two engines spell differently. Each helper returns an SQL fragment
+// built only from the expressions it is given (column names and placeholders), never from
+// values: values always travel as bound parameters.
+class Dialect
+{
+public:
+    explicit Dialect(Engine engine) : m_engine(engine) {}
+    Engine engine() const { return m_engine; }
+
+    // A date expression plus a whole number of days; the result is a date.
+    QString addDays(const QString& dateExpr, const QString& daysExpr) const;
+    // Year, month (1-12) and day (1-31) of a date expression, as integers.
+    QString year(const QString& dateExpr) const;
+    QString month(const QString& dateExpr) const;
+    QString day(const QString& dateExpr) const;
+    // Joined texts; a Null part makes the whole Null, on both engines.
+    QString concat(const QStringList& parts) const;
+    // A case-blind "begins with" test of a text column against one placeholder; bind
+    // likePrefixValue(prefix) to it.
+    QString likePrefix(const QString& columnExpr, const QString& placeholder = "?") const;
+    static QString likePrefixValue(const QString& prefix);
+    // True when a text expression consists of digits only (at least one).
+    QString isWholeNumber(const QString& textExpr) const;
+    // A text of digits as a 64-bit integer.
+    QString toInteger(const QString& textExpr) const;
+
+private:
+    Engine m_engine;
+};
+
+} // namespace db
