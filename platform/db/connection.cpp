@@ -65,8 +65,7 @@ QVariant bindable(const QVariant& value)
 // A value of a libpq connection string ("key=value" pairs, values optionally quoted).
 QString conninfoValue(const QString& conninfo, const QString& key)
 {
-    static const QRegularExpression pair(
-        QStringLiteral(R"((\w+)\s*=\s*('(?:[^'\\]|\\.)*'|\S*))"));
+    static const QRegularExpression pair(QStringLiteral(R"((\w+)\s*=\s*('(?:[^'\\]|\\.)*'|\S*))"));
     auto it = pair.globalMatch(conninfo);
     while (it.hasNext()) {
         const auto m = it.next();
@@ -149,8 +148,8 @@ Connection Connection::openPostgres(const QString& conninfo, const QString& pass
     const QString host = conninfoValue(conninfo, QStringLiteral("host"));
     const QString hostaddr = conninfoValue(conninfo, QStringLiteral("hostaddr"));
     state->server = !host.isEmpty() && !host.startsWith('/') ? host
-                    : !hostaddr.isEmpty()                     ? hostaddr
-                                                              : QStringLiteral("localhost");
+                    : !hostaddr.isEmpty()                    ? hostaddr
+                                                             : QStringLiteral("localhost");
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), state->name);
     // Qt passes the connect options to libpq as they stand, so a whole connection string
@@ -181,7 +180,10 @@ Connection Connection::open(const QString& target, OpenMode mode)
     return openSqlite(target, mode);
 }
 
-bool Connection::isOpen() const { return d && d->db().isOpen(); }
+bool Connection::isOpen() const
+{
+    return d && d->db().isOpen();
+}
 
 void Connection::close()
 {
@@ -192,8 +194,14 @@ void Connection::close()
     }
 }
 
-Engine Connection::engine() const { return state().engine; }
-const Dialect& Connection::dialect() const { return state().dialect; }
+Engine Connection::engine() const
+{
+    return state().engine;
+}
+const Dialect& Connection::dialect() const
+{
+    return state().dialect;
+}
 
 void Connection::check(bool ok, const QSqlQuery& query, const QString& sql) const
 {
@@ -238,7 +246,10 @@ Recordset Connection::execute(const QString& sql, const QVariantList& params) co
         while (query.next()) {
             QVector<QVariant> row(columns);
             for (int c = 0; c < columns; ++c) {
-                QVariant v = query.value(c);
+                // A Null is an invalid QVariant on both engines, never a typed zero.
+                if (query.isNull(c))
+                    continue;
+                const QVariant v = query.value(c);
                 row[c] = sqlite ? normaliseSqliteValue(v) : v;
             }
             rows->values.push_back(std::move(row));
@@ -255,19 +266,27 @@ Recordset Connection::execute(const QString& sql, const QVariantList& params) co
     return rs;
 }
 
-int Connection::rowsAffected() const { return state().rowsAffected; }
+int Connection::rowsAffected() const
+{
+    return state().rowsAffected;
+}
 
 void Connection::executeScript(const QString& script) const
 {
-    // Statements end with ";" at the end of a line; "--" lines are comments.
+    // Statements end with ";" at the end of a line; "--" lines are comments. A block quoted
+    // with $$ (a PostgreSQL procedure body) runs as one statement.
     QString current;
+    bool inBlock = false;
     const QStringList lines = script.split('\n');
     for (const QString& line : lines) {
         const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QStringLiteral("--")) || (trimmed.isEmpty() && current.isEmpty()))
+        if (!inBlock &&
+            (trimmed.startsWith(QStringLiteral("--")) || (trimmed.isEmpty() && current.isEmpty())))
             continue;
         current += line + '\n';
-        if (trimmed.endsWith(';')) {
+        if (line.count(QStringLiteral("$$")) % 2 == 1)
+            inBlock = !inBlock;
+        if (!inBlock && trimmed.endsWith(';')) {
             execute(current.trimmed().chopped(1));
             current.clear();
         }
@@ -309,7 +328,10 @@ void Connection::rollback()
         throw Error(errorText(db.lastError()), QStringLiteral("ROLLBACK"));
 }
 
-bool Connection::inTransaction() const { return d && d->inTransaction; }
+bool Connection::inTransaction() const
+{
+    return d && d->inTransaction;
+}
 
 qint64 Connection::lastInsertId() const
 {
@@ -332,14 +354,26 @@ void Connection::setCommandTimeout(int seconds)
         execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64(s.timeout) * 1000));
 }
 
-int Connection::commandTimeout() const { return state().timeout; }
-QString Connection::serverName() const { return state().server; }
-QString Connection::databaseName() const { return state().database; }
-QString Connection::filePath() const { return state().filePath; }
+int Connection::commandTimeout() const
+{
+    return state().timeout;
+}
+QString Connection::serverName() const
+{
+    return state().server;
+}
+QString Connection::databaseName() const
+{
+    return state().database;
+}
+QString Connection::filePath() const
+{
+    return state().filePath;
+}
 
 QStringList Connection::tables() const
 {
-    return state().db().tables(QSql::AllTables);
+    return state().db().tables(QSql::Tables) + state().db().tables(QSql::Views);
 }
 
 bool Connection::hasTable(const QString& table) const
@@ -362,7 +396,10 @@ bool Connection::hasColumn(const QString& table, const QString& column) const
     return false;
 }
 
-QSqlDatabase Connection::sqlDatabase() const { return state().db(); }
+QSqlDatabase Connection::sqlDatabase() const
+{
+    return state().db();
+}
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)
 {

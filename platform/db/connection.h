@@ -23,7 +23,8 @@ namespace db {
 class Connection
 {
 public:
-    enum class OpenMode {
+    enum class OpenMode
+    {
         Existing, // the SQLite file must exist and be a database
         Create    // a new SQLite file is made; an existing file is refused
     };

@@ -5,7 +5,11 @@
 
 namespace db {
 
-enum class Engine { SQLite, PostgreSQL };
+enum class Engine
+{
+    SQLite,
+    PostgreSQL
+};
 
 // The few things the two engines spell differently. Each helper returns an SQL fragment
 // built only from the expressions it is given (column names and placeholders), never from

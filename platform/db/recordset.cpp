@@ -23,9 +23,15 @@ void Recordset::setPosition(int row)
     m_pos = qBound(-1, row, recordCount());
 }
 
-int Recordset::fieldCount() const { return int(m_rows->names.size()); }
+int Recordset::fieldCount() const
+{
+    return int(m_rows->names.size());
+}
 
-QString Recordset::fieldName(int column) const { return m_rows->names.value(column); }
+QString Recordset::fieldName(int column) const
+{
+    return m_rows->names.value(column);
+}
 
 int Recordset::columnIndex(const QString& name) const
 {
@@ -103,7 +109,8 @@ bool Recordset::find(const QString& column, const QVariant& value)
 {
     const int c = columnIndex(column);
     if (c < 0)
-        throw Error(QStringLiteral("Item cannot be found in the collection: %1").arg(column), m_sql);
+        throw Error(QStringLiteral("Item cannot be found in the collection: %1").arg(column),
+                    m_sql);
     for (int row = qMax(0, m_pos); row < recordCount(); ++row) {
         if (sameValue(m_rows->values[row][c], value)) {
             m_pos = row;

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "design.h"
+#include "document.h"
+#include "platform/db/recordset.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace report {
+
+// A misuse of a report object: an unknown sub-report, a formula position below 1.
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A report: one design with the data, formulas and title of one print. The print routine
+// binds its rows, opens sub-reports by name to bind theirs, sets the formulas by position
+// and then prints, previews or writes the report.
+class Report
+{
+public:
+    explicit Report(DesignPtr design);
+    ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    const Design& design() const { return *m_design; }
+    QString name() const { return m_design->name(); }
+
+    // The data: fields are matched to columns by name, case-blind. The report keeps its own
+    // cursor over the rows.
+    void setDataSource(const db::Recordset& rows);
+    const db::Recordset& dataSource() const { return m_rows; }
+    bool hasDataSource() const { return m_bound; }
+
+    // A sub-report of the design by its name (case-blind). Throws Error for a name the
+    // design does not contain.
+    Report& openSubreport(const QString& name);
+    const Report* subreport(const QString& name) const;
+    QStringList subreportNames() const;
+
+    // Designs keep no rows of their own, so there is nothing saved to drop; the call stays
+    // so that every print follows the same steps.
+    void discardSavedData();
+
+    void setReportTitle(const QString& title) { m_title = title; }
+    QString reportTitle() const { return m_title; }
+
+    // Formula fields by 1-based position: a text, a number or a Boolean. Throws Error for a
+    // position below 1.
+    void setFormula(int position, const QVariant& value);
+    // Null when the position was never set.
+    QVariant formula(int position) const;
+
+    // Margins in twips (1440 to the inch); 0 keeps the design's own margin.
+    void setTopMargin(int twips) { m_topMargin = twips; }
+    void setBottomMargin(int twips) { m_bottomMargin = twips; }
+    int topMargin() const { return m_topMargin; }
+    int bottomMargin() const { return m_bottomMargin; }
+
+    // Lays the report out on pages.
+    Document render() const;
+
+    // Prints at once, with no dialog, on the program's chosen printer (setPrinterName). A
+    // printer that is missing is reported in a message box; returns whether it printed.
+    bool printOut() const;
+    // Draws every page on a printer or PDF writer whose page set-up the report has made.
+    void print(QPrinter& printer) const;
+    bool writePdf(const QString& path) const;
+    static void paint(const Document& document, QPagedPaintDevice& device, qreal dotsPerInch);
+    // Sets up a printer for this report's paper: size, orientation, full page.
+    void preparePrinter(QPrinter& printer) const;
+
+    // Holds whatever must live as long as the report (the library that made its design
+    // counts the reports it handed out).
+    void setLifetimeToken(std::shared_ptr<void> token) { m_token = std::move(token); }
+
+private:
+    DesignPtr m_design;
+    db::Recordset m_rows;
+    bool m_bound = false;
+    QString m_title;
+    QVector<QVariant> m_formulas;
+    int m_topMargin = 0;
+    int m_bottomMargin = 0;
+    std::map<QString, std::unique_ptr<Report>> m_subreports; // by lower-case name
+    std::shared_ptr<void> m_token;
+};
+
+using ReportPtr = std::shared_ptr<Report>;
+
+// The printer that direct prints use: the name of an installed printer, empty for the
+// system's default printer.
+void setPrinterName(const QString& name);
+QString printerName();
+
+// Tests and other callers can take over direct printing: while a handler is set, printOut()
+// hands the report to it instead of a printer, and returns what it answers.
+using PrintHandler = std::function<bool(const Report& report, const QString& printerName)>;
+void setPrintHandler(PrintHandler handler);
+
+} // namespace report

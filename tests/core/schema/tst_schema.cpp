@@ -1,0 +1,318 @@
+// The clinic schema on both engines, the stock rule of vw_StockDetail, the numbering rules
+// and the database set-up tool.
+#include "core/schema/schema.h"
+#include "core/services/numbering.h"
+#include "platform/db/values.h"
+#include "platform/login/databasesetup.h"
+#include "support/testdb.h"
+
+#include <QProcess>
+#include <QTest>
+
+using testdb::TestDatabase;
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+
+    static qint64 addVoucher(db::Connection& c, const QString& no, const QDate& date,
+                             const QVariant& patient = {})
+    {
+        c.execute("INSERT INTO Voucher (VoucherNo, VoucherDate, PatientID, DoctorID) "
+                  "VALUES (?, ?, ?, 1)",
+                  {no, date, patient});
+        return c.lastInsertId();
+    }
+    static void addLine(db::Connection& c, qint64 voucher, qint64 product, double qty,
+                        const QString& direction)
+    {
+        c.execute("INSERT INTO VoucherDetails (VoucherID, ProductID, Quantity, InOrOut) "
+                  "VALUES (?, ?, ?, ?)",
+                  {voucher, product, qty, direction});
+    }
+
+private Q_SLOTS:
+    void tablesAndSeeds_data() { testdb::addEngineRows(); }
+    void tablesAndSeeds()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        for (const QString& table : schema::expectedTables())
+            QVERIFY2(c.hasTable(table), qPrintable(table));
+        QVERIFY(c.hasColumn("voucher", "INJURYDATE"));
+        QVERIFY(!c.hasColumn("Voucher", "AccountNo"));
+
+        db::Recordset groups = c.execute("SELECT SegmentGroupID FROM SegmentGroupInfo "
+                                         "ORDER BY SegmentGroupID");
+        QList<int> ids;
+        for (; !groups.eof(); groups.moveNext())
+            ids << groups.value(0).toInt();
+        QCOMPARE(ids, (QList<int>{1, 2, 3, 4, 5, 11}));
+        db::Recordset doctor = c.execute("SELECT * FROM DoctorInfo WHERE DoctorID = 1");
+        QCOMPARE(doctor.value("DoctorCode").toInt(), 1);
+        QVERIFY(c.execute("SELECT * FROM DoseInfo").recordCount() >= 1);
+        QCOMPARE(c.execute("SELECT * FROM VoucherTypeInfo WHERE VoucherType = 'gd'").recordCount(),
+                 1);
+        // One guard row per referring table, each with its message.
+        db::Recordset guard = c.execute("SELECT * FROM TableRelationships WHERE TableName = ? "
+                                        "AND PrimaryKey = ?",
+                                        {"DOSEINFO", "DOSEID"});
+        QCOMPARE(guard.recordCount(), 2);
+        QVERIFY(!guard.text("ErrorMessage").isEmpty());
+
+        // Seed keys do not collide with the first keys the engine hands out.
+        c.execute("INSERT INTO SegmentGroupInfo (SegmentGroupCode, SegmentGroup) VALUES (12, 'x')");
+        QCOMPARE(c.lastInsertId(), 12);
+        c.execute("INSERT INTO DoctorInfo (DoctorCode, DoctorName) VALUES (2, 'Second')");
+        QCOMPARE(c.lastInsertId(), 2);
+    }
+
+    void widths_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("width");
+        for (const QString& e : testdb::engines()) {
+            const QByteArray p = e.toLatin1() + ' ';
+            QTest::newRow(p + "department name") << e << "DepartmentInfo"
+                                                 << "DepartmentName" << 50;
+            QTest::newRow(p + "dose urdu") << e << "DoseInfo"
+                                           << "DoseNameUrdu" << 150;
+            QTest::newRow(p + "patient address") << e << "PatientsInfo"
+                                                 << "Address" << 150;
+            QTest::newRow(p + "voucher number") << e << "Voucher"
+                                                << "VoucherNo" << 16;
+            QTest::newRow(p + "line remarks") << e << "VoucherDetails"
+                                              << "Remarks" << 250;
+        }
+    }
+    void widths()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, width);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        const QString insert =
+            QString("INSERT INTO %1 (%2%3) VALUES (?%4)")
+                .arg(table, column, table == "VoucherDetails" ? ", VoucherID" : "",
+                     table == "VoucherDetails" ? ", 1" : "");
+        auto run = [&](const QString& text) {
+            if (table == "PatientsInfo")
+                c.execute(
+                    QString("INSERT INTO PatientsInfo (PatientID, %1) VALUES (?, ?)").arg(column),
+                    {c.execute("SELECT COUNT(*) FROM PatientsInfo").value(0).toInt() + 1, text});
+            else
+                c.execute(insert, {text});
+        };
+        // Urdu letters count as one character each, as Latin ones do.
+        run(QString(width, QChar(0x0628)));
+        QVERIFY_THROWS_EXCEPTION(db::Error, run(QString(width + 1, 'x')));
+    }
+
+    void caseBlind_data() { testdb::addEngineRows(); }
+    void caseBlind()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        for (const char* name : {"beta", "Alpha", "alpha two", "BETA"})
+            c.execute("INSERT INTO CityInfo (CityName) VALUES (?)", {QString(name)});
+        QCOMPARE(c.execute("SELECT * FROM CityInfo WHERE CityName = ?", {"ALPHA"}).recordCount(),
+                 1);
+        QCOMPARE(c.execute("SELECT * FROM CityInfo WHERE CityName = ?", {"Beta"}).recordCount(), 2);
+        db::Recordset rs = c.execute("SELECT CityName FROM CityInfo ORDER BY CityName, CityID");
+        QStringList order;
+        for (; !rs.eof(); rs.moveNext())
+            order << rs.text("CityName");
+        QCOMPARE(order, (QStringList{"Alpha", "alpha two", "beta", "BETA"}));
+    }
+
+    void identityAndRollback_data() { testdb::addEngineRows(); }
+    void identityAndRollback()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        db::Connection other = t.openAnother();
+        qint64 first = 0;
+        // SQLite has one writer at a time, so there the other insert comes first.
+        const bool shared = engine == "postgresql";
+        if (!shared)
+            addVoucher(other, "OA-2", QDate(2011, 6, 9));
+        {
+            db::Transaction tx(c);
+            first = addVoucher(c, "OA-1", QDate(2011, 6, 9));
+            // Another workstation's insert does not change what this connection reads back.
+            if (shared)
+                addVoucher(other, "OA-2", QDate(2011, 6, 9));
+            QCOMPARE(c.lastInsertId(), first);
+            addLine(c, first, 1, 2, "Out");
+            tx.commit();
+        }
+        QCOMPARE(c.execute("SELECT VoucherNo FROM Voucher WHERE VoucherID = ?", {first})
+                     .text("VoucherNo"),
+                 QString("OA-1"));
+        const int before = c.execute("SELECT * FROM Voucher").recordCount();
+        try {
+            db::Transaction tx(c);
+            const qint64 id = addVoucher(c, "OA-3", QDate(2011, 6, 10));
+            addLine(c, id, 1, 1, "Out");
+            addLine(c, id, 1, 1, QString(11, 'x')); // too wide: the whole save goes
+            tx.commit();
+            QFAIL("an overlong direction was stored");
+        } catch (const db::Error&) {
+        }
+        QCOMPARE(c.execute("SELECT * FROM Voucher").recordCount(), before);
+        QCOMPARE(c.execute("SELECT * FROM VoucherDetails").recordCount(), 1);
+    }
+
+    // A product's stock before a day is its opening plus the In and less the Out quantities
+    // of the lines dated before that day.
+    void stockRule_data() { testdb::addEngineRows(); }
+    void stockRule()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        c.execute("INSERT INTO ProductsInfo (ProductCode, ProductTitle, Opening) VALUES (1, "
+                  "'Panadol', 10)");
+        const qint64 withOpening = c.lastInsertId();
+        c.execute("INSERT INTO ProductsInfo (ProductCode, ProductTitle, Opening) VALUES (2, "
+                  "'Brufen', NULL)");
+        const qint64 noOpening = c.lastInsertId();
+        c.execute("INSERT INTO ProductsInfo (ProductCode, ProductTitle) VALUES (3, 'Unused')");
+        c.execute("INSERT INTO PatientsInfo (PatientID, PatientName, Age, PhoneNo, Address) "
+                  "VALUES (1, 'Ali', 30, '0300', 'Lahore')");
+
+        const QDate boundary(2011, 6, 10);
+        const qint64 stockIn = addVoucher(c, "SI-1", boundary.addDays(-5));
+        addLine(c, stockIn, withOpening, 20, "In");
+        addLine(c, stockIn, noOpening, 7, "In");
+        const qint64 journal = addVoucher(c, "SJ-1", boundary.addDays(-1));
+        addLine(c, journal, withOpening, 3, "Out");
+        addLine(c, journal, noOpening, 2, "In");
+        const qint64 prescription = addVoucher(c, "OA-1", boundary.addDays(-1), 1);
+        addLine(c, prescription, withOpening, 4, "Out");
+        const qint64 onDay = addVoucher(c, "SO-1", boundary);
+        addLine(c, onDay, withOpening, 100, "Out");
+        const qint64 after = addVoucher(c, "SI-2", boundary.addDays(1));
+        addLine(c, after, noOpening, 100, "In");
+        c.execute("INSERT INTO VoucherDetails (VoucherID, Type, SegmentID, InOrOut) "
+                  "VALUES (?, 'ADVISED', 1, 'Out')",
+                  {prescription});
+
+        const QString stockBefore =
+            "SELECT p.ProductID, COALESCE(p.Opening, 0) + COALESCE(SUM(s.InQuantity), 0) - "
+            "COALESCE(SUM(s.OutQuantity), 0) AS Stock FROM vw_ProductsInfo p "
+            "LEFT JOIN vw_StockDetail s ON s.ProductID = p.ProductID AND s.VoucherDate < ? "
+            "GROUP BY p.ProductID, p.Opening ORDER BY p.ProductID";
+        db::Recordset rs = c.execute(stockBefore, {boundary});
+        QCOMPARE(rs.recordCount(), 3); // every product, with or without lines
+        QCOMPARE(rs.number("Stock"), 10 + 20 - 3 - 4.0);
+        rs.moveNext();
+        QCOMPARE(rs.number("Stock"), 7 + 2.0);
+        rs.moveNext();
+        QCOMPARE(rs.number("Stock"), 0.0);
+
+        // Only lines that name a product; patient columns only where the voucher has one.
+        db::Recordset lines = c.execute("SELECT * FROM vw_StockDetail ORDER BY VoucherDetailID");
+        QCOMPARE(lines.recordCount(), 7);
+        QVERIFY(lines.find("VoucherNo", "OA-1"));
+        QCOMPARE(lines.text("PatientName"), QString("Ali"));
+        QCOMPARE(lines.number("OutQuantity"), 4.0);
+        QCOMPARE(lines.number("InQuantity"), 0.0);
+        lines.moveFirst();
+        QVERIFY(lines.isNull("PatientName"));
+        QCOMPARE(lines.text("ProductTitle"), QString("Panadol"));
+    }
+
+    void numbering_data() { testdb::addEngineRows(); }
+    void numbering()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        QCOMPARE(numbering::nextCode(c, "CityInfo", "CityCode"), 1);
+        c.execute("INSERT INTO CityInfo (CityCode, CityName) VALUES (NULL, 'a')");
+        QCOMPARE(numbering::nextCode(c, "CityInfo", "CityCode"), 1);
+        c.execute("INSERT INTO CityInfo (CityCode, CityName) VALUES (7, 'b')");
+        QCOMPARE(numbering::nextCode(c, "CityInfo", "CityCode"), 8);
+        QVERIFY_THROWS_EXCEPTION(db::Error, numbering::nextCode(c, "CityInfo; DROP", "CityCode"));
+
+        c.execute("INSERT INTO SegmentInfo (SegmentCode, SegmentTitle, SegmentGroupID) VALUES (4, "
+                  "'x', 2)");
+        c.execute("INSERT INTO SegmentInfo (SegmentCode, SegmentTitle, SegmentGroupID) VALUES (9, "
+                  "'y', 3)");
+        QCOMPARE(numbering::nextSegmentCode(c, 2), 5);
+        QCOMPARE(numbering::nextSegmentCode(c, 1), 1);
+        QCOMPARE(numbering::nextSegmentCode(c, 0), 10);
+
+        QCOMPARE(numbering::nextPatientId(c), 1);
+        c.execute("INSERT INTO PatientsInfo (PatientID, PatientName) VALUES (41, 'p')");
+        QCOMPARE(numbering::nextPatientId(c), 42);
+
+        QCOMPARE(numbering::nextVoucherNo(c, "OA"), 1);
+        for (const char* no : {"OA-9", "OA-10", "OA-X1", "GD-50", "OA-", "oa-11"})
+            addVoucher(c, no, QDate(2011, 1, 1));
+        QCOMPARE(numbering::nextVoucherNo(c, "OA"), 12); // "oa-11" counts; "OA-X1" is skipped
+        QCOMPARE(numbering::nextVoucherNo(c, "GD"), 51);
+        QCOMPARE(numbering::nextVoucherNo(c, "SI"), 1);
+        QCOMPARE(numbering::nextVoucherNo(c, ""), 51);
+        QCOMPARE(numbering::nextVoucherNo(c, "O%"), 1); // a wildcard in a type matches itself
+    }
+
+    void setupTool_data() { testdb::addEngineRows(); }
+    void setupTool()
+    {
+        QFETCH(QString, engine);
+        if (engine == "postgresql") {
+            // A used database is refused and left as it was.
+            TestDatabase t(engine);
+            QVERIFY_THROWS_EXCEPTION(db::Error, login::createDatabase(t.target()));
+            QCOMPARE(t.connection().execute("SELECT * FROM DoseInfo").recordCount(), 1);
+            TestDatabase empty(engine, TestDatabase::Content::Empty);
+            empty.connection().close();
+            login::createDatabase(empty.target());
+            QVERIFY(empty.openAnother().hasTable("vw_StockDetail"));
+            return;
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath("new clinic's.db");
+        QProcess tool;
+        tool.start(TIBRA_DB_TOOL, {"init", file});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        db::Connection made = db::Connection::openSqlite(file);
+        QVERIFY(made.hasTable("Voucher"));
+        made.execute("INSERT INTO CityInfo (CityName) VALUES ('kept')");
+        made.close();
+
+        tool.start(TIBRA_DB_TOOL, {"init", file});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(tool.readAllStandardError().contains("already holds tables"));
+        QCOMPARE(db::Connection::openSqlite(file).execute("SELECT * FROM CityInfo").recordCount(),
+                 1);
+
+        // A file that is no database is refused and left alone.
+        const QString text = dir.filePath("notes.txt");
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database, just some notes that are long enough to look like a header");
+        f.close();
+        tool.start(TIBRA_DB_TOOL, {"init", text});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(QFile::exists(text));
+        tool.start(TIBRA_DB_TOOL, {});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"

@@ -1,0 +1,239 @@
+// The database layer: static recordsets, transactions, dialect helpers and value rules,
+// on every engine the run has.
+#include "platform/db/connection.h"
+#include "platform/db/values.h"
+#include "support/testdb.h"
+
+#include <QTest>
+#include <cmath>
+
+using testdb::TestDatabase;
+
+class TestDb : public QObject
+{
+    Q_OBJECT
+
+    // Three rows with a gap in the keys and mixed-case names.
+    static void fillPeople(db::Connection& c)
+    {
+        c.execute("CREATE TABLE People (PersonID INTEGER PRIMARY KEY, Name VARCHAR(20), Age REAL)");
+        c.execute("INSERT INTO People VALUES (?, ?, ?)", {1, "alice", 30.5});
+        c.execute("INSERT INTO People VALUES (?, ?, ?)", {4, "Bob", QVariant()});
+        c.execute("INSERT INTO People VALUES (?, ?, ?)", {7, "Carol", 41});
+    }
+
+private Q_SLOTS:
+    void recordsetMoves_data() { testdb::addEngineRows(); }
+    void recordsetMoves()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        fillPeople(t.connection());
+        db::Recordset rs =
+            t.connection().execute("SELECT PersonID, Name AS PersonName, Age FROM People "
+                                   "ORDER BY PersonID");
+        QCOMPARE(rs.recordCount(), 3);
+        QVERIFY(!rs.bof() && !rs.eof());
+        // Fields by case-blind name, whatever case the engine hands back.
+        QCOMPARE(rs.value("personname").toString(), QString("alice"));
+        QCOMPARE(rs.value("PERSONID").toInt(), 1);
+        rs.moveNext();
+        QVERIFY(rs.isNull("Age"));
+        QCOMPARE(rs.text("Age"), QString());
+        rs.moveLast();
+        QCOMPARE(rs.value("PersonID").toInt(), 7);
+        rs.moveNext();
+        QVERIFY(rs.eof());
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.value("PersonID"));
+        rs.moveFirst();
+        rs.movePrevious();
+        QVERIFY(rs.bof());
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.moveFirst(); rs.value("NoSuchColumn"));
+
+        db::Recordset none =
+            t.connection().execute("SELECT * FROM People WHERE PersonID = ?", {99});
+        QCOMPARE(none.recordCount(), 0);
+        QVERIFY(none.bof() && none.eof());
+    }
+
+    void findCloneRequery_data() { testdb::addEngineRows(); }
+    void findCloneRequery()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        fillPeople(t.connection());
+        db::Recordset rs = t.connection().execute("SELECT * FROM People ORDER BY PersonID");
+
+        QVERIFY(rs.find("Name", "CAROL")); // texts compare case-blind
+        QCOMPARE(rs.value("PersonID").toInt(), 7);
+        QVERIFY(!rs.find("Name", "alice")); // forward only from the current row
+        QVERIFY(rs.eof());
+        rs.moveFirst();
+        QVERIFY(rs.find("PersonID", 4.0)); // numbers compare by value
+        QCOMPARE(rs.text("Name"), QString("Bob"));
+
+        db::Recordset copy = rs.clone();
+        QCOMPARE(copy.value("PersonID").toInt(), 1); // its own cursor, on the first row
+        QCOMPARE(rs.value("PersonID").toInt(), 4);
+        copy.moveLast();
+        QCOMPARE(rs.value("PersonID").toInt(), 4);
+
+        t.connection().execute("DELETE FROM People WHERE PersonID = ?", {4});
+        QCOMPARE(t.connection().rowsAffected(), 1);
+        rs.requery();
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(copy.recordCount(), 3); // a clone keeps the rows it was made with
+    }
+
+    void transactions_data() { testdb::addEngineRows(); }
+    void transactions()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        c.execute("CREATE TABLE Things (ThingID INTEGER PRIMARY KEY, Title VARCHAR(10))");
+        {
+            db::Transaction tx(c);
+            c.execute("INSERT INTO Things VALUES (?, ?)", {1, "one"});
+            // Leaving the scope without commit() rolls back.
+        }
+        QCOMPARE(c.execute("SELECT * FROM Things").recordCount(), 0);
+        QVERIFY(!c.inTransaction());
+
+        try {
+            db::Transaction tx(c);
+            c.execute("INSERT INTO Things VALUES (?, ?)", {1, "one"});
+            c.execute("INSERT INTO Things VALUES (?, ?)", {1, "again"}); // duplicate key
+            tx.commit();
+            QFAIL("the duplicate key was accepted");
+        } catch (const db::Error& e) {
+            QVERIFY(!e.message().isEmpty());
+            QVERIFY(e.statement().contains("INSERT INTO Things"));
+        }
+        QCOMPARE(c.execute("SELECT * FROM Things").recordCount(), 0);
+
+        // The connection stays usable after a failed statement.
+        db::Transaction tx(c);
+        c.execute("INSERT INTO Things VALUES (?, ?)", {2, "it's"});
+        tx.commit();
+        QCOMPARE(c.execute("SELECT Title FROM Things").text("Title"), QString("it's"));
+    }
+
+    void badTargets()
+    {
+        QTemporaryDir dir;
+        const QString text = dir.filePath("notes.txt");
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        try {
+            db::Connection::openSqlite(text);
+            QFAIL("a text file opened as a database");
+        } catch (const db::Error& e) {
+            QVERIFY(e.message().contains("not a database"));
+        }
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::Connection::openSqlite(dir.filePath("missing.db")));
+        QVERIFY_THROWS_EXCEPTION(
+            db::Error, db::Connection::openSqlite(text, db::Connection::OpenMode::Create));
+        try {
+            db::Connection::openPostgres("host=127.0.0.1 port=1 dbname=none connect_timeout=2");
+            QFAIL("an unreachable server was reached");
+        } catch (const db::Error& e) {
+            QVERIFY(e.message().contains("cannot be reached"));
+        }
+    }
+
+    void dialect_data() { testdb::addEngineRows(); }
+    void dialect()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        const db::Dialect& d = c.dialect();
+        c.execute("CREATE TABLE Days (D DATE, N INTEGER, T VARCHAR(20))");
+        c.execute("INSERT INTO Days VALUES (?, ?, ?)", {QDate(2011, 12, 30), 3, "50%_off"});
+        c.execute("INSERT INTO Days VALUES (?, ?, ?)", {QDate(2011, 1, 5), 0, "50 percent"});
+
+        db::Recordset rs = c.execute(
+            QString("SELECT %1 AS Later, %2 AS Y, %3 AS M, %4 AS DD, %5 AS Joined FROM Days "
+                    "WHERE N = ?")
+                .arg(d.addDays("D", "N"), d.year("D"), d.month("D"), d.day("D"),
+                     d.concat({"T", "'-'", "N"})),
+            {3});
+        QCOMPARE(db::toDate(rs.value("Later")), QDate(2012, 1, 2));
+        QCOMPARE(rs.value("Y").toInt(), 2011);
+        QCOMPARE(rs.value("M").toInt(), 12);
+        QCOMPARE(rs.value("DD").toInt(), 30);
+        QCOMPARE(rs.text("Joined"), QString("50%_off-3"));
+
+        // Wildcards typed by the user match only themselves.
+        rs = c.execute("SELECT T FROM Days WHERE " + d.likePrefix("T"),
+                       {db::Dialect::likePrefixValue("50%_")});
+        QCOMPARE(rs.recordCount(), 1);
+        rs = c.execute("SELECT T FROM Days WHERE " + d.likePrefix("T"),
+                       {db::Dialect::likePrefixValue("50 P")});
+        QCOMPARE(rs.recordCount(), 1);
+        // Dates bound as dates compare as dates.
+        rs = c.execute("SELECT T FROM Days WHERE D < ?", {QDate(2011, 6, 1)});
+        QCOMPARE(rs.recordCount(), 1);
+    }
+
+    void numericValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("letters") << "abc" << 0.0;
+        QTest::newRow("whole") << "42" << 42.0;
+        QTest::newRow("leading zeros") << "007" << 7.0;
+        QTest::newRow("trailing text") << "12abc" << 12.0;
+        QTest::newRow("blanks ignored") << " 1 5 " << 15.0;
+        QTest::newRow("decimal") << "2.75" << 2.75;
+        QTest::newRow("point first") << ".5" << 0.5;
+        QTest::newRow("negative") << "-3.5" << -3.5;
+        QTest::newRow("second point stops") << "1.2.3" << 1.2;
+        QTest::newRow("exponent") << "1e3" << 1000.0;
+        QTest::newRow("bare exponent letter") << "12e" << 12.0;
+        QTest::newRow("sign alone") << "-" << 0.0;
+    }
+    void numericValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(db::numericValue(text), value);
+    }
+
+    void rounding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");
+        QTest::newRow("half down to even") << "2.5" << 2;
+        QTest::newRow("half up to even") << "3.5" << 4;
+        QTest::newRow("below half") << "7.49" << 7;
+        QTest::newRow("negative half") << "-2.5" << -2;
+        QTest::newRow("beyond 32 bits") << "99999999999" << 0;
+        QTest::newRow("largest") << "2147483647" << 2147483647;
+    }
+    void rounding()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, code);
+        QCOMPARE(db::codeValue(text), code);
+    }
+
+    void numbersAndDates()
+    {
+        QCOMPARE(db::plainNumber(7), QString("7"));
+        QCOMPARE(db::plainNumber(2.5), QString("2.5"));
+        QCOMPARE(db::plainNumber(1e20 / 1e5), QString("1000000000000000"));
+        QCOMPARE(db::plainNumber(-0.125), QString("-0.125"));
+        QCOMPARE(db::displayDate(QDate(2011, 6, 9)), QString("09-Jun-2011"));
+        QCOMPARE(db::parseDisplayDate("09-jun-2011"), QDate(2011, 6, 9));
+        QVERIFY(!db::parseDisplayDate("31-Feb-2011").isValid());
+        QCOMPARE(db::toDate(QString("2011-06-09")), QDate(2011, 6, 9));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDb)
+#include "tst_db.moc"

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testdb {
+
+// The engines the database tests run on: "sqlite" always, "postgresql" when TIBRA_TEST_PG
+// holds a connection string to a server where the tests may create databases. With
+// TIBRA_REQUIRE_PG set, a missing server is a failure, not a skip.
+QStringList engines();
+
+// Adds an "engine" column and one row per engine, for a test's _data() function.
+void addEngineRows();
+
+// A fresh database on one engine, dropped again when the object goes. With the schema it
+// holds every table, view and seed row of a new clinic database.
+class TestDatabase
+{
+public:
+    enum class Content
+    {
+        Empty,
+        Schema
+    };
+    explicit TestDatabase(const QString& engine, Content content = Content::Schema);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    db::Connection& connection() { return m_connection; }
+    // What db::Connection::open() takes to reach the same database again.
+    QString target() const { return m_target; }
+    // A second connection to the same database, as another workstation would have.
+    db::Connection openAnother() const;
+
+private:
+    QString m_engine;
+    QString m_target;
+    QString m_pgName;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    db::Connection m_connection;
+};
+
+} // namespace testdb
