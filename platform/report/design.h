@@ -25,7 +25,15 @@ using Calculation = std::function<QVariant(const Context&)>;
 // How a value becomes text on the page.
 struct Format
 {
-    enum class Kind { Auto, Text, Number, Date, DateTime, Boolean };
+    enum class Kind
+    {
+        Auto,
+        Text,
+        Number,
+        Date,
+        DateTime,
+        Boolean
+    };
     Kind kind = Kind::Auto;
     int decimals = 0;
     // When above 0, the number of decimals is read from this formula position at print time.
@@ -47,19 +55,20 @@ struct Style
     bool italic = false;
     bool underline = false;
     bool urdu = false;
-    bool wrap = false;        // several lines inside the element's width
-    bool grow = false;        // the element (and its section) grows to show every line
+    bool wrap = false; // several lines inside the element's width
+    bool grow = false; // the element (and its section) grows to show every line
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     QColor color = Qt::black;
-    QColor fill;              // background; invalid means none
-    bool frame = false;       // a thin box around the element
+    QColor fill;        // background; invalid means none
+    bool frame = false; // a thin box around the element
 };
 
 // One thing placed in a section: positions and sizes are millimetres from the section's
 // top-left corner.
 struct Element
 {
-    enum class Kind {
+    enum class Kind
+    {
         Text,       // fixed text
         Field,      // a column of the bound data, by name (case-blind)
         Formula,    // a formula field, by 1-based position
@@ -71,8 +80,8 @@ struct Element
         PrintDate,  // the day of printing
         Line,
         Box,
-        Picture,    // image bytes of a column, or fixed bytes of the design
-        Subreport   // a sub-report shown in place, with its own data
+        Picture,  // image bytes of a column, or fixed bytes of the design
+        Subreport // a sub-report shown in place, with its own data
     };
 
     Kind kind = Kind::Text;

@@ -21,7 +21,14 @@ constexpr qreal kUnitsPerMm = kUnitsPerInch / 25.4;
 // One drawn thing of a laid-out page.
 struct Item
 {
-    enum class Kind { Text, Line, Box, Fill, Picture };
+    enum class Kind
+    {
+        Text,
+        Line,
+        Box,
+        Fill,
+        Picture
+    };
     Kind kind = Kind::Text;
     QRectF rect;
     QString text;

@@ -32,12 +32,12 @@ QStringList latinFamilies()
 
 QStringList urduFamilies()
 {
-    static const QStringList families = installed(
-        {QStringLiteral("Nafees Nastaleeq"), QStringLiteral("Noto Nastaliq Urdu"),
-         QStringLiteral("Jameel Noori Nastaleeq"), QStringLiteral("Nafees"),
-         QStringLiteral("Nafees Web Naskh"), QStringLiteral("Noto Naskh Arabic"),
-         QStringLiteral("DejaVu Sans")},
-        QStringLiteral("Sans Serif"));
+    static const QStringList families =
+        installed({QStringLiteral("Nafees Nastaleeq"), QStringLiteral("Noto Nastaliq Urdu"),
+                   QStringLiteral("Jameel Noori Nastaleeq"), QStringLiteral("Nafees"),
+                   QStringLiteral("Nafees Web Naskh"), QStringLiteral("Noto Naskh Arabic"),
+                   QStringLiteral("DejaVu Sans")},
+                  QStringLiteral("Sans Serif"));
     return families;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "context.h"
 #include "design.h"
 #include "document.h"
 #include "platform/db/recordset.h"

@@ -1,0 +1,179 @@
+#include "report.h"
+
+#include "layout.h"
+#include "platform/ui/messagebox.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace report {
+
+namespace {
+
+QString& chosenPrinter()
+{
+    static QString name;
+    return name;
+}
+
+PrintHandler& printHandler()
+{
+    static PrintHandler handler;
+    return handler;
+}
+
+QPageLayout pageLayoutOf(const Design& design)
+{
+    // The report draws its own margins: the device page is the whole sheet.
+    return QPageLayout(design.pageSize(), design.orientation(), QMarginsF(),
+                       QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void setPrinterName(const QString& name)
+{
+    chosenPrinter() = name;
+}
+
+QString printerName()
+{
+    return chosenPrinter();
+}
+
+void setPrintHandler(PrintHandler handler)
+{
+    printHandler() = std::move(handler);
+}
+
+Report::Report(DesignPtr design) : m_design(std::move(design))
+{
+    for (const auto& [name, sub] : m_design->subreports())
+        m_subreports.emplace(name.toLower(), std::make_unique<Report>(sub));
+}
+
+Report::~Report() = default;
+
+void Report::setDataSource(const db::Recordset& rows)
+{
+    m_rows = rows.clone();
+    m_bound = true;
+}
+
+Report& Report::openSubreport(const QString& name)
+{
+    auto found = m_subreports.find(name.toLower());
+    if (found == m_subreports.end())
+        throw Error(QStringLiteral("Invalid sub-report name: %1").arg(name));
+    return *found->second;
+}
+
+const Report* Report::subreport(const QString& name) const
+{
+    auto found = m_subreports.find(name.toLower());
+    return found == m_subreports.end() ? nullptr : found->second.get();
+}
+
+QStringList Report::subreportNames() const
+{
+    QStringList names;
+    for (const auto& entry : m_design->subreports())
+        names << entry.first;
+    return names;
+}
+
+void Report::discardSavedData() {}
+
+void Report::setFormula(int position, const QVariant& value)
+{
+    if (position < 1)
+        throw Error(QStringLiteral("Invalid formula position: %1").arg(position));
+    if (m_formulas.size() < position)
+        m_formulas.resize(position);
+    m_formulas[position - 1] = value;
+}
+
+QVariant Report::formula(int position) const
+{
+    return position >= 1 && position <= m_formulas.size() ? m_formulas[position - 1] : QVariant();
+}
+
+Document Report::render() const
+{
+    return layOut(*this);
+}
+
+void Report::paint(const Document& document, QPagedPaintDevice& device, qreal dotsPerInch)
+{
+    QPainter painter(&device);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const qreal scale = dotsPerInch / kUnitsPerInch;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        if (page > 0)
+            device.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        document.paintPage(painter, page);
+        painter.restore();
+    }
+}
+
+void Report::preparePrinter(QPrinter& printer) const
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(*m_design));
+    printer.setDocName(m_title.isEmpty() ? name() : m_title);
+}
+
+void Report::print(QPrinter& printer) const
+{
+    preparePrinter(printer);
+    paint(render(), printer, printer.resolution());
+}
+
+bool Report::writePdf(const QString& path) const
+{
+    QPdfWriter writer(path);
+    writer.setResolution(int(kUnitsPerInch));
+    writer.setPageLayout(pageLayoutOf(*m_design));
+    writer.setCreator(ui::kApplicationTitle);
+    writer.setTitle(m_title.isEmpty() ? name() : m_title);
+    const Document document = render();
+    paint(document, writer, kUnitsPerInch);
+    return true;
+}
+
+bool Report::printOut() const
+{
+    const QString name = printerName();
+    if (printHandler())
+        return printHandler()(*this, name);
+
+    const QPrinterInfo info =
+        name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+    if (info.isNull()) {
+        const QString text =
+            name.isEmpty()
+                ? QStringLiteral("No printer is installed. Add a printer, then choose it with "
+                                 "Select Printer.")
+                : QStringLiteral("The printer \"%1\" is not available. Choose another printer "
+                                 "with Select Printer.")
+                      .arg(name);
+        ui::showMessage(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Error occured"));
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    print(printer);
+    if (printer.printerState() == QPrinter::Error) {
+        ui::showMessage(QStringLiteral("The report could not be sent to the printer \"%1\".")
+                            .arg(info.printerName()),
+                        ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Error occured"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

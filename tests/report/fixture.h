@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+namespace fixture {
+
+// Rows for report tests: a throw-away SQLite database where each call makes one small
+// table with just the columns a design needs and hands its rows back as a Recordset.
+class Rows
+{
+public:
+    Rows()
+        : m_connection(db::Connection::openSqlite(m_dir.filePath(QStringLiteral("r.db")),
+                                                  db::Connection::OpenMode::Create))
+    {
+    }
+
+    // columns: "Name TYPE, ..." as in CREATE TABLE; rows in the columns' order.
+    db::Recordset make(const QString& columns, const QList<QVariantList>& rows = {})
+    {
+        const QString table = QStringLiteral("t%1").arg(++m_tables);
+        m_connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
+        for (const QVariantList& row : rows) {
+            QStringList marks;
+            for (int i = 0; i < row.size(); ++i)
+                marks << QStringLiteral("?");
+            m_connection.execute(
+                QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(',')), row);
+        }
+        return m_connection.execute(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    }
+
+    db::Connection& connection() { return m_connection; }
+
+private:
+    QTemporaryDir m_dir;
+    db::Connection m_connection;
+    int m_tables = 0;
+};
+
+} // namespace fixture
