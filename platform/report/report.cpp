@@ -3,6 +3,7 @@
 #include "layout.h"
 #include "platform/ui/messagebox.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -136,7 +137,10 @@ void Report::print(QPrinter& printer) const
 
 bool Report::writePdf(const QString& path) const
 {
-    QPdfWriter writer(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QPdfWriter writer(&file);
     writer.setResolution(int(kUnitsPerInch));
     writer.setPageLayout(pageLayoutOf(*m_design));
     writer.setCreator(ui::kApplicationTitle);

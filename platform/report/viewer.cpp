@@ -1,0 +1,209 @@
+#include "viewer.h"
+
+#include "platform/ui/messagebox.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace report {
+
+namespace {
+
+QToolButton* makeButton(QWidget* parent, const QString& name, const QString& text,
+                        QStyle::StandardPixmap icon)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(text);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+Viewer::Viewer(QWidget* parent) : QWidget(parent)
+{
+    m_first = makeButton(this, QStringLiteral("cmd_FirstPage"), tr("First Page"),
+                         QStyle::SP_MediaSkipBackward);
+    m_previous = makeButton(this, QStringLiteral("cmd_PreviousPage"), tr("Previous Page"),
+                            QStyle::SP_MediaSeekBackward);
+    m_next = makeButton(this, QStringLiteral("cmd_NextPage"), tr("Next Page"),
+                        QStyle::SP_MediaSeekForward);
+    m_last = makeButton(this, QStringLiteral("cmd_LastPage"), tr("Last Page"),
+                        QStyle::SP_MediaSkipForward);
+    m_print = makeButton(this, QStringLiteral("cmd_PrintReport"), tr("Print Report"),
+                         QStyle::SP_FileDialogDetailedView);
+    m_export = makeButton(this, QStringLiteral("cmd_ExportReport"), tr("Export Report"),
+                          QStyle::SP_DialogSaveButton);
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("lbl_Page"));
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("Cbo_Zoom"));
+    m_zoomBox->addItem(tr("Page Width"), kPageWidth);
+    m_zoomBox->addItem(tr("Whole Page"), kWholePage);
+    for (int percent : {25, 50, 75, 100, 120, 150, 200, 300})
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 2, 4, 2);
+    for (QWidget* widget : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_previous),
+                            static_cast<QWidget*>(m_pageLabel), static_cast<QWidget*>(m_next),
+                            static_cast<QWidget*>(m_last), static_cast<QWidget*>(m_zoomBox),
+                            static_cast<QWidget*>(m_print), static_cast<QWidget*>(m_export)})
+        bar->addWidget(widget);
+    bar->addStretch();
+
+    m_pageView = new QLabel;
+    m_pageView->setObjectName(QStringLiteral("pic_Page"));
+    m_pageView->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_pageView);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_first, &QToolButton::clicked, this, &Viewer::showFirstPage);
+    connect(m_previous, &QToolButton::clicked, this, &Viewer::showPreviousPage);
+    connect(m_next, &QToolButton::clicked, this, &Viewer::showNextPage);
+    connect(m_last, &QToolButton::clicked, this, &Viewer::showLastPage);
+    connect(m_print, &QToolButton::clicked, this, &Viewer::printReport);
+    connect(m_export, &QToolButton::clicked, this, &Viewer::exportReport);
+    connect(m_zoomBox, &QComboBox::activated, this,
+            [this](int index) { setZoom(m_zoomBox->itemData(index).toInt()); });
+    setZoom(kPageWidth);
+    updateControls();
+}
+
+Viewer::~Viewer() = default;
+
+void Viewer::setReportSource(ReportPtr report)
+{
+    m_report = std::move(report);
+}
+
+void Viewer::viewReport()
+{
+    m_document = m_report ? m_report->render() : Document{};
+    m_page = m_document.pageCount() > 0 ? 1 : 0;
+    paintCurrentPage();
+    updateControls();
+}
+
+void Viewer::setZoom(int level)
+{
+    m_zoom = level < 1 ? kPageWidth : level;
+    const int index = m_zoomBox->findData(m_zoom);
+    if (index < 0) {
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(m_zoom), m_zoom);
+        m_zoomBox->setCurrentIndex(m_zoomBox->count() - 1);
+    } else {
+        m_zoomBox->setCurrentIndex(index);
+    }
+    paintCurrentPage();
+}
+
+void Viewer::showPage(int page)
+{
+    if (pageCount() == 0)
+        return;
+    m_page = qBound(1, page, pageCount());
+    paintCurrentPage();
+    updateControls();
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
+qreal Viewer::dotsPerInch() const
+{
+    const QSizeF inches = m_document.pageSize / kUnitsPerInch;
+    if (inches.isEmpty())
+        return logicalDpiX();
+    // Room for the page inside the scroll area, less a small border and the scroll bar.
+    const qreal width = m_scroll->viewport()->width() - 24;
+    const qreal height = m_scroll->viewport()->height() - 16;
+    switch (m_zoom) {
+    case kPageWidth:
+        return qMax<qreal>(10, width / inches.width());
+    case kWholePage:
+        return qMax<qreal>(10, qMin(width / inches.width(), height / inches.height()));
+    default:
+        return logicalDpiX() * m_zoom / 100.0;
+    }
+}
+
+void Viewer::paintCurrentPage()
+{
+    if (m_page < 1 || m_page > pageCount()) {
+        m_pageView->setPixmap(QPixmap());
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QImage image = m_document.pageImage(m_page - 1, dotsPerInch() * ratio);
+    image.setDevicePixelRatio(ratio);
+    m_pageView->setPixmap(QPixmap::fromImage(image));
+}
+
+void Viewer::updateControls()
+{
+    const bool shown = pageCount() > 0;
+    m_first->setEnabled(shown && m_page > 1);
+    m_previous->setEnabled(shown && m_page > 1);
+    m_next->setEnabled(shown && m_page < pageCount());
+    m_last->setEnabled(shown && m_page < pageCount());
+    m_print->setEnabled(m_report != nullptr);
+    m_export->setEnabled(m_report != nullptr);
+    m_pageLabel->setText(shown ? tr("Page %1 of %2").arg(m_page).arg(pageCount()) : tr("No Page"));
+}
+
+void Viewer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_zoom == kPageWidth || m_zoom == kWholePage)
+        paintCurrentPage();
+}
+
+void Viewer::printReport()
+{
+    if (!m_report)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName().isEmpty())
+        printer.setPrinterName(printerName());
+    m_report->preparePrinter(printer);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Report::paint(m_document, printer, printer.resolution());
+}
+
+void Viewer::exportReport()
+{
+    if (!m_report)
+        return;
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export Report"),
+                                                      m_report->name() + QStringLiteral(".pdf"),
+                                                      tr("PDF files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!m_report->writePdf(path))
+        ui::showMessage(tr("The report could not be written to %1.").arg(path), ui::Buttons::Ok,
+                        ui::Icon::Critical, QStringLiteral("Error occured"));
+}
+
+} // namespace report

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "report.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace report {
+
+// The viewer control: shows a report page by page, with page moves, zoom levels and print.
+// Preview windows and report screens both carry one.
+class Viewer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Zoom levels: besides a percentage, the two fitted levels.
+    static constexpr int kPageWidth = 1;
+    static constexpr int kWholePage = 2;
+
+    explicit Viewer(QWidget* parent = nullptr);
+    ~Viewer() override;
+
+    void setReportSource(ReportPtr report);
+    ReportPtr reportSource() const { return m_report; }
+    // Lays the report out and shows its first page.
+    void viewReport();
+
+    // 1 is the page width, 2 the whole page, any other value a percentage.
+    void setZoom(int level);
+    int zoom() const { return m_zoom; }
+
+    // Pages count from 1; 0 when nothing is shown.
+    int currentPage() const { return m_page; }
+    int pageCount() const { return m_document.pageCount(); }
+    void showPage(int page);
+    const Document& document() const { return m_document; }
+
+public Q_SLOTS:
+    void showFirstPage() { showPage(1); }
+    void showPreviousPage() { showPage(m_page - 1); }
+    void showNextPage() { showPage(m_page + 1); }
+    void showLastPage() { showPage(pageCount()); }
+    // The print dialog, preset to the program's chosen printer.
+    void printReport();
+    // Saves the report as a PDF file chosen by the user.
+    void exportReport();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void paintCurrentPage();
+    void updateControls();
+    qreal dotsPerInch() const;
+
+    ReportPtr m_report;
+    Document m_document;
+    int m_page = 0;
+    int m_zoom = kPageWidth;
+    QScrollArea* m_scroll = nullptr;
+    QLabel* m_pageView = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QToolButton* m_first = nullptr;
+    QToolButton* m_previous = nullptr;
+    QToolButton* m_next = nullptr;
+    QToolButton* m_last = nullptr;
+    QToolButton* m_print = nullptr;
+    QToolButton* m_export = nullptr;
+};
+
+} // namespace report
