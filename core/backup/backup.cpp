@@ -1,0 +1,262 @@
+#include "backup.h"
+
+#include "engines.h"
+#include "files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlError>
+#include <QStandardPaths>
+
+namespace backup {
+
+namespace {
+
+const QString kOptionsGroup = QStringLiteral("Options");
+const QString kPasswordKey = QStringLiteral("BackupMediaPassword");
+
+// The settings file holds the media password: it is made readable only by its owner before
+// the password is written into it (the settings writer keeps an existing file's rights) and
+// again afterwards. Settings kept outside a file (the Windows registry) are per-user already.
+void protectSettingsFile(const QSettings& settings)
+{
+    if (settings.format() != QSettings::IniFormat && settings.format() != QSettings::NativeFormat)
+        return;
+    const QFileInfo file(settings.fileName());
+    if (!file.isAbsolute())
+        return; // a registry path
+    if (!file.exists()) {
+        QDir().mkpath(file.absolutePath());
+        QFile create(file.absoluteFilePath());
+        if (!create.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw Error(
+                Error::Code::FileError,
+                QStringLiteral("The settings file \"%1\" cannot be written: %2")
+                    .arg(QDir::toNativeSeparators(file.absoluteFilePath()), create.errorString()));
+    }
+    files::makeOwnerOnly(file.absoluteFilePath());
+}
+
+void writePasswordSetting(const QVariant& value)
+{
+    QSettings settings;
+    protectSettingsFile(settings);
+    settings.beginGroup(kOptionsGroup);
+    if (value.isValid())
+        settings.setValue(kPasswordKey, value);
+    else
+        settings.remove(kPasswordKey);
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw Error(Error::Code::FileError, QStringLiteral("The settings cannot be saved."));
+    protectSettingsFile(settings);
+}
+
+void makeFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    if (!QDir().mkpath(folder))
+        throw Error(Error::Code::FileError,
+                    QStringLiteral("The backup folder \"%1\" cannot be made.")
+                        .arg(QDir::toNativeSeparators(folder)));
+    files::makeOwnerOnly(folder, true);
+}
+
+bool isPostgres(const db::Connection& connection)
+{
+    return connection.engine() == db::Engine::PostgreSQL;
+}
+
+// Runs a step that uses the program's connection; its failures become backup errors.
+template <typename Step> void onConnection(Step step)
+{
+    try {
+        step();
+    } catch (const db::Error& e) {
+        throw Error(Error::Code::DatabaseError, e.message());
+    }
+}
+
+Reconnect withDefaults(Reconnect hooks, const db::Connection& connection)
+{
+    if (!hooks.close)
+        hooks.close = [c = connection]() mutable { c.close(); };
+    if (!hooks.reopen) {
+        hooks.reopen = [c = connection]() {
+            QSqlDatabase handle = c.sqlDatabase();
+            if (!handle.isOpen() && !handle.open())
+                throw db::Error(QStringLiteral("The database cannot be opened again: %1")
+                                    .arg(handle.lastError().text()));
+            if (c.engine() == db::Engine::PostgreSQL)
+                c.execute(QStringLiteral("SET client_min_messages TO warning"));
+            return c;
+        };
+    }
+    return hooks;
+}
+
+// After a restore, successful or not: the connection is open again with its usual time-out.
+void settle(db::Connection& connection, const Reconnect& hooks)
+{
+    onConnection([&] {
+        if (!connection.isOpen())
+            connection = hooks.reopen();
+        connection.setCommandTimeout(kNormalTimeout);
+    });
+}
+
+} // namespace
+
+QString deviceName(const db::Connection& connection)
+{
+    QString name;
+    onConnection([&] {
+        db::Recordset rs = connection.execute(QStringLiteral("SELECT BackUpAlias FROM AppConfig"));
+        if (!rs.isEmpty())
+            name = rs.text(QStringLiteral("BackUpAlias")).trimmed();
+    });
+    return name.isEmpty() ? kDefaultDeviceName : name;
+}
+
+void checkDeviceName(const QString& name)
+{
+    static const QRegularExpression forbidden(QStringLiteral(R"([/\\:*?"<>|\x00-\x1f\x7f])"));
+    static const QRegularExpression onlyDots(QStringLiteral(R"(^\.+$)"));
+    if (name.trimmed().isEmpty() || name.contains(forbidden) || onlyDots.match(name).hasMatch())
+        throw Error(Error::Code::InvalidDevice,
+                    QStringLiteral("The backup device name \"%1\" cannot be used as a file name "
+                                   "in the backup folder: it must not be empty or only dots, and "
+                                   "must not hold any of / \\ : * ? \" < > | or control "
+                                   "characters. Please change the Backup File Name in the "
+                                   "Application Configuration.")
+                        .arg(QString(name).remove(
+                            QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")))));
+}
+
+QString backupFolder(const db::Connection& connection)
+{
+    const QString base = isPostgres(connection)
+                             ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                             : QFileInfo(connection.filePath()).absolutePath();
+    return QDir(base).filePath(QStringLiteral("Backup"));
+}
+
+QString devicePath(const db::Connection& connection, const QString& name)
+{
+    checkDeviceName(name);
+    return QDir(backupFolder(connection)).filePath(name + kDeviceExtension);
+}
+
+QString mediaPassword()
+{
+    QSettings settings;
+    settings.beginGroup(kOptionsGroup);
+    return settings.value(kPasswordKey).toString();
+}
+
+bool hasMediaPassword()
+{
+    return !mediaPassword().isEmpty();
+}
+
+void setMediaPassword(const QString& password)
+{
+    if (password.isEmpty())
+        throw Error(Error::Code::NoPassword, QStringLiteral("The media password cannot be empty."));
+    writePasswordSetting(password);
+}
+
+void clearMediaPassword()
+{
+    writePasswordSetting(QVariant());
+}
+
+void backUpDatabase(db::Connection& connection, const QString& deviceFile, const QString& password)
+{
+    if (password.isEmpty())
+        throw Error(Error::Code::NoPassword, QStringLiteral("No media password is set."));
+    makeFolder(QFileInfo(deviceFile).absolutePath());
+    onConnection([&] { connection.setCommandTimeout(kBackupTimeout); });
+    try {
+        onConnection([&] {
+            if (isPostgres(connection))
+                postgres::backUp(connection, deviceFile, password);
+            else
+                sqlite::backUp(connection, deviceFile, password);
+        });
+    } catch (...) {
+        try {
+            connection.setCommandTimeout(kNormalTimeout);
+        } catch (const db::Error&) {
+            // The backup's own failure is what the user must see.
+        }
+        throw;
+    }
+    onConnection([&] { connection.setCommandTimeout(kNormalTimeout); });
+}
+
+void restoreDatabase(db::Connection& connection, const QString& backupFile, const QString& password,
+                     const Reconnect& reconnect)
+{
+    if (password.isEmpty())
+        throw Error(Error::Code::NoPassword, QStringLiteral("No media password is set."));
+    if (connection.inTransaction())
+        throw Error(Error::Code::DatabaseInUse,
+                    QStringLiteral("A change is still being saved on this workstation; please "
+                                   "try again when it is finished."));
+    const Reconnect hooks = withDefaults(reconnect, connection);
+    try {
+        onConnection([&] {
+            connection.setCommandTimeout(kRestoreTimeout);
+            if (isPostgres(connection))
+                postgres::restore(connection, backupFile, password, hooks);
+            else
+                sqlite::restore(connection, backupFile, password, hooks);
+        });
+    } catch (const Error& failure) {
+        try {
+            settle(connection, hooks);
+        } catch (const Error& e) {
+            throw Error(failure.code(), failure.message() + QStringLiteral("\n\n") + e.message());
+        }
+        throw;
+    }
+    settle(connection, hooks);
+}
+
+void ensureOpen(db::Connection& connection, const Reconnect& reconnect)
+{
+    settle(connection, withDefaults(reconnect, connection));
+}
+
+bool matchesPattern(const QString& fileName, const QString& pattern)
+{
+    const QStringList parts = pattern.split(';', Qt::SkipEmptyParts);
+    bool any = false;
+    for (const QString& part : parts) {
+        const QString wildcard = part.trimmed();
+        if (wildcard.isEmpty())
+            continue;
+        any = true;
+        if (QRegularExpression::fromWildcard(wildcard, Qt::CaseInsensitive)
+                .match(fileName)
+                .hasMatch())
+            return true;
+    }
+    return !any; // an empty pattern lists every file
+}
+
+WorkFolder::WorkFolder(const QString& folder)
+    : m_dir(QDir(folder).filePath(QStringLiteral(".tibra-work-XXXXXX")))
+{
+    if (!m_dir.isValid())
+        throw Error(Error::Code::FileError,
+                    QStringLiteral("The folder \"%1\" cannot be written: %2")
+                        .arg(QDir::toNativeSeparators(folder), m_dir.errorString()));
+}
+
+} // namespace backup

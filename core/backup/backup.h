@@ -1,0 +1,79 @@
+#pragma once
+
+#include "error.h"
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <functional>
+
+namespace backup {
+
+// The backup device named in the settings (AppConfig.BackUpAlias) is a file of that name
+// with the extension ".bak" in the backup folder; a backup overwrites it, so it holds only
+// the newest backup.
+inline const QString kDefaultDeviceName = QStringLiteral("TibraBk");
+inline const QString kDeviceExtension = QStringLiteral(".bak");
+
+// Command time-outs of the program's connection, in seconds: normally, while a backup runs
+// (none), and while a restore runs.
+constexpr int kNormalTimeout = 30;
+constexpr int kBackupTimeout = 0;
+constexpr int kRestoreTimeout = 100;
+
+// The device name of the settings row, without surrounding blanks; "TibraBk" when there is
+// no row or the alias is Null or blank.
+QString deviceName(const db::Connection& connection);
+
+// Refuses (Error InvalidDevice) a device name that cannot be a plain file name inside the
+// backup folder: path separators, a drive, characters a file name cannot hold, or only dots.
+void checkDeviceName(const QString& name);
+
+// Where the devices are kept: a folder "Backup" beside the SQLite database file, or on
+// PostgreSQL the "Backup" folder of this workstation's data location. Made on first use,
+// readable only by its owner.
+QString backupFolder(const db::Connection& connection);
+
+// The file of a device: checked name, ".bak", in the backup folder.
+QString devicePath(const db::Connection& connection, const QString& deviceName);
+
+// The media password that every backup is written with and every restore is read with. It
+// has no built-in value: it is kept in the per-user settings (group "Options", readable only
+// by its owner) once the user has given it. It is never shown, logged or put into a message.
+QString mediaPassword();
+bool hasMediaPassword();
+void setMediaPassword(const QString& password);
+void clearMediaPassword();
+
+// A restore replaces the database under the program's one connection: it is closed first
+// and opened again afterwards. The program's shell, which owns the connection, may take
+// those two steps itself; reopen returns the connection to use from then on. Hooks left
+// empty close and reopen the connection handed to restoreDatabase().
+struct Reconnect
+{
+    std::function<void()> close;
+    std::function<db::Connection()> reopen;
+};
+
+// Opens the program's connection again if it is closed (a restore that had to stop between
+// closing and reopening it), with the usual 30-second time-out.
+void ensureOpen(db::Connection& connection, const Reconnect& reconnect = {});
+
+// Writes a consistent copy of the whole database, taken while the program runs, encrypted
+// with the password, over the device file deviceFile. The command time-out is lifted for it
+// and set back to 30 seconds afterwards. On failure (Error) the device file keeps its
+// earlier backup and nothing half-written remains.
+void backUpDatabase(db::Connection& connection, const QString& deviceFile, const QString& password);
+
+// Replaces the database with the backup in backupFile. The file is decrypted and its copy
+// checked first; then the database is replaced as a whole (SQLite: the file is renamed over
+// the database file; PostgreSQL: pg_restore in one transaction, refused while other
+// connections use the database). On failure (Error) the database is as it was. Either way
+// the connection is open on the program's database afterwards, with the 30-second time-out.
+void restoreDatabase(db::Connection& connection, const QString& backupFile, const QString& password,
+                     const Reconnect& reconnect = {});
+
+// The file list's pattern: wildcards "*" and "?", several patterns separated by ";", any
+// letter case ("*.Bak*" matches "x.BAK" and "x.bak1").
+bool matchesPattern(const QString& fileName, const QString& pattern);
+
+} // namespace backup

@@ -1,0 +1,250 @@
+#include "backupfile.h"
+
+#include "error.h"
+#include "files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QtEndian>
+#include <sodium.h>
+#include <vector>
+
+namespace backup {
+
+namespace {
+
+// Header: magic, format version, content, the key derivation's cost, its salt and the
+// secret stream's header. All of it is authenticated with every chunk.
+constexpr char kMagic[] = "TIBRABAK";
+constexpr int kMagicSize = 8;
+constexpr quint8 kFormatVersion = 1;
+constexpr int kSaltSize = crypto_pwhash_SALTBYTES;
+constexpr int kStreamHeaderSize = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
+constexpr int kHeaderSize = kMagicSize + 1 + 1 + 8 + 8 + kSaltSize + kStreamHeaderSize;
+constexpr int kOpsOffset = kMagicSize + 2;
+constexpr int kMemOffset = kOpsOffset + 8;
+constexpr int kSaltOffset = kMemOffset + 8;
+constexpr int kStreamHeaderOffset = kSaltOffset + kSaltSize;
+
+constexpr qint64 kChunkSize = 64 * 1024;
+constexpr qint64 kSealedChunkSize = kChunkSize + crypto_secretstream_xchacha20poly1305_ABYTES;
+
+// A backup is written seldom and kept long: the moderate cost (about 256 MiB and a second)
+// makes guessing the password from a stolen file slow.
+constexpr quint64 kOpsLimit = crypto_pwhash_OPSLIMIT_MODERATE;
+constexpr quint64 kMemLimit = crypto_pwhash_MEMLIMIT_MODERATE;
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void startSodium()
+{
+    static const int state = sodium_init();
+    if (state < 0)
+        throw Error(Error::Code::FileError,
+                    QStringLiteral("The encryption library could not be started."));
+}
+
+// The stream key, wiped from memory when it goes.
+class StreamKey
+{
+public:
+    StreamKey(const QString& password, const unsigned char* salt, quint64 ops, quint64 mem)
+    {
+        QByteArray secret = password.toUtf8();
+        const int result =
+            crypto_pwhash(m_bytes, sizeof m_bytes, secret.constData(), quint64(secret.size()), salt,
+                          ops, size_t(mem), crypto_pwhash_ALG_ARGON2ID13);
+        sodium_memzero(secret.data(), size_t(secret.size()));
+        if (result != 0)
+            throw Error(Error::Code::FileError,
+                        QStringLiteral("There is not enough memory to derive the backup key."));
+    }
+    ~StreamKey() { sodium_memzero(m_bytes, sizeof m_bytes); }
+    StreamKey(const StreamKey&) = delete;
+    StreamKey& operator=(const StreamKey&) = delete;
+    const unsigned char* bytes() const { return m_bytes; }
+
+private:
+    unsigned char m_bytes[crypto_secretstream_xchacha20poly1305_KEYBYTES];
+};
+
+const unsigned char* bytesOf(const QByteArray& data)
+{
+    return reinterpret_cast<const unsigned char*>(data.constData());
+}
+unsigned char* bytesOf(std::vector<unsigned char>& data)
+{
+    return data.data();
+}
+
+void writeAll(QFileDevice& file, const void* data, qint64 size)
+{
+    if (file.write(static_cast<const char*>(data), size) != size)
+        throw Error(Error::Code::FileError, QStringLiteral("\"%1\" could not be written: %2")
+                                                .arg(native(file.fileName()), file.errorString()));
+}
+
+// Removes a half-written plain copy unless the reading completes.
+struct RemoveUnlessKept
+{
+    QString path;
+    bool keep = false;
+    ~RemoveUnlessKept()
+    {
+        if (!keep)
+            QFile::remove(path);
+    }
+};
+
+} // namespace
+
+void writeBackupFile(const QString& plainPath, Content content, const QString& targetPath,
+                     const QString& password)
+{
+    startSodium();
+    QFile plain(plainPath);
+    if (!plain.open(QIODevice::ReadOnly))
+        throw Error(
+            Error::Code::FileError,
+            QStringLiteral("The database copy cannot be read: %1").arg(plain.errorString()));
+
+    const QFileInfo target(targetPath);
+    // The temporary name does not match the restore window's "*.Bak*" pattern.
+    QTemporaryFile out(target.absolutePath() + '/' + target.completeBaseName() +
+                       QStringLiteral(".writing-XXXXXX"));
+    if (!out.open())
+        throw Error(Error::Code::FileError,
+                    QStringLiteral("The backup folder \"%1\" cannot be written: %2")
+                        .arg(native(target.absolutePath()), out.errorString()));
+    files::makeOwnerOnly(out.fileName());
+
+    QByteArray header(kHeaderSize, '\0');
+    unsigned char* h = reinterpret_cast<unsigned char*>(header.data());
+    memcpy(h, kMagic, kMagicSize);
+    h[kMagicSize] = kFormatVersion;
+    h[kMagicSize + 1] = quint8(content);
+    qToLittleEndian<quint64>(kOpsLimit, h + kOpsOffset);
+    qToLittleEndian<quint64>(kMemLimit, h + kMemOffset);
+    randombytes_buf(h + kSaltOffset, kSaltSize);
+
+    crypto_secretstream_xchacha20poly1305_state state;
+    {
+        const StreamKey key(password, h + kSaltOffset, kOpsLimit, kMemLimit);
+        crypto_secretstream_xchacha20poly1305_init_push(&state, h + kStreamHeaderOffset,
+                                                        key.bytes());
+    }
+    writeAll(out, header.constData(), header.size());
+
+    std::vector<char> chunk(kChunkSize);
+    std::vector<unsigned char> sealed(kSealedChunkSize);
+    bool last = false;
+    do { // an empty copy still gets its final chunk
+        const qint64 n = plain.read(chunk.data(), kChunkSize);
+        if (n < 0)
+            throw Error(
+                Error::Code::FileError,
+                QStringLiteral("The database copy cannot be read: %1").arg(plain.errorString()));
+        last = plain.atEnd();
+        unsigned long long sealedSize = 0;
+        crypto_secretstream_xchacha20poly1305_push(
+            &state, bytesOf(sealed), &sealedSize, reinterpret_cast<unsigned char*>(chunk.data()),
+            quint64(n), bytesOf(header), quint64(header.size()),
+            last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0);
+        writeAll(out, sealed.data(), qint64(sealedSize));
+    } while (!last);
+    sodium_memzero(&state, sizeof state);
+
+    files::syncToDisk(out);
+    out.close();
+    files::renameOver(out.fileName(), targetPath);
+    out.setAutoRemove(false); // it has its final name now
+}
+
+Content readBackupFile(const QString& backupPath, const QString& plainPath, const QString& password)
+{
+    startSodium();
+    QFile in(backupPath);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Error(Error::Code::FileError, QStringLiteral("The file \"%1\" cannot be read: %2")
+                                                .arg(native(backupPath), in.errorString()));
+
+    const QByteArray header = in.read(kHeaderSize);
+    const QString notABackup =
+        QStringLiteral("The file \"%1\" is not a backup of this program.").arg(native(backupPath));
+    if (header.size() != kHeaderSize || !header.startsWith(QByteArray(kMagic, kMagicSize)))
+        throw Error(Error::Code::NotABackup, notABackup);
+    const unsigned char* h = bytesOf(header);
+    if (h[kMagicSize] != kFormatVersion)
+        throw Error(Error::Code::NotABackup,
+                    QStringLiteral("The file \"%1\" was written by another version of this "
+                                   "program and cannot be read here.")
+                        .arg(native(backupPath)));
+    const auto content = Content(h[kMagicSize + 1]);
+    const quint64 ops = qFromLittleEndian<quint64>(h + kOpsOffset);
+    const quint64 mem = qFromLittleEndian<quint64>(h + kMemOffset);
+    // A forged header must not make us spend unbounded time or memory.
+    if ((content != Content::SQLiteDatabase && content != Content::PostgreSQLArchive) ||
+        ops < crypto_pwhash_OPSLIMIT_MIN || ops > crypto_pwhash_OPSLIMIT_SENSITIVE ||
+        mem < crypto_pwhash_MEMLIMIT_MIN || mem > crypto_pwhash_MEMLIMIT_SENSITIVE)
+        throw Error(Error::Code::NotABackup, notABackup);
+
+    crypto_secretstream_xchacha20poly1305_state state;
+    {
+        const StreamKey key(password, h + kSaltOffset, ops, mem);
+        if (crypto_secretstream_xchacha20poly1305_init_pull(&state, h + kStreamHeaderOffset,
+                                                            key.bytes()) != 0)
+            throw Error(Error::Code::NotABackup, notABackup);
+    }
+
+    QFile plain(plainPath);
+    if (!plain.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw Error(Error::Code::FileError,
+                    QStringLiteral("The work file \"%1\" cannot be made: %2")
+                        .arg(native(plainPath), plain.errorString()));
+    RemoveUnlessKept cleanup{plainPath};
+    files::makeOwnerOnly(plainPath);
+
+    const QString damaged =
+        QStringLiteral("The backup file \"%1\" is damaged: it was changed or cut short after "
+                       "it was written.")
+            .arg(native(backupPath));
+    std::vector<char> sealed(kSealedChunkSize);
+    std::vector<unsigned char> chunk(kChunkSize);
+    bool first = true;
+    unsigned char tag = 0;
+    while (tag != crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
+        const qint64 n = in.read(sealed.data(), kSealedChunkSize);
+        if (n < 0)
+            throw Error(Error::Code::FileError, QStringLiteral("The file \"%1\" cannot be read: %2")
+                                                    .arg(native(backupPath), in.errorString()));
+        unsigned long long size = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(
+                &state, bytesOf(chunk), &size, &tag,
+                reinterpret_cast<unsigned char*>(sealed.data()), quint64(n), bytesOf(header),
+                quint64(header.size())) != 0) {
+            if (first)
+                throw Error(Error::Code::WrongPassword,
+                            QStringLiteral("The media password does not open the backup file "
+                                           "\"%1\", or the file is damaged.")
+                                .arg(native(backupPath)));
+            throw Error(Error::Code::DamagedFile, damaged);
+        }
+        first = false;
+        writeAll(plain, chunk.data(), qint64(size));
+    }
+    sodium_memzero(&state, sizeof state);
+    if (!in.atEnd())
+        throw Error(Error::Code::DamagedFile, damaged);
+
+    files::syncToDisk(plain);
+    plain.close();
+    cleanup.keep = true;
+    return content;
+}
+
+} // namespace backup

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace backup {
+
+// What a backup file holds: a consistent copy of one engine's whole database.
+enum class Content
+{
+    SQLiteDatabase = 1,   // an SQLite database file
+    PostgreSQLArchive = 2 // a pg_dump archive in its custom format
+};
+
+// A backup file is the plain copy encrypted with a key derived from the media password
+// (Argon2id with a random salt kept in the file's header), then cut into authenticated
+// chunks of libsodium's secret stream. The header itself is authenticated with every chunk,
+// and the last chunk carries the final tag, so a changed, cut or lengthened file is refused.
+
+// Writes the backup of plainPath to targetPath. The file is written beside the target under
+// a temporary name, readable only by its owner, and renamed over the target once complete:
+// on any failure (Error) the target keeps what it held and no temporary file remains.
+void writeBackupFile(const QString& plainPath, Content content, const QString& targetPath,
+                     const QString& password);
+
+// Decrypts backupPath into plainPath, a new file readable only by its owner, and tells what
+// it holds. Throws Error (NotABackup, WrongPassword, FileError); plainPath is then removed.
+Content readBackupFile(const QString& backupPath, const QString& plainPath,
+                       const QString& password);
+
+} // namespace backup

@@ -1,0 +1,77 @@
+#include "files.h"
+
+#include "error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace backup::files {
+
+namespace {
+
+std::filesystem::path nativePath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// After a rename the folder's entry must reach the disk too, or a power cut may undo it.
+void syncFolder([[maybe_unused]] const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#endif
+}
+
+} // namespace
+
+void makeOwnerOnly(const QString& path, bool folder)
+{
+    QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    if (folder)
+        owner |= QFile::ExeOwner;
+    if (!QFile::setPermissions(path, owner))
+        throw Error(Error::Code::FileError,
+                    QStringLiteral("The access rights of \"%1\" cannot be set.")
+                        .arg(QDir::toNativeSeparators(path)));
+}
+
+void syncToDisk(QFileDevice& file)
+{
+    bool ok = file.flush();
+#ifdef Q_OS_UNIX
+    ok = ok && ::fsync(file.handle()) == 0;
+#endif
+    if (!ok)
+        throw Error(Error::Code::FileError,
+                    QStringLiteral("\"%1\" could not be written to the disk: %2")
+                        .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+}
+
+void renameOver(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(nativePath(from), nativePath(to), error);
+    if (error)
+        throw Error(Error::Code::FileError, QStringLiteral("\"%1\" cannot be replaced: %2")
+                                                .arg(QDir::toNativeSeparators(to),
+                                                     QString::fromStdString(error.message())));
+    syncFolder(QFileInfo(to).absolutePath());
+}
+
+} // namespace backup::files

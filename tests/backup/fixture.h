@@ -1,0 +1,90 @@
+#pragma once
+
+// A small clinic for the backup tests: pictures (blob bytes spanning several encrypted
+// chunks) and Urdu texts, and a snapshot of the rows to compare before and after.
+#include "platform/db/connection.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace fixture {
+
+// The per-user settings and data folders of the tests live in a throw-away folder, so the
+// media password and the PostgreSQL backup folder never touch the real user's.
+inline void isolateUserFolders(const QTemporaryDir& home)
+{
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    QCoreApplication::setOrganizationName(QStringLiteral("Tibra"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tibra"));
+}
+
+inline QByteArray picture(quint32 seed, int size)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, '\0');
+    for (char& b : bytes)
+        b = char(random.bounded(256));
+    bytes[0] = '\0'; // a zero byte first, as in JPEG markers' neighbours
+    return bytes;
+}
+
+inline void fill(db::Connection& c)
+{
+    c.execute(QStringLiteral("INSERT INTO DoctorInfo (DoctorCode, DoctorName, DoctorNameUrdu, "
+                             "HeaderImage, FooterImage) VALUES (?, ?, ?, ?, ?)"),
+              {2, QStringLiteral("Dr O'Brien"), QStringLiteral("ڈاکٹر احمد خان"),
+               picture(1, 150 * 1024), picture(2, 3)});
+    c.execute(QStringLiteral("INSERT INTO Voucher (VoucherNo, VoucherDate, Remarks, VoucherImage, "
+                             "DoctorID) VALUES (?, ?, ?, ?, 1)"),
+              {QStringLiteral("GD-1"), QDate(2024, 2, 29), QStringLiteral("مریض کو آرام کرنا ہے"),
+               picture(3, 70 * 1024)});
+    c.execute(QStringLiteral("INSERT INTO DoseInfo (DoseCode, DoseName, DoseNameUrdu) "
+                             "VALUES (?, ?, ?)"),
+              {91, QStringLiteral("Twice daily"), QStringLiteral("دن میں دو بار")});
+}
+
+// Changes made after a backup, which a restore must take away again.
+inline void change(db::Connection& c)
+{
+    c.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherNo = ?"), {QStringLiteral("GD-1")});
+    c.execute(QStringLiteral("UPDATE DoctorInfo SET DoctorNameUrdu = ?, HeaderImage = ? "
+                             "WHERE DoctorCode = 2"),
+              {QStringLiteral("بدلا ہوا"), picture(4, 10)});
+    c.execute(QStringLiteral("INSERT INTO DoseInfo (DoseCode, DoseName) VALUES (?, ?)"),
+              {92, QStringLiteral("Later")});
+}
+
+// Every row of the tables the fixture writes, pictures as their hashes.
+inline QStringList snapshot(const db::Connection& c)
+{
+    QStringList rows;
+    const QStringList queries = {
+        QStringLiteral("SELECT DoctorID, DoctorCode, DoctorName, DoctorNameUrdu, HeaderImage, "
+                       "FooterImage FROM DoctorInfo ORDER BY DoctorID"),
+        QStringLiteral("SELECT VoucherID, VoucherNo, VoucherDate, Remarks, VoucherImage "
+                       "FROM Voucher ORDER BY VoucherID"),
+        QStringLiteral("SELECT DoseID, DoseCode, DoseName, DoseNameUrdu FROM DoseInfo "
+                       "ORDER BY DoseID")};
+    for (const QString& sql : queries) {
+        for (db::Recordset rs = c.execute(sql); !rs.eof(); rs.moveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                const QVariant v = rs.value(i);
+                fields << (v.typeId() == QMetaType::QByteArray
+                               ? QString::fromLatin1(
+                                     QCryptographicHash::hash(v.toByteArray(),
+                                                              QCryptographicHash::Sha256)
+                                         .toHex())
+                               : v.toString());
+            }
+            rows << fields.join('|');
+        }
+    }
+    return rows;
+}
+
+} // namespace fixture

@@ -1,0 +1,452 @@
+// Backup and restore on both engines: the same rows come back, refused restores change
+// nothing, the device holds only the newest backup, and names with apostrophes and spaces.
+#include "core/backup/backup.h"
+#include "core/schema/schema.h"
+#include "fixture.h"
+#include "support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTest>
+
+using backup::Error;
+using testdb::TestDatabase;
+
+Q_DECLARE_METATYPE(Error::Code)
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    const QString m_password = QStringLiteral("s3cret 'media' پاس");
+
+    static QString deviceOf(const db::Connection& c)
+    {
+        return backup::devicePath(c, backup::deviceName(c));
+    }
+    // What the backup folder holds, hidden entries included.
+    static QStringList folderEntries(const QString& file)
+    {
+        return QDir(QFileInfo(file).absolutePath())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static bool ownerOnly(const QString& path)
+    {
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const QFile::Permissions p = QFile::permissions(path);
+        return (p & others) == 0 && (p & QFile::ReadOwner) && (p & QFile::WriteOwner);
+    }
+    static void verifyUsable(db::Connection& c)
+    {
+        QVERIFY(c.isOpen());
+        QCOMPARE(c.commandTimeout(), backup::kNormalTimeout);
+        c.execute(QStringLiteral("INSERT INTO DoseInfo (DoseCode, DoseName) VALUES (?, ?)"),
+                  {99, QStringLiteral("after")});
+        QCOMPARE(c.execute(QStringLiteral("SELECT count(*) FROM DoseInfo WHERE DoseCode = 99"))
+                     .value(0)
+                     .toInt(),
+                 1);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        fixture::isolateUserFolders(m_home);
+    }
+
+    void roundTrip_data() { testdb::addEngineRows(); }
+    void roundTrip()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QStringList before = fixture::snapshot(c);
+        const QString device = deviceOf(c);
+        QCOMPARE(QFileInfo(device).fileName(), QStringLiteral("TibraBk.bak"));
+
+        backup::backUpDatabase(c, device, m_password);
+        QCOMPARE(c.commandTimeout(), backup::kNormalTimeout);
+        QCOMPARE(folderEntries(device), QStringList{"TibraBk.bak"});
+        QVERIFY(ownerOnly(device));
+        // The pictures and Urdu texts are not readable in the file.
+        QVERIFY(!readFile(device).contains(QStringLiteral("ڈاکٹر").toUtf8()));
+
+        fixture::change(c);
+        QVERIFY(fixture::snapshot(c) != before);
+        backup::restoreDatabase(c, device, m_password);
+        QCOMPARE(fixture::snapshot(c), before);
+        // Keys go on from the restored rows.
+        const qint64 last =
+            c.execute(QStringLiteral("SELECT max(VoucherID) FROM Voucher")).value(0).toLongLong();
+        c.execute(QStringLiteral("INSERT INTO Voucher (VoucherNo) VALUES (?)"),
+                  {QStringLiteral("GD-2")});
+        QCOMPARE(c.lastInsertId(), last + 1);
+        verifyUsable(c);
+    }
+
+    // The shell may close and reopen the connection itself; the restore then goes on with
+    // the connection it hands back.
+    void shellReconnects_data() { testdb::addEngineRows(); }
+    void shellReconnects()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection c = t.connection();
+        fixture::fill(c);
+        const QStringList before = fixture::snapshot(c);
+        backup::backUpDatabase(c, deviceOf(c), m_password);
+        fixture::change(c);
+
+        QStringList steps;
+        backup::Reconnect hooks;
+        hooks.close = [&] {
+            steps << "close";
+            t.connection().close();
+        };
+        hooks.reopen = [&] {
+            steps << "reopen";
+            return db::Connection::open(t.target());
+        };
+        backup::restoreDatabase(c, deviceOf(c), m_password, hooks);
+        QCOMPARE(steps, (QStringList{"close", "reopen"}));
+        QVERIFY(!t.connection().isOpen());
+        QCOMPARE(fixture::snapshot(c), before);
+        verifyUsable(c);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<Error::Code>("expected");
+        for (const QString& e : testdb::engines()) {
+            const QByteArray p = e.toLatin1() + ' ';
+            QTest::newRow(p + "wrong password") << e << "password" << Error::Code::WrongPassword;
+            QTest::newRow(p + "salt changed") << e << "salt" << Error::Code::WrongPassword;
+            QTest::newRow(p + "byte flipped") << e << "flip" << Error::Code::DamagedFile;
+            QTest::newRow(p + "cut short") << e << "cut" << Error::Code::DamagedFile;
+            QTest::newRow(p + "cut at a chunk") << e << "chunk" << Error::Code::DamagedFile;
+            QTest::newRow(p + "lengthened") << e << "append" << Error::Code::DamagedFile;
+            QTest::newRow(p + "no backup") << e << "text" << Error::Code::NotABackup;
+            QTest::newRow(p + "empty file") << e << "empty" << Error::Code::NotABackup;
+        }
+    }
+    void refused()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, damage);
+        QFETCH(Error::Code, expected);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QString device = deviceOf(c);
+        backup::backUpDatabase(c, device, m_password);
+        fixture::change(c);
+        const QStringList changed = fixture::snapshot(c);
+
+        QByteArray bytes = readFile(device);
+        const int sealedChunk = 64 * 1024 + 17, header = 66;
+        QString password = m_password;
+        if (damage == "password")
+            password = m_password + 'x';
+        else if (damage == "salt")
+            bytes[30] = char(bytes[30] ^ 1);
+        else if (damage == "flip")
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+        else if (damage == "cut")
+            bytes.chop(5);
+        else if (damage == "chunk")
+            bytes.truncate(header + sealedChunk);
+        else if (damage == "append")
+            bytes.append("more");
+        else if (damage == "text")
+            bytes = "This is a letter, not a backup.\n";
+        else if (damage == "empty")
+            bytes.clear();
+        writeFile(device, bytes);
+
+        try {
+            backup::restoreDatabase(c, device, password);
+            QFAIL("the restore was not refused");
+        } catch (const Error& e) {
+            QCOMPARE(e.code(), expected);
+            QVERIFY(!e.message().contains(m_password));
+        }
+        QCOMPARE(fixture::snapshot(c), changed);
+        verifyUsable(c);
+        // No decrypted copy is left anywhere near the database.
+        if (engine == "sqlite")
+            QCOMPARE(QDir(QFileInfo(c.filePath()).absolutePath())
+                         .entryList({".tibra-work-*"}, QDir::AllEntries | QDir::Hidden),
+                     QStringList());
+    }
+
+    void otherEngineRefused()
+    {
+        if (!testdb::engines().contains("postgresql"))
+            QSKIP("needs a PostgreSQL server (TIBRA_TEST_PG)");
+        TestDatabase lite("sqlite"), pg("postgresql");
+        QTemporaryDir files;
+        const QString liteFile = files.filePath("lite.bak"), pgFile = files.filePath("pg.bak");
+        backup::backUpDatabase(lite.connection(), liteFile, m_password);
+        backup::backUpDatabase(pg.connection(), pgFile, m_password);
+        for (auto [c, file] :
+             {std::pair{&lite.connection(), pgFile}, {&pg.connection(), liteFile}}) {
+            try {
+                backup::restoreDatabase(*c, file, m_password);
+                QFAIL("a backup of the other engine was restored");
+            } catch (const Error& e) {
+                QCOMPARE(e.code(), Error::Code::OtherEngine);
+            }
+            verifyUsable(*c);
+        }
+    }
+
+    void twoBackupsLeaveOnlyTheSecond_data() { testdb::addEngineRows(); }
+    void twoBackupsLeaveOnlyTheSecond()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QString device = deviceOf(c);
+        backup::backUpDatabase(c, device, m_password);
+        const QByteArray first = readFile(device);
+        fixture::change(c);
+        const QStringList second = fixture::snapshot(c);
+        backup::backUpDatabase(c, device, m_password);
+        QVERIFY(readFile(device) != first);
+        QCOMPARE(folderEntries(device), QStringList{"TibraBk.bak"});
+
+        c.execute(QStringLiteral("DELETE FROM DoseInfo"));
+        backup::restoreDatabase(c, device, m_password);
+        QCOMPARE(fixture::snapshot(c), second);
+    }
+
+    // A failing backup is reported; the device keeps its earlier backup and no part-written
+    // file remains.
+    void failingBackup_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("cause");
+        for (const QString& e : testdb::engines())
+            QTest::newRow(qPrintable(e + " device name taken by a folder")) << e << "folder";
+        QTest::newRow("sqlite copy fails inside a transaction") << "sqlite"
+                                                                << "transaction";
+    }
+    void failingBackup()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, cause);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QString device = deviceOf(c);
+        // The PostgreSQL backup folder is shared by the tests: leave it empty.
+        const auto clear = [&] { QDir(QFileInfo(device).absolutePath()).removeRecursively(); };
+        clear();
+        const auto cleanup = qScopeGuard(clear);
+        QByteArray earlier;
+        if (cause == "folder") {
+            QVERIFY(QDir().mkpath(device));
+        } else {
+            backup::backUpDatabase(c, device, m_password);
+            earlier = readFile(device);
+            c.begin();
+        }
+        try {
+            backup::backUpDatabase(c, device, m_password);
+            QFAIL("the backup did not fail");
+        } catch (const Error& e) {
+            QVERIFY(!e.message().isEmpty());
+        }
+        if (c.inTransaction())
+            c.rollback();
+        QCOMPARE(folderEntries(device), QStringList{"TibraBk.bak"});
+        if (cause == "transaction")
+            QCOMPARE(readFile(device), earlier);
+        QCOMPARE(c.commandTimeout(), backup::kNormalTimeout);
+    }
+
+    void restoreRefusedWhileOthersConnected()
+    {
+        if (!testdb::engines().contains("postgresql"))
+            QSKIP("needs a PostgreSQL server (TIBRA_TEST_PG)");
+        TestDatabase t("postgresql");
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        backup::backUpDatabase(c, deviceOf(c), m_password);
+        fixture::change(c);
+        const QStringList changed = fixture::snapshot(c);
+        {
+            db::Connection other = t.openAnother();
+            try {
+                backup::restoreDatabase(c, deviceOf(c), m_password);
+                QFAIL("the restore ran while another workstation was connected");
+            } catch (const Error& e) {
+                QCOMPARE(e.code(), Error::Code::DatabaseInUse);
+                QVERIFY2(e.message().contains("1 other connection"), qPrintable(e.message()));
+            }
+            QCOMPARE(fixture::snapshot(other), changed);
+        }
+        verifyUsable(c);
+    }
+
+    // Folders and files named with apostrophes and blanks: the database's own folder (SQLite),
+    // the device name, and the folder and name of the file chosen for the restore.
+    void apostrophesAndSpaces_data() { testdb::addEngineRows(); }
+    void apostrophesAndSpaces()
+    {
+        QFETCH(QString, engine);
+        QTemporaryDir place;
+        std::unique_ptr<TestDatabase> pg;
+        db::Connection c;
+        if (engine == "sqlite") {
+            const QString folder = place.filePath("Clinic's data folder");
+            QVERIFY(QDir().mkpath(folder));
+            c = db::Connection::openSqlite(folder + "/clinic 'main'.sqlite",
+                                           db::Connection::OpenMode::Create);
+            schema::install(c);
+        } else {
+            pg = std::make_unique<TestDatabase>(engine);
+            c = pg->connection();
+        }
+        fixture::fill(c);
+        c.execute("INSERT INTO AppConfig (BackUpAlias) VALUES (?)", {"Dr O'Brien's Bk"});
+        const QStringList before = fixture::snapshot(c);
+        const QString device = deviceOf(c);
+        QCOMPARE(QFileInfo(device).fileName(), QStringLiteral("Dr O'Brien's Bk.bak"));
+        backup::backUpDatabase(c, device, m_password);
+
+        const QString chosen = place.filePath("Dr's old backups/copy of 'Monday'.BAK1");
+        QVERIFY(QDir().mkpath(QFileInfo(chosen).absolutePath()));
+        QVERIFY(QFile::copy(device, chosen));
+        fixture::change(c);
+        backup::restoreDatabase(c, chosen, m_password);
+        QCOMPARE(fixture::snapshot(c), before);
+        verifyUsable(c);
+        if (engine == "sqlite")
+            QDir(QFileInfo(device).absolutePath()).removeRecursively();
+    }
+
+    void deviceName_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QVariant>("alias"); // no row when invalid
+        QTest::addColumn<QString>("expected");
+        for (const QString& e : testdb::engines()) {
+            const QByteArray p = e.toLatin1() + ' ';
+            QTest::newRow(p + "no row") << e << QVariant() << "TibraBk";
+            QTest::newRow(p + "null") << e << QVariant(QMetaType(QMetaType::QString)) << "TibraBk";
+            QTest::newRow(p + "blank") << e << QVariant("   ") << "TibraBk";
+            QTest::newRow(p + "own name") << e << QVariant(" Clinic Bk ") << "Clinic Bk";
+        }
+    }
+    void deviceName()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QVariant, alias);
+        QFETCH(QString, expected);
+        TestDatabase t(engine);
+        if (alias.isValid())
+            t.connection().execute("INSERT INTO AppConfig (BackUpAlias) VALUES (?)", {alias});
+        QCOMPARE(backup::deviceName(t.connection()), expected);
+    }
+
+    void deviceNameChecked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("default") << "TibraBk" << true;
+        QTest::newRow("apostrophe and blanks") << "Dr O'Brien's Bk" << true;
+        QTest::newRow("dots inside") << "Bk..2024" << true;
+        QTest::newRow("Urdu") << "بیک اپ" << true;
+        QTest::newRow("slash") << "../secret" << false;
+        QTest::newRow("backslash") << "..\\secret" << false;
+        QTest::newRow("absolute") << "/etc/passwd" << false;
+        QTest::newRow("drive") << "C:Bk" << false;
+        QTest::newRow("dots only") << ".." << false;
+        QTest::newRow("wildcard") << "Bk*" << false;
+        QTest::newRow("control character") << "Bk\n1" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void deviceNameChecked()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        try {
+            backup::checkDeviceName(name);
+            QVERIFY(valid);
+        } catch (const Error& e) {
+            QVERIFY2(!valid, qPrintable(e.message()));
+            QCOMPARE(e.code(), Error::Code::InvalidDevice);
+        }
+    }
+
+    void pattern_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("upper case") << "TibraBk.BAK"
+                                    << "*.Bak*" << true;
+        QTest::newRow("lower case") << "TibraBk.bak"
+                                    << "*.Bak*" << true;
+        QTest::newRow("longer extension") << "TibraBk.bak1"
+                                          << "*.Bak*" << true;
+        QTest::newRow("other extension") << "notes.txt"
+                                         << "*.Bak*" << false;
+        QTest::newRow("no extension") << "TibraBk"
+                                      << "*.Bak*" << false;
+        QTest::newRow("part-written") << "TibraBk.writing-a1b2c3"
+                                      << "*.Bak*" << false;
+        QTest::newRow("two patterns") << "notes.txt"
+                                      << "*.bak; *.TXT" << true;
+        QTest::newRow("question mark") << "a1.bak"
+                                       << "a?.bak" << true;
+        QTest::newRow("empty lists all") << "notes.txt"
+                                         << "" << true;
+    }
+    void pattern()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        QCOMPARE(backup::matchesPattern(file, pattern), matches);
+    }
+
+    void mediaPasswordSetting()
+    {
+        backup::clearMediaPassword();
+        QVERIFY(!backup::hasMediaPassword());
+        backup::setMediaPassword(m_password);
+        QCOMPARE(backup::mediaPassword(), m_password);
+        const QString file = QSettings().fileName();
+        QVERIFY(file.startsWith(m_home.path()));
+        QVERIFY(ownerOnly(file));
+        QSettings settings;
+        QCOMPARE(settings.value("Options/BackupMediaPassword").toString(), m_password);
+        backup::clearMediaPassword();
+        QVERIFY(!backup::hasMediaPassword());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"
