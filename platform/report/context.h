@@ -29,4 +29,7 @@ public:
 // such as "True", "Yes" or "1".
 bool isTrue(const QVariant& value);
 
+// Whether a text holds Arabic-script letters (Urdu).
+bool hasArabicScript(const QString& text);
+
 } // namespace report

@@ -61,6 +61,12 @@ Element& Element::urdu()
     return *this;
 }
 
+Element& Element::autoUrdu()
+{
+    style.urduWhenArabic = true;
+    return *this;
+}
+
 Element& Element::wrap()
 {
     style.wrap = true;

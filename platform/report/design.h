@@ -55,8 +55,9 @@ struct Style
     bool italic = false;
     bool underline = false;
     bool urdu = false;
-    bool wrap = false; // several lines inside the element's width
-    bool grow = false; // the element (and its section) grows to show every line
+    bool urduWhenArabic = false; // columns that hold Urdu or English: Urdu when it is Urdu
+    bool wrap = false;           // several lines inside the element's width
+    bool grow = false;           // the element (and its section) grows to show every line
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     QColor color = Qt::black;
     QColor fill;        // background; invalid means none
@@ -107,6 +108,7 @@ struct Element
     Element& center();
     Element& top();
     Element& urdu();
+    Element& autoUrdu();
     Element& wrap();
     Element& grow();
     Element& fill(const QColor& colour);

@@ -241,8 +241,9 @@ private:
         m_counted = row;
     }
     QString textOf(const Element& element) const;
-    void addElement(const Element& element, qreal left, Band& band, bool& shown);
-    void addText(const Element& element, const QRectF& rect, const QString& text, Band& band);
+    // Each returns the bottom of what it placed.
+    qreal addElement(const Element& element, qreal left, qreal shift, Band& band);
+    qreal addText(const Element& element, const QRectF& rect, const QString& text, Band& band);
 
     const Report& m_report;
     const Design& m_design;
@@ -306,42 +307,49 @@ QString Run::textOf(const Element& element) const
     }
 }
 
-void Run::addText(const Element& element, const QRectF& rect, const QString& text, Band& band)
+qreal Run::addText(const Element& element, const QRectF& rect, const QString& text, Band& band)
 {
+    Style style = element.style;
+    if (style.urduWhenArabic && hasArabicScript(text)) {
+        style.urdu = true;
+        if ((style.align & Qt::AlignHorizontal_Mask) == Qt::AlignLeft)
+            style.align = (style.align & Qt::AlignVertical_Mask) | Qt::AlignRight;
+    }
     Item item;
     item.kind = Item::Kind::Text;
     item.rect = rect;
     item.text = text;
-    item.font = fontFor(element.style);
-    item.flags = int(element.style.align) | (element.style.wrap ? Qt::TextWordWrap : 0);
-    item.rightToLeft = element.style.urdu;
-    item.colour = element.style.color;
-    if (element.style.grow && !text.isEmpty()) {
+    item.font = fontFor(style);
+    item.flags = int(style.align) | (style.wrap ? Qt::TextWordWrap : 0);
+    item.rightToLeft = style.urdu;
+    item.colour = style.color;
+    if (style.grow && !text.isEmpty()) {
         const QFontMetricsF metrics(item.font);
         const QRectF needed =
             metrics.boundingRect(QRectF(0, 0, rect.width(), 1e6), item.flags, text);
         item.rect.setHeight(qMax(rect.height(), needed.height() + 2));
     }
-    if (element.style.fill.isValid()) {
+    if (style.fill.isValid()) {
         Item fill;
         fill.kind = Item::Kind::Fill;
         fill.rect = item.rect;
-        fill.colour = element.style.fill;
+        fill.colour = style.fill;
         band.items << fill;
     }
-    if (element.style.frame) {
+    if (style.frame) {
         Item box;
         box.kind = Item::Kind::Box;
         box.rect = item.rect;
         box.penWidth = units(element.penWidth);
         band.items << box;
     }
+    const qreal bottom = item.rect.bottom();
     // A little air inside framed or filled cells.
-    if (element.style.frame || element.style.fill.isValid())
+    if (style.frame || style.fill.isValid())
         item.rect.adjust(units(1), 0, -units(1), 0);
-    band.height = qMax(band.height, item.rect.bottom());
     if (!text.isEmpty())
         band.items << item;
+    return bottom;
 }
 
 class BlockSink : public Sink
@@ -364,11 +372,11 @@ public:
     qreal height = 0;
 };
 
-void Run::addElement(const Element& element, qreal left, Band& band, bool& shown)
+qreal Run::addElement(const Element& element, qreal left, qreal shift, Band& band)
 {
+    const QRectF rect = units(element.rect).translated(left, shift);
     if (element.visible && !element.visible(*this))
-        return;
-    const QRectF rect = units(element.rect).translated(left, 0);
+        return rect.bottom();
     switch (element.kind) {
     case Element::Kind::Line: {
         Item item;
@@ -377,9 +385,7 @@ void Run::addElement(const Element& element, qreal left, Band& band, bool& shown
         item.penWidth = units(element.penWidth);
         item.colour = element.style.color;
         band.items << item;
-        band.height = qMax(band.height, rect.bottom());
-        shown = true;
-        return;
+        return rect.bottom();
     }
     case Element::Kind::Box: {
         if (element.style.fill.isValid()) {
@@ -395,16 +401,14 @@ void Run::addElement(const Element& element, qreal left, Band& band, bool& shown
         item.penWidth = units(element.penWidth);
         item.colour = element.style.color;
         band.items << item;
-        band.height = qMax(band.height, rect.bottom());
-        shown = true;
-        return;
+        return rect.bottom();
     }
     case Element::Kind::Picture: {
         const QByteArray bytes =
             element.text.isEmpty() ? element.imageBytes : field(element.text).toByteArray();
         const QImage image = QImage::fromData(bytes);
         if (image.isNull())
-            return;
+            return rect.bottom();
         // Keep the picture's proportions, centred in its place.
         QSizeF size = image.size();
         size.scale(rect.size(), Qt::KeepAspectRatio);
@@ -415,19 +419,18 @@ void Run::addElement(const Element& element, qreal left, Band& band, bool& shown
             size);
         item.image = image;
         band.items << item;
-        band.height = qMax(band.height, rect.bottom());
-        shown = true;
-        return;
+        return rect.bottom();
     }
     case Element::Kind::Subreport: {
         const Report* sub = m_report.subreport(element.text);
         if (!sub)
-            return;
+            return rect.bottom();
         Rows rows(sub->dataSource());
         if (!element.linkField.isEmpty())
             rows.keepOnly(element.linkField, field(element.linkField));
+        // A sub-report with nothing to show takes no room at all.
         if (rows.size() == 0 && sub->design().hidesWhenEmpty())
-            return;
+            return rect.top();
         Run run(*sub, std::move(rows), this);
         BlockSink block;
         run.flow(block);
@@ -435,32 +438,54 @@ void Run::addElement(const Element& element, qreal left, Band& band, bool& shown
             item.rect.translate(0, rect.top());
             band.items << std::move(item);
         }
-        band.height = qMax(band.height, rect.top() + block.height);
-        shown = true;
-        return;
+        return rect.top() + block.height;
     }
     default:
-        addText(element, rect, textOf(element), band);
-        shown = true;
+        return addText(element, rect, textOf(element), band);
     }
 }
 
+// Elements that grow (wrapped texts, sub-reports) push down the elements below them that
+// share their columns; a sub-report that hides itself pulls them up. The section grows or
+// shrinks by the largest such move.
 Band Run::band(const Section& section, qreal left)
 {
     Band result;
     if (section.visible && !section.visible(*this))
         return result;
-    bool shown = false;
-    bool onlySubreports = !section.elements.empty();
-    for (const Element& element : section.elements) {
-        if (element.kind != Element::Kind::Subreport)
-            onlySubreports = false;
-        addElement(element, left, result, shown);
+    struct Placed
+    {
+        qreal left, right, bottom, move;
+    };
+    std::vector<const Element*> order;
+    for (const Element& element : section.elements)
+        order.push_back(&element);
+    std::stable_sort(order.begin(), order.end(), [](const Element* a, const Element* b) {
+        return a->rect.top() < b->rect.top();
+    });
+    std::vector<Placed> placed;
+    qreal bottom = 0;
+    qreal largestMove = 0;
+    for (const Element* element : order) {
+        const QRectF declared = units(element->rect);
+        qreal shift = 0;
+        bool pushed = false;
+        for (const Placed& above : placed) {
+            const bool sharesColumn =
+                above.left < declared.right() - 0.5 && declared.left() < above.right - 0.5;
+            if (sharesColumn && above.bottom <= declared.top() + 0.5) {
+                shift = pushed ? qMax(shift, above.move) : above.move;
+                pushed = true;
+            }
+        }
+        const qreal actual = addElement(*element, left, shift, result);
+        const qreal move = actual - declared.bottom();
+        const qreal kept = element->kind == Element::Kind::Line ? shift : move;
+        placed.push_back({declared.left(), declared.right(), declared.bottom(), kept});
+        bottom = qMax(bottom, actual);
+        largestMove = placed.size() == 1 ? kept : qMax(largestMove, kept);
     }
-    // A section that holds nothing but sub-reports that hid themselves takes no room.
-    if (onlySubreports && !shown)
-        return Band{};
-    result.height = qMax(result.height, units(section.height));
+    result.height = qMax(bottom, units(section.height) + largestMove);
     result.newPageBefore = section.newPageBefore;
     return result;
 }
@@ -629,6 +654,17 @@ void fillPageNumbers(Document& document)
 }
 
 } // namespace
+
+bool hasArabicScript(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) ||
+            (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF))
+            return true;
+    }
+    return false;
+}
 
 bool isTrue(const QVariant& value)
 {

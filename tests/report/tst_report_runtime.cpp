@@ -191,6 +191,41 @@ private Q_SLOTS:
         QCOMPARE(lines, (QStringList{"V-7", "Panadol", "V-9", "Brufen", "Augmentin", "V-11"}));
     }
 
+    void growingElementsPushDownWhatLiesBelow_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<qreal>("afterTopMm");
+        QTest::newRow("empty sub-report takes no room") << 0 << 0.0;
+        QTest::newRow("two lines push down") << 2 << 10.0;
+    }
+    void growingElementsPushDownWhatLiesBelow()
+    {
+        QFETCH(int, lines);
+        QFETCH(qreal, afterTopMm);
+        auto design = std::make_shared<Design>("g");
+        design->margins(0, 0, 0, 0);
+        auto& body = design->reportHeader().setHeight(6);
+        body.subreport({0, 0, 100, 1}, "rpt_Sub.rpt");
+        body.text({0, 1, 100, 5}, "After");
+        body.text({120, 1, 50, 5}, "Beside"); // another column: stays where it is
+        Design& sub = design->subreport("rpt_Sub.rpt");
+        sub.hideWhenEmpty();
+        sub.detail().setHeight(5).field({0, 0, 100, 5}, "Line");
+        fixture::Rows rows;
+        Report report(design);
+        QList<QVariantList> values;
+        for (int i = 0; i < lines; ++i)
+            values << QVariantList{QStringLiteral("L%1").arg(i)};
+        report.openSubreport("rpt_Sub.rpt").setDataSource(rows.make("Line TEXT", values));
+        const report::Page page = report.render().pages[0];
+        for (const report::Item& item : page.items) {
+            if (item.text == "After")
+                QCOMPARE(qRound(item.rect.top() / report::kUnitsPerMm), qRound(afterTopMm));
+            if (item.text == "Beside")
+                QCOMPARE(qRound(item.rect.top() / report::kUnitsPerMm), 1);
+        }
+    }
+
     void unknownSubreportIsRefused()
     {
         Report report(tableDesign());

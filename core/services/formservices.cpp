@@ -1,0 +1,390 @@
+#include "formservices.h"
+
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/messagebox.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace services {
+
+// ---- Placing a screen ------------------------------------------------------------------------
+
+namespace {
+
+QMdiSubWindow* childWindowOf(QWidget* screen)
+{
+    for (QWidget* w = screen; w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            return sub;
+    return nullptr;
+}
+
+} // namespace
+
+void CenterForm(QWidget* screen, QWidget* mainWindow)
+{
+    if (!screen)
+        return;
+    if (QMdiSubWindow* child = childWindowOf(screen)) {
+        const QWidget* area =
+            child->mdiArea() ? child->mdiArea()->viewport() : child->parentWidget();
+        if (!area)
+            return;
+        child->move(area->width() / 2 - child->width() / 2,
+                    area->height() / 2 - child->height() / 2);
+        return;
+    }
+    if (!mainWindow)
+        return;
+    QWidget* window = screen->window();
+    QRect inner = mainWindow->rect();
+    if (auto* main = qobject_cast<QMainWindow*>(mainWindow); main && main->centralWidget())
+        inner = main->centralWidget()->geometry();
+    const QPoint topLeft = mainWindow->mapToGlobal(inner.topLeft());
+    const QSize size = window->frameGeometry().size();
+    window->move(topLeft.x() + inner.width() / 2 - size.width() / 2,
+                 topLeft.y() + inner.height() / 2 - size.height() / 2);
+}
+
+// ---- Focus movement --------------------------------------------------------------------------
+
+namespace {
+
+// Controls whose children are parts of them rather than controls of the screen.
+bool isCompound(const QWidget* w)
+{
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTabBar*>(w);
+}
+
+// The outermost compound control that holds w, or w itself.
+QWidget* controlOf(QWidget* w, const QWidget* screen)
+{
+    QWidget* control = w;
+    for (QWidget* a = w; a && a != screen; a = a->parentWidget())
+        if (isCompound(a))
+            control = a;
+    return control;
+}
+
+bool isControl(QWidget* w, const QWidget* screen)
+{
+    if (!(w->focusPolicy() & Qt::TabFocus) || controlOf(w, screen) != w)
+        return false;
+    // A widget that hands its focus on (a tab control to its tab bar) is not visited itself.
+    return isCompound(w) || !w->focusProxy();
+}
+
+// The page of a stacked container (a tab page) that holds w, with its container.
+struct Page
+{
+    QStackedWidget* stack;
+    QWidget* page;
+};
+
+QList<Page> pagesHolding(const QWidget* w)
+{
+    QList<Page> pages;
+    for (QWidget* a = w->parentWidget(); a; a = a->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(a->parentWidget()))
+            pages.push_back({stack, a});
+    return pages;
+}
+
+void bringForward(const QWidget* control)
+{
+    // Outer pages first, so an inner tab control is shown before its own page is chosen.
+    const QList<Page> pages = pagesHolding(control);
+    for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+        if (it->stack->currentWidget() == it->page)
+            continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(it->stack->parentWidget()))
+            tabs->setCurrentWidget(it->page);
+        else
+            it->stack->setCurrentWidget(it->page);
+    }
+}
+
+bool isTextBox(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w);
+}
+
+void selectWholeText(QWidget* w)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        line->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->selectAll();
+    else if (auto* rich = qobject_cast<QTextEdit*>(w))
+        rich->selectAll();
+}
+
+} // namespace
+
+bool CanTakeFocus(const QWidget* control)
+{
+    if (!control || !(control->focusPolicy() & Qt::TabFocus) || !control->isEnabled() ||
+        control->isHidden())
+        return false;
+    // A hidden container hides the control, unless it is a tab page that can be brought
+    // forward.
+    for (const QWidget* a = control->parentWidget(); a && !a->isWindow(); a = a->parentWidget())
+        if (a->isHidden() && !qobject_cast<QStackedWidget*>(a->parentWidget()))
+            return false;
+    return true;
+}
+
+QList<QWidget*> tabOrder(QWidget* screen)
+{
+    QList<QWidget*> controls;
+    if (!screen)
+        return controls;
+    // The focus chain runs through the whole window in tab order; the screen's own controls
+    // are those under it.
+    for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain())
+        if (screen->isAncestorOf(w) && isControl(w, screen) && !controls.contains(w))
+            controls.push_back(w);
+    return controls;
+}
+
+void MoveFocus(QWidget* screen, QWidget* active, int backward)
+{
+    if (!screen || !active)
+        return;
+    active = controlOf(active, screen);
+    if (!CanTakeFocus(active))
+        return;
+    const QList<QWidget*> controls = tabOrder(screen);
+    const qsizetype from = controls.indexOf(active);
+    if (from < 0)
+        return;
+    const int step = backward ? -1 : 1;
+    for (qsizetype i = from + step; i >= 0 && i < controls.size(); i += step) {
+        QWidget* next = controls[i];
+        if (!CanTakeFocus(next))
+            continue;
+        bringForward(next);
+        if (isTextBox(next))
+            selectWholeText(next);
+        next->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return;
+    }
+}
+
+namespace {
+
+// The keyboard conventions of one screen, watching the keys and focus changes of its controls.
+class FormKeys : public QObject
+{
+public:
+    explicit FormKeys(QWidget* screen) : QObject(screen), m_screen(screen)
+    {
+        setObjectName(kName);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !m_screen || !m_screen->isAncestorOf(w))
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            if (qobject_cast<QLineEdit*>(w) && controlOf(w, m_screen) == w)
+                static_cast<QLineEdit*>(w)->selectAll();
+            return false;
+        }
+        return enter(w, static_cast<QKeyEvent*>(event));
+    }
+
+public:
+    static inline const QString kName = QStringLiteral("tibra_FormKeys");
+
+private:
+    bool enter(QWidget* w, QKeyEvent* key)
+    {
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        // A key that a control passes on to its container comes by again: act once.
+        if (key == m_lastKey && m_lastTarget && w->isAncestorOf(m_lastTarget))
+            return false;
+        m_lastKey = key;
+        m_lastTarget = w;
+
+        QWidget* control = controlOf(w, m_screen);
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            button->animateClick();
+            return true;
+        }
+        MoveFocus(m_screen, control);
+        // A several-line box keeps no line break from the Enter that moved on.
+        return qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control);
+    }
+
+    QPointer<QWidget> m_screen;
+    const QKeyEvent* m_lastKey = nullptr;
+    QPointer<QWidget> m_lastTarget;
+};
+
+} // namespace
+
+void installFormKeys(QWidget* screen)
+{
+    if (screen && !screen->findChild<QObject*>(FormKeys::kName, Qt::FindDirectChildrenOnly))
+        new FormKeys(screen);
+}
+
+// ---- Grids -------------------------------------------------------------------------------------
+
+void SetGridHeader(ui::FlexGrid& grid, const QVariantList& columns)
+{
+    const int count = int(columns.size() / 3);
+    grid.setRows(1);
+    grid.setCols(count);
+    for (int c = 0; c < count; ++c) {
+        grid.setTextMatrix(0, c, columns[3 * c].toString());
+        grid.setColWidth(c, columns[3 * c + 1].toInt());
+        grid.setColAlignment(c, columns[3 * c + 2].toInt());
+    }
+}
+
+// ---- Delete guard ----------------------------------------------------------------------------
+
+namespace {
+
+// A name read from data, used in SQL only when it is a plain identifier the schema has.
+QString checkedName(const db::Connection& connection, const QString& name,
+                    const QString& table = {})
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const bool known =
+        identifier.match(name).hasMatch() &&
+        (table.isEmpty() ? connection.hasTable(name) : connection.hasColumn(table, name));
+    if (!known)
+        throw db::Error(
+            QStringLiteral("TableRelationships names %1 \"%2\", which the database "
+                           "does not have.")
+                .arg(table.isEmpty() ? QStringLiteral("the table") : QStringLiteral("the column"),
+                     table.isEmpty() ? name : table + '.' + name));
+    return name;
+}
+
+} // namespace
+
+bool IsRecordReferenced(const db::Connection& connection, const QString& tableName,
+                        const QString& primaryKey, int key, QString* prompt)
+{
+    db::Recordset relations = connection.execute(
+        QStringLiteral("Select * From TableRelationships Where TableName = ? And PrimaryKey = ?"),
+        {tableName.toUpper(), primaryKey.toUpper()});
+
+    QString message;
+    bool referenced = false;
+    for (relations.moveFirst(); !relations.eof(); relations.moveNext()) {
+        const QString table = checkedName(connection, relations.text("ForeignTableName"));
+        const QString column = checkedName(connection, relations.text("ForeignKey"), table);
+        const db::Recordset count =
+            connection.execute(QStringLiteral("Select Count(*) as Counter From ") + table +
+                                   QStringLiteral(" Where ") + column + QStringLiteral(" = ?"),
+                               {key});
+        if (!count.isEmpty() && count.value(QStringLiteral("Counter")).toLongLong() > 0) {
+            message += '\n' + relations.text("ErrorMessage");
+            referenced = true;
+        }
+    }
+    if (prompt)
+        *prompt = message;
+    if (referenced)
+        ui::showMessage(message, ui::Buttons::Ok, ui::Icon::Critical);
+    return referenced;
+}
+
+// ---- Errors ------------------------------------------------------------------------------------
+
+void ShowError(const QString& description)
+{
+    ui::showMessage(description, ui::Buttons::Ok, ui::Icon::Critical,
+                    QStringLiteral("Error occured"));
+}
+
+void ShowError(const std::exception& error)
+{
+    if (const auto* dbError = dynamic_cast<const db::Error*>(&error))
+        ShowError(dbError->message());
+    else
+        ShowError(QString::fromLocal8Bit(error.what()));
+}
+
+// ---- Picture folders -------------------------------------------------------------------------
+
+namespace {
+
+QString& dataFolderOverride()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString dataFolder()
+{
+    if (!dataFolderOverride().isEmpty())
+        return dataFolderOverride();
+    const QString program = QCoreApplication::applicationDirPath();
+    if (QFileInfo(program).isWritable())
+        return program;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void setDataFolder(const QString& path)
+{
+    dataFolderOverride() = path;
+}
+
+QString patientImageFolder(int patientId)
+{
+    return QDir(dataFolder()).filePath(QStringLiteral("Images/") + QString::number(patientId));
+}
+
+QString CreatePatientImageFolder(int patientId)
+{
+    const QString path = patientImageFolder(patientId);
+    if (QFileInfo(path).isDir())
+        return path;
+    // The "Images" folder itself is made too: a data folder in the user's location starts empty.
+    if (!QDir().mkpath(path)) {
+        ShowError(QStringLiteral("Path not found: the folder \"%1\" cannot be created.")
+                      .arg(QDir::toNativeSeparators(path)));
+        return {};
+    }
+    return path;
+}
+
+} // namespace services

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QVariantList>
+#include <exception>
+
+class QWidget;
+
+namespace ui {
+class FlexGrid;
+}
+
+namespace services {
+
+// Places a screen in the middle of the main window's inner area (the area below the bars).
+// A screen in a child window moves that child window within the main window's work area; a
+// screen of its own is centred over the main window. Only the position changes: a screen
+// larger than the area gets a negative left or top edge.
+void CenterForm(QWidget* screen, QWidget* mainWindow);
+
+// True when the control's own flags let it take the focus: a tab stop, enabled, not hidden,
+// and not inside a hidden container other than a tab page that is not in front.
+bool CanTakeFocus(const QWidget* control);
+
+// The controls of a screen in its tab order (the order Tab visits them), the parts of a
+// compound control (a combo's line edit, a date box's editor) left out.
+QList<QWidget*> tabOrder(QWidget* screen);
+
+// Moves the focus from the active control to the next control in the screen's tab order that
+// can take the focus; a control on a tab page not in front brings its page forward. At the
+// last such control the focus stays. A text box receiving the focus has its whole text
+// selected. An active control that cannot take the focus leaves the focus alone. A non-zero
+// backward moves to the previous control instead.
+void MoveFocus(QWidget* screen, QWidget* active, int backward = 0);
+
+// Gives a screen the program's keyboard conventions: Enter moves the focus to the next control
+// (MoveFocus) before the control's own Enter handling runs (a push button is clicked instead;
+// a several-line box does not get the line break), and text boxes select their whole text
+// when they get the focus.
+void installFormKeys(QWidget* screen);
+
+// Lays out a grid's columns from (caption, width in twips, alignment code) triples; one or two
+// values after the last full triple are ignored. Only the header row remains.
+void SetGridHeader(ui::FlexGrid& grid, const QVariantList& columns);
+
+// The delete guard: looks up the tables that refer to tableName's primaryKey in
+// TableRelationships and counts their rows holding key. When any does, shows their messages
+// (each on its own line, after an empty first line) in one critical box, puts the text into
+// prompt when given, and returns true. Every table and column name read from
+// TableRelationships is checked against the schema first; a name the database does not have
+// throws db::Error, so the caller's delete stops.
+bool IsRecordReferenced(const db::Connection& connection, const QString& tableName,
+                        const QString& primaryKey, int key, QString* prompt = nullptr);
+
+// An unexpected error in a critical box titled "Error occured".
+void ShowError(const QString& description);
+void ShowError(const std::exception& error);
+
+// The folder under which the patients' picture folders live: the program folder when it is
+// writable, otherwise the user's data location. setDataFolder overrides it (settings, tests);
+// an empty path restores the default.
+QString dataFolder();
+void setDataFolder(const QString& path);
+
+// "Images/<PatientID>" under the data folder.
+QString patientImageFolder(int patientId);
+
+// Makes the patient's picture folder when it does not exist yet and returns its path. A
+// failure is shown with ShowError and gives an empty path; the caller goes on.
+QString CreatePatientImageFolder(int patientId);
+
+} // namespace services

@@ -1,0 +1,79 @@
+#include "searchlist.h"
+
+#include "searchdialog.h"
+
+namespace search {
+
+namespace {
+
+SearchList::ListHandler& listHandler()
+{
+    static SearchList::ListHandler handler;
+    return handler;
+}
+
+void requireField(const db::Recordset& rows, const QString& field, const QString& sql)
+{
+    if (!rows.hasField(field))
+        throw db::Error(QStringLiteral("Item cannot be found in the collection: %1").arg(field),
+                        sql);
+}
+
+} // namespace
+
+SearchList::SearchList()
+{
+    m_font.setPointSize(10);
+}
+
+void SearchList::setSQLString(const QString& sql, const QVariantList& params)
+{
+    m_sql = sql;
+    m_params = params;
+}
+
+void SearchList::addColumn(int width, const QString& field, const QString& caption)
+{
+    m_columns.push_back({field, caption, width});
+}
+
+void SearchList::setListHandler(ListHandler handler)
+{
+    listHandler() = std::move(handler);
+}
+
+bool SearchList::showList(QWidget* parent)
+{
+    m_selected = QVariant();
+    // The columns serve this showing only, whatever happens in it.
+    const struct Forget
+    {
+        QVector<Column>& columns;
+        ~Forget() { columns.clear(); }
+    } forget{m_columns};
+
+    if (m_findField.isEmpty())
+        m_findField = m_displayField.isEmpty() ? m_returnField : m_displayField;
+    db::Recordset rows = m_connection.execute(m_sql, m_params);
+    requireField(rows, m_returnField, m_sql);
+    requireField(rows, m_findField, m_sql);
+    for (const Column& c : m_columns)
+        requireField(rows, c.field, m_sql);
+
+    int chosen = -1;
+    if (listHandler()) {
+        chosen = listHandler()(*this, rows.clone());
+    } else {
+        SearchDialog dialog(*this, rows, parent);
+        dialog.exec();
+        chosen = dialog.chosenRow();
+    }
+    if (chosen < 0 || chosen >= rows.recordCount())
+        return false;
+    rows.setPosition(chosen);
+    m_selected = rows.value(m_returnField);
+    // A Null key chooses nothing either.
+    return !m_selected.isNull();
+}
+
+} // namespace search

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "keyargs.h"
+#include "platform/db/recordset.h"
+
+#include <QComboBox>
+
+namespace ui {
+
+class DataComboRows;
+
+// The data-bound pick list: a copy of rows taken from a query, each with a shown text and a
+// key; a text the user types or the program sets; one chosen row or none; and the chosen
+// row's key as its bound value. A typed text that equals a row's shown text (case-blind)
+// chooses that row; any other text leaves no row chosen.
+class DataCombo : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit DataCombo(QWidget* parent = nullptr);
+
+    // Takes a copy of the rows: the shown text from listField, the key from boundColumn. The
+    // text is emptied and no row is chosen. A recordset without rows leaves the list empty.
+    void setRows(const db::Recordset& rows, const QString& listField, const QString& boundColumn);
+    void clearRows();
+    int rowCount() const;
+    QString rowText(int row) const;
+    QVariant rowKey(int row) const;
+
+    QString text() const;
+    void setText(const QString& text);
+
+    // The chosen row (0-based), -1 when none.
+    int chosenRow() const { return m_chosen; }
+    bool hasChosenRow() const { return m_chosen >= 0; }
+
+    // The chosen row's key; an invalid value when no row is chosen.
+    QVariant boundValue() const;
+    // Chooses the row whose key equals value (numbers by value, texts case-blind) and shows
+    // its text; a value that no row has (or an empty one) chooses none and empties the text.
+    void setBoundValue(const QVariant& value);
+
+    // Empties the text when no row is chosen: typed text that matches no row never stays.
+    void dropUnmatchedText();
+
+Q_SIGNALS:
+    // The text or the chosen row changed, by the user or by the program.
+    void change();
+    void keyDown(ui::KeyArgs& key);
+    void keyPress(ui::KeyArgs& key);
+    void gotFocus();
+    void lostFocus();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void textEdited(const QString& text);
+    void indexChosen(int index);
+    // Applies a new text and chosen row at once; one change() when either differs.
+    void update(const QString& text, int chosen);
+    int rowWithText(const QString& text) const;
+
+    DataComboRows* m_rows;
+    int m_chosen = -1;
+    QString m_text;
+    bool m_updating = false;
+};
+
+} // namespace ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QStringList>
+#include <QTableView>
+#include <QVector>
+
+namespace ui {
+
+class FlexGridModel;
+
+// The grid of the register, voucher and report screens. Row 0 is the header row (its texts are
+// the column captions); the lines are rows 1 to rows() - 1. Every cell is text. Widths and row
+// heights are in twips; a column of width 0 is hidden and only carries a key.
+//
+// Alignment codes are the grid's own: 0 left top, 1 left centre, 2 left bottom, 3 centre top,
+// 4 centre, 5 centre bottom, 6 right top, 7 right centre, 8 right bottom, 9 general (left).
+class FlexGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    // Rows, the header row included; setRows(1) leaves the header alone.
+    int rows() const;
+    void setRows(int rows);
+    int cols() const;
+    void setCols(int cols);
+
+    // The current line; 0 when no line is current.
+    int row() const;
+    void setRow(int row);
+    int col() const;
+    void setCol(int col);
+
+    // Texts by row and column; row 0 is the header. Reading outside the grid gives an empty
+    // text; writing outside it is ignored.
+    QString textMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+
+    // Appends one line; its cells are the tab-separated parts of the text.
+    void addItem(const QString& line);
+    // Removes one line; the lines after it move up.
+    void removeItem(int row);
+
+    // The first line in view.
+    int topRow() const;
+    void setTopRow(int row);
+
+    int colWidth(int col) const;
+    void setColWidth(int col, int twips);
+    int colAlignment(int col) const;
+    void setColAlignment(int col, int code);
+    // Row 0 is the header row.
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int twips);
+
+Q_SIGNALS:
+    // The user clicked a line; row() is that line.
+    void click();
+
+private:
+    FlexGridModel* m_model;
+    QVector<int> m_widths; // twips, so hidden columns keep their width of 0
+    int m_headerTwips = -1;
+};
+
+} // namespace ui

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/report/context.h"
+#include "platform/report/design.h"
+
+#include <memory>
+#include <vector>
+
+// Pieces that many designs share: the page heading and footing, and tables of columns.
+namespace designs {
+
+using report::Design;
+using report::Element;
+using report::Section;
+
+constexpr qreal kRow = 5.5; // millimetres of a table row
+extern const QColor kShade; // caption rows
+extern const QColor kRule;  // hairlines between rows
+
+std::shared_ptr<Design> newDesign(const QString& name, bool landscape = false);
+
+// Every page opens with the company name, the title and the criteria line, and ends with
+// the letter-head footer and the page number. Each takes its formula positions.
+void heading(Design& design, int companyFormula = 1, int criteriaFormula = 2);
+void footing(Design& design, int footerFormula = 3);
+
+// A label and a value beside it, as in a form.
+Element& labelled(Section& section, qreal x, qreal y, qreal labelWidth, qreal valueWidth,
+                  const QString& label, const QString& field);
+
+struct Column
+{
+    enum class Kind
+    {
+        Text,
+        Number,
+        Whole,
+        Date,
+        Urdu
+    };
+    QString caption;
+    QString field;
+    qreal width = 20; // relative: the columns share the page width in these proportions
+    Kind kind = Kind::Text;
+    int decimals = 2;
+    int decimalsFormula = 0;  // decimals read from this formula when set
+    bool total = false;       // added up in group and report totals
+    bool wrap = false;        // long texts run over several lines
+    int captionFormula = 0;   // caption read from this formula when set
+    report::Calculation calc; // a worked-out value instead of a column
+};
+
+Column text(const QString& caption, const QString& field, qreal width);
+Column wrapped(const QString& caption, const QString& field, qreal width);
+Column number(const QString& caption, const QString& field, qreal width, int decimals = 2,
+              bool total = false);
+Column whole(const QString& caption, const QString& field, qreal width, bool total = false);
+Column date(const QString& caption, const QString& field, qreal width);
+Column urdu(const QString& caption, const QString& field, qreal width);
+// The row's place in the report (level 0) or in its group of that level.
+Column serial(qreal width, int level = 0);
+
+// A table: a caption row and one row per record.
+class Table
+{
+public:
+    // The caption row goes on every page under the heading, or at the foot of the given
+    // section (a group header) when there is one.
+    Table(Design& design, std::vector<Column> columns, Section* captionSection = nullptr);
+
+    // Totals of the columns marked for it, over a group (level n) or the report (0), with a
+    // label in the columns before the first total.
+    void totals(Section& section, int level, const QString& label) const;
+    qreal left(int column) const { return m_left[column]; }
+    qreal width(int column) const { return m_width[column]; }
+    qreal fullWidth() const { return m_fullWidth; }
+
+private:
+    Element& cell(Section& section, int column) const;
+
+    std::vector<Column> m_columns;
+    std::vector<qreal> m_left;
+    std::vector<qreal> m_width;
+    qreal m_fullWidth = 0;
+};
+
+// The number of records so far in the report (level 0) or the current group of a level.
+report::Calculation serialNumber(int level = 0);
+
+} // namespace designs

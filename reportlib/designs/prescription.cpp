@@ -1,0 +1,463 @@
+// The prescription family on the doctor's letterhead, and the patient history.
+
+#include "common.h"
+#include "designs.h"
+
+namespace designs {
+
+namespace {
+
+using report::Context;
+using report::formulaIsTrue;
+
+// How a design reads formulas 1 to 3 (and 5, 6): the plain set (company name, criteria,
+// letter-head footer), the doctor set (expertise lines, Urdu heading, address lines), or
+// either, told apart by the script of formulas 2 and 3.
+enum class Formulas
+{
+    Plain,
+    Doctor,
+    Either
+};
+// The clinical fields a design adds to the patient block.
+enum class Extra
+{
+    None,
+    Vitals,
+    Clinical,
+    Reduced
+};
+
+struct Options
+{
+    Formulas formulas = Formulas::Plain;
+    Extra extra = Extra::None;
+    bool twoColumns = true;
+    bool joinedTitles = false; // advice and avoid shown as the joined texts when given
+    bool a5 = false;
+};
+
+const QString kAvoidUrdu = QString::fromUtf8("پرہیز");
+
+QString textOf(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+report::Condition noFormula(int position)
+{
+    return [position](const Context& c) { return textOf(c.formula(position)).trimmed().isEmpty(); };
+}
+
+report::Condition latinFormula(int position)
+{
+    return [position](const Context& c) {
+        return !report::hasArabicScript(textOf(c.formula(position)));
+    };
+}
+
+// The Urdu heading of the patient's instructions, wherever the caller put it (2 or 3).
+QVariant urduHeading(const Context& c)
+{
+    for (int position : {2, 3}) {
+        const QString text = textOf(c.formula(position));
+        if (report::hasArabicScript(text))
+            return text;
+    }
+    return {};
+}
+
+void subreportHeading(Design& sub, const QString& caption, qreal width, const QString& urdu = {})
+{
+    Section& header = sub.reportHeader().setHeight(7);
+    header.text({0, 1, width, 5.5}, caption).size(9.5).bold();
+    if (!urdu.isEmpty())
+        header.text({width / 2, 0.5, width / 2, 6}, urdu).size(9.5).bold().urdu();
+    header.line(0, 6.5, width, 6.5).pen(0.2).colour(kRule);
+}
+
+// The five sub-reports of a design; the history design links them to each voucher, so
+// they also carry VoucherID.
+void addSubreports(Design& design, qreal side, qreal main)
+{
+    {
+        Design& sub = design.subreport(kOtherDetail);
+        sub.hideWhenEmpty();
+        subreportHeading(sub, QStringLiteral("Clinical Details"), side);
+        Section& row = sub.detail().setHeight(5);
+        row.field({0, 0, side * 0.45, 5}, QStringLiteral("OtherDetail")).size(8.5).bold();
+        row.field({side * 0.45, 0, side * 0.55, 5}, QStringLiteral("PatientValue"))
+            .size(8.5)
+            .autoUrdu()
+            .grow();
+    }
+    // Titles under their segment group; shown when the condition holds.
+    const auto titles = [side](Design& sub, const QString& caption, report::Condition shown) {
+        sub.hideWhenEmpty();
+        subreportHeading(sub, caption, side);
+        Section& group =
+            sub.group(QStringLiteral("SegmentGroup")).header().setHeight(5).when(shown);
+        group.field({0, 0, side, 5}, QStringLiteral("SegmentGroup")).size(8.5).italic().underline();
+        Section& row = sub.detail().setHeight(5).when(shown);
+        row.text({1, 0, 3, 5}, QString(QChar(0x2022))).size(8.5);
+        row.field({4, 0, side - 4, 5}, QStringLiteral("SegmentTitle")).size(9).autoUrdu().grow();
+    };
+    titles(design.subreport(kAdvised), QStringLiteral("Advice"), {});
+    {
+        // With the joined titles given, one paragraph stands for the list.
+        Design& sub = design.subreport(kTherapy);
+        titles(sub, QStringLiteral("Advice / Therapy"), noFormula(1));
+        sub.reportHeader().setHeight(1).formula({0, 0, side, 1}, 1).size(9).autoUrdu().grow();
+    }
+    {
+        Design& sub = design.subreport(kAvoid);
+        sub.hideWhenEmpty();
+        subreportHeading(sub, QStringLiteral("Avoid"), side, kAvoidUrdu);
+        sub.reportHeader().setHeight(1).formula({0, 0, side, 1}, 1).size(9.5).autoUrdu().grow();
+        Section& row = sub.detail().setHeight(5.5).when(noFormula(1));
+        row.text({1, 0, 3, 5.5}, QString(QChar(0x2022))).size(8.5);
+        row.field({4, 0, side - 4, 5.5}, QStringLiteral("SegmentTitle"))
+            .size(9.5)
+            .autoUrdu()
+            .grow();
+    }
+    {
+        Design& sub = design.subreport(kPrescription);
+        Section& header = sub.reportHeader().setHeight(11);
+        header.text({0, 0, 16, 10}, QStringLiteral("Rx")).size(22).bold().italic();
+        header.text({16, 4, main - 16, 6}, QStringLiteral("Medicine")).size(8).bold();
+        header.line(0, 10.5, main, 10.5).pen(0.3);
+        Section& row = sub.detail().setHeight(6.5);
+        row.calc({0, 0.5, 6, 6}, serialNumber()).size(8.5).suffix(QStringLiteral("."));
+        row.field({6, 0.5, main * 0.46 - 6, 6}, QStringLiteral("ProductTitle"))
+            .size(9.5)
+            .bold()
+            .grow();
+        row.field({main * 0.46, 0.5, main * 0.36, 6}, QStringLiteral("DoseName"))
+            .size(9.5)
+            .autoUrdu()
+            .grow();
+        row.field({main * 0.82, 0.5, main * 0.18, 6}, QStringLiteral("Quantity"))
+            .size(9)
+            .number(0)
+            .suffix(QStringLiteral(" days"));
+        row.line(0, 6.5, main, 6.5).pen(0.1).colour(kRule);
+    }
+}
+
+void letterhead(Design& design, const Options& options)
+{
+    const qreal w = design.bodyWidth();
+    const qreal col = w * 0.38;
+    Section& head = design.pageHeader().setHeight(39);
+    const auto shown = formulaIsTrue(4);
+    const qreal big = options.a5 ? 13 : 15;
+    head.field({0, 0, col, 8}, QStringLiteral("DoctorName")).size(big).bold().when(shown);
+    head.field({0, 8, col, 5}, QStringLiteral("Qualification1st")).size(8.5).when(shown);
+    head.field({0, 13, col, 5}, QStringLiteral("Qualification2nd")).size(8.5).when(shown);
+    head.field({w - col, 0, col, 9}, QStringLiteral("DoctorNameUrdu"))
+        .size(big)
+        .bold()
+        .urdu()
+        .when(shown);
+    head.field({w - col, 9, col, 6}, QStringLiteral("Qualification1stUrdu"))
+        .size(9)
+        .urdu()
+        .when(shown);
+    head.field({w - col, 15, col, 6}, QStringLiteral("Qualification2ndUrdu"))
+        .size(9)
+        .urdu()
+        .when(shown);
+    head.picture({col + 2, 0, w - 2 * col - 4, 23}, QStringLiteral("HeaderImage")).when(shown);
+    switch (options.formulas) {
+    case Formulas::Plain:
+        head.formula({0, 25, w, 7}, 1).size(12).bold().center().when(shown);
+        break;
+    case Formulas::Doctor:
+        head.formula({0, 24, w, 5}, 1).size(9.5).italic().center().when(shown);
+        head.formula({0, 29, w, 5}, 2).size(9.5).italic().center().when(shown);
+        break;
+    case Formulas::Either:
+        head.formula({0, 24, w, 5}, 1).size(9.5).italic().center().autoUrdu().when(shown);
+        head.formula({0, 29, w, 5}, 2).size(9.5).italic().center().when([](const Context& c) {
+            return report::isTrue(c.formula(4)) && !report::hasArabicScript(textOf(c.formula(2)));
+        });
+        break;
+    }
+    head.line(0, 35, w, 35).pen(0.7).when(shown);
+    head.line(0, 36, w, 36).pen(0.2).when(shown);
+}
+
+void letterFooter(Design& design, const Options& options)
+{
+    const qreal w = design.bodyWidth();
+    Section& foot = design.pageFooter().setHeight(options.a5 ? 22 : 27);
+    const auto shown = formulaIsTrue(4);
+    foot.line(0, 0.5, w, 0.5).pen(0.2).when(shown);
+    foot.picture({0, 1, w, options.a5 ? 9 : 13}, QStringLiteral("FooterImage")).when(shown);
+    const qreal y = options.a5 ? 10 : 14;
+    foot.field({0, y, w, 4.5}, QStringLiteral("DoctorFooter"))
+        .size(8)
+        .center()
+        .autoUrdu()
+        .when(shown);
+    switch (options.formulas) {
+    case Formulas::Plain:
+        foot.formula({0, y + 4.5, w, 4.5}, 3).size(8).center().autoUrdu().when(shown);
+        break;
+    case Formulas::Doctor:
+        foot.formula({0, y + 4.5, w, 4}, 5).size(8).center().when(shown);
+        foot.formula({0, y + 8.5, w, 4}, 6).size(8).center().when(shown);
+        break;
+    case Formulas::Either:
+        foot.formula({0, y + 4.5, w / 2, 4}, 5).size(8).center().when(shown);
+        foot.formula({w / 2, y + 4.5, w / 2, 4}, 6).size(8).center().when(shown);
+        foot.formula({0, y + 8.5, w, 4}, 3).size(8).center().when([](const Context& c) {
+            return report::isTrue(c.formula(4)) && !report::hasArabicScript(textOf(c.formula(3)));
+        });
+        break;
+    }
+}
+
+QVariant ageAndSex(const Context& c)
+{
+    const QString age = c.field(QStringLiteral("Age")).isNull()
+                            ? QString()
+                            : QString::number(c.field(QStringLiteral("Age")).toDouble());
+    const QString sex = textOf(c.field(QStringLiteral("Gender")));
+    if (age.isEmpty() || sex.isEmpty())
+        return age + sex;
+    return age + QStringLiteral(" / ") + sex;
+}
+
+// The patient block: three columns of labelled values in a box, then the clinical extras.
+void patientBlock(Design& design, const Options& options)
+{
+    const qreal w = design.bodyWidth();
+    Section& block = design.detail().setHeight(30);
+    if (options.formulas == Formulas::Plain)
+        block.formula({0, 0, w, 4.5}, 2).size(7.5).italic().right();
+
+    const qreal third = w / 3;
+    const qreal label = options.a5 ? 16 : 21;
+    const qreal value = third - label - 1.5;
+    const auto at = [&](int column, int row, const QString& caption,
+                        const QString& field) -> Element& {
+        return labelled(block, column * third + 1.5, 6 + row * 5.5, label, value, caption, field);
+    };
+    const bool reduced = options.extra == Extra::Reduced;
+    at(0, 0, QStringLiteral("Patient ID:"), QStringLiteral("PatientID"));
+    at(1, 0, QStringLiteral("Name:"), QStringLiteral("PatientName")).bold();
+    at(2, 0, QStringLiteral("Date:"), QStringLiteral("VoucherDate")).date();
+    block.text({1.5, 11.5, label, 5}, QStringLiteral("Age / Sex:")).size(8.5).bold();
+    block.calc({1.5 + label, 11.5, value, 5}, ageAndSex).size(9);
+    if (reduced)
+        at(1, 1, QStringLiteral("Occupation:"), QStringLiteral("Occupation"));
+    else
+        at(1, 1, QStringLiteral("Phone:"), QStringLiteral("PhoneNo"));
+    at(2, 1, QStringLiteral("Voucher No:"), QStringLiteral("VoucherNo"));
+    if (reduced)
+        at(0, 2, QStringLiteral("Weight:"), QStringLiteral("Weight"));
+    else
+        at(0, 2, QStringLiteral("NIC No:"), QStringLiteral("NICNo"));
+    at(1, 2, QStringLiteral("Address:"), QStringLiteral("PtAddress"));
+    at(2, 2, QStringLiteral("Hospital:"), QStringLiteral("Address"));
+    at(0, 3, QStringLiteral("Panel Case:"), QStringLiteral("PanelCase"))
+        .boolean(QStringLiteral("Yes"), QStringLiteral("No"));
+    at(1, 3, QStringLiteral("Revisit:"), QStringLiteral("Revisit"))
+        .number(0)
+        .blankZero()
+        .suffix(QStringLiteral(" days"));
+    at(2, 3, QStringLiteral("Charges:"), QStringLiteral("Amount")).number(2, true).left();
+    block.box({0, 5, w, 24}).pen(0.3);
+
+    Section& more = design.detail().setHeight(1);
+    qreal y = 0.5;
+    const auto wide = [&](const QString& caption, const QString& field) {
+        more.text({1.5, y, label + 4, 5}, caption).size(8.5).bold();
+        more.field({label + 6, y, w - label - 7.5, 5}, field).size(9).autoUrdu().grow();
+        y += 5.5;
+    };
+    switch (options.extra) {
+    case Extra::Vitals: {
+        const qreal sixth = w / 6;
+        const QStringList captions{QStringLiteral("Height:"), QStringLiteral("Weight:"),
+                                   QStringLiteral("BMI:"),    QStringLiteral("Waist:"),
+                                   QStringLiteral("Hip:"),    QStringLiteral("W/H Ratio:")};
+        const QStringList fields{QStringLiteral("Height"), QStringLiteral("Weight"),
+                                 QStringLiteral("BMI"),    QStringLiteral("Waist"),
+                                 QStringLiteral("Hip"),    QStringLiteral("WHRatio")};
+        for (int i = 0; i < 6; ++i) {
+            more.text({i * sixth + 1.5, y, 15, 5}, captions[i]).size(8).bold();
+            Element& v = more.field({i * sixth + 16.5, y, sixth - 17, 5}, fields[i]).size(9);
+            if (i == 2 || i == 5)
+                v.number(2);
+        }
+        y += 5.5;
+        break;
+    }
+    case Extra::Clinical:
+        wide(QStringLiteral("Smoking:"), QStringLiteral("Smoking"));
+        wide(QStringLiteral("Diagnosis:"), QStringLiteral("Diagnosis"));
+        wide(QStringLiteral("Examination:"), QStringLiteral("Exam"));
+        break;
+    case Extra::Reduced:
+        wide(QStringLiteral("BP:"), QStringLiteral("BP"));
+        wide(QStringLiteral("Smoking:"), QStringLiteral("Smoking"));
+        wide(QStringLiteral("Diagnosis:"), QStringLiteral("Diagnosis"));
+        wide(QStringLiteral("Examination:"), QStringLiteral("Examination"));
+        break;
+    case Extra::None:
+        break;
+    }
+    if (!reduced)
+        wide(QStringLiteral("Remarks:"), QStringLiteral("Remarks"));
+}
+
+// The lists: clinical details, the Urdu heading where a style gives it, advice, avoid and
+// the medicines; side by side or one under the other.
+void lists(Design& design, const Options& options)
+{
+    const qreal w = design.bodyWidth();
+    Section& body = design.detail().setHeight(1);
+    const QString advice = options.joinedTitles ? kTherapy : kAdvised;
+    if (options.twoColumns) {
+        const qreal side = w * 0.37;
+        const qreal main = w * 0.60;
+        body.subreport({0, 0, side, 1}, kOtherDetail);
+        body.calc({0, 1, side, 8}, urduHeading).size(11).bold().urdu().center();
+        body.subreport({0, 9, side, 1}, advice);
+        body.subreport({0, 10, side, 1}, kAvoid);
+        body.subreport({w - main, 0, main, 1}, kPrescription);
+    } else {
+        body.subreport({0, 0, w, 1}, kPrescription);
+        body.subreport({0, 1, w, 1}, kOtherDetail);
+        body.calc({0, 2, w, 8}, urduHeading).size(11).bold().urdu().center();
+        body.subreport({0, 10, w, 1}, advice);
+        body.subreport({0, 11, w, 1}, kAvoid);
+    }
+    Section& sign = design.detail().setHeight(16);
+    sign.line(w - 55, 12, w, 12).pen(0.2);
+    sign.text({w - 55, 12, 55, 4}, QStringLiteral("Signature")).size(8).center();
+}
+
+Options optionsOf(const QString& name)
+{
+    Options o;
+    const int number = name.mid(QStringLiteral("rpt_OAVoucher").size()).toInt();
+    switch (number) {
+    case 3:
+        o = {Formulas::Either, Extra::Vitals, true, true, false};
+        break;
+    case 4:
+        o = {Formulas::Plain, Extra::Vitals, false, false, false};
+        break;
+    case 5:
+        o = {Formulas::Doctor, Extra::Vitals, true, true, false};
+        break;
+    case 6:
+        o = {Formulas::Plain, Extra::None, false, false, false};
+        break;
+    case 7:
+        o = {Formulas::Doctor, Extra::Vitals, false, true, false};
+        break;
+    case 8:
+        o = {Formulas::Doctor, Extra::Vitals, true, true, false};
+        break;
+    case 9:
+        o = {Formulas::Plain, Extra::None, false, false, false};
+        break;
+    case 10:
+        o = {Formulas::Plain, Extra::None, true, false, true};
+        break;
+    case 11:
+        o = {Formulas::Plain, Extra::Clinical, true, false, false};
+        break;
+    case 12:
+        o = {Formulas::Plain, Extra::Reduced, true, false, false};
+        break;
+    default:
+        o = {Formulas::Plain, Extra::None, true, false, false};
+    }
+    return o;
+}
+
+} // namespace
+
+report::DesignPtr prescription(const QString& name)
+{
+    const Options options = optionsOf(name);
+    auto design = std::make_shared<Design>(name);
+    if (options.a5)
+        design->page(QPageSize::A5, QPageLayout::Portrait).margins(9, 8, 9, 8);
+    else
+        design->page(QPageSize::A4, QPageLayout::Portrait).margins(14, 10, 14, 10);
+    design->formulas(options.formulas == Formulas::Plain ? 4 : 6);
+    const qreal w = design->bodyWidth();
+    addSubreports(*design, options.twoColumns ? w * 0.37 : w, options.twoColumns ? w * 0.60 : w);
+    letterhead(*design, options);
+    patientBlock(*design, options);
+    lists(*design, options);
+    letterFooter(*design, options);
+    return design;
+}
+
+report::DesignPtr history()
+{
+    auto design = newDesign(QStringLiteral("rpt_OAVoucher2"));
+    design->formulas(4);
+    const qreal w = design->bodyWidth();
+    const qreal side = w * 0.40;
+    const qreal main = w * 0.58;
+    addSubreports(*design, side, main);
+    heading(*design);
+    footing(*design);
+
+    // The patient, once, from the first voucher; with formula 4 the doctor's names too.
+    Section& patient = design->reportHeader().setHeight(19);
+    const auto shown = formulaIsTrue(4);
+    patient.field({0, 0, w / 2, 6}, QStringLiteral("DoctorName")).size(11).bold().when(shown);
+    patient.field({w / 2, 0, w / 2, 7}, QStringLiteral("DoctorNameUrdu"))
+        .size(11)
+        .bold()
+        .urdu()
+        .when(shown);
+    const qreal third = w / 3;
+    labelled(patient, 1, 7, 21, third - 23, QStringLiteral("Patient ID:"),
+             QStringLiteral("PatientID"));
+    labelled(patient, third + 1, 7, 14, third - 16, QStringLiteral("Name:"),
+             QStringLiteral("PatientName"))
+        .bold();
+    patient.text({2 * third + 1, 7, 21, 5}, QStringLiteral("Age / Sex:")).size(8.5).bold();
+    patient.calc({2 * third + 22, 7, third - 23, 5}, ageAndSex).size(9);
+    labelled(patient, 1, 12.5, 21, third - 23, QStringLiteral("Phone:"), QStringLiteral("PhoneNo"));
+    labelled(patient, third + 1, 12.5, 14, third - 16, QStringLiteral("NIC No:"),
+             QStringLiteral("NICNo"));
+    labelled(patient, 2 * third + 1, 12.5, 21, third - 23, QStringLiteral("Address:"),
+             QStringLiteral("PtAddress"));
+    patient.box({0, 6.5, w, 11.5}).pen(0.3);
+
+    // Each voucher: a shaded bar, its remarks, then its own lines only.
+    Section& bar = design->detail().setHeight(7);
+    bar.box({0, 1, w, 6}).fill(kShade).pen(0.1);
+    labelled(bar, 1.5, 1.5, 23, 25, QStringLiteral("Voucher No:"), QStringLiteral("VoucherNo"))
+        .bold();
+    labelled(bar, 51, 1.5, 11, 24, QStringLiteral("Date:"), QStringLiteral("VoucherDate")).date();
+    labelled(bar, 87, 1.5, 14, 48, QStringLiteral("Hospital:"), QStringLiteral("Address"));
+    labelled(bar, w - 48, 1.5, 17, 30, QStringLiteral("Charges:"), QStringLiteral("Amount"))
+        .number(2, true);
+    Section& notes = design->detail().setHeight(1);
+    notes.field({1.5, 0.5, w - 3, 0.5}, QStringLiteral("Remarks"))
+        .size(8.5)
+        .italic()
+        .autoUrdu()
+        .grow();
+    Section& body = design->detail().setHeight(4);
+    body.subreport({0, 0, side, 1}, kOtherDetail).linkOn(QStringLiteral("VoucherID"));
+    body.subreport({0, 1, side, 1}, kAdvised).linkOn(QStringLiteral("VoucherID"));
+    body.subreport({0, 2, side, 1}, kAvoid).linkOn(QStringLiteral("VoucherID"));
+    body.subreport({w - main, 0, main, 1}, kPrescription).linkOn(QStringLiteral("VoucherID"));
+    return design;
+}
+
+} // namespace designs
