@@ -17,9 +17,15 @@ void registerScreen(const QString& name, ScreenFactory factory)
     factories().insert(name, std::move(factory));
 }
 
-bool isScreenRegistered(const QString& name) { return factories().contains(name); }
+bool isScreenRegistered(const QString& name)
+{
+    return factories().contains(name);
+}
 
-QStringList registeredScreens() { return factories().keys(); }
+QStringList registeredScreens()
+{
+    return factories().keys();
+}
 
 QWidget* createScreen(const QString& name)
 {

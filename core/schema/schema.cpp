@@ -18,19 +18,19 @@ QString script(const QString& name)
 
 QStringList expectedTables()
 {
-    return {QStringLiteral("UnitsInfo"),          QStringLiteral("DepartmentInfo"),
-            QStringLiteral("CityInfo"),           QStringLiteral("AddressInfo"),
-            QStringLiteral("DiagnosisInfo"),      QStringLiteral("OtherDetailInfo"),
-            QStringLiteral("DoseInfo"),           QStringLiteral("SegmentGroupInfo"),
-            QStringLiteral("SegmentInfo"),        QStringLiteral("GroupInfo"),
-            QStringLiteral("CategoryInfo"),       QStringLiteral("VoucherTypeInfo"),
-            QStringLiteral("PatientsInfo"),       QStringLiteral("ProductsInfo"),
-            QStringLiteral("DoctorInfo"),         QStringLiteral("Voucher"),
-            QStringLiteral("VoucherDetails"),     QStringLiteral("AppConfig"),
-            QStringLiteral("CompanyInfo"),        QStringLiteral("LoginInfo"),
-            QStringLiteral("sec_RightsObjects"),  QStringLiteral("RightsObjects"),
-            QStringLiteral("TableRelationships"), QStringLiteral("vw_ProductsInfo"),
-            QStringLiteral("vw_StockDetail")};
+    return {QStringLiteral("UnitsInfo"),       QStringLiteral("DepartmentInfo"),
+            QStringLiteral("CityInfo"),        QStringLiteral("AddressInfo"),
+            QStringLiteral("DiagnosisInfo"),   QStringLiteral("OtherDetailInfo"),
+            QStringLiteral("DoseInfo"),        QStringLiteral("SegmentGroupInfo"),
+            QStringLiteral("SegmentInfo"),     QStringLiteral("GroupInfo"),
+            QStringLiteral("CategoryInfo"),    QStringLiteral("VoucherTypeInfo"),
+            QStringLiteral("PatientsInfo"),    QStringLiteral("ProductsInfo"),
+            QStringLiteral("DoctorInfo"),      QStringLiteral("Voucher"),
+            QStringLiteral("VoucherDetails"),  QStringLiteral("AppConfig"),
+            QStringLiteral("CompanyInfo"),     QStringLiteral("LoginInfo"),
+            QStringLiteral("UserGroupInfo"),   QStringLiteral("sec_RightsObjects"),
+            QStringLiteral("RightsObjects"),   QStringLiteral("TableRelationships"),
+            QStringLiteral("vw_ProductsInfo"), QStringLiteral("vw_StockDetail")};
 }
 
 bool isEmpty(const db::Connection& connection)

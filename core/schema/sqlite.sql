@@ -224,9 +224,20 @@ CREATE TABLE CompanyInfo (
   LetterHeadFooter TEXT COLLATE NOCASE CHECK (length(LetterHeadFooter) <= 150)
 );
 
+-- Users of the log-in component: a unique name, an Argon2id password hash (never the
+-- password), a user group and the scrambled rights letters.
+CREATE TABLE UserGroupInfo (
+  UserGroupID INTEGER PRIMARY KEY AUTOINCREMENT,
+  UserGroupName TEXT COLLATE NOCASE NOT NULL UNIQUE CHECK (length(UserGroupName) <= 50),
+  RightsString TEXT CHECK (length(RightsString) <= 500)
+);
+
 CREATE TABLE LoginInfo (
   EmployeeCode INTEGER PRIMARY KEY,
-  RightsString TEXT CHECK (length(RightsString) <= 500)
+  RightsString TEXT CHECK (length(RightsString) <= 500),
+  UserName TEXT COLLATE NOCASE NOT NULL UNIQUE CHECK (length(UserName) <= 50),
+  PasswordHash TEXT CHECK (length(PasswordHash) <= 255),
+  UserGroupID INTEGER
 );
 
 CREATE TABLE sec_RightsObjects (

@@ -6,10 +6,68 @@
 // e.g. "postgresql:host=db.clinic port=5432 dbname=tibra user=clinic". The password of a
 // PostgreSQL server comes from the standard password file (~/.pgpass); it is never taken
 // from the command line.
+//
+// The new database gets its administrator (user code 1, user name "admin"). The
+// administrator's password is read from the terminal without echo, typed twice, or, when
+// standard input is no terminal, as the first line of standard input.
+#include "core/menutree.h"
 #include "databasesetup.h"
+#include "users.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readLine(bool echo)
+{
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal && !echo) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal && !echo) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+// The administrator's password, or an empty text when none was given.
+QString askAdministratorPassword(QTextStream& err)
+{
+    if (!isatty(STDIN_FILENO))
+        return QString::fromStdString(readLine(true));
+    for (;;) {
+        err << "Administrator's password (user \"" << login::kAdministratorName
+            << "\"): " << Qt::flush;
+        const QString first = QString::fromStdString(readLine(false));
+        if (first.isEmpty())
+            return {};
+        const QString problem = login::passwordProblem(first);
+        if (!problem.isEmpty()) {
+            err << problem << "\n";
+            continue;
+        }
+        err << "The same password again: " << Qt::flush;
+        if (QString::fromStdString(readLine(false)) == first)
+            return first;
+        err << "The two passwords differ; please start again.\n";
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,10 +80,18 @@ int main(int argc, char** argv)
                "string>>\n";
         return 2;
     }
+    const QString password = askAdministratorPassword(err);
+    const QString problem = login::passwordProblem(password);
+    if (!problem.isEmpty()) {
+        err << "tibra-db: no database was made. " << problem << "\n";
+        return 1;
+    }
     try {
-        const db::Connection connection = login::createDatabase(args[2]);
+        db::Connection connection = login::createDatabase(args[2]);
+        login::setUpAdministrator(connection, password, core::rightsObjects());
         out << "Created a new clinic database: " << connection.databaseName() << " on "
-            << connection.serverName() << "\n";
+            << connection.serverName() << "\nThe administrator logs in as \""
+            << login::kAdministratorName << "\".\n";
         return 0;
     } catch (const db::Error& e) {
         err << "tibra-db: " << e.message() << "\n";

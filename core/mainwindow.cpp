@@ -1,0 +1,645 @@
+#include "mainwindow.h"
+
+#include "childscreen.h"
+#include "core/screenregistry.h"
+#include "platform/login/users.h"
+#include "security.h"
+#include "session.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProxyStyle>
+#include <QStatusBar>
+#include <QStyleOption>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace core {
+
+namespace {
+
+const QString kMakerCredit = QStringLiteral("Clinidesk clinic software");
+// Closes the caption's server bracket; the rest names where help comes from.
+const QString kCaptionTail =
+    QStringLiteral(" > - < Support : your clinic's system administrator >");
+const QColor kMenuBackground(200, 199, 226);
+
+QString englishDate(const QDate& date, const QString& format)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, format);
+}
+
+// The menu's font: Tahoma 9.75 point, or the nearest installed face.
+QFont menuFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+// Bold menu entries are drawn in the highlight colour, the others in the menu-text colour.
+class MenuStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuItem) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+                item && item->font.bold() && !(item->state & State_Selected) &&
+                (item->state & State_Enabled)) {
+                QStyleOptionMenuItem copy(*item);
+                const QColor highlight = copy.palette.color(QPalette::Highlight);
+                for (QPalette::ColorRole role :
+                     {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+                    copy.palette.setColor(role, highlight);
+                QProxyStyle::drawControl(element, &copy, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+// The main window's client area: white, with the background picture in its middle.
+class Desktop : public QMdiArea
+{
+public:
+    explicit Desktop(QWidget* parent) : QMdiArea(parent) {}
+    void setPicture(const QPixmap& picture)
+    {
+        m_picture = picture;
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(viewport());
+        p.fillRect(viewport()->rect(), Qt::white);
+        if (m_picture.isNull())
+            return;
+        QPixmap picture = m_picture;
+        if (picture.width() > viewport()->width() || picture.height() > viewport()->height())
+            picture =
+                picture.scaled(viewport()->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        p.drawPixmap((viewport()->width() - picture.width()) / 2,
+                     (viewport()->height() - picture.height()) / 2, picture);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+MainWindow::PrinterChooser& printerChooser()
+{
+    static MainWindow::PrinterChooser chooser;
+    return chooser;
+}
+
+// Lays the visible, not minimised child windows out one under the other (horizontal) or
+// side by side (vertical), each taking an equal share of the client area.
+void tile(QMdiArea* mdi, Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows.append(w);
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdi->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        if (w->isMaximized())
+            w->showNormal();
+        if (orientation == Qt::Horizontal) {
+            const int h = area.height() / n;
+            w->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int wd = area.width() / n;
+            w->setGeometry(i * wd, 0, wd, area.height());
+        }
+    }
+}
+
+// Lines the minimised child windows up along the bottom of the client area.
+void arrangeIcons(QMdiArea* mdi)
+{
+    int x = 0;
+    const int bottom = mdi->viewport()->height();
+    for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isMinimized())
+            continue;
+        w->move(x, bottom - w->height());
+        x += w->width();
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow()
+    : m_mdi(new Desktop(this)), m_toolbar(new QToolBar(this)), m_desktopPictures(desktopPictures()),
+      m_toolbarPictures(toolbarPictures())
+{
+    setObjectName(QStringLiteral("frm_Main"));
+    setWindowTitle(kApplicationTitle);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    setMainWindow(this);
+    buildMenu();
+    buildToolbar();
+    buildStatusBar();
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* window) {
+        if (window)
+            if (auto* screen = qobject_cast<ChildScreen*>(window->widget()))
+                screen->activated();
+    });
+    qApp->installEventFilter(this);
+
+    // Load.
+    if (gLogin)
+        gConnection = gLogin->Connection();
+    setPanelText(1, kMakerCredit);
+    showTodayInStatusBar();
+    m_activated = false;
+    QCoreApplication::processEvents();
+    const QPixmap mainJpg = FileExists(QStringLiteral("main.jpg"))
+                                ? QPixmap(programFolder() + QStringLiteral("/main.jpg"))
+                                : QPixmap();
+    m_showsMainJpg = !mainJpg.isNull();
+    static_cast<Desktop*>(m_mdi)->setPicture(m_showsMainJpg ? mainJpg : builtInBackground());
+    resize(1024, 720);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    if (mainWindow() == this)
+        setMainWindow(nullptr);
+}
+
+QMenuBar* MainWindow::SmartMenu() const
+{
+    return menuBar();
+}
+
+void MainWindow::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("SmartMenu"));
+    auto* style = new MenuStyle;
+    style->setParent(this);
+    QFont font = menuFont();
+    QPalette palette = bar->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(role, kMenuBackground);
+    QFont barFont = font;
+    barFont.setBold(true);
+    bar->setFont(barFont);
+    bar->setPalette(palette);
+    bar->setAutoFillBackground(true);
+
+    std::function<void(QMenu*, const QList<MenuEntry>&)> fill =
+        [&](QMenu* menu, const QList<MenuEntry>& entries) {
+            menu->setStyle(style);
+            menu->setFont(font);
+            menu->setPalette(palette);
+            for (const MenuEntry& e : entries) {
+                QAction* action = nullptr;
+                if (e.kind == MenuEntry::Kind::Separator) {
+                    action = menu->addSeparator();
+                } else if (e.kind == MenuEntry::Kind::Submenu) {
+                    QMenu* sub = menu->addMenu(e.caption);
+                    sub->setObjectName(e.key);
+                    fill(sub, e.entries);
+                    action = sub->menuAction();
+                } else {
+                    action = menu->addAction(e.caption);
+                    if (!e.shortcut.isEmpty())
+                        action->setShortcut(QKeySequence(e.shortcut));
+                    const QString key = e.key;
+                    connect(action, &QAction::triggered, this, [this, key] {
+                        // Shortcuts too stay silent while the menu is closed to this user.
+                        if (SmartMenu()->isEnabled())
+                            dispatchMenuKey(key);
+                    });
+                }
+                action->setObjectName(e.key);
+                QFont f = font;
+                f.setBold(e.bold);
+                action->setFont(f);
+            }
+        };
+    for (const MenuEntry& top : menuTree()) {
+        QMenu* menu = bar->addMenu(top.caption);
+        menu->setObjectName(top.key);
+        menu->menuAction()->setObjectName(top.key);
+        fill(menu, top.entries);
+    }
+}
+
+void MainWindow::buildToolbar()
+{
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setWindowTitle(QStringLiteral("Toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(32, 32));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->toggleViewAction()->setVisible(false);
+    for (const ToolbarButton& b : toolbarButtons()) {
+        QAction* action =
+            m_toolbar->addAction(QIcon(m_toolbarPictures.picture(b.picture)), b.caption);
+        action->setObjectName(b.key);
+        action->setToolTip(b.toolTip);
+        action->setStatusTip(b.description);
+        action->setWhatsThis(b.description);
+        const QString key = b.key;
+        connect(action, &QAction::triggered, this, [this, key] { dispatchToolbarKey(key); });
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    m_toolbar->hide();
+}
+
+void MainWindow::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    bar->setSizeGripEnabled(false);
+    for (int i = 1; i <= 7; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("sbStatusBarPanel%1").arg(i));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+        if (i <= 2) {
+            bar->addWidget(panel, 1);
+        } else {
+            panel->setAlignment(Qt::AlignCenter);
+            panel->setMinimumWidth(i == 3 ? 80 : 48);
+            bar->addPermanentWidget(panel);
+        }
+        m_panels.append(panel);
+    }
+    m_panels[3]->setText(QStringLiteral("CAPS"));
+    m_panels[4]->setText(QStringLiteral("NUM"));
+    m_panels[5]->setText(QStringLiteral("INS"));
+    m_panels[6]->setText(QStringLiteral("SCRL"));
+    updateKeyPanels();
+    auto* clock = new QTimer(this);
+    auto tick = [this] {
+        setPanelText(3, QLocale(QLocale::English, QLocale::UnitedStates)
+                            .toString(QTime::currentTime(), QStringLiteral("h:mm AP")));
+    };
+    connect(clock, &QTimer::timeout, this, tick);
+    clock->start(1000);
+    tick();
+}
+
+QString MainWindow::panelText(int panel) const
+{
+    return panel >= 1 && panel <= m_panels.size() ? m_panels[panel - 1]->text() : QString();
+}
+
+void MainWindow::setPanelText(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= m_panels.size())
+        m_panels[panel - 1]->setText(text);
+}
+
+void MainWindow::showTodayInStatusBar()
+{
+    setPanelText(2, englishDate(QDate::currentDate(), QStringLiteral("dddd, dd MMMM, yyyy")));
+}
+
+void MainWindow::updateKeyPanels()
+{
+    // A key-state panel shows its word dimmed while the key is off.
+    const bool states[] = {m_capsLock, m_numLock, m_insert, m_scrollLock};
+    for (int i = 0; i < 4; ++i)
+        m_panels[3 + i]->setEnabled(states[i]);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_CapsLock:
+            m_capsLock = !m_capsLock;
+            break;
+        case Qt::Key_NumLock:
+            m_numLock = !m_numLock;
+            break;
+        case Qt::Key_Insert:
+            m_insert = !m_insert;
+            break;
+        case Qt::Key_ScrollLock:
+            m_scrollLock = !m_scrollLock;
+            break;
+        default:
+            return false;
+        }
+        updateKeyPanels();
+    }
+    return false;
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    const bool result = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && !m_activated)
+        firstActivation();
+    return result;
+}
+
+void MainWindow::firstActivation()
+{
+    // Guards against a second activation while a box of this step is open.
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    if (gLogin)
+        gConnection = gLogin->Connection();
+    try {
+        LoadConfiguration();
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+    SetMenuAccess();
+    writeCaption();
+    m_toolbar->setVisible(gShowMyToolBar == 1);
+    QCoreApplication::processEvents();
+    m_activated = true;
+    running = false;
+}
+
+void MainWindow::SetMenuAccess()
+{
+    const bool administrator = currentUserCode() == login::kAdministratorCode;
+    SmartMenu()->setEnabled(administrator);
+    SmartMenu()->setVisible(administrator);
+}
+
+void MainWindow::writeCaption()
+{
+    const QString server = gLogin ? gLogin->ServerName() : QString();
+    setWindowTitle(QStringLiteral("Clinidesk < Version : ") + versionText() +
+                   QStringLiteral(" > - < Server :  ") + server + kCaptionTail);
+}
+
+QString MainWindow::newWindowText()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Tibra Entery System") + crlf + QStringLiteral(" ") + crlf +
+           QStringLiteral(" Product Version : ") + versionText() + QStringLiteral(" ") + crlf +
+           QStringLiteral(" ") + crlf + QStringLiteral(" Current Date : ") +
+           englishDate(QDate::currentDate(), QStringLiteral("dddd dd-MMMM-yyyy")) +
+           QStringLiteral(" ") + crlf + QStringLiteral(" ") + crlf + kMakerCredit;
+}
+
+void MainWindow::dispatchMenuKey(const QString& key)
+{
+    try {
+        run(menuCommand(key));
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    } catch (const std::exception& e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void MainWindow::dispatchToolbarKey(const QString& key)
+{
+    try {
+        run(toolbarCommand(key));
+    } catch (...) {
+        ui::showMessage(QStringLiteral(" Error Found in Main Form Tool Bar Buttons...."),
+                        ui::Buttons::Ok, ui::Icon::Information,
+                        QStringLiteral("Main Tool Bar Error"));
+    }
+}
+
+void MainWindow::run(const Command& command)
+{
+    switch (command.action) {
+    case Action::None:
+        return;
+    case Action::Screen:
+        openScreen(command.screen);
+        return;
+    case Action::Prescription:
+        openScreen(prescriptionScreen(gDefaultPrescriptionVoucher));
+        return;
+    case Action::LogOff:
+        logOff();
+        return;
+    case Action::ShutDown:
+        shutDown();
+        return;
+    case Action::Cascade:
+        m_mdi->cascadeSubWindows();
+        return;
+    case Action::TileHorizontal:
+        tile(m_mdi, Qt::Horizontal);
+        return;
+    case Action::TileVertical:
+        tile(m_mdi, Qt::Vertical);
+        return;
+    case Action::ArrangeIcons:
+        arrangeIcons(m_mdi);
+        return;
+    case Action::NewWindowBox:
+        ui::showMessage(newWindowText(), ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    case Action::DefaultPrinter:
+        SelectDefaultPrinter();
+        return;
+    case Action::ChangePassword:
+        if (gLogin)
+            showLoginWindow(gLogin->ChangePasswordForm(), false);
+        return;
+    case Action::Users:
+        if (gLogin)
+            showLoginWindow(gLogin->UsersForm(), true);
+        return;
+    case Action::Groups:
+        if (gLogin)
+            showLoginWindow(gLogin->GroupsForm(), true);
+        return;
+    }
+}
+
+void MainWindow::showLoginWindow(QDialog* window, bool cascadeAfter)
+{
+    window->exec();
+    if (cascadeAfter)
+        m_mdi->cascadeSubWindows();
+}
+
+QWidget* MainWindow::openScreen(const QString& name)
+{
+    if (QMdiSubWindow* open = m_screens.value(name)) {
+        if (open->isMinimized())
+            open->showNormal();
+        m_mdi->setActiveSubWindow(open);
+        open->raise();
+        return open->widget();
+    }
+    if (!isScreenRegistered(name))
+        return nullptr;
+    QWidget* widget = createScreen(name); // the screen's Load; it may throw
+    if (!widget)
+        return nullptr;
+    const bool maximized = widget->windowState() & Qt::WindowMaximized;
+    // A screen's window hints (no maximise box, no border, ...) go to its child window.
+    QMdiSubWindow* window =
+        m_mdi->addSubWindow(widget, widget->windowFlags() & ~Qt::WindowType_Mask);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowIcon(QIcon(m_toolbarPictures.picture(29)));
+    m_screens.insert(name, window);
+    if (maximized) {
+        window->showMaximized();
+    } else {
+        window->resize(window->sizeHint());
+        const QRect area = m_mdi->viewport()->rect();
+        window->move(std::max(0, (area.width() - window->width()) / 2),
+                     std::max(0, (area.height() - window->height()) / 2));
+        window->show();
+    }
+    m_mdi->setActiveSubWindow(window);
+    return widget;
+}
+
+QWidget* MainWindow::screen(const QString& name) const
+{
+    const QMdiSubWindow* window = m_screens.value(name);
+    return window ? window->widget() : nullptr;
+}
+
+QStringList MainWindow::openScreens() const
+{
+    QStringList names;
+    for (auto it = m_screens.cbegin(); it != m_screens.cend(); ++it)
+        if (it.value())
+            names.append(it.key());
+    names.sort();
+    return names;
+}
+
+void MainWindow::logOff()
+{
+    if (!gLogin || !gLogin->Connected()) {
+        ui::showMessage(QStringLiteral("Connection Cann't Established with the DB Server"));
+        return;
+    }
+    gLogin->setReLogin(true);
+    gLogin->LoginForm()->exec();
+    setWindowTitle(QString());
+    QCoreApplication::processEvents();
+    writeCaption();
+    if (gLogin->LoginCancelled()) {
+        m_ending = true;
+        endProgram();
+        return;
+    }
+    gConnection = gLogin->Connection();
+    try {
+        LoadConfiguration();
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+    SetMenuAccess();
+    applyRightsToScreens();
+}
+
+void MainWindow::applyRightsToScreens()
+{
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        if (auto* screen = dynamic_cast<RightsAware*>(window->widget()))
+            screen->applyRights();
+    Q_EMIT userChanged(currentUserCode());
+}
+
+void MainWindow::shutDown()
+{
+    ui::Message question;
+    question.text = QStringLiteral("Are You Sure You Want to Exit.....");
+    question.title = QStringLiteral("Exit Confirmation");
+    question.icon = ui::Icon::Question;
+    question.buttons = ui::Buttons::YesNo;
+    question.defaultButton = ui::Answer::Yes;
+    if (ui::showMessage(question) != ui::Answer::Yes)
+        return;
+    m_ending = true;
+    endProgram();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    m_mdi->closeAllSubWindows();
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        if (window->isVisible()) {
+            event->ignore(); // a screen refused to close
+            return;
+        }
+    if (ui::showMessage(QStringLiteral("Are You Sure You Want To Exit....."), ui::Buttons::YesNo,
+                        ui::Icon::Question,
+                        QStringLiteral("Exit Confirmation")) != ui::Answer::Yes) {
+        event->ignore();
+        return;
+    }
+    m_ending = true;
+    event->accept();
+    endProgram();
+}
+
+void MainWindow::setPrinterChooser(PrinterChooser chooser)
+{
+    printerChooser() = std::move(chooser);
+}
+
+void MainWindow::SelectDefaultPrinter()
+{
+    const QString current = defaultPrinterName();
+    std::optional<QString> chosen;
+    if (printerChooser()) {
+        chosen = printerChooser()(current);
+    } else {
+        QPrinter printer;
+        if (!current.isEmpty())
+            printer.setPrinterName(current);
+        QPrintDialog dialog(&printer, this);
+        dialog.setWindowTitle(QStringLiteral("Default Printer"));
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = printer.printerName();
+    }
+    if (chosen) // Cancel changes nothing
+        setOption(kDefaultPrinterOption, *chosen);
+}
+
+} // namespace core

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// The settings that steer many screens, from AppConfig, CompanyInfo and the per-user
+// settings (QSettings(), section "Options"). LoadConfiguration fills them; between loads they
+// do not change.
+namespace core {
+
+extern int gDefaultPrescriptionVoucher;    // which prescription layout the menu opens
+extern int gDefaultPrescriptionPrintStyle; // the print style prescription screens preset
+extern int gTopMargin;                     // report margins (twips); 0 keeps the design's
+extern int gBotMargin;
+extern int gAutoPrint; // nothing sets it: Auto Print starts unticked
+extern QString gCompanyName;
+extern QString gLetterHeadFooter;
+extern QDate gToday;
+extern QDate gFirstVoucherDate;
+extern int gShowMyToolBar;
+extern int gShowMySideToolBar;
+
+// Used when CompanyInfo has no row.
+inline const QString kDefaultCompanyName = QStringLiteral("Clinidesk Clinic");
+inline const QString kDefaultLetterHeadFooter =
+    QStringLiteral("Clinic Road, Main Bazaar - Phone: 000-0000000");
+inline const QString kDefaultBackUpAlias = QStringLiteral("TibraBk");
+
+// Fills every settings global, on gConnection. A Null column leaves its global as it was.
+void LoadConfiguration();
+
+// The per-user settings, section "Options" ("ShowMyToolBar", "ShowMySideToolBar",
+// "Show Tips at Startup", "DefaultPrinter", "BackupMediaPassword", ...).
+QVariant option(const QString& name, const QVariant& defaultValue = {});
+void setOption(const QString& name, const QVariant& value);
+
+// The printer that the program's direct prints use: the one chosen with
+// SelectDefaultPrinter, or empty for the system's default printer.
+inline const QString kDefaultPrinterOption = QStringLiteral("DefaultPrinter");
+QString defaultPrinterName();
+
+} // namespace core

@@ -1,0 +1,774 @@
+#include "forms.h"
+
+#include "core/schema/schema.h"
+#include "databasesetup.h"
+#include "login.h"
+#include "platform/ui/messagebox.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace login {
+
+namespace {
+
+QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLength, bool password = false)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    if (password)
+        edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+QLabel* messageLine(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("lbl_Message"));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #b00020;"));
+    return label;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// OK and Cancel buttons under a window, OK named cmd_OK and pressed by Enter.
+QDialogButtonBox* okCancel(QDialog* dialog, const QString& okText)
+{
+    auto* box = new QDialogButtonBox(dialog);
+    QPushButton* ok = box->addButton(okText, QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("cmd_OK"));
+    ok->setDefault(true);
+    QPushButton* cancel = box->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cmd_Cancel"));
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+QString titled(const Login& login, const QString& what)
+{
+    return login.appTitle().isEmpty() ? what : login.appTitle() + QStringLiteral(" - ") + what;
+}
+
+} // namespace
+
+// ---- Log-in window ----
+
+LoginWindow::LoginWindow(Login& login, QWidget* parent) : QDialog(parent), m_login(login)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(titled(login, QStringLiteral("Log In")));
+    auto* heading = new QLabel(QStringLiteral("Log in to %1").arg(login.appTitle()), this);
+    QFont big = heading->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    heading->setFont(big);
+
+    m_userName = lineEdit(this, QStringLiteral("txt_UserName"), 50);
+    m_password = lineEdit(this, QStringLiteral("txt_Password"), 128, true);
+    m_database = new QLabel(this);
+    m_database->setObjectName(QStringLiteral("lbl_Database"));
+    m_database->setWordWrap(true);
+    m_database->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton* database =
+        button(this, QStringLiteral("cmd_Database"), QStringLiteral("&Database..."));
+    connect(database, &QPushButton::clicked, this, &LoginWindow::chooseDatabase);
+    m_message = messageLine(this);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&User name:"), m_userName);
+    form->addRow(QStringLiteral("&Password:"), m_password);
+    auto* databaseRow = new QHBoxLayout;
+    databaseRow->addWidget(m_database, 1);
+    databaseRow->addWidget(database);
+    form->addRow(QStringLiteral("Database:"), databaseRow);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addLayout(form);
+    layout->addWidget(m_message);
+    layout->addWidget(okCancel(this, QStringLiteral("&Log In")));
+    setMinimumWidth(440);
+}
+
+void LoginWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_userName->setText(lastUserName());
+    m_password->clear();
+    m_message->clear();
+    showDatabase();
+    (m_userName->text().isEmpty() ? m_userName : m_password)->setFocus();
+}
+
+void LoginWindow::showDatabase()
+{
+    m_database->setText(ConnectionSettings::load().description());
+}
+
+void LoginWindow::chooseDatabase()
+{
+    ConnectionWindow window(m_login, QString(), this);
+    if (window.exec() == QDialog::Accepted) {
+        showDatabase();
+        m_message->clear();
+    }
+}
+
+void LoginWindow::accept()
+{
+    QString error;
+    if (!m_login.logIn(m_userName->text(), m_password->text(), &error)) {
+        m_message->setText(error);
+        m_password->clear();
+        (m_userName->text().trimmed().isEmpty() ? m_userName : m_password)->setFocus();
+        return;
+    }
+    m_password->clear();
+    QDialog::accept();
+}
+
+void LoginWindow::reject()
+{
+    m_password->clear();
+    QDialog::reject();
+    m_login.cancelLogIn();
+}
+
+// ---- Connection window ----
+
+ConnectionWindow::ConnectionWindow(Login& login, const QString& problem, QWidget* parent)
+    : QDialog(parent), m_login(login)
+{
+    setObjectName(QStringLiteral("frmConnection"));
+    setWindowTitle(titled(login, QStringLiteral("Database")));
+    const ConnectionSettings settings = ConnectionSettings::load();
+
+    m_sqlite = new QRadioButton(QStringLiteral("&SQLite file on this computer"), this);
+    m_sqlite->setObjectName(QStringLiteral("opt_SQLite"));
+    m_postgres =
+        new QRadioButton(QStringLiteral("&PostgreSQL database shared by workstations"), this);
+    m_postgres->setObjectName(QStringLiteral("opt_PostgreSQL"));
+    m_file = lineEdit(this, QStringLiteral("txt_DatabaseFile"), 1000);
+    m_file->setText(QDir::toNativeSeparators(settings.sqlitePath()));
+    QPushButton* browse = button(this, QStringLiteral("cmd_Browse"), QStringLiteral("&Browse..."));
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Clinic database file"), m_file->text(),
+            QStringLiteral("SQLite databases (*.sqlite *.db);;All files (*)"), nullptr,
+            QFileDialog::DontConfirmOverwrite);
+        if (!file.isEmpty())
+            m_file->setText(QDir::toNativeSeparators(file));
+    });
+    m_conninfo = lineEdit(this, QStringLiteral("txt_ConnectionString"), 1000);
+    m_conninfo->setText(settings.postgresConnection);
+    m_conninfo->setPlaceholderText(QStringLiteral("host=server dbname=tibra user=clinic"));
+    m_password = lineEdit(this, QStringLiteral("txt_ServerPassword"), 128, true);
+    m_password->setPlaceholderText(QStringLiteral("only if the server asks; never kept"));
+    m_message = messageLine(this);
+    m_message->setText(problem);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_file, 1);
+    fileRow->addWidget(browse);
+    auto* pgForm = new QFormLayout;
+    pgForm->addRow(QStringLiteral("Connection:"), m_conninfo);
+    pgForm->addRow(QStringLiteral("Password:"), m_password);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_sqlite);
+    layout->addLayout(fileRow);
+    layout->addWidget(m_postgres);
+    layout->addLayout(pgForm);
+    layout->addWidget(m_message);
+    layout->addWidget(okCancel(this, QStringLiteral("C&onnect")));
+    setMinimumWidth(520);
+
+    (settings.engine == ConnectionSettings::Engine::PostgreSQL ? m_postgres : m_sqlite)
+        ->setChecked(true);
+    connect(m_sqlite, &QRadioButton::toggled, this, &ConnectionWindow::updateEngine);
+    updateEngine();
+}
+
+void ConnectionWindow::updateEngine()
+{
+    const bool sqlite = m_sqlite->isChecked();
+    m_file->setEnabled(sqlite);
+    findChild<QPushButton*>(QStringLiteral("cmd_Browse"))->setEnabled(sqlite);
+    m_conninfo->setEnabled(!sqlite);
+    m_password->setEnabled(!sqlite);
+}
+
+db::Connection ConnectionWindow::open(const ConnectionSettings& settings)
+{
+    if (settings.engine == ConnectionSettings::Engine::SQLite) {
+        const QString path = settings.sqlitePath();
+        if (settings.usesDefaultFile() || QFileInfo::exists(path))
+            return openDatabase(settings);
+        if (ui::showMessage(QStringLiteral("There is no database file \"%1\".\n\nMake a new clinic "
+                                           "database there?")
+                                .arg(QDir::toNativeSeparators(path)),
+                            ui::Buttons::YesNo, ui::Icon::Question,
+                            m_login.appTitle()) != ui::Answer::Yes)
+            throw db::Error(QStringLiteral("Choose an existing database file, or let a new one be "
+                                           "made."));
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            throw db::Error(QStringLiteral("The folder of \"%1\" cannot be made.").arg(path));
+        return createDatabase(path);
+    }
+    db::Connection c = openDatabase(settings, m_password->text());
+    if (schema::isEmpty(c)) {
+        if (ui::showMessage(QStringLiteral("The database \"%1\" is empty.\n\nSet it up as a new "
+                                           "clinic database?")
+                                .arg(c.databaseName()),
+                            ui::Buttons::YesNo, ui::Icon::Question,
+                            m_login.appTitle()) != ui::Answer::Yes)
+            throw db::Error(QStringLiteral("The database is empty; it cannot be used until it is "
+                                           "set up."));
+        schema::install(c);
+    }
+    return c;
+}
+
+void ConnectionWindow::accept()
+{
+    ConnectionSettings settings;
+    if (m_postgres->isChecked()) {
+        settings.engine = ConnectionSettings::Engine::PostgreSQL;
+        settings.postgresConnection = m_conninfo->text().trimmed();
+        settings.sqliteFile = ConnectionSettings::load().sqliteFile;
+    } else {
+        const QString file = QDir::fromNativeSeparators(m_file->text().trimmed());
+        if (file.isEmpty()) {
+            m_message->setText(QStringLiteral("Please enter the database file."));
+            return;
+        }
+        settings.sqliteFile = QFileInfo(file).absoluteFilePath();
+        settings.postgresConnection = ConnectionSettings::load().postgresConnection;
+        if (settings.usesDefaultFile())
+            settings.sqliteFile.clear();
+    }
+    m_message->setText(QStringLiteral("Connecting..."));
+    m_message->repaint();
+    try {
+        const db::Connection c = open(settings);
+        m_password->clear();
+        if (!m_login.useConnection(c)) {
+            m_message->setText(QStringLiteral("The database has no administrator yet; it can be "
+                                              "used once the administrator's password is set."));
+            return;
+        }
+    } catch (const db::Error& e) {
+        m_password->clear();
+        m_message->setText(e.message());
+        return;
+    }
+    settings.save();
+    QDialog::accept();
+}
+
+// ---- Administrator window ----
+
+AdministratorWindow::AdministratorWindow(db::Connection& connection,
+                                         const QList<RightsObjectDefinition>& objects,
+                                         const QString& appTitle, QWidget* parent)
+    : QDialog(parent), m_connection(connection), m_objects(objects)
+{
+    setObjectName(QStringLiteral("frmAdministrator"));
+    setWindowTitle(appTitle.isEmpty() ? QStringLiteral("Administrator")
+                                      : appTitle + QStringLiteral(" - Administrator"));
+    auto* text = new QLabel(
+        QStringLiteral("This clinic database has no administrator yet.\n\nChoose the password of "
+                       "the administrator, who logs in with the user name \"%1\" and manages "
+                       "the users and their rights.")
+            .arg(kAdministratorName),
+        this);
+    text->setWordWrap(true);
+    m_password = lineEdit(this, QStringLiteral("txt_Password"), 128, true);
+    m_confirm = lineEdit(this, QStringLiteral("txt_ConfirmPassword"), 128, true);
+    m_message = messageLine(this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Password:"), m_password);
+    form->addRow(QStringLiteral("&Once more:"), m_confirm);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addLayout(form);
+    layout->addWidget(m_message);
+    layout->addWidget(okCancel(this, QStringLiteral("&Set Password")));
+    setMinimumWidth(420);
+}
+
+void AdministratorWindow::accept()
+{
+    const QString password = m_password->text();
+    QString problem = passwordProblem(password);
+    if (problem.isEmpty() && password != m_confirm->text())
+        problem = QStringLiteral("The two passwords differ. Please type them again.");
+    if (problem.isEmpty()) {
+        try {
+            setUpAdministrator(m_connection, password, m_objects);
+        } catch (const db::Error& e) {
+            problem = e.message();
+        }
+    }
+    m_password->clear();
+    m_confirm->clear();
+    if (!problem.isEmpty()) {
+        m_message->setText(problem);
+        m_password->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+// ---- Change-password window ----
+
+ChangePasswordWindow::ChangePasswordWindow(Login& login, QWidget* parent)
+    : QDialog(parent), m_login(login)
+{
+    setObjectName(QStringLiteral("frmChangePassword"));
+    setWindowTitle(titled(login, QStringLiteral("Change Password")));
+    m_old = lineEdit(this, QStringLiteral("txt_OldPassword"), 128, true);
+    m_new = lineEdit(this, QStringLiteral("txt_NewPassword"), 128, true);
+    m_confirm = lineEdit(this, QStringLiteral("txt_ConfirmPassword"), 128, true);
+    m_message = messageLine(this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Present password:"), m_old);
+    form->addRow(QStringLiteral("&New password:"), m_new);
+    form->addRow(QStringLiteral("New password &again:"), m_confirm);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_message);
+    layout->addWidget(okCancel(this, QStringLiteral("&Change")));
+    setMinimumWidth(380);
+}
+
+void ChangePasswordWindow::accept()
+{
+    QString problem;
+    const QString password = m_new->text();
+    try {
+        db::Connection c = m_login.Connection();
+        if (!checkPassword(c, m_login.UserCode(), m_old->text()))
+            problem = QStringLiteral("The present password is not right.");
+        else if (password != m_confirm->text())
+            problem = QStringLiteral("The new password and its repetition differ.");
+        else if (problem = passwordProblem(password); problem.isEmpty())
+            setPassword(c, m_login.UserCode(), password);
+    } catch (const db::Error& e) {
+        problem = e.message();
+    }
+    for (QLineEdit* e : {m_old, m_new, m_confirm})
+        e->clear();
+    if (!problem.isEmpty()) {
+        m_message->setText(problem);
+        m_old->setFocus();
+        return;
+    }
+    QDialog::accept();
+    ui::showMessage(QStringLiteral("Your password has been changed."), ui::Buttons::Ok,
+                    ui::Icon::Information, m_login.appTitle());
+}
+
+// ---- Rights editor ----
+
+RightsEditor::RightsEditor(QWidget* parent) : QWidget(parent)
+{
+    m_table = new QTableWidget(0, 3, this);
+    m_table->setObjectName(QStringLiteral("grd_Rights"));
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("No"), QStringLiteral("Menu item"), QStringLiteral("Rights")});
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    QPushButton* all = button(this, QStringLiteral("cmd_AllRights"), QStringLiteral("&All Rights"));
+    QPushButton* none = button(this, QStringLiteral("cmd_NoRights"), QStringLiteral("N&o Rights"));
+    connect(all, &QPushButton::clicked, this, [this] { setAll(kAllRights); });
+    connect(none, &QPushButton::clicked, this, [this] { setAll(kNoRights); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(all);
+    buttons->addWidget(none);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+}
+
+void RightsEditor::setObjects(const QList<RightsObject>& objects)
+{
+    m_objects.clear();
+    // Separators carry no caption and no meaning of their own; they keep their letter.
+    for (const RightsObject& o : objects)
+        if (!o.caption.trimmed().isEmpty())
+            m_objects.append(o);
+    m_table->setRowCount(int(m_objects.size()));
+    for (int row = 0; row < m_objects.size(); ++row) {
+        const RightsObject& o = m_objects[row];
+        m_table->setItem(row, 0, new QTableWidgetItem(QString::number(o.id)));
+        auto* caption = new QTableWidgetItem(o.caption.trimmed());
+        caption->setToolTip(o.key);
+        m_table->setItem(row, 1, caption);
+        auto* combo = new QComboBox(m_table);
+        for (char c = kFirstRightsLetter; c <= kLastRightsLetter; ++c)
+            combo->addItem(QStringLiteral("%1 - %2").arg(QChar::fromLatin1(c),
+                                                         rightsText(QChar::fromLatin1(c))),
+                           QChar::fromLatin1(c));
+        m_table->setCellWidget(row, 2, combo);
+    }
+    m_table->resizeColumnToContents(0);
+    setLetters(m_letters);
+}
+
+QComboBox* RightsEditor::comboAt(int row) const
+{
+    return static_cast<QComboBox*>(m_table->cellWidget(row, 2));
+}
+
+void RightsEditor::setLetters(const QString& letters)
+{
+    m_letters = letters;
+    for (int row = 0; row < m_objects.size(); ++row) {
+        const int position = m_objects[row].id;
+        const QChar letter =
+            position <= letters.size() ? letters[position - 1].toUpper() : kNoRights;
+        const int index = comboAt(row)->findData(letter);
+        comboAt(row)->setCurrentIndex(index >= 0 ? index : comboAt(row)->findData(kNoRights));
+    }
+}
+
+QString RightsEditor::letters() const
+{
+    int length = int(m_letters.size());
+    for (const RightsObject& o : m_objects)
+        length = std::max(length, o.id);
+    QString result = m_letters.leftJustified(length, kNoRights, true);
+    for (int row = 0; row < m_objects.size(); ++row)
+        result[m_objects[row].id - 1] = comboAt(row)->currentData().toChar();
+    return result.left(kRightsStringLength);
+}
+
+void RightsEditor::setAll(QChar letter)
+{
+    for (int row = 0; row < m_objects.size(); ++row)
+        comboAt(row)->setCurrentIndex(comboAt(row)->findData(letter));
+}
+
+// ---- Users window ----
+
+UsersWindow::UsersWindow(Login& login, QWidget* parent) : QDialog(parent), m_login(login)
+{
+    setObjectName(QStringLiteral("frmUsers"));
+    setWindowTitle(titled(login, QStringLiteral("Users Management")));
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("lst_Users"));
+    m_code = lineEdit(this, QStringLiteral("txt_UserCode"), 10);
+    m_code->setReadOnly(true);
+    m_name = lineEdit(this, QStringLiteral("txt_UserName"), 50);
+    m_group = new QComboBox(this);
+    m_group->setObjectName(QStringLiteral("Cbo_Group"));
+    m_password = lineEdit(this, QStringLiteral("txt_Password"), 128, true);
+    m_password->setPlaceholderText(QStringLiteral("empty keeps the present password"));
+    m_confirm = lineEdit(this, QStringLiteral("txt_ConfirmPassword"), 128, true);
+    m_rights = new RightsEditor(this);
+    m_message = messageLine(this);
+    QPushButton* groupRights =
+        button(this, QStringLiteral("cmd_GroupRights"), QStringLiteral("Take the &Group's Rights"));
+    QPushButton* newUser = button(this, QStringLiteral("cmd_New"), QStringLiteral("&New"));
+    QPushButton* save = button(this, QStringLiteral("cmd_Save"), QStringLiteral("&Save"));
+    QPushButton* remove = button(this, QStringLiteral("cmd_Delete"), QStringLiteral("&Delete"));
+    QPushButton* close = button(this, QStringLiteral("cmd_Close"), QStringLiteral("&Close"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User code:"), m_code);
+    form->addRow(QStringLiteral("User &name:"), m_name);
+    auto* groupRow = new QHBoxLayout;
+    groupRow->addWidget(m_group, 1);
+    groupRow->addWidget(groupRights);
+    form->addRow(QStringLiteral("&Group:"), groupRow);
+    form->addRow(QStringLiteral("&Password:"), m_password);
+    form->addRow(QStringLiteral("Password &again:"), m_confirm);
+    auto* right = new QVBoxLayout;
+    right->addLayout(form);
+    right->addWidget(m_rights, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_list, 1);
+    top->addLayout(right, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_message, 1);
+    for (QPushButton* b : {newUser, save, remove, close})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+    resize(820, 600);
+
+    connect(m_list, &QListWidget::currentRowChanged, this, &UsersWindow::showUser);
+    connect(groupRights, &QPushButton::clicked, this, &UsersWindow::takeGroupRights);
+    connect(newUser, &QPushButton::clicked, this, &UsersWindow::newUser);
+    connect(save, &QPushButton::clicked, this, &UsersWindow::save);
+    connect(remove, &QPushButton::clicked, this, &UsersWindow::remove);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    try {
+        m_rights->setObjects(readRightsObjects(m_login.Connection()));
+        m_groups = groups(m_login.Connection());
+    } catch (const db::Error& e) {
+        m_message->setText(e.message());
+    }
+    m_group->addItem(QStringLiteral("(no group)"), 0);
+    for (const Group& g : m_groups)
+        m_group->addItem(g.name, g.id);
+    reload(m_login.UserCode());
+}
+
+void UsersWindow::reload(int selectCode)
+{
+    try {
+        m_users = users(m_login.Connection());
+    } catch (const db::Error& e) {
+        m_message->setText(e.message());
+    }
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    int select = 0;
+    for (int i = 0; i < m_users.size(); ++i) {
+        m_list->addItem(QStringLiteral("%1 - %2").arg(m_users[i].code).arg(m_users[i].name));
+        if (m_users[i].code == selectCode)
+            select = i;
+    }
+    m_list->setCurrentRow(select);
+    showUser(select);
+}
+
+void UsersWindow::showUser(int row)
+{
+    if (row < 0 || row >= m_users.size())
+        return newUser();
+    const User& u = m_users[row];
+    m_code->setText(QString::number(u.code));
+    m_name->setText(u.name);
+    m_group->setCurrentIndex(std::max(0, m_group->findData(u.groupId)));
+    m_password->clear();
+    m_confirm->clear();
+    m_rights->setLetters(u.letters);
+}
+
+void UsersWindow::newUser()
+{
+    try {
+        m_code->setText(QString::number(nextUserCode(m_login.Connection())));
+    } catch (const db::Error& e) {
+        m_message->setText(e.message());
+        return;
+    }
+    const QSignalBlocker block(m_list);
+    m_list->clearSelection();
+    m_list->setCurrentRow(-1);
+    m_name->clear();
+    m_group->setCurrentIndex(0);
+    m_password->clear();
+    m_confirm->clear();
+    m_rights->setLetters(QString());
+    m_message->clear();
+    m_name->setFocus();
+}
+
+void UsersWindow::save()
+{
+    if (m_password->text() != m_confirm->text()) {
+        m_message->setText(QStringLiteral("The password and its repetition differ."));
+        m_password->setFocus();
+        return;
+    }
+    User user;
+    user.code = m_code->text().toInt();
+    user.name = m_name->text();
+    user.groupId = m_group->currentData().toInt();
+    user.letters = m_rights->letters();
+    try {
+        db::Connection c = m_login.Connection();
+        saveUser(c, user, m_password->text());
+    } catch (const db::Error& e) {
+        m_message->setText(e.message());
+        return;
+    }
+    m_message->setText(QStringLiteral("The user \"%1\" is saved.").arg(user.name.trimmed()));
+    const QString message = m_message->text();
+    reload(user.code);
+    m_message->setText(message);
+}
+
+void UsersWindow::remove()
+{
+    const int code = m_code->text().toInt();
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= m_users.size() || m_users[row].code != code)
+        return;
+    if (ui::showMessage(QStringLiteral("Delete the user \"%1\"?").arg(m_users[row].name),
+                        ui::Buttons::YesNo, ui::Icon::Question,
+                        m_login.appTitle()) != ui::Answer::Yes)
+        return;
+    try {
+        db::Connection c = m_login.Connection();
+        deleteUser(c, code);
+    } catch (const db::Error& e) {
+        m_message->setText(e.message());
+        return;
+    }
+    m_message->clear();
+    reload(m_login.UserCode());
+}
+
+void UsersWindow::takeGroupRights()
+{
+    const int id = m_group->currentData().toInt();
+    for (const Group& g : m_groups)
+        if (g.id == id)
+            return m_rights->setLetters(g.letters);
+    m_message->setText(QStringLiteral("Choose a group first."));
+}
+
+// ---- Groups window ----
+
+GroupsWindow::GroupsWindow(Login& login, QWidget* parent) : QDialog(parent), m_login(login)
+{
+    setObjectName(QStringLiteral("frmGroups"));
+    setWindowTitle(titled(login, QStringLiteral("Group Management")));
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("lst_Groups"));
+    m_name = lineEdit(this, QStringLiteral("txt_GroupName"), 50);
+    m_rights = new RightsEditor(this);
+    m_message = messageLine(this);
+    QPushButton* newGroup = button(this, QStringLiteral("cmd_New"), QStringLiteral("&New"));
+    QPushButton* save = button(this, QStringLiteral("cmd_Save"), QStringLiteral("&Save"));
+    QPushButton* remove = button(this, QStringLiteral("cmd_Delete"), QStringLiteral("&Delete"));
+    QPushButton* close = button(this, QStringLiteral("cmd_Close"), QStringLiteral("&Close"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Group &name:"), m_name);
+    auto* right = new QVBoxLayout;
+    right->addLayout(form);
+    right->addWidget(m_rights, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_list, 1);
+    top->addLayout(right, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_message, 1);
+    for (QPushButton* b : {newGroup, save, remove, close})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+    resize(760, 560);
+
+    connect(m_list, &QListWidget::currentRowChanged, this, &GroupsWindow::showGroup);
+    connect(newGroup, &QPushButton::clicked, this, &GroupsWindow::newGroup);
+    connect(save, &QPushButton::clicked, this, &GroupsWindow::save);
+    connect(remove, &QPushButton::clicked, this, &GroupsWindow::remove);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    try {
+        m_rights->setObjects(readRightsObjects(m_login.Connection()));
+    } catch (const db::Error& e) {
+        m_message->setText(e.message());
+    }
+    reload(0);
+}
+
+void GroupsWindow::reload(int selectId)
+{
+    try {
+        m_groups = groups(m_login.Connection());
+    } catch (const db::Error& e) {
+        m_message->setText(e.message());
+    }
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    int select = m_groups.isEmpty() ? -1 : 0;
+    for (int i = 0; i < m_groups.size(); ++i) {
+        m_list->addItem(m_groups[i].name);
+        if (m_groups[i].id == selectId)
+            select = i;
+    }
+    m_list->setCurrentRow(select);
+    showGroup(select);
+}
+
+void GroupsWindow::showGroup(int row)
+{
+    if (row < 0 || row >= m_groups.size())
+        return newGroup();
+    m_currentId = m_groups[row].id;
+    m_name->setText(m_groups[row].name);
+    m_rights->setLetters(m_groups[row].letters);
+}
+
+void GroupsWindow::newGroup()
+{
+    const QSignalBlocker block(m_list);
+    m_list->setCurrentRow(-1);
+    m_currentId = 0;
+    m_name->clear();
+    m_rights->setLetters(QString());
+    m_name->setFocus();
+}
+
+void GroupsWindow::save()
+{
+    Group group{m_currentId, m_name->text(), m_rights->letters()};
+    try {
+        db::Connection c = m_login.Connection();
+        group.id = saveGroup(c, group);
+    } catch (const db::Error& e) {
+        m_message->setText(e.message());
+        return;
+    }
+    reload(group.id);
+    m_message->setText(QStringLiteral("The group \"%1\" is saved.").arg(group.name.trimmed()));
+}
+
+void GroupsWindow::remove()
+{
+    if (m_currentId == 0)
+        return;
+    if (ui::showMessage(QStringLiteral("Delete the group \"%1\"? Its users keep their rights.")
+                            .arg(m_name->text()),
+                        ui::Buttons::YesNo, ui::Icon::Question,
+                        m_login.appTitle()) != ui::Answer::Yes)
+        return;
+    try {
+        db::Connection c = m_login.Connection();
+        deleteGroup(c, m_currentId);
+    } catch (const db::Error& e) {
+        m_message->setText(e.message());
+        return;
+    }
+    m_message->clear();
+    reload(0);
+}
+
+} // namespace login

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "connectionsettings.h"
+#include "rights.h"
+#include "users.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class QTableWidget;
+
+// The windows of the log-in component. Each shows what went wrong in its own message line
+// (lbl_Message) and lets the user correct it.
+namespace login {
+
+class Login;
+
+// The user name saved at the last good log-in.
+QString lastUserName();
+
+// frmLogin: user name and password, and the database in use with a way to choose another.
+class LoginWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    LoginWindow(Login& login, QWidget* parent);
+    void accept() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void chooseDatabase();
+    void showDatabase();
+
+    Login& m_login;
+    QLineEdit* m_userName;
+    QLineEdit* m_password;
+    QLabel* m_database;
+    QLabel* m_message;
+};
+
+// frmConnection: an SQLite file or a PostgreSQL connection string (with a password only
+// when the server asks; it is never kept). Connects on OK, making a new clinic database when
+// the user asks for one.
+class ConnectionWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    ConnectionWindow(Login& login, const QString& problem, QWidget* parent);
+    void accept() override;
+
+private:
+    db::Connection open(const ConnectionSettings& settings);
+    void updateEngine();
+
+    Login& m_login;
+    QRadioButton* m_sqlite;
+    QRadioButton* m_postgres;
+    QLineEdit* m_file;
+    QLineEdit* m_conninfo;
+    QLineEdit* m_password;
+    QLabel* m_message;
+};
+
+// frmAdministrator: the administrator's password for a database that has no administrator
+// yet (a new one). There is no built-in password.
+class AdministratorWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    AdministratorWindow(db::Connection& connection, const QList<RightsObjectDefinition>& objects,
+                        const QString& appTitle, QWidget* parent);
+    void accept() override;
+
+private:
+    db::Connection& m_connection;
+    QList<RightsObjectDefinition> m_objects;
+    QLineEdit* m_password;
+    QLineEdit* m_confirm;
+    QLabel* m_message;
+};
+
+// frmChangePassword: the logged-in user's own password.
+class ChangePasswordWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    ChangePasswordWindow(Login& login, QWidget* parent);
+    void accept() override;
+
+private:
+    Login& m_login;
+    QLineEdit* m_old;
+    QLineEdit* m_new;
+    QLineEdit* m_confirm;
+    QLabel* m_message;
+};
+
+// grd_Rights: one rights letter per rights object, chosen from the letters A to Q.
+class RightsEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RightsEditor(QWidget* parent = nullptr);
+    void setObjects(const QList<RightsObject>& objects);
+    void setLetters(const QString& letters);
+    // One letter per rights object position 1..n; positions not shown keep their letter.
+    QString letters() const;
+    QTableWidget* table() const { return m_table; }
+
+private:
+    void setAll(QChar letter);
+    QComboBox* comboAt(int row) const;
+
+    QTableWidget* m_table;
+    QList<RightsObject> m_objects;
+    QString m_letters;
+};
+
+// frmUsers: users with their name, group, password and rights letters.
+class UsersWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    UsersWindow(Login& login, QWidget* parent);
+
+private:
+    void reload(int selectCode);
+    void showUser(int row);
+    void newUser();
+    void save();
+    void remove();
+    void takeGroupRights();
+
+    Login& m_login;
+    QList<User> m_users;
+    QList<Group> m_groups;
+    QListWidget* m_list;
+    QLineEdit* m_code;
+    QLineEdit* m_name;
+    QComboBox* m_group;
+    QLineEdit* m_password;
+    QLineEdit* m_confirm;
+    RightsEditor* m_rights;
+    QLabel* m_message;
+};
+
+// frmGroups: user groups, each with a rights string its users can be given.
+class GroupsWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    GroupsWindow(Login& login, QWidget* parent);
+
+private:
+    void reload(int selectId);
+    void showGroup(int row);
+    void newGroup();
+    void save();
+    void remove();
+
+    Login& m_login;
+    QList<Group> m_groups;
+    int m_currentId = 0;
+    QListWidget* m_list;
+    QLineEdit* m_name;
+    RightsEditor* m_rights;
+    QLabel* m_message;
+};
+
+} // namespace login

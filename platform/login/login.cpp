@@ -1,0 +1,156 @@
+#include "login.h"
+
+#include "forms.h"
+#include "users.h"
+
+#include <QApplication>
+#include <QSettings>
+
+namespace login {
+
+namespace {
+const QString kLastUserKey = QStringLiteral("Connection/LastUser");
+
+template <typename Window, typename... Args>
+QDialog* openWindow(QPointer<QDialog>& slot, Args&&... args)
+{
+    if (!slot) {
+        slot = new Window(std::forward<Args>(args)...);
+        slot->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return slot;
+}
+} // namespace
+
+Login::Login(QObject* parent) : QObject(parent) {}
+
+Login::~Login()
+{
+    for (QDialog* d :
+         {m_loginForm.data(), m_changePasswordForm.data(), m_usersForm.data(), m_groupsForm.data()})
+        delete d;
+}
+
+QDialog* Login::LoginForm()
+{
+    return openWindow<LoginWindow>(m_loginForm, *this, m_reLogin ? m_mainForm.data() : nullptr);
+}
+
+QDialog* Login::ChangePasswordForm()
+{
+    return openWindow<ChangePasswordWindow>(m_changePasswordForm, *this, m_mainForm.data());
+}
+
+QDialog* Login::UsersForm()
+{
+    return openWindow<UsersWindow>(m_usersForm, *this, m_mainForm.data());
+}
+
+QDialog* Login::GroupsForm()
+{
+    return openWindow<GroupsWindow>(m_groupsForm, *this, m_mainForm.data());
+}
+
+bool Login::Connected()
+{
+    if (m_connection.isOpen())
+        return true;
+    if (m_connectTried)
+        return false;
+    m_connectTried = true;
+    QString problem;
+    showSplash(true);
+    const bool ok = connectFromSettings(&problem);
+    showSplash(false);
+    if (ok)
+        return true;
+    // The saved settings do not lead to a database: let the user correct them.
+    ConnectionWindow window(*this, problem, nullptr);
+    window.exec();
+    return m_connection.isOpen();
+}
+
+QString Login::ServerName() const
+{
+    return m_connection.isOpen() ? m_connection.serverName() : QString();
+}
+
+bool Login::connectFromSettings(QString* error)
+{
+    try {
+        return useConnection(openDatabase(ConnectionSettings::load()));
+    } catch (const db::Error& e) {
+        *error = e.message();
+        return false;
+    }
+}
+
+bool Login::useConnection(const db::Connection& connection)
+{
+    db::Connection c = connection;
+    if (!hasAdministrator(c)) {
+        showSplash(false);
+        AdministratorWindow window(c, m_rightsObjects, m_appTitle, nullptr);
+        if (window.exec() != QDialog::Accepted)
+            return false;
+    }
+    m_connection = c;
+    return true;
+}
+
+bool Login::logIn(const QString& name, const QString& password, QString* error)
+{
+    if (name.trimmed().isEmpty()) {
+        *error = QStringLiteral("Please enter your user name.");
+        return false;
+    }
+    if (!m_connection.isOpen()) {
+        *error = QStringLiteral("No database is open. Choose one with \"Database...\".");
+        return false;
+    }
+    std::optional<int> code;
+    try {
+        code = authenticate(m_connection, name, password);
+    } catch (const db::Error& e) {
+        *error = QStringLiteral("The database cannot be reached: %1").arg(e.message());
+        return false;
+    }
+    if (!code) {
+        *error = QStringLiteral("The user name or the password is not right. Please try again.");
+        return false;
+    }
+    QSettings().setValue(kLastUserKey, name.trimmed());
+    m_userCode = *code;
+    m_loginCancelled = false;
+    const bool firstLogIn = !m_reLogin;
+    if (firstLogIn && m_mainForm) {
+        showSplash(false);
+        m_mainForm->showMaximized();
+    }
+    Q_EMIT loggedIn(m_userCode);
+    return true;
+}
+
+void Login::cancelLogIn()
+{
+    m_loginCancelled = true;
+    // An abandoned first log-in ends the program; at a re-login the program decides.
+    if (!m_reLogin)
+        QCoreApplication::exit(0);
+}
+
+void Login::showSplash(bool show)
+{
+    if (!m_splashForm)
+        return;
+    m_splashForm->setVisible(show);
+    if (show)
+        QApplication::processEvents();
+}
+
+QString lastUserName()
+{
+    return QSettings().value(kLastUserKey).toString();
+}
+
+} // namespace login
