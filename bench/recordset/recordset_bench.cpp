@@ -1,0 +1,188 @@
+// tibra-bench-recordset: what the static recordset costs over Qt's own forward-only loop.
+//
+//   tibra-bench-recordset [--rows N] [--repeat R] [--max-ratio X] [database]
+//
+// Fetches the same rows through db::Connection::execute (every row copied into a
+// db::Recordset) and through a bare QSqlQuery loop that reads every column into a QVariant,
+// on SQLite and, when TIBRA_TEST_PG holds a connection string, on PostgreSQL. Without a
+// database a new one is made and filled by the generator. Prints the median times and
+// their ratio; with --max-ratio the exit code is 1 when a ratio is above it.
+#include "bench/generator/generator.h"
+#include "platform/login/databasesetup.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+struct Query
+{
+    const char* name;
+    const char* sql; // one bound value: the number of rows
+};
+
+const Query queries[] = {
+    {"vouchers with patients",
+     "SELECT v.VoucherID, v.VoucherNo, v.VoucherDate, v.VoucherType, v.Remarks, v.AddressID, "
+     "v.PatientID, v.DoctorID, v.Amount, v.Revisit, v.PanelCase, v.Weight, v.BP, v.Diagnosis, "
+     "v.PatientName AS EntryName, p.PatientName, p.Age, p.Gender, p.NICNo, p.PhoneNo, p.Address "
+     "FROM Voucher v LEFT JOIN PatientsInfo p ON p.PatientID = v.PatientID "
+     "ORDER BY v.VoucherID LIMIT ?"},
+    {"voucher lines", "SELECT * FROM VoucherDetails ORDER BY VoucherDetailID LIMIT ?"},
+};
+
+// The bare loop: forward only, every column of every row read into a QVariant.
+qint64 fetchBare(const db::Connection& c, const QString& sql, int rows)
+{
+    QSqlQuery query(c.sqlDatabase());
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    query.addBindValue(rows);
+    if (!query.exec())
+        qFatal("query failed");
+    const int columns = query.record().count();
+    qint64 seen = 0;
+    while (query.next()) {
+        for (int i = 0; i < columns; ++i) {
+            const QVariant v = query.value(i);
+            seen += v.isValid();
+        }
+    }
+    return seen;
+}
+
+qint64 fetchRecordset(const db::Connection& c, const QString& sql, int rows)
+{
+    const db::Recordset rs = c.execute(sql, {rows});
+    return rs.recordCount();
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Times both ways, interleaved so that caches and the server treat them alike.
+double compare(const db::Connection& c, const QString& engine, const Query& q, int rows, int repeat)
+{
+    const QString sql = QString::fromLatin1(q.sql);
+    const int fetched = int(fetchRecordset(c, sql, rows)); // warm the caches
+    fetchBare(c, sql, rows);
+    QList<double> recordset, bare;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fetchRecordset(c, sql, rows);
+        recordset << t.nsecsElapsed() / 1e6;
+        t.restart();
+        fetchBare(c, sql, rows);
+        bare << t.nsecsElapsed() / 1e6;
+    }
+    const double r = median(recordset), b = median(bare);
+    const double ratio = r / b;
+    out() << QStringLiteral("%1  %2  %3 rows  recordset %4 ms  bare Qt %5 ms  ratio %6\n")
+                 .arg(engine, -10)
+                 .arg(QString::fromLatin1(q.name), -22)
+                 .arg(fetched)
+                 .arg(r, 8, 'f', 1)
+                 .arg(b, 8, 'f', 1)
+                 .arg(ratio, 0, 'f', 2);
+    out().flush();
+    return ratio;
+}
+
+// A database with at least `rows` vouchers and voucher lines.
+void fill(db::Connection& c, int rows)
+{
+    generator::Options o;
+    o.patients = qMax(1, rows / 5);
+    o.vouchers = rows;
+    o.lines = qint64(rows) * 2;
+    o.products = 500;
+    out() << "Generating " << o.vouchers << " vouchers and " << o.lines << " lines...\n";
+    out().flush();
+    generator::generate(c, o);
+}
+
+double run(db::Connection& c, const QString& engine, int rows, int repeat)
+{
+    double worst = 0;
+    for (const Query& q : queries)
+        worst = qMax(worst, compare(c, engine, q, rows, repeat));
+    return worst;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription("Compares fetching rows through db::Recordset with a bare "
+                                "QSqlQuery loop.");
+    p.addHelpOption();
+    p.addOptions({{"rows", "Rows to fetch (default 100000).", "N", "100000"},
+                  {"repeat", "Timed runs of each way (default 7).", "R", "7"},
+                  {"max-ratio", "Fail when a ratio is above X.", "X"}});
+    p.addPositionalArgument("database", "A filled database to use instead of new ones.");
+    p.process(app);
+    const int rows = qMax(1, p.value("rows").toInt());
+    const int repeat = qMax(1, p.value("repeat").toInt());
+
+    try {
+        double worst = 0;
+        if (!p.positionalArguments().isEmpty()) {
+            db::Connection c = db::Connection::open(p.positionalArguments().first());
+            worst =
+                run(c, c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql", rows, repeat);
+        } else {
+            QTemporaryDir dir;
+            db::Connection c = login::createDatabase(dir.filePath("bench.sqlite"));
+            fill(c, rows);
+            worst = run(c, "sqlite", rows, repeat);
+
+            const QString pg = qEnvironmentVariable("TIBRA_TEST_PG").trimmed();
+            if (!pg.isEmpty()) {
+                // A database of our own on that server, dropped again at the end. The name
+                // is made here of letters and digits only.
+                const QString name = QStringLiteral("tibra_bench_") +
+                                     QUuid::createUuid().toString(QUuid::Id128).left(12);
+                db::Connection::openPostgres(pg).execute("CREATE DATABASE " + name);
+                try {
+                    db::Connection pc =
+                        login::createDatabase("postgresql:" + pg + " dbname=" + name);
+                    fill(pc, rows);
+                    worst = qMax(worst, run(pc, "postgresql", rows, repeat));
+                } catch (...) {
+                    db::Connection::openPostgres(pg).execute("DROP DATABASE IF EXISTS " + name +
+                                                             " WITH (FORCE)");
+                    throw;
+                }
+                db::Connection::openPostgres(pg).execute("DROP DATABASE IF EXISTS " + name +
+                                                         " WITH (FORCE)");
+            }
+        }
+        if (p.isSet("max-ratio") && worst > p.value("max-ratio").toDouble()) {
+            out() << "The worst ratio " << worst << " is above " << p.value("max-ratio") << "\n";
+            return 1;
+        }
+        return 0;
+    } catch (const db::Error& e) {
+        QTextStream(stderr) << "tibra-bench-recordset: " << e.message() << "\n";
+        return 1;
+    }
+}
