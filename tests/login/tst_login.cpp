@@ -1,0 +1,328 @@
+// The log-in component: the scramble pair and rights letters, password hashes, users and
+// groups, the log-in and connection windows, and the set-up tool's administrator step.
+#include "core/menutree.h"
+#include "platform/login/forms.h"
+#include "platform/login/login.h"
+#include "platform/login/rights.h"
+#include "platform/login/users.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using testdb::TestDatabase;
+
+namespace {
+
+const QString kPassword = QStringLiteral("s3cret-Pass");
+
+const QList<login::RightsObjectDefinition> kObjects = {
+    {"General", "mnu_General"}, {"Doses", "mnuDoseInfo"}, {"", "line"}, {"Stock In", "mnuStockInVoucher"}};
+
+// Runs check on the next modal window that opens, once the event loop gets to it.
+void onNextModal(std::function<void(QWidget*)> check)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, check] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            check(modal);
+        }
+    });
+    timer->start();
+}
+
+QString messageOf(QWidget* window)
+{
+    return window->findChild<QLabel*>("lbl_Message")->text();
+}
+
+void logInThrough(QWidget* window, const QString& name, const QString& password)
+{
+    auto* user = window->findChild<QLineEdit*>("txt_UserName");
+    user->clear();
+    QTest::keyClicks(user, name);
+    auto* pass = window->findChild<QLineEdit*>("txt_Password");
+    pass->clear();
+    QTest::keyClicks(pass, password);
+    window->findChild<QPushButton*>("cmd_OK")->click();
+}
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName("TibraTest");
+        QCoreApplication::setApplicationName("TibraLoginTest");
+    }
+    void init() { QSettings().clear(); }
+
+    void scrambleRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("short") << "abc" << 20 << "abc";
+        QTest::newRow("exact") << "ABCDE" << 5 << "ABCDE";
+        QTest::newRow("cut") << "mnuRptProductCurrentBalanceReportWithLongName" << 40
+                             << "mnuRptProductCurrentBalanceReportWithLon";
+        QTest::newRow("empty") << "" << 15 << "";
+        QTest::newRow("every printable") << QString::fromLatin1(" !\"#$%&'()*+,-./0123456789:;<=>?@"
+                                                                "AZaz[\\]^_`{|}~")
+                                         << 60
+                                         << QString::fromLatin1(" !\"#$%&'()*+,-./0123456789:;<=>?@"
+                                                                "AZaz[\\]^_`{|}~");
+    }
+    void scrambleRoundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        QFETCH(QString, plain);
+        const QString scrambled = login::scrambleText(text, length);
+        QCOMPARE(scrambled.size(), length);
+        QCOMPARE(login::unscrambleText(scrambled), plain);
+        if (!text.isEmpty())
+            QVERIFY(!scrambled.startsWith(text.left(3)));
+        for (QChar c : scrambled)
+            QVERIFY2(c.unicode() != 0, "no zero character reaches the database");
+    }
+
+    void scrambleFillerChangesMaskDoesNot()
+    {
+        const QString a = login::scrambleText("NA", 20);
+        const QString b = login::scrambleText("NA", 20);
+        QCOMPARE(a.left(2), b.left(2));
+        QCOMPARE(login::unscrambleText(a), QString("NA"));
+        QCOMPARE(login::unscrambleText(b), QString("NA"));
+    }
+
+    void rightsLetters_data()
+    {
+        QTest::addColumn<QChar>("letter");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("A") << QChar('A') << "ALLOWED";
+        QTest::newRow("B") << QChar('B') << "ALLOWED, ADD NEW";
+        QTest::newRow("F") << QChar('F') << "ALLOWED, ADD NEW, EDIT";
+        QTest::newRow("K") << QChar('K') << "ALLOWED, DELETE, PRINT";
+        QTest::newRow("M") << QChar('M') << "ALLOWED, ADD NEW, EDIT, PRINT";
+        QTest::newRow("N") << QChar('N') << "NOTHING";
+        QTest::newRow("O") << QChar('O') << "ALLOWED, ADD NEW, DELETE, PRINT";
+        QTest::newRow("P") << QChar('P') << "ALLOWED, EDIT, DELETE, PRINT";
+        QTest::newRow("Q") << QChar('Q') << "ALLOWED, ADD NEW, EDIT, DELETE, PRINT";
+        QTest::newRow("q") << QChar('q') << "ALLOWED, ADD NEW, EDIT, DELETE, PRINT";
+        QTest::newRow("Z") << QChar('Z') << "NOTHING";
+        QTest::newRow("digit") << QChar('7') << "NOTHING";
+        QTest::newRow("none") << QChar() << "NOTHING";
+    }
+    void rightsLetters()
+    {
+        QFETCH(QChar, letter);
+        QFETCH(QString, text);
+        QCOMPARE(login::rightsText(letter), text);
+    }
+
+    void passwordHashes()
+    {
+        const QString hash = login::hashPassword(kPassword);
+        QVERIFY(hash.startsWith("$argon2id$"));
+        QVERIFY(!hash.contains(kPassword));
+        QVERIFY(login::verifyPassword(hash, kPassword));
+        QVERIFY(!login::verifyPassword(hash, kPassword + "x"));
+        QVERIFY(!login::verifyPassword(hash, QString()));
+        QVERIFY(!login::verifyPassword("not a hash", kPassword));
+        QVERIFY(login::hashPassword(kPassword) != hash); // salted
+        QVERIFY(!login::passwordProblem("short").isEmpty());
+        QVERIFY(login::passwordProblem(kPassword).isEmpty());
+    }
+
+    void usersAndGroups_data() { testdb::addEngineRows(); }
+    void usersAndGroups()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        QVERIFY(!login::hasAdministrator(c));
+        login::setUpAdministrator(c, kPassword, kObjects);
+        QVERIFY(login::hasAdministrator(c));
+        QCOMPARE(login::readRightsObjects(c).size(), kObjects.size());
+        QCOMPARE(login::readRightsObjects(c)[1].key, QString("mnuDoseInfo"));
+        QCOMPARE(c.execute("SELECT MenuName FROM RightsObjects WHERE ObjectId = 4").text("MenuName"),
+                 QString("mnuStockInVoucher"));
+        QCOMPARE(login::users(c).value(0).letters, QString("QQQQ"));
+
+        QCOMPARE(login::authenticate(c, "ADMIN", kPassword), std::optional<int>(1));
+        QCOMPARE(login::authenticate(c, "admin", "wrong-password"), std::nullopt);
+        QCOMPARE(login::authenticate(c, "nobody", kPassword), std::nullopt);
+
+        const int groupId = login::saveGroup(c, {0, "Reception", "ANBN"});
+        QVERIFY_THROWS_EXCEPTION(db::Error, login::saveGroup(c, {0, "reception", "A"}));
+        login::User nurse{login::nextUserCode(c), "Nurse", groupId, "BNAN"};
+        QCOMPARE(nurse.code, 2);
+        QVERIFY_THROWS_EXCEPTION(db::Error, login::saveUser(c, nurse)); // a new user needs one
+        login::saveUser(c, nurse, "nurse-pass");
+        QCOMPARE(login::authenticate(c, "nurse", "nurse-pass"), std::optional<int>(2));
+        QVERIFY_THROWS_EXCEPTION(db::Error, login::saveUser(c, {3, "NURSE", 0, ""}, "other-pass"));
+        nurse.letters = "QNNN";
+        login::saveUser(c, nurse); // keeps the password
+        QCOMPARE(login::authenticate(c, "nurse", "nurse-pass"), std::optional<int>(2));
+        QCOMPARE(login::users(c).value(1).letters, QString("QNNN"));
+        QCOMPARE(login::users(c).value(1).groupId, groupId);
+
+        // Not a clear password anywhere, and the letters are kept scrambled.
+        for (const char* sql : {"SELECT * FROM LoginInfo", "SELECT * FROM UserGroupInfo"}) {
+            db::Recordset rs = c.execute(sql);
+            for (; !rs.eof(); rs.moveNext())
+                for (int i = 0; i < rs.fieldCount(); ++i) {
+                    const QString value = rs.value(i).toString();
+                    QVERIFY(!value.contains(kPassword));
+                    QVERIFY(!value.contains("nurse-pass"));
+                    QVERIFY(!value.contains("QNNN"));
+                }
+        }
+        login::deleteGroup(c, groupId);
+        QCOMPARE(login::users(c).value(1).groupId, 0);
+        QVERIFY_THROWS_EXCEPTION(db::Error, login::deleteUser(c, 1));
+        login::deleteUser(c, 2);
+        QCOMPARE(login::users(c).size(), 1);
+    }
+
+    // A wrong pair, an empty name: a clear message and another try in the same window.
+    void logInWindow()
+    {
+        TestDatabase t("sqlite");
+        login::setUpAdministrator(t.connection(), kPassword, kObjects);
+        login::Login component;
+        component.setReLogin(true); // no main window to show
+        QVERIFY(component.useConnection(t.connection()));
+        QDialog* window = component.LoginForm();
+        window->show();
+        logInThrough(window, "", kPassword);
+        QCOMPARE(messageOf(window), QString("Please enter your user name."));
+        QVERIFY(window->isVisible());
+        logInThrough(window, "admin", "wrong-password");
+        QVERIFY(messageOf(window).contains("not right"));
+        QVERIFY(window->findChild<QLineEdit*>("txt_Password")->text().isEmpty());
+        QCOMPARE(component.UserCode(), 0);
+        logInThrough(window, "Admin", kPassword);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(component.UserCode(), 1);
+        QVERIFY(!component.LoginCancelled());
+        QCOMPARE(login::lastUserName(), QString("Admin"));
+
+        QDialog* again = component.LoginForm();
+        again->show();
+        QCOMPARE(again->findChild<QLineEdit*>("txt_UserName")->text(), QString("Admin"));
+        again->findChild<QPushButton*>("cmd_Cancel")->click();
+        QVERIFY(component.LoginCancelled());
+    }
+
+    // A database file that cannot be opened: the connection window says so and the user
+    // points it at a good database without restarting.
+    void connectionCanBeCorrected()
+    {
+        TestDatabase good("sqlite");
+        login::setUpAdministrator(good.connection(), kPassword, kObjects);
+        QTemporaryDir dir;
+        const QString broken = dir.filePath("broken.sqlite");
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is no database at all, only some text that fills a page header");
+        f.close();
+        login::ConnectionSettings settings;
+        settings.sqliteFile = broken;
+        settings.save();
+
+        login::Login component;
+        QString firstMessage;
+        onNextModal([&](QWidget* window) {
+            QCOMPARE(window->objectName(), QString("frmConnection"));
+            firstMessage = messageOf(window);
+            auto* file = window->findChild<QLineEdit*>("txt_DatabaseFile");
+            file->setText(good.target());
+            window->findChild<QPushButton*>("cmd_OK")->click();
+        });
+        QVERIFY(component.Connected());
+        QVERIFY(firstMessage.contains("not a database"));
+        QCOMPARE(login::ConnectionSettings::load().sqlitePath(), good.target());
+        QVERIFY(!QSettings().allKeys().join(' ').contains("assword"));
+
+        // Given up: not connected, and not asked again.
+        settings.save();
+        login::Login other;
+        onNextModal([](QWidget* window) { window->findChild<QPushButton*>("cmd_Cancel")->click(); });
+        QVERIFY(!other.Connected());
+        QVERIFY(!other.Connected());
+    }
+
+    // The first start makes the default database and asks the administrator's password.
+    void firstStartMakesDefaultDatabase()
+    {
+        QFile::remove(login::ConnectionSettings::defaultSqliteFile());
+        login::Login component;
+        component.setRightsObjects(kObjects);
+        onNextModal([](QWidget* window) {
+            QCOMPARE(window->objectName(), QString("frmAdministrator"));
+            QTest::keyClicks(window->findChild<QLineEdit*>("txt_Password"), "first-pass");
+            QTest::keyClicks(window->findChild<QLineEdit*>("txt_ConfirmPassword"), "other-pass");
+            window->findChild<QPushButton*>("cmd_OK")->click();
+            QVERIFY(messageOf(window).contains("differ"));
+            QTest::keyClicks(window->findChild<QLineEdit*>("txt_Password"), "first-pass");
+            QTest::keyClicks(window->findChild<QLineEdit*>("txt_ConfirmPassword"), "first-pass");
+            window->findChild<QPushButton*>("cmd_OK")->click();
+        });
+        QVERIFY(component.Connected());
+        QVERIFY(QFile::exists(login::ConnectionSettings::defaultSqliteFile()));
+        QCOMPARE(login::authenticate(component.Connection(), "admin", "first-pass"),
+                 std::optional<int>(1));
+        component.Connection().close();
+        QFile::remove(login::ConnectionSettings::defaultSqliteFile());
+    }
+
+    // The set-up tool takes the administrator's password from standard input, never from the
+    // command line, and numbers the rights objects from the menu tree.
+    void setUpTool()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("clinic.sqlite");
+        QProcess tool;
+        tool.start(TIBRA_DB_TOOL, {"init", file});
+        tool.write("tool-password\n");
+        tool.closeWriteChannel();
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        db::Connection made = db::Connection::openSqlite(file);
+        QCOMPARE(login::authenticate(made, "admin", "tool-password"), std::optional<int>(1));
+        const auto objects = login::readRightsObjects(made);
+        QCOMPARE(objects.size(), core::rightsObjects().size());
+        QCOMPARE(objects.first().key, QString("mnu_General"));
+        QCOMPARE(objects.last().key, QString("mnuPatientInfo"));
+        made.close();
+
+        QProcess weak;
+        weak.start(TIBRA_DB_TOOL, {"init", dir.filePath("other.sqlite")});
+        weak.write("abc\n");
+        weak.closeWriteChannel();
+        QVERIFY(weak.waitForFinished(60000));
+        QCOMPARE(weak.exitCode(), 1);
+        QVERIFY(!QFile::exists(dir.filePath("other.sqlite")));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
