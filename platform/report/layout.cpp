@@ -435,7 +435,7 @@ qreal Run::addElement(const Element& element, qreal left, qreal shift, Band& ban
         BlockSink block;
         run.flow(block);
         for (Item& item : block.items) {
-            item.rect.translate(0, rect.top());
+            item.rect.translate(rect.left(), rect.top());
             band.items << std::move(item);
         }
         return rect.top() + block.height;

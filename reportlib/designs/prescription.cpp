@@ -145,11 +145,11 @@ void addSubreports(Design& design, qreal side, qreal main)
     }
 }
 
-void letterhead(Design& design, const Options& options)
+void letterhead(Design& design, Section& head, const Options& options)
 {
     const qreal w = design.bodyWidth();
     const qreal col = w * 0.38;
-    Section& head = design.pageHeader().setHeight(39);
+    head.setHeight(39);
     const auto shown = formulaIsTrue(4);
     const qreal big = options.a5 ? 13 : 15;
     head.field({0, 0, col, 8}, QStringLiteral("DoctorName")).size(big).bold().when(shown);
@@ -188,7 +188,7 @@ void letterhead(Design& design, const Options& options)
     head.line(0, 36, w, 36).pen(0.2).when(shown);
 }
 
-void letterFooter(Design& design, const Options& options)
+Section& letterFooter(Design& design, const Options& options)
 {
     const qreal w = design.bodyWidth();
     Section& foot = design.pageFooter().setHeight(options.a5 ? 22 : 27);
@@ -217,6 +217,7 @@ void letterFooter(Design& design, const Options& options)
         });
         break;
     }
+    return foot;
 }
 
 QVariant ageAndSex(const Context& c)
@@ -266,6 +267,7 @@ void patientBlock(Design& design, const Options& options)
         .boolean(QStringLiteral("Yes"), QStringLiteral("No"));
     at(1, 3, QStringLiteral("Revisit:"), QStringLiteral("Revisit"))
         .number(0)
+        .left()
         .blankZero()
         .suffix(QStringLiteral(" days"));
     at(2, 3, QStringLiteral("Charges:"), QStringLiteral("Amount")).number(2, true).left();
@@ -395,7 +397,7 @@ report::DesignPtr prescription(const QString& name)
     design->formulas(options.formulas == Formulas::Plain ? 4 : 6);
     const qreal w = design->bodyWidth();
     addSubreports(*design, options.twoColumns ? w * 0.37 : w, options.twoColumns ? w * 0.60 : w);
-    letterhead(*design, options);
+    letterhead(*design, design->pageHeader(), options);
     patientBlock(*design, options);
     lists(*design, options);
     letterFooter(*design, options);
@@ -405,47 +407,58 @@ report::DesignPtr prescription(const QString& name)
 report::DesignPtr history()
 {
     auto design = newDesign(QStringLiteral("rpt_OAVoucher2"));
+    design->margins(14, 10, 14, 10);
     design->formulas(4);
     const qreal w = design->bodyWidth();
     const qreal side = w * 0.40;
     const qreal main = w * 0.58;
     addSubreports(*design, side, main);
-    heading(*design);
-    footing(*design);
 
-    // The patient, once, from the first voucher; with formula 4 the doctor's names too.
-    Section& patient = design->reportHeader().setHeight(19);
-    const auto shown = formulaIsTrue(4);
-    patient.field({0, 0, w / 2, 6}, QStringLiteral("DoctorName")).size(11).bold().when(shown);
-    patient.field({w / 2, 0, w / 2, 7}, QStringLiteral("DoctorNameUrdu"))
-        .size(11)
-        .bold()
-        .urdu()
-        .when(shown);
+    // The letterhead opens the history; later pages carry the title and criteria only.
+    const Options options;
+    letterhead(*design, design->reportHeader(), options);
+    Section& top = design->pageHeader().setHeight(13);
+    top.title({0, 0, w, 6}).size(11).bold().center();
+    top.formula({0, 6, w, 5}, 2).size(8.5).italic().center();
+    top.line(0, 12, w, 12).pen(0.4);
+    Section& foot = letterFooter(*design, options);
+    foot.setHeight(foot.height + 4);
+    foot.pageNumber({0, foot.height - 4, w, 4}).size(7.5).right();
+
+    // The patient once, above the vouchers.
+    Section& patient = design->group(QStringLiteral("PatientID")).header().setHeight(15);
     const qreal third = w / 3;
-    labelled(patient, 1, 7, 21, third - 23, QStringLiteral("Patient ID:"),
+    labelled(patient, 1, 1, 21, third - 23, QStringLiteral("Patient ID:"),
              QStringLiteral("PatientID"));
-    labelled(patient, third + 1, 7, 14, third - 16, QStringLiteral("Name:"),
+    labelled(patient, third + 1, 1, 14, third - 16, QStringLiteral("Name:"),
              QStringLiteral("PatientName"))
         .bold();
-    patient.text({2 * third + 1, 7, 21, 5}, QStringLiteral("Age / Sex:")).size(8.5).bold();
-    patient.calc({2 * third + 22, 7, third - 23, 5}, ageAndSex).size(9);
-    labelled(patient, 1, 12.5, 21, third - 23, QStringLiteral("Phone:"), QStringLiteral("PhoneNo"));
-    labelled(patient, third + 1, 12.5, 14, third - 16, QStringLiteral("NIC No:"),
+    patient.text({2 * third + 1, 1, 21, 5}, QStringLiteral("Age / Sex:")).size(8.5).bold();
+    patient.calc({2 * third + 22, 1, third - 23, 5}, ageAndSex).size(9);
+    labelled(patient, 1, 6.5, 21, third - 23, QStringLiteral("Phone:"), QStringLiteral("PhoneNo"));
+    labelled(patient, third + 1, 6.5, 14, third - 16, QStringLiteral("NIC No:"),
              QStringLiteral("NICNo"));
-    labelled(patient, 2 * third + 1, 12.5, 21, third - 23, QStringLiteral("Address:"),
+    labelled(patient, 2 * third + 1, 6.5, 21, third - 23, QStringLiteral("Address:"),
              QStringLiteral("PtAddress"));
-    patient.box({0, 6.5, w, 11.5}).pen(0.3);
+    patient.box({0, 0.5, w, 11.5}).pen(0.3);
 
     // Each voucher: a shaded bar, its remarks, then its own lines only.
-    Section& bar = design->detail().setHeight(7);
-    bar.box({0, 1, w, 6}).fill(kShade).pen(0.1);
+    Section& bar = design->detail().setHeight(13);
+    bar.box({0, 1, w, 11.5}).fill(kShade).pen(0.1);
     labelled(bar, 1.5, 1.5, 23, 25, QStringLiteral("Voucher No:"), QStringLiteral("VoucherNo"))
         .bold();
     labelled(bar, 51, 1.5, 11, 24, QStringLiteral("Date:"), QStringLiteral("VoucherDate")).date();
-    labelled(bar, 87, 1.5, 14, 48, QStringLiteral("Hospital:"), QStringLiteral("Address"));
-    labelled(bar, w - 48, 1.5, 17, 30, QStringLiteral("Charges:"), QStringLiteral("Amount"))
+    labelled(bar, 87, 1.5, 15, 50, QStringLiteral("Doctor:"), QStringLiteral("DoctorName"));
+    labelled(bar, w - 45, 1.5, 17, 27, QStringLiteral("Charges:"), QStringLiteral("Amount"))
         .number(2, true);
+    labelled(bar, 1.5, 6.5, 23, 60, QStringLiteral("Hospital:"), QStringLiteral("Address"));
+    labelled(bar, 87, 6.5, 23, 20, QStringLiteral("Panel Case:"), QStringLiteral("PanelCase"))
+        .boolean(QStringLiteral("Yes"), QStringLiteral("No"));
+    labelled(bar, w - 45, 6.5, 17, 27, QStringLiteral("Revisit:"), QStringLiteral("Revisit"))
+        .number(0)
+        .left()
+        .blankZero()
+        .suffix(QStringLiteral(" days"));
     Section& notes = design->detail().setHeight(1);
     notes.field({1.5, 0.5, w - 3, 0.5}, QStringLiteral("Remarks"))
         .size(8.5)

@@ -108,8 +108,8 @@ report::DesignPtr ledger(const QString& name, bool byProduct)
                           text(QStringLiteral("Voucher No"), QStringLiteral("VoucherNo"), 15),
                           text(QStringLiteral("In / Out"), QStringLiteral("InOrOut"), 9),
                           text(QStringLiteral("Remarks"), QStringLiteral("DetailRemarks"), 31),
-                          quantity(QStringLiteral("In"), QStringLiteral("InQuantity"), 11, 4),
-                          quantity(QStringLiteral("Out"), QStringLiteral("OutQuantity"), 11, 4),
+                          quantity(QStringLiteral("In Qty"), QStringLiteral("InQuantity"), 11, 4),
+                          quantity(QStringLiteral("Out Qty"), QStringLiteral("OutQuantity"), 11, 4),
                           calculated(QStringLiteral("Balance"), running, 12, 4)});
 
     // The balance brought forward opens the ledger.

@@ -56,7 +56,7 @@ report::DesignPtr dews(const QString& name, const QStringList& bands)
     const qreal cell = (w - first) / cells;
 
     // Band captions over their two columns.
-    Section& bandRow = design->pageHeader().setHeight(kRow + 1);
+    Section& bandRow = design->pageHeader().setHeight(2 * (kRow + 1));
     bandRow.text({0, 0, first, 2 * (kRow + 1)}, QStringLiteral("Diagnosis"))
         .size(8.5)
         .bold()
@@ -75,16 +75,17 @@ report::DesignPtr dews(const QString& name, const QStringList& bands)
         .center()
         .fill(kShade)
         .frame();
-    Section& sexRow = design->pageHeader().setHeight(kRow + 1);
+    Section& sexRow = bandRow;
+    const qreal y = kRow + 1;
     QStringList male, female, all;
     for (int b = 0; b < bands.size(); ++b) {
-        sexRow.text({first + 2 * b * cell, 0, cell, kRow + 1}, QStringLiteral("M"))
+        sexRow.text({first + 2 * b * cell, y, cell, kRow + 1}, QStringLiteral("M"))
             .size(8.5)
             .bold()
             .center()
             .fill(kShade)
             .frame();
-        sexRow.text({first + (2 * b + 1) * cell, 0, cell, kRow + 1}, QStringLiteral("F"))
+        sexRow.text({first + (2 * b + 1) * cell, y, cell, kRow + 1}, QStringLiteral("F"))
             .size(8.5)
             .bold()
             .center()
@@ -96,7 +97,7 @@ report::DesignPtr dews(const QString& name, const QStringList& bands)
     all << male << female;
     const QStringList totals{QStringLiteral("M"), QStringLiteral("F"), QStringLiteral("All")};
     for (int t = 0; t < 3; ++t)
-        sexRow.text({first + (2 * bands.size() + t) * cell, 0, cell, kRow + 1}, totals[t])
+        sexRow.text({first + (2 * bands.size() + t) * cell, y, cell, kRow + 1}, totals[t])
             .size(8.5)
             .bold()
             .center()

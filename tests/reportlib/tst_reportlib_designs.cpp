@@ -1,7 +1,715 @@
+#include "platform/report/report.h"
+#include "report/fixture.h"
+#include "reportlib/cls_tibra.h"
+#include "reportlib/designs/designs.h"
+
+#include <QBuffer>
+#include <QImage>
 #include <QtTest>
-class Placeholder : public QObject
+
+namespace {
+
+// One column of a fixture: its name and SQL type, the value stored, and the text the page
+// must show for it (empty when the design keeps it off the page, as keys are).
+struct Cell
+{
+    QString column;
+    QString type;
+    QVariant value;
+    QString shown;
+};
+using Cells = QList<Cell>;
+
+const QString kUrduHeading = QString::fromUtf8("ہدايات برائے مريض");
+
+QByteArray picture(Qt::GlobalColor colour)
+{
+    QImage image(60, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+Cells prescriptionCells(const QString& design)
+{
+    Cells cells{{"VoucherID", "INTEGER", 41, ""},
+                {"VoucherDate", "DATE", "2024-01-05", "05-Jan-2024"},
+                {"VoucherNo", "TEXT", "OA-17", "OA-17"},
+                {"Amount", "REAL", 350, "350.00"},
+                {"PanelCase", "INTEGER", 1, "Yes"},
+                {"Revisit", "REAL", 7, "7 days"},
+                {"AddressID", "INTEGER", 3, ""},
+                {"Address", "TEXT", "Civil Hospital", "Civil Hospital"},
+                {"DoctorID", "INTEGER", 2, ""},
+                {"DoctorName", "TEXT", "Dr. Arif Khan", "Dr. Arif Khan"},
+                {"DoctorNameUrdu", "TEXT", QString::fromUtf8("ڈاکٹر عارف خان"),
+                 QString::fromUtf8("ڈاکٹر عارف خان")},
+                {"Qualification1st", "TEXT", "MBBS, FCPS", "MBBS, FCPS"},
+                {"Qualification1stUrdu", "TEXT", QString::fromUtf8("ایم بی بی ایس"),
+                 QString::fromUtf8("ایم بی بی ایس")},
+                {"Qualification2nd", "TEXT", "Orthopaedic Surgeon", "Orthopaedic Surgeon"},
+                {"Qualification2ndUrdu", "TEXT", QString::fromUtf8("ماہر امراض ہڈی"),
+                 QString::fromUtf8("ماہر امراض ہڈی")},
+                {"DoctorFooter", "TEXT", "Timings 5 to 9 pm", "Timings 5 to 9 pm"},
+                {"PatientID", "INTEGER", 12, "12"},
+                {"PatientName", "TEXT", "Zainab Bibi", "Zainab Bibi"},
+                {"Age", "REAL", 35, ""},
+                {"Gender", "TEXT", "Female", "35 / Female"},
+                {"PtAddress", "TEXT", "Mall Road", "Mall Road"},
+                {"HeaderImage", "BLOB", picture(Qt::blue), ""},
+                {"FooterImage", "BLOB", picture(Qt::green), ""}};
+    const int number = design.mid(13).toInt();
+    if (number != 12)
+        cells += Cells{{"NICNo", "TEXT", "35202-1234567-1", "35202-1234567-1"},
+                       {"PhoneNo", "TEXT", "0300-1234567", "0300-1234567"},
+                       {"Remarks", "TEXT", "Review with X-ray", "Review with X-ray"}};
+    if (QList<int>{3, 4, 5, 7, 8}.contains(number))
+        cells += Cells{{"Height", "INTEGER", 162, "162"}, {"Weight", "INTEGER", 71, "71"},
+                       {"Waist", "INTEGER", 86, "86"},    {"Hip", "INTEGER", 98, "98"},
+                       {"BMI", "REAL", 27.05, "27.05"},   {"WHRatio", "REAL", 0.88, "0.88"}};
+    if (number == 11)
+        cells += Cells{{"Smoking", "TEXT", "Non-smoker", "Non-smoker"},
+                       {"Diagnosis", "TEXT", "Frozen shoulder", "Frozen shoulder"},
+                       {"Exam", "TEXT", "Painful arc", "Painful arc"}};
+    if (number == 12)
+        cells += Cells{{"Weight", "REAL", 71, "71"},
+                       {"BP", "TEXT", "130/85", "130/85"},
+                       {"Occupation", "TEXT", "Teacher", "Teacher"},
+                       {"Smoking", "TEXT", "No", "No"},
+                       {"Diagnosis", "TEXT", "Frozen shoulder", "Frozen shoulder"},
+                       {"Examination", "TEXT", "Painful arc", "Painful arc"}};
+    return cells;
+}
+
+struct Contract
+{
+    Cells cells;
+    // Formula values by position; texts among them that start with "F" must show.
+    QMap<int, QVariant> formulas;
+    bool prescriptionFamily = false;
+};
+
+QMap<int, QVariant> headingFormulas()
+{
+    return {{1, "F1 Clinic"}, {2, "F2 Criteria"}, {3, "F3 Footer"}};
+}
+
+Contract contractOf(const QString& design)
+{
+    Contract c;
+    c.formulas = headingFormulas();
+    const Cell voucherId{"VoucherID", "INTEGER", 5, ""};
+    const Cell voucherDate{"VoucherDate", "DATE", "2024-03-02", "02-Mar-2024"};
+    const Cell voucherNo{"VoucherNo", "TEXT", "PE-9", "PE-9"};
+    const Cell patientId{"PatientID", "INTEGER", 77, "77"};
+    const Cell patientName{"PatientName", "TEXT", "Bashir Ahmad", "Bashir Ahmad"};
+    const Cell age{"Age", "REAL", 44, "44"};
+    if (design.startsWith("rpt_OAVoucher")) {
+        c.cells = prescriptionCells(design);
+        c.prescriptionFamily = true;
+        c.formulas.insert(4, true);
+        const int number = design.mid(13).toInt();
+        if (QList<int>{5, 7, 8}.contains(number))
+            c.formulas = {{1, "F1 Expertise"}, {2, "F2 Expertise"}, {3, kUrduHeading},
+                          {4, true},           {5, "F5 Address"},   {6, "F6 Address"}};
+        if (number == 3)
+            c.formulas = {{1, "F1 Clinic"}, {2, kUrduHeading}, {3, "F3 Footer"},
+                          {4, true},        {5, "F5 Address"}, {6, "F6 Address"}};
+        return c;
+    }
+    if (design == "rpt_StockVoucher") {
+        c.cells = {voucherId,
+                   voucherDate,
+                   voucherNo,
+                   {"Remarks", "TEXT", "Monthly supply", "Monthly supply"},
+                   {"ProductID", "INTEGER", 8, ""},
+                   {"ProductCode", "INTEGER", 108, "108"},
+                   {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
+                   {"InOrOut", "TEXT", "In", "In"},
+                   {"Quantity", "REAL", 250, "250.00"},
+                   {"DetailRemarks", "TEXT", "Batch 7", "Batch 7"}};
+    } else if (design == "rpt_PrescriptionForm") {
+        c.formulas = {{1, "F1 Clinic"}};
+        c.cells = {voucherId,
+                   voucherDate,
+                   voucherNo,
+                   {"Remarks", "TEXT", "Follow up", "Follow up"},
+                   {"OpNo", "REAL", 301, "301"},
+                   {"CityName", "TEXT", "Lahore", "Lahore"},
+                   patientName,
+                   age,
+                   {"Gender", "TEXT", "M", "M"},
+                   {"Address", "TEXT", "Model Town", "Model Town"},
+                   {"FamilyNo", "REAL", 66, "66"},
+                   {"NICNo", "REAL", 3520212345671.0, "3520212345671"},
+                   {"Diagnosis", "TEXT", "Diarrhoea", "Diarrhoea"},
+                   {"ProductTitle", "TEXT", "ORS", "ORS"},
+                   {"Quantity", "REAL", 6, "6"},
+                   {"DetailRemarks", "TEXT", "After meals", "After meals"}};
+    } else if (design == "rpt_ProductsInfo2") {
+        c.cells = {{"GroupID", "INTEGER", 1, ""},
+                   {"GroupTitle", "TEXT", "Tablets", "Tablets"},
+                   {"CategoryID", "INTEGER", 2, ""},
+                   {"CategoryTitle", "TEXT", "Analgesics", "Analgesics"},
+                   {"ProductID", "INTEGER", 8, ""},
+                   {"ProductCode", "INTEGER", 108, "108"},
+                   {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"}};
+    } else if (design == "rpt_ProductsInfo3") {
+        c.formulas.insert(4, 0);
+        c.cells = {{"ProductCode", "INTEGER", 108, "108"},
+                   {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
+                   {"Opening", "REAL", 40, "40"}};
+    } else if (design == "rpt_ProductsInfo") {
+        c.formulas.insert(4, 0);
+        c.cells = {{"ProductID", "INTEGER", 8, ""},
+                   {"ProductCode", "INTEGER", 108, "108"},
+                   {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
+                   {"UnitTitle", "TEXT", "Strip", "Strip"},
+                   {"UnitPrice", "REAL", 0, "0.00"},
+                   {"Opening", "REAL", 40, "40"}};
+    } else if (design.startsWith("rpt_PrductWiseStockIOReport")) {
+        c.cells = {{"ProductCode", "INTEGER", 108, "108"},
+                   {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
+                   {"UnitTitle", "TEXT", "Strip of 10", design.endsWith("2") ? "" : "Strip of 10"},
+                   {"Opening", "REAL", 40, "40.00"},
+                   {"InQuantity", "REAL", 25, "25.00"},
+                   {"OutQuantity", "REAL", 11, "11.00"}};
+    } else if (design == "rpt_TrialBalanceReport2") {
+        c.formulas.insert(4, 1);
+        c.cells = {{"ProductCode", "INTEGER", 108, "108"},
+                   {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
+                   {"Opening", "REAL", 40, "40.0"},
+                   {"OutQuantity", "REAL", 11, "11.0"},
+                   {"InQuantity", "REAL", 25, "25.0"}};
+    } else if (design.contains("LedgerReport")) {
+        c.formulas = {{1, "F1 Clinic"}, {2, "F2 Footer"}, {3, 100.0}, {4, 2}, {5, "F5 Criteria"}};
+        c.cells = {voucherId,
+                   voucherDate,
+                   voucherNo,
+                   {"ProductID", "INTEGER", 8, ""},
+                   {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
+                   {"InOrOut", "TEXT", "Out", "Out"},
+                   {"InQuantity", "REAL", 0, ""},
+                   {"OutQuantity", "REAL", 12, "12.00"},
+                   {"GroupTitle", "TEXT", "Tablets", "Tablets"},
+                   {"CategoryTitle", "TEXT", "Analgesics", "Analgesics"},
+                   {"DetailRemarks", "TEXT", "Ward 2", "Ward 2"}};
+    } else if (design == "rpt_ERTReport") {
+        c.cells = {voucherId,
+                   voucherDate,
+                   voucherNo,
+                   {"DepartmentName", "TEXT", "OPD", "OPD"},
+                   {"CityName", "TEXT", "Lahore", "Lahore"},
+                   {"Address", "TEXT", "Model Town", "Model Town"},
+                   {"OpNo", "REAL", 301, "301"},
+                   patientName,
+                   age,
+                   {"Gender", "TEXT", "M", "M"},
+                   {"Diagnosis", "TEXT", "Diarrhoea", "Diarrhoea"},
+                   {"ProductTitle", "TEXT", "ORS", "ORS"},
+                   {"Quantity", "REAL", 6, "6"}};
+    } else if (design == "rpt_ERTReport1" || design == "rpt_ERTReport6") {
+        c.cells = {{"DiagnosisID", "INTEGER", 4, ""}, {"Diagnosis", "TEXT", "Malaria", "Malaria"}};
+        const int bands = design.endsWith("1") ? 5 : 2;
+        int count = 11;
+        for (int b = 1; b <= bands; ++b) {
+            const bool govt = bands == 2;
+            c.cells << Cell{QStringLiteral("AgeM%1").arg(b), "INTEGER", govt && b == 2 ? 0 : count,
+                            govt && b == 2 ? "" : QString::number(count)};
+            ++count;
+            c.cells << Cell{QStringLiteral("AgeF%1").arg(b), "INTEGER", govt && b == 2 ? 0 : count,
+                            govt && b == 2 ? "" : QString::number(count)};
+            ++count;
+        }
+    } else if (QStringList{"rpt_ERTReport2", "rpt_ERTReport4"}.contains(design)) {
+        c.cells = {voucherDate,
+                   {"Diagnosis", "TEXT", "Malaria", "Malaria"},
+                   {"Counter", "INTEGER", 13, "13"},
+                   {"OrderBy", "INTEGER", 1, ""}};
+    } else if (QStringList{"rpt_ERTReport3", "rpt_ERTReport5"}.contains(design)) {
+        c.cells = {voucherDate,
+                   {"Diagnosis", "TEXT", "Malaria", "Malaria"},
+                   {"Gender", "TEXT", "F", "F"},
+                   {"Counter", "INTEGER", 13, "13"},
+                   {"OrderBy", "INTEGER", 1, ""}};
+    } else if (design == "rpt_PatientVisitDetail") {
+        c.cells = {voucherId,
+                   voucherDate,
+                   voucherNo,
+                   {"OpNo", "REAL", 301, "301"},
+                   patientName,
+                   age,
+                   {"Gender", "TEXT", "M", "M"},
+                   {"FamilyNo", "REAL", 66, "66"},
+                   {"Address", "TEXT", "Model Town", "Model Town"}};
+    } else if (design == "rpt_PatientVisitSummary") {
+        c.cells = {patientName,
+                   age,
+                   {"Gender", "TEXT", "M", "M"},
+                   {"Address", "TEXT", "Model Town", "Model Town"},
+                   {"FamilyNo", "REAL", 66, "66"},
+                   {"Visits", "INTEGER", 4, "4"}};
+    } else if (design == "rpt_PatientVisitDetailA") {
+        c.cells = {voucherId,   voucherDate,
+                   voucherNo,   patientId,
+                   patientName, {"Remarks", "TEXT", "Knee pain", "Knee pain"},
+                   age,         {"Amount", "REAL", 500, "500.00"}};
+    } else if (design == "rpt_PatientOPSummary") {
+        c.cells = {voucherId,
+                   voucherDate,
+                   voucherNo,
+                   patientId,
+                   patientName,
+                   {"Remarks", "TEXT", "ORIF", "ORIF"},
+                   age,
+                   {"SurgeonFee", "REAL", 15000, "15,000.00"},
+                   {"AssistantFee", "REAL", 3000, "3,000.00"},
+                   {"VisitFee", "REAL", 1000, "1,000.00"},
+                   {"AnesthetistFee", "REAL", 4000, "4,000.00"},
+                   {"OTCharges", "REAL", 6000, "6,000.00"}};
+    } else if (design == "rpt_PatientVisitDetailB") {
+        c.cells = {voucherId,
+                   voucherDate,
+                   voucherNo,
+                   patientId,
+                   patientName,
+                   age,
+                   {"POPCharges", "REAL", 1200, "1,200.00"},
+                   {"DressingCharges", "REAL", 300, "300.00"}};
+    } else if (design == "rpt_PatientVisitDetailC") {
+        c.formulas.insert(4, "F4 Patient Name");
+        c.formulas.insert(5, "F5 Age");
+        c.formulas.insert(6, "F6 Revisit");
+        c.formulas.insert(7, "F7 Last Visit Date");
+        c.cells = {
+            patientId,
+            {"PatientName", "TEXT", "Bashir Ahmad 0300 Model Town", "Bashir Ahmad 0300 Model Town"},
+            age,
+            {"Revisit", "REAL", 14, "14"},
+            voucherDate};
+    } else if (design == "rpt_PatientVisitDetailD") {
+        c.formulas.insert(4, "F4 Visitors Category");
+        c.formulas.insert(5, "F5 Total");
+        c.cells = {
+            {"PatientName", "TEXT", "Bashir Ahmad 0300 Model Town", "Bashir Ahmad 0300 Model Town"},
+            {"Revisit", "REAL", 3, "3"}};
+    } else if (design == "rpt_PatientVisitDetailE") {
+        c.cells = {voucherId,
+                   voucherDate,
+                   voucherNo,
+                   patientId,
+                   patientName,
+                   age,
+                   {"Gender", "TEXT", "Male", "Male"},
+                   {"Weight", "REAL", 71, "71.0"},
+                   {"Height", "REAL", 162, "162.0"},
+                   {"BMI", "REAL", 27.05, "27.05"},
+                   {"Waist", "REAL", 86, "86.0"},
+                   {"Hip", "REAL", 98, "98.0"},
+                   {"WHRatio", "REAL", 0.88, "0.88"},
+                   {"BP", "TEXT", "130/85", "130/85"},
+                   {"Remarks", "TEXT", "Knee pain", "Knee pain"},
+                   {"Examination", "TEXT", "Swelling", "Swelling"},
+                   {"Diagnosis", "TEXT", "Arthritis", "Arthritis"}};
+    } else if (design == "rpt_GeneralReport") {
+        c.cells = {{"DoseCode", "INTEGER", 3, "3"},
+                   {"DoseName", "TEXT", "Twice a day", "Twice a day"},
+                   {"DoseNameUrdu", "TEXT", QString::fromUtf8("دن میں دو بار"),
+                    QString::fromUtf8("دن میں دو بار")}};
+    }
+    return c;
+}
+
+QString columnsOf(const Cells& cells)
+{
+    QStringList columns;
+    for (const Cell& cell : cells)
+        columns << cell.column + ' ' + cell.type;
+    return columns.join(", ");
+}
+
+QVariantList valuesOf(const Cells& cells)
+{
+    QVariantList values;
+    for (const Cell& cell : cells)
+        values << cell.value;
+    return values;
+}
+
+// The five sub-reports' lines of one prescription.
+struct Lines
+{
+    QString column;
+    QList<QVariantList> rows;
+    QStringList shown;
+};
+
+QMap<QString, Lines> prescriptionLines()
+{
+    return {
+        {designs::kOtherDetail,
+         {"OtherDetail TEXT, PatientValue TEXT", {{"Pain score", "7/10"}}, {"Pain score", "7/10"}}},
+        {designs::kAdvised,
+         {"SegmentTitle TEXT, SegmentGroup TEXT",
+          {{"Hot fomentation", "Physiotherapy"}},
+          {"Hot fomentation", "Physiotherapy"}}},
+        {designs::kTherapy,
+         {"SegmentTitle TEXT, SegmentGroup TEXT",
+          {{"Hot fomentation", "Physiotherapy"}},
+          {"Hot fomentation", "Physiotherapy"}}},
+        {designs::kAvoid,
+         {"SegmentTitle TEXT",
+          {{QString::fromUtf8("ٹھنڈا پانی")}},
+          {QString::fromUtf8("ٹھنڈا پانی")}}},
+        {designs::kPrescription,
+         {"ProductTitle TEXT, DoseName TEXT, Quantity REAL",
+          {{"Brufen 400", QString::fromUtf8("صبح شام"), 5}},
+          {"Brufen 400", QString::fromUtf8("صبح شام"), "5 days"}}}};
+}
+
+// The history design's lines also carry their VoucherID (41, the fixture's voucher).
+void bindPrescriptionLines(report::Report& report, fixture::Rows& data, bool withRows)
+{
+    const bool linked = report.name() == "rpt_OAVoucher2";
+    for (const auto& [name, lines] : prescriptionLines().asKeyValueRange()) {
+        QList<QVariantList> rows = withRows ? lines.rows : QList<QVariantList>{};
+        if (linked) {
+            for (QVariantList& row : rows)
+                row << 41;
+        }
+        const QString columns = linked ? lines.column + ", VoucherID INTEGER" : lines.column;
+        report.openSubreport(name).setDataSource(data.make(columns, rows));
+    }
+}
+
+void setFormulas(report::Report& report, const QMap<int, QVariant>& formulas)
+{
+    for (auto it = formulas.begin(); it != formulas.end(); ++it)
+        report.setFormula(it.key(), it.value());
+}
+
+void addDesignRows()
+{
+    QTest::addColumn<QString>("design");
+    for (int position = tibra::kFirstMethod; position <= tibra::kLastMethod; ++position)
+        QTest::newRow(qPrintable(tibra::methodAt(position))) << tibra::methodAt(position);
+}
+
+} // namespace
+
+class TestReportLibDesigns : public QObject
 {
     Q_OBJECT
+
+private Q_SLOTS:
+    void rendersWithNoRows_data() { addDesignRows(); }
+    void rendersWithNoRows()
+    {
+        QFETCH(QString, design);
+        const Contract contract = contractOf(design);
+        QVERIFY2(!contract.cells.isEmpty(), "every design has a fixture");
+        fixture::Rows data;
+        report::Report report(designs::makeDesign(design));
+        QCOMPARE(report.name(), design);
+        report.setDataSource(data.make(columnsOf(contract.cells)));
+        if (contract.prescriptionFamily)
+            bindPrescriptionLines(report, data, false);
+        setFormulas(report, contract.formulas);
+        report.setReportTitle("The Title");
+        const report::Document document = report.render();
+        QCOMPARE(document.pageCount(), 1);
+        const QStringList lines = document.lines();
+        for (const Cell& cell : contract.cells) {
+            if (!cell.shown.isEmpty())
+                QVERIFY2(!lines.contains(cell.shown), qPrintable(cell.shown));
+        }
+    }
+
+    void showsEveryFieldAndFormula_data() { addDesignRows(); }
+    void showsEveryFieldAndFormula()
+    {
+        QFETCH(QString, design);
+        const Contract contract = contractOf(design);
+        fixture::Rows data;
+        report::Report report(designs::makeDesign(design));
+        report.setDataSource(data.make(columnsOf(contract.cells), {valuesOf(contract.cells)}));
+        if (contract.prescriptionFamily)
+            bindPrescriptionLines(report, data, true);
+        setFormulas(report, contract.formulas);
+        report.setReportTitle("The Title");
+        const report::Document document = report.render();
+        const QStringList lines = document.lines();
+        const QString text = lines.join('\n');
+        for (const Cell& cell : contract.cells) {
+            if (!cell.shown.isEmpty())
+                QVERIFY2(lines.contains(cell.shown) || text.contains(cell.shown),
+                         qPrintable(cell.column + " = " + cell.shown + "\n" + text));
+        }
+        for (const QVariant& formula : contract.formulas) {
+            const QString shown = formula.toString();
+            if (shown.startsWith('F') || shown == kUrduHeading)
+                QVERIFY2(lines.contains(shown), qPrintable(shown + "\n" + text));
+        }
+        if (design != "rpt_PrescriptionForm")
+            QVERIFY(lines.contains("The Title") || contract.prescriptionFamily);
+        if (contract.prescriptionFamily) {
+            const bool joined =
+                QStringList{"rpt_OAVoucher3", "rpt_OAVoucher5", "rpt_OAVoucher7", "rpt_OAVoucher8"}
+                    .contains(design);
+            for (const auto& [name, sub] : prescriptionLines().asKeyValueRange()) {
+                if (name == (joined ? designs::kAdvised : designs::kTherapy))
+                    continue; // the design shows the advice through the other one
+                for (const QString& shown : sub.shown)
+                    QVERIFY2(lines.contains(shown), qPrintable(name + ": " + shown));
+            }
+            int pictures = 0;
+            for (const report::Item& item : document.pages[0].items)
+                pictures += item.kind == report::Item::Kind::Picture;
+            QCOMPARE(pictures, 2);
+        }
+    }
+
+    void letterheadFollowsFormulaFour_data()
+    {
+        QTest::addColumn<bool>("letterhead");
+        QTest::newRow("plain paper") << true;
+        QTest::newRow("printed letterhead paper") << false;
+    }
+    void letterheadFollowsFormulaFour()
+    {
+        QFETCH(bool, letterhead);
+        const Contract contract = contractOf("rpt_OAVoucher");
+        fixture::Rows data;
+        report::Report report(designs::makeDesign("rpt_OAVoucher"));
+        report.setDataSource(data.make(columnsOf(contract.cells), {valuesOf(contract.cells)}));
+        bindPrescriptionLines(report, data, true);
+        setFormulas(report, contract.formulas);
+        report.setFormula(4, letterhead);
+        const QStringList lines = report.render().lines();
+        QCOMPARE(lines.contains("Dr. Arif Khan"), letterhead);
+        QVERIFY(lines.contains("Zainab Bibi"));
+        QVERIFY(lines.contains("Brufen 400"));
+    }
+
+    void joinedTitlesStandForTheLists()
+    {
+        const Contract contract = contractOf("rpt_OAVoucher3");
+        fixture::Rows data;
+        report::Report report(designs::makeDesign("rpt_OAVoucher3"));
+        report.setDataSource(data.make(columnsOf(contract.cells), {valuesOf(contract.cells)}));
+        bindPrescriptionLines(report, data, true);
+        setFormulas(report, contract.formulas);
+        report.openSubreport(designs::kTherapy).setFormula(1, "Hot fomentation, Rest");
+        report.openSubreport(designs::kAvoid).setFormula(1, QString::fromUtf8("ٹھنڈا پانی، چاول"));
+        const QStringList lines = report.render().lines();
+        QVERIFY(lines.contains("Hot fomentation, Rest"));
+        QVERIFY(!lines.contains("Hot fomentation"));
+        QVERIFY(lines.contains(QString::fromUtf8("ٹھنڈا پانی، چاول")));
+        QVERIFY(lines.contains(kUrduHeading));
+    }
+
+    void urduHeadingPrintsInArabicScript()
+    {
+        const Contract contract = contractOf("rpt_OAVoucher3");
+        fixture::Rows data;
+        report::Report report(designs::makeDesign("rpt_OAVoucher3"));
+        report.setDataSource(data.make(columnsOf(contract.cells), {valuesOf(contract.cells)}));
+        bindPrescriptionLines(report, data, true);
+        setFormulas(report, contract.formulas);
+        bool found = false;
+        for (const report::Item& item : report.render().pages[0].items) {
+            if (item.text != kUrduHeading)
+                continue;
+            found = true;
+            QVERIFY(item.rightToLeft);
+            for (const QChar c : item.text)
+                QVERIFY(c.isSpace() || c.script() == QChar::Script_Arabic);
+            QVERIFY(QFontMetricsF(item.font).inFont(item.text.at(0)));
+        }
+        QVERIFY(found);
+    }
+
+    void emptyListsLeaveNoHeading()
+    {
+        const Contract contract = contractOf("rpt_OAVoucher");
+        fixture::Rows data;
+        report::Report report(designs::makeDesign("rpt_OAVoucher"));
+        report.setDataSource(data.make(columnsOf(contract.cells), {valuesOf(contract.cells)}));
+        bindPrescriptionLines(report, data, true);
+        report.openSubreport(designs::kAvoid).setDataSource(data.make("SegmentTitle TEXT"));
+        setFormulas(report, contract.formulas);
+        const QStringList lines = report.render().lines();
+        QVERIFY(!lines.contains("Avoid"));
+        QVERIFY(lines.contains("Advice"));
+        QVERIFY(lines.contains("Brufen 400"));
+    }
+
+    // Each voucher of the history shows only its own lines, also two on one day.
+    void historyLinesStayUnderTheirVoucher()
+    {
+        fixture::Rows data;
+        report::Report report(designs::makeDesign("rpt_OAVoucher2"));
+        report.setDataSource(data.make("VoucherID INTEGER, VoucherDate DATE, VoucherNo TEXT, "
+                                       "PatientID INTEGER, PatientName TEXT",
+                                       {{31, "2024-02-01", "OA-31", 12, "Zainab Bibi"},
+                                        {32, "2024-02-01", "OA-32", 12, "Zainab Bibi"},
+                                        {35, "2024-02-09", "OA-35", 12, "Zainab Bibi"}}));
+        report.openSubreport(designs::kPrescription)
+            .setDataSource(
+                data.make("ProductTitle TEXT, DoseName TEXT, Quantity REAL, VoucherID INTEGER",
+                          {{"Brufen 400", "1+1", 5, 32},
+                           {"Panadol", "1+0+1", 3, 31},
+                           {"Augmentin", "1+1", 7, 35},
+                           {"Arinac", "0+1", 2, 32}}));
+        report.openSubreport(designs::kOtherDetail)
+            .setDataSource(data.make("OtherDetail TEXT, PatientValue TEXT, VoucherID INTEGER",
+                                     {{"Pain score", "6/10", 35}}));
+        for (const QString& name : {designs::kAdvised, designs::kTherapy})
+            report.openSubreport(name).setDataSource(
+                data.make("SegmentTitle TEXT, SegmentGroup TEXT, VoucherID INTEGER"));
+        report.openSubreport(designs::kAvoid)
+            .setDataSource(data.make("SegmentTitle TEXT, VoucherID INTEGER"));
+        report.setFormula(1, "City Clinic");
+        const QStringList lines = report.render().lines();
+        for (const QString text :
+             {"OA-31", "OA-32", "OA-35", "Panadol", "Brufen 400", "Arinac", "Augmentin", "6/10"})
+            QCOMPARE(lines.count(text), 1);
+        const auto at = [&](const QString& text) { return lines.indexOf(text); };
+        QVERIFY(at("OA-31") < at("Panadol"));
+        QVERIFY(at("Panadol") < at("OA-32"));
+        QVERIFY(at("OA-32") < at("Brufen 400"));
+        QVERIFY(at("OA-32") < at("Arinac"));
+        QVERIFY(at("Brufen 400") < at("OA-35"));
+        QVERIFY(at("Arinac") < at("OA-35"));
+        QVERIFY(at("OA-35") < at("Augmentin"));
+        QVERIFY(at("OA-35") < at("6/10"));
+    }
+
+    void ledgerRunsItsBalanceFromTheOpening()
+    {
+        fixture::Rows data;
+        report::Report report(designs::makeDesign("rpt_ProductLedgerReport"));
+        report.setDataSource(
+            data.make("VoucherID INTEGER, VoucherDate DATE, VoucherNo TEXT, ProductID INTEGER, "
+                      "ProductTitle TEXT, InOrOut TEXT, InQuantity REAL, OutQuantity REAL",
+                      {{1, "2024-01-02", "SI-1", 8, "Brufen", "In", 50, 0},
+                       {2, "2024-01-03", "OA-4", 8, "Brufen", "Out", 0, 12.5}}));
+        report.setFormula(3, 10.0);
+        report.setFormula(4, 1);
+        const QStringList lines = report.render().lines();
+        QVERIFY(lines.contains("10.0")); // opening
+        QVERIFY(lines.contains("60.0")); // after the first line
+        QVERIFY(lines.contains("47.5")); // after the second, and the closing balance
+        QCOMPARE(lines.count("47.5"), 2);
+    }
+
+    void dewsAddsUpBandsAndDiagnoses()
+    {
+        fixture::Rows data;
+        report::Report report(designs::makeDesign("rpt_ERTReport1"));
+        QStringList columns{"DiagnosisID INTEGER", "Diagnosis TEXT"};
+        for (int b = 1; b <= 5; ++b)
+            columns << QStringLiteral("AgeM%1 INTEGER").arg(b)
+                    << QStringLiteral("AgeF%1 INTEGER").arg(b);
+        report.setDataSource(
+            data.make(columns.join(", "), {{1, "Malaria", 1, 2, 0, 0, 0, 0, 0, 0, 0, 4},
+                                           {2, "Typhoid", 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}}));
+        const QStringList lines = report.render().lines();
+        const int malaria = lines.indexOf("Malaria");
+        // Malaria: male 1, female 6, all 7.
+        QCOMPARE(lines.mid(malaria, 14).mid(11), (QStringList{"1", "6", "7"}));
+        QCOMPARE(lines.filter(QRegularExpression("^10$")).size(), 1); // 1 + 6 + 3
+    }
+
+    // Sample prints to look at: set TIBRA_REPORT_SAMPLES to a folder.
+    void writeSamples()
+    {
+        const QString folder = qEnvironmentVariable("TIBRA_REPORT_SAMPLES");
+        if (folder.isEmpty())
+            QSKIP("TIBRA_REPORT_SAMPLES names no folder");
+        fixture::Rows data;
+        for (const QString design :
+             {"rpt_OAVoucher", "rpt_OAVoucher3", "rpt_OAVoucher10", "rpt_OAVoucher2"}) {
+            const Contract contract = contractOf(design);
+            report::Report report(designs::makeDesign(design));
+            report.setDataSource(data.make(columnsOf(contract.cells), {valuesOf(contract.cells)}));
+            bindPrescriptionLines(report, data, true);
+            report.openSubreport(designs::kPrescription)
+                .setDataSource(
+                    data.make("ProductTitle TEXT, DoseName TEXT, Quantity REAL, VoucherID INTEGER",
+                              {{"Brufen 400mg", QString::fromUtf8("صبح شام کھانے کے بعد"), 5, 41},
+                               {"Omeprazole 20mg", "Once daily before breakfast", 10, 41},
+                               {"Calcium + Vit D", QString::fromUtf8("رات کو ایک گولی"), 30, 41}}));
+            setFormulas(report, contract.formulas);
+            report.setReportTitle("Patient OA Voucher Report");
+            QVERIFY(report.writePdf(folder + "/" + design + ".pdf"));
+        }
+        {
+            report::Report report(designs::makeDesign("rpt_ProductLedgerReport"));
+            QList<QVariantList> rows;
+            double out = 0;
+            for (int i = 0; i < 70; ++i) {
+                const bool in = i % 7 == 0;
+                rows << QVariantList{i,
+                                     QDate(2024, 1, 1).addDays(i).toString(Qt::ISODate),
+                                     QStringLiteral("%1-%2").arg(in ? "SI" : "OA").arg(100 + i),
+                                     8,
+                                     "Brufen 400mg",
+                                     in ? "In" : "Out",
+                                     in ? 100 : 0,
+                                     in ? 0 : 3 + i % 4,
+                                     "Tablets",
+                                     "Analgesics",
+                                     in ? "Supplier delivery" : "Prescription"};
+                out += in ? 0 : 3 + i % 4;
+            }
+            report.setDataSource(
+                data.make("VoucherID INTEGER, VoucherDate DATE, VoucherNo TEXT, ProductID INTEGER, "
+                          "ProductTitle TEXT, "
+                          "InOrOut TEXT, InQuantity REAL, OutQuantity REAL, GroupTitle TEXT, "
+                          "CategoryTitle TEXT, DetailRemarks TEXT",
+                          rows));
+            report.setFormula(1, "City Orthopaedic Clinic");
+            report.setFormula(2, "Near General Hospital, Lahore");
+            report.setFormula(3, 120.0);
+            report.setFormula(4, 0);
+            report.setFormula(
+                5, "Product Name : Brufen 400mg,  Date From : 01-Jan-2024 To 10-Mar-2024");
+            report.setReportTitle("Product Wise Stock Ledger Report");
+            QVERIFY(report.writePdf(folder + "/rpt_ProductLedgerReport.pdf"));
+        }
+        {
+            report::Report report(designs::makeDesign("rpt_ERTReport1"));
+            QStringList columns{"DiagnosisID INTEGER", "Diagnosis TEXT"};
+            for (int b = 1; b <= 5; ++b)
+                columns << QStringLiteral("AgeM%1 INTEGER").arg(b)
+                        << QStringLiteral("AgeF%1 INTEGER").arg(b);
+            QList<QVariantList> rows;
+            const QStringList diagnoses{"Acute Watery Diarrhoea",
+                                        "Bloody Diarrhoea",
+                                        "Acute Respiratory Infection",
+                                        "Malaria",
+                                        "Typhoid",
+                                        "Measles",
+                                        "Scabies"};
+            for (int d = 0; d < diagnoses.size(); ++d) {
+                QVariantList row{d + 1, diagnoses[d]};
+                for (int c = 0; c < 10; ++c)
+                    row << (d * 3 + c * 7) % 9;
+                rows << row;
+            }
+            report.setDataSource(data.make(columns.join(", "), rows));
+            report.setFormula(1, "City Orthopaedic Clinic");
+            report.setFormula(2, " Date From : 01-Mar-2024 To 15-Mar-2024");
+            report.setFormula(3, "Near General Hospital, Lahore");
+            report.setReportTitle("All Patients Dews Report");
+            QVERIFY(report.writePdf(folder + "/rpt_ERTReport1.pdf"));
+        }
+    }
 };
-QTEST_MAIN(Placeholder)
+
+QTEST_MAIN(TestReportLibDesigns)
 #include "tst_reportlib_designs.moc"
