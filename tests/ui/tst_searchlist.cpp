@@ -1,0 +1,211 @@
+// The search-list control as the user drives it: the list, typing that finds rows, Enter and
+// double click to choose, Esc to close without a choice.
+#include "platform/search/searchlist.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Runs steps on the list window once it is open (the list is modal).
+void whenOpen(std::function<void(QWidget*)> steps)
+{
+    QTimer::singleShot(0, [steps] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QString("SearchList"));
+        steps(dialog);
+    });
+}
+
+QTableView* rowsOf(QWidget* dialog)
+{
+    return dialog->findChild<QTableView*>("lst_Rows");
+}
+
+} // namespace
+
+class TestSearchList : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    db::Connection m_db;
+
+    void configure(search::SearchList& list, int searchType = 2)
+    {
+        list.setConnection(m_db);
+        list.font().setPointSize(16);
+        list.setTitle("Dose Names Search List ...");
+        list.setWindowHeight(10500);
+        list.setWindowWidth(14750);
+        list.setSQLString("SELECT DoseName, DoseID, DoseCode FROM Doses WHERE Discontinue = ?",
+                          {0});
+        list.addColumn(7500, "DoseName", "DoseName");
+        list.addColumn(0, "DoseID", "DoseID");
+        list.addColumn(3000, "DoseCode", "DoseCode");
+        list.setReturnField("DoseID");
+        list.setDisplayField("DoseName");
+        list.setFindField("DoseName");
+        list.setSearchType(searchType);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = db::Connection::openSqlite(m_dir.filePath("s.sqlite"),
+                                          db::Connection::OpenMode::Create);
+        m_db.execute("CREATE TABLE Doses (DoseID INTEGER, DoseName TEXT, DoseCode INTEGER, "
+                     "Discontinue INTEGER)");
+        m_db.execute("INSERT INTO Doses VALUES (1, 'Once daily', 10, 0), (2, 'Twice daily', "
+                     "20, 0), (3, 'At night', 30, 0), (4, 'Gone', 40, 1)");
+    }
+
+    void showsTheRowsAndColumns()
+    {
+        search::SearchList list;
+        configure(list);
+        whenOpen([](QWidget* dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("Dose Names Search List ..."));
+            QCOMPARE(dialog->size(), QSize(983, 700));
+            QTableView* rows = rowsOf(dialog);
+            QCOMPARE(rows->model()->rowCount(), 3); // the bound filter left one out
+            QCOMPARE(rows->model()->columnCount(), 3);
+            QVERIFY(rows->isColumnHidden(1));
+            QCOMPARE(rows->font().pointSize(), 16);
+            QTest::keyClick(dialog->findChild<QLineEdit*>("txt_Find"), Qt::Key_Escape);
+        });
+        QVERIFY(!list.showList());
+        // Each showing takes the columns added for it only.
+        QVERIFY(list.columns().isEmpty());
+    }
+
+    void typingFindsAndEnterChooses()
+    {
+        search::SearchList list;
+        configure(list);
+        whenOpen([](QWidget* dialog) {
+            auto* find = dialog->findChild<QLineEdit*>("txt_Find");
+            QTest::keyClicks(find, "DAILY");
+            QCOMPARE(rowsOf(dialog)->model()->rowCount(), 2);
+            QTest::keyClick(find, Qt::Key_Down); // the list moves while typing goes on
+            QTest::keyClick(find, Qt::Key_Return);
+        });
+        QVERIFY(list.showList());
+        QCOMPARE(list.selectedValue().toInt(), 2);
+        QCOMPARE(list.selectedValue().toString(), QString("2"));
+    }
+
+    void beginsWithSearch()
+    {
+        search::SearchList list;
+        configure(list, 1);
+        whenOpen([](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("txt_Find"), "at");
+            QCOMPARE(rowsOf(dialog)->model()->rowCount(), 1);
+            QTest::keyClick(dialog->findChild<QLineEdit*>("txt_Find"), Qt::Key_Enter);
+        });
+        QVERIFY(list.showList());
+        QCOMPARE(list.selectedValue().toInt(), 3);
+    }
+
+    void doubleClickChooses()
+    {
+        search::SearchList list;
+        configure(list);
+        whenOpen([](QWidget* dialog) {
+            QTableView* rows = rowsOf(dialog);
+            const QRect cell = rows->visualRect(rows->model()->index(2, 0));
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, cell.center());
+        });
+        QVERIFY(list.showList());
+        QCOMPARE(list.selectedValue().toInt(), 3);
+    }
+
+    // Esc closes without a choice: the value of an earlier choice does not stay.
+    void escapeChoosesNothing()
+    {
+        search::SearchList list;
+        configure(list);
+        whenOpen([](QWidget* dialog) {
+            QTest::keyClick(dialog->findChild<QLineEdit*>("txt_Find"), Qt::Key_Return);
+        });
+        QVERIFY(list.showList());
+        QCOMPARE(list.selectedValue().toInt(), 1);
+
+        configure(list);
+        whenOpen([](QWidget* dialog) {
+            QTest::keyClick(dialog->findChild<QLineEdit*>("txt_Find"), Qt::Key_Escape);
+        });
+        QVERIFY(!list.showList());
+        QVERIFY(!list.selectedValue().isValid());
+        QCOMPARE(list.selectedValue().toString(), QString());
+        QCOMPARE(list.selectedValue().toInt(), 0);
+    }
+
+    // Enter with no row found chooses nothing and leaves the list open.
+    void enterWithNothingFound()
+    {
+        search::SearchList list;
+        configure(list);
+        whenOpen([](QWidget* dialog) {
+            auto* find = dialog->findChild<QLineEdit*>("txt_Find");
+            QTest::keyClicks(find, "zzz");
+            QCOMPARE(rowsOf(dialog)->model()->rowCount(), 0);
+            QTest::keyClick(find, Qt::Key_Return);
+            QVERIFY(dialog->isVisible());
+            QTest::keyClick(find, Qt::Key_Escape);
+        });
+        QVERIFY(!list.showList());
+    }
+
+    void failingQueryShowsNothing()
+    {
+        search::SearchList list;
+        configure(list);
+        list.setSQLString("SELECT Nothing FROM Nowhere");
+        QVERIFY_THROWS_EXCEPTION(db::Error, list.showList());
+        QVERIFY(!list.selectedValue().isValid());
+    }
+
+    // 100,000 rows open, find and choose without delay.
+    void manyRows()
+    {
+        m_db.execute("CREATE TABLE Many (ID INTEGER, Name TEXT)");
+        m_db.begin();
+        {
+            db::Statement insert(m_db, "INSERT INTO Many VALUES (?, ?)");
+            for (int i = 1; i <= 100000; ++i)
+                insert.run({i, QString("Patient %1").arg(i)});
+        }
+        m_db.commit();
+        search::SearchList list;
+        list.setConnection(m_db);
+        list.setSQLString("SELECT Name, ID FROM Many");
+        list.addColumn(6000, "Name", "Name");
+        list.addColumn(1200, "ID", "ID");
+        list.setReturnField("ID");
+        list.setFindField("Name");
+        QElapsedTimer timer;
+        timer.start();
+        whenOpen([](QWidget* dialog) {
+            auto* find = dialog->findChild<QLineEdit*>("txt_Find");
+            QTest::keyClicks(find, "patient 9999");
+            QCOMPARE(rowsOf(dialog)->model()->rowCount(), 11);
+            QTest::keyClick(find, Qt::Key_Return);
+        });
+        QVERIFY(list.showList());
+        QCOMPARE(list.selectedValue().toInt(), 9999);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    }
+};
+
+QTEST_MAIN(TestSearchList)
+#include "tst_searchlist.moc"

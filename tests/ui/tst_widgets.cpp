@@ -1,0 +1,278 @@
+// The widgets that stand for the platform's controls: the numeric key rule, the pick list,
+// the grid, the date box, the picture box and the twips conversion.
+#include "platform/db/connection.h"
+#include "platform/ui/datacombo.h"
+#include "platform/ui/datebox.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/picturebox.h"
+#include "platform/ui/twips.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Rows as a pick list gets them: (key, text), two patients of the same name.
+db::Recordset patients(db::Connection& c)
+{
+    return c.execute("SELECT PatientID, PatientName FROM P ORDER BY PatientID");
+}
+
+QByteArray pngBytes()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestWidgets : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    db::Connection m_db;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = db::Connection::openSqlite(m_dir.filePath("w.sqlite"),
+                                          db::Connection::OpenMode::Create);
+        m_db.execute("CREATE TABLE P (PatientID INTEGER, PatientName TEXT)");
+        m_db.execute("INSERT INTO P VALUES (1, 'Ali'), (2, 'Sara'), (3, 'Ali'), (4, 'Bilal')");
+    }
+
+    void numericKeys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("key");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("digit in empty box") << "" << QChar('1') << true;
+        QTest::newRow("point after a digit") << "12" << QChar('.') << true;
+        QTest::newRow("digit after the point") << "12." << QChar('5') << true;
+        QTest::newRow("second point") << "12.5" << QChar('.') << false;
+        QTest::newRow("leading point") << "" << QChar('.') << false;
+        QTest::newRow("minus") << "" << QChar('-') << false;
+        QTest::newRow("minus after digits") << "5" << QChar('-') << false;
+        QTest::newRow("plus") << "" << QChar('+') << false;
+        QTest::newRow("thousands comma") << "1" << QChar(',') << false;
+        QTest::newRow("dollar") << "" << QChar('$') << false;
+        QTest::newRow("space") << "1" << QChar(' ') << false;
+        QTest::newRow("letter") << "1" << QChar('a') << false;
+        QTest::newRow("exponent letter") << "1" << QChar('e') << false;
+        QTest::newRow("paste shortcut") << "1" << QChar(22) << false;
+        QTest::newRow("backspace") << "abc" << QChar(8) << true;
+        QTest::newRow("enter") << "abc" << QChar(13) << true;
+        QTest::newRow("digit after a stored sign") << "-5" << QChar('3') << true;
+    }
+    void numericKeys()
+    {
+        QFETCH(QString, text);
+        QFETCH(QChar, key);
+        QFETCH(bool, accepted);
+        QCOMPARE(ui::numericKeyAccepted(text, key), accepted);
+    }
+
+    void numericBoxTyping()
+    {
+        QLineEdit box;
+        ui::NumericKeyFilter::install(&box);
+        QTest::keyClicks(&box, "1a2.5.-6 $,");
+        QCOMPARE(box.text(), QString("12.56"));
+        // The whole text is tested with the key at its end, wherever the caret is.
+        box.setCursorPosition(0);
+        QTest::keyClicks(&box, ".");
+        QCOMPARE(box.text(), QString("12.56"));
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClick(&box, Qt::Key_End);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.text(), QString("12.5"));
+    }
+
+    void pickListChoosesByKeyAndText()
+    {
+        ui::DataCombo combo;
+        QSignalSpy changes(&combo, &ui::DataCombo::change);
+        combo.setRows(patients(m_db), "PatientName", "PatientID");
+        QCOMPARE(combo.rowCount(), 4);
+        QVERIFY(!combo.hasChosenRow());
+        QVERIFY(!combo.boundValue().isValid());
+        changes.clear();
+
+        // The bound value chooses the row with that key, also given as text.
+        combo.setBoundValue("3");
+        QCOMPARE(combo.chosenRow(), 2);
+        QCOMPARE(combo.text(), QString("Ali"));
+        QCOMPARE(combo.boundValue().toInt(), 3);
+        QCOMPARE(changes.size(), 1);
+        combo.setBoundValue(3); // no change, no event
+        QCOMPARE(changes.size(), 1);
+
+        // A key that no row has chooses none and empties the text.
+        combo.setBoundValue(0);
+        QVERIFY(!combo.hasChosenRow());
+        QCOMPARE(combo.text(), QString());
+        QCOMPARE(changes.size(), 2);
+
+        // A typed text equal to a row's text chooses it, case-blind; other text none.
+        combo.setText("sara");
+        QCOMPARE(combo.boundValue().toInt(), 2);
+        combo.setText("Sar");
+        QVERIFY(!combo.hasChosenRow());
+        combo.dropUnmatchedText();
+        QCOMPARE(combo.text(), QString());
+
+        // Choosing a row in the list keeps that row among rows of the same text.
+        combo.setCurrentIndex(2);
+        QCOMPARE(combo.boundValue().toInt(), 3);
+        combo.setCurrentIndex(0);
+        QCOMPARE(combo.boundValue().toInt(), 1);
+
+        // New rows: nothing chosen, no text.
+        combo.clearRows();
+        QCOMPARE(combo.rowCount(), 0);
+        QVERIFY(!combo.hasChosenRow());
+        QCOMPARE(combo.text(), QString());
+    }
+
+    void pickListKeys()
+    {
+        ui::DataCombo combo;
+        combo.setRows(patients(m_db), "PatientName", "PatientID");
+        QList<int> down;
+        connect(&combo, &ui::DataCombo::keyDown, this, [&](ui::KeyArgs& k) {
+            down << k.key;
+            if (k.key == Qt::Key_F1) {
+                k.handled = true; // as a search list does
+                combo.setBoundValue(4);
+            }
+        });
+        connect(&combo, &ui::DataCombo::keyPress, this, [](ui::KeyArgs& k) {
+            if (k.text == "x")
+                k.text.clear(); // dropped
+        });
+        // Keys reach the pick list as the focus widget, not its inner line edit.
+        combo.show();
+        combo.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&combo));
+        combo.setFocus();
+        QCOMPARE(QApplication::focusWidget(), &combo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(down, QList<int>{Qt::Key_F1});
+        QCOMPARE(combo.text(), QString("Bilal"));
+        combo.setText(QString());
+        QTest::keyClicks(&combo, "Sxara");
+        QCOMPARE(combo.boundValue().toInt(), 2);
+    }
+
+    void grid()
+    {
+        ui::FlexGrid grid;
+        grid.setCols(3);
+        QCOMPARE(grid.rows(), 1);
+        grid.setTextMatrix(0, 1, "Code");
+        grid.addItem("7\t70\tPanadol");
+        grid.addItem("8\t80");
+        grid.addItem("9\t90\tBrufen\tignored");
+        QCOMPARE(grid.rows(), 4);
+        QCOMPARE(grid.textMatrix(0, 1), QString("Code"));
+        QCOMPARE(grid.textMatrix(1, 2), QString("Panadol"));
+        QCOMPARE(grid.textMatrix(2, 2), QString());
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString("Code"));
+
+        grid.removeItem(1);
+        QCOMPARE(grid.rows(), 3);
+        QCOMPARE(grid.textMatrix(1, 0), QString("8"));
+        grid.setTextMatrix(2, 2, "Disprin");
+        QCOMPARE(grid.textMatrix(2, 2), QString("Disprin"));
+
+        grid.setColWidth(0, 0);
+        QVERIFY(grid.isColumnHidden(0));
+        QCOMPARE(grid.colWidth(0), 0);
+        grid.setColWidth(2, 3000);
+        QCOMPARE(grid.columnWidth(2), ui::twipsToPixels(3000));
+
+        // A click on a line makes it the current row.
+        grid.resize(600, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy clicks(&grid, &ui::FlexGrid::click);
+        const QRect cell = grid.visualRect(grid.model()->index(1, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(grid.row(), 2);
+        QCOMPARE(grid.topRow(), 1);
+
+        grid.setRows(1);
+        QCOMPARE(grid.rows(), 1);
+        QCOMPARE(grid.row(), 0);
+        QCOMPARE(grid.textMatrix(0, 1), QString("Code"));
+    }
+
+    void dateBox()
+    {
+        QLocale::setDefault(QLocale(QLocale::German));
+        ui::DateBox box(QDate(2011, 6, 9));
+        QCOMPARE(box.text(), QString("09-Jun-2011"));
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void pictureBox()
+    {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath("a.png");
+        const QString notPicture = dir.filePath("b.jpg");
+        QFile f(picture);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pngBytes());
+        f.close();
+        QFile g(notPicture);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write("not a picture at all");
+        g.close();
+
+        ui::PictureBox box;
+        QVERIFY(box.loadFile(picture));
+        QVERIFY(box.hasPicture());
+        QCOMPARE(box.bytes(), pngBytes());
+        QCOMPARE(box.image().size(), QSize(4, 3));
+        // A file that is no picture is refused; the box keeps its picture.
+        QVERIFY(!box.loadFile(notPicture));
+        QCOMPARE(box.errorString(), QString("Invalid picture"));
+        QCOMPARE(box.bytes(), pngBytes());
+        QVERIFY(!box.loadFile(dir.filePath("missing.jpg")));
+        QVERIFY(!box.loadBytes("junk"));
+        QVERIFY(box.loadBytes(QByteArray()));
+        QVERIFY(!box.hasPicture());
+    }
+
+    void twips_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("one pixel") << 15 << 1;
+        QTest::newRow("rounds") << 7000 << 467;
+        QTest::newRow("window width") << 14750 << 983;
+        QTest::newRow("negative") << -150 << -10;
+    }
+    void twips()
+    {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(ui::twipsToPixels(twips), pixels);
+    }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
