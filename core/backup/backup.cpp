@@ -22,11 +22,14 @@ const QString kPasswordKey = QStringLiteral("BackupMediaPassword");
 // again afterwards. Settings kept outside a file (the Windows registry) are per-user already.
 void protectSettingsFile(const QSettings& settings)
 {
+#ifdef Q_OS_WIN
+    if (settings.format() != QSettings::IniFormat)
+        return; // the registry
+#else
     if (settings.format() != QSettings::IniFormat && settings.format() != QSettings::NativeFormat)
         return;
+#endif
     const QFileInfo file(settings.fileName());
-    if (!file.isAbsolute())
-        return; // a registry path
     if (!file.exists()) {
         QDir().mkpath(file.absolutePath());
         QFile create(file.absoluteFilePath());

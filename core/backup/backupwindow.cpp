@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
@@ -29,7 +28,6 @@ BackupWindow::BackupWindow(ProgramConnection program, QWidget* parent)
 {
     setObjectName(QStringLiteral("frm_BackUpDB"));
     setWindowTitle(QStringLiteral(" Back Up DataBase"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto* caption = captionLabel(QStringLiteral("Back Up DataBase"), this);
 

@@ -309,6 +309,31 @@ private Q_SLOTS:
         verifyUsable(c);
     }
 
+    // pg_restore runs in one transaction: a restore that fails half-way leaves nothing of
+    // itself, and the server's reason reaches the user.
+    void failedRestoreChangesNothing()
+    {
+        if (!testdb::engines().contains("postgresql"))
+            QSKIP("needs a PostgreSQL server (TIBRA_TEST_PG)");
+        TestDatabase t("postgresql");
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        backup::backUpDatabase(c, deviceOf(c), m_password);
+        fixture::change(c);
+        // A view the backup does not know keeps one of its tables from being replaced.
+        c.execute(QStringLiteral("CREATE VIEW vw_DoseNames AS SELECT DoseName FROM DoseInfo"));
+        const QStringList changed = fixture::snapshot(c);
+        try {
+            backup::restoreDatabase(c, deviceOf(c), m_password);
+            QFAIL("the restore did not fail");
+        } catch (const Error& e) {
+            QCOMPARE(e.code(), Error::Code::ToolFailed);
+            QVERIFY2(e.message().contains("depend on it"), qPrintable(e.message()));
+        }
+        QCOMPARE(fixture::snapshot(c), changed);
+        verifyUsable(c);
+    }
+
     // Folders and files named with apostrophes and blanks: the database's own folder (SQLite),
     // the device name, and the folder and name of the file chosen for the restore.
     void apostrophesAndSpaces_data() { testdb::addEngineRows(); }
