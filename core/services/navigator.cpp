@@ -8,6 +8,20 @@ namespace {
 
 const QString kWhere = QStringLiteral(" WHERE ");
 
+// The first position from which the text holds as many "(" as ")" and begins with word (any
+// letter case); -1 when there is none.
+qsizetype findBalanced(QStringView text, QStringView word, qsizetype from = 0)
+{
+    for (qsizetype i = from; i + word.size() <= text.size(); ++i) {
+        if (text.mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+            continue;
+        const QStringView rest = text.mid(i);
+        if (rest.count('(') == rest.count(')'))
+            return i;
+    }
+    return -1;
+}
+
 // The base query split at its filter: the values of the placeholders before the filter and
 // of those inside it.
 struct BaseQuery
@@ -17,45 +31,59 @@ struct BaseQuery
     bool hasTail = false;
     QString tail;
     QVariantList tailParams;
+    // The set is the table's rows under the filter, one row each (no joins): then the
+    // sub-queries over the table alone walk exactly the set.
+    bool overTableAlone = false;
 
-    BaseQuery(const QString& baseSql, const QVariantList& baseParams)
+    BaseQuery(const QString& baseSql, const QVariantList& baseParams, const QString& table)
         : sql(baseSql), params(baseParams)
     {
         hasTail = FindOuterWhere(sql, tail);
-        if (hasTail) {
-            const int head = countPlaceholders(QStringView(sql).left(sql.size() - tail.size()));
-            tailParams = params.mid(head);
-        }
+        const QStringView head = QStringView(sql).left(sql.size() - tail.size());
+        if (hasTail)
+            tailParams = params.mid(countPlaceholders(head));
+        // The FROM part of the head names the table and nothing else.
+        const QString from = QStringLiteral(" FROM ");
+        qsizetype at = -1;
+        for (qsizetype i = findBalanced(head, from); i >= 0; i = findBalanced(head, from, i + 1))
+            at = i;
+        overTableAlone =
+            at >= 0 &&
+            head.mid(at + from.size()).trimmed().compare(table, Qt::CaseInsensitive) == 0;
     }
 
     // The filter for a sub-query over the table alone, with room for one more condition.
     QString filterAnd() const { return hasTail ? tail + QStringLiteral(" AND ") : kWhere; }
+    QString filter() const { return hasTail ? tail : QString(); }
 };
 
-struct KeyCondition
+struct Statement
 {
     QString sql;
     QVariantList params;
 };
 
-KeyCondition keyCondition(const BaseQuery& base, const QString& table, const QString& key, int mode,
-                          const NavigatorState& state)
+// The key condition of the record query. The neighbours and the newest are found by an
+// ordered look-up that stops at the first row, which both engines answer from the key's index.
+Statement keyCondition(const BaseQuery& base, const QString& table, const QString& key, int mode,
+                       const NavigatorState& state)
 {
     const QString column = table + '.' + key;
+    const QString first = QStringLiteral("=(Select ") + key + QStringLiteral(" From ") + table;
     switch (mode) {
     case NavigateNewest:
-        return {column + QStringLiteral("=(Select Max(") + key + QStringLiteral(") From ") + table +
-                    (base.hasTail ? base.tail : QString()) + ')',
+        return {column + first + base.filter() + QStringLiteral(" Order By ") + key +
+                    QStringLiteral(" DESC LIMIT 1)"),
                 base.tailParams};
     case NavigateFirst:
         return {column + QStringLiteral("=?"), {qint64(state.MinID)}};
     case NavigatePrevious:
-        return {column + QStringLiteral("=(Select MAX(") + key + QStringLiteral(") From ") + table +
-                    base.filterAnd() + key + QStringLiteral("<?)"),
+        return {column + first + base.filterAnd() + key + QStringLiteral("<? Order By ") + key +
+                    QStringLiteral(" DESC LIMIT 1)"),
                 base.tailParams + QVariantList{qint64(state.CurrentID)}};
     case NavigateNext:
-        return {column + QStringLiteral("=(Select MIN(") + key + QStringLiteral(") From ") + table +
-                    base.filterAnd() + key + QStringLiteral(">?)"),
+        return {column + first + base.filterAnd() + key + QStringLiteral(">? Order By ") + key +
+                    QStringLiteral(" LIMIT 1)"),
                 base.tailParams + QVariantList{qint64(state.CurrentID)}};
     case NavigateLast:
         return {column + QStringLiteral("=?"), {qint64(state.MaxID)}};
@@ -64,68 +92,144 @@ KeyCondition keyCondition(const BaseQuery& base, const QString& table, const QSt
     }
 }
 
-double numberOrZero(const db::Recordset& rs, const QString& column)
+// A number from the first row of a statement; 0 when there is no row or it is Null.
+double firstNumber(const db::Connection& connection, const QString& sql, const QVariantList& params)
 {
-    return rs.isEmpty() ? 0 : rs.value(column).toDouble();
+    const db::Recordset rs = connection.execute(sql, params);
+    return rs.isEmpty() ? 0 : rs.value(0).toDouble();
 }
 
-// One completed move to the record that mode names. Returns false when that record does not
-// exist while the set is not empty.
-bool moveTo(const db::Connection& connection, const BaseQuery& base, NavigatorState& state,
-            const QString& table, const QString& key, int mode)
+// A value that changes whenever the database may have changed: this connection's own writes
+// and other connections' commits (SQLite), or any write to the server's log (PostgreSQL).
+// Invalid inside a transaction or when the engine gives none: then every move counts again.
+QVariant changeMarker(const db::Connection& connection)
 {
-    const KeyCondition condition = keyCondition(base, table, key, mode, state);
-    const QString recordSql =
-        base.sql + (base.hasTail ? QStringLiteral(" AND ") : kWhere) + condition.sql;
-    state.Rs = connection.execute(recordSql, base.params + condition.params);
+    if (connection.inTransaction())
+        return {};
+    try {
+        const QString sql =
+            connection.engine() == db::Engine::SQLite
+                ? QStringLiteral("SELECT total_changes() || '/' || (SELECT data_version FROM "
+                                 "pragma_data_version()) AS Marker")
+                : QStringLiteral("SELECT CAST(pg_current_wal_insert_lsn() AS text) AS Marker");
+        const db::Recordset rs = connection.execute(sql);
+        return rs.isEmpty() ? QVariant() : rs.value(0);
+    } catch (const db::Error&) {
+        return {};
+    }
+}
 
-    const bool found = !state.Rs.isEmpty();
-    const qint64 current = found ? state.Rs.value(key).toLongLong() : 0;
+class Mover
+{
+public:
+    Mover(const db::Connection& connection, NavigatorState& state, const QString& table,
+          const QString& key)
+        : c(connection), s(state), base(state.BaseSQL, state.BaseParams, table), table(table),
+          key(key)
+    {
+    }
 
-    // The counters in one pass over the set: the table count, the set's count and its
-    // smallest and largest key, and the current record's position.
-    const QString countersSql = QStringLiteral("Select (Select Count(*) From ") + table +
-                                (base.hasTail ? base.tail : QString()) +
-                                QStringLiteral(") as TableCnt, Count(*) as RecCount, MAX(") + key +
-                                QStringLiteral(") as MxID, MIN(") + key +
-                                QStringLiteral(") as MnID, SUM(CASE WHEN ") + key +
-                                QStringLiteral("<=? THEN 1 ELSE 0 END) as RecPos From (") +
-                                base.sql + QStringLiteral(") NavSet");
-    const db::Recordset counters =
-        connection.execute(countersSql, base.tailParams + QVariantList{current} + base.params);
+    // One completed move to the record that mode names. Returns false when that record does
+    // not exist while the set is not empty.
+    bool moveTo(int mode)
+    {
+        const QVariant marker = changeMarker(c);
+        const bool counted = marker.isValid() && s.Counted.changeMarker == marker &&
+                             s.Counted.sql == base.sql && s.Counted.params == base.params &&
+                             s.Counted.table == table && s.Counted.key == key;
+        const qint64 previousId = s.CurrentID;
+        const double previousPosition = s.RecordPosition;
 
-    state.TableCount = numberOrZero(counters, QStringLiteral("TableCnt"));
-    state.RecordCount = numberOrZero(counters, QStringLiteral("RecCount"));
-    state.RecordPosition = 0;
-    state.MaxID = 0;
-    state.MinID = 0;
-    state.CurrentID = 0;
-    if (state.RecordCount <= 0)
+        const Statement condition = keyCondition(base, table, key, mode, s);
+        s.Rs =
+            c.execute(base.sql + (base.hasTail ? QStringLiteral(" AND ") : kWhere) + condition.sql,
+                      base.params + condition.params);
+        const bool found = !s.Rs.isEmpty();
+        const qint64 current = found ? s.Rs.value(key).toLongLong() : 0;
+
+        if (!counted) {
+            // The marker is read before counting, so a change while counting is seen next time.
+            s.Counted = {base.sql, base.params, table, key, marker};
+            countSet();
+        }
+        s.CurrentID = 0;
+        s.RecordPosition = 0;
+        if (s.RecordCount <= 0)
+            return true;
+        if (!found)
+            return false;
+        s.CurrentID = qint32(current);
+        s.RecordPosition = position(current, counted, mode, previousId, previousPosition);
         return true;
-    state.MaxID = numberOrZero(counters, QStringLiteral("MxID"));
-    state.MinID = numberOrZero(counters, QStringLiteral("MnID"));
-    if (!found)
-        return false;
-    state.CurrentID = qint32(current);
-    state.RecordPosition = numberOrZero(counters, QStringLiteral("RecPos"));
-    return true;
-}
+    }
+
+private:
+    QString navSet() const
+    {
+        return QStringLiteral(" From (") + base.sql + QStringLiteral(") NavSet");
+    }
+
+    void countSet()
+    {
+        s.RecordCount =
+            firstNumber(c, QStringLiteral("Select Count(*) as RecCount") + navSet(), base.params);
+        s.TableCount = base.overTableAlone
+                           ? s.RecordCount
+                           : firstNumber(c,
+                                         QStringLiteral("Select Count(*) as RecCount From ") +
+                                             table + base.filter(),
+                                         base.tailParams);
+        s.MaxID = s.MinID = 0;
+        if (s.RecordCount <= 0)
+            return;
+        const QString ordered =
+            QStringLiteral("Select ") + key + navSet() + QStringLiteral(" Order By ") + key;
+        s.MaxID = firstNumber(c, ordered + QStringLiteral(" DESC LIMIT 1"), base.params);
+        s.MinID = firstNumber(c, ordered + QStringLiteral(" LIMIT 1"), base.params);
+    }
+
+    // The rows of the set whose key is not above current. Where the unchanged set and the move
+    // tell it, nothing is counted; otherwise the smaller side of the set is counted.
+    double position(qint64 current, bool counted, int mode, qint64 previousId,
+                    double previousPosition)
+    {
+        if (current == qint64(s.MaxID))
+            return s.RecordCount;
+        if (current == qint64(s.MinID))
+            return 1;
+        if (counted && previousPosition > 0) {
+            if (current == previousId)
+                return previousPosition;
+            if (base.overTableAlone && mode == NavigatePrevious)
+                return previousPosition - 1;
+            if (base.overTableAlone && mode == NavigateNext)
+                return previousPosition + 1;
+        }
+        const QString count = QStringLiteral("Select Count(*) as RecCount") + navSet() +
+                              QStringLiteral(" Where ") + key;
+        if (current - s.MinID <= s.MaxID - current)
+            return firstNumber(c, count + QStringLiteral("<=?"),
+                               base.params + QVariantList{current});
+        return s.RecordCount -
+               firstNumber(c, count + QStringLiteral(">?"), base.params + QVariantList{current});
+    }
+
+    const db::Connection& c;
+    NavigatorState& s;
+    const BaseQuery base;
+    const QString table;
+    const QString key;
+};
 
 } // namespace
 
 bool FindOuterWhere(const QString& sql, QString& whereTail)
 {
-    const int length = int(sql.size());
-    for (int i = 0; i + kWhere.size() <= length; ++i) {
-        if (QStringView(sql).mid(i, kWhere.size()).compare(kWhere, Qt::CaseInsensitive) != 0)
-            continue;
-        const QStringView rest = QStringView(sql).mid(i);
-        if (rest.count('(') == rest.count(')')) {
-            whereTail = rest.toString();
-            return true;
-        }
-    }
-    return false;
+    const qsizetype at = findBalanced(sql, kWhere);
+    if (at < 0)
+        return false;
+    whereTail = sql.mid(at);
+    return true;
 }
 
 int countPlaceholders(QStringView sql)
@@ -160,16 +264,16 @@ NavigateResult NavigateRecords(const db::Connection& connection, NavigatorState&
         return NavigateResult::AtLastRecord;
     }
 
-    const BaseQuery base(state.BaseSQL, state.BaseParams);
     NavigatorState next = state; // the caller's state changes only when every statement ran
+    Mover mover(connection, next, tableName, keyField);
     NavigateResult result = NavigateResult::Moved;
-    bool found = moveTo(connection, base, next, tableName, keyField, mode);
+    bool found = mover.moveTo(mode);
     // The record is gone (another workstation deleted it) or was never in the set: show the
     // newest record instead. The newest is found afresh each time, so a second try only
     // matters when it too was deleted in between.
     for (int attempt = 0; !found && attempt < 3; ++attempt) {
         result = NavigateResult::MovedToNewest;
-        found = moveTo(connection, base, next, tableName, keyField, NavigateNewest);
+        found = mover.moveTo(NavigateNewest);
     }
     state = next;
     return result;

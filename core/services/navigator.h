@@ -38,6 +38,18 @@ struct NavigatorState
     qint32 CurrentID = 0;      // key of the current record; 0 when the set is empty
     double RecordCount = 0;    // rows of the set
     double TableCount = 0;     // rows of the table that pass the base query's filter
+
+    // The navigator's own: what the counters above were counted over, and the database's
+    // change marker at that time. While the database has not changed, a move counts nothing
+    // again.
+    struct CountedOver
+    {
+        QString sql;
+        QVariantList params;
+        QString table;
+        QString key;
+        QVariant changeMarker; // invalid: nothing counted yet, or no marker to trust
+    } Counted;
 };
 
 enum class NavigateResult
@@ -54,6 +66,10 @@ enum class NavigateResult
 // the current record is at that end. When the target record no longer exists (deleted on
 // another workstation, or a key outside the set), the navigator shows the newest record.
 // Database errors throw db::Error and leave the state as it was.
+//
+// The record is read afresh on every move. The counters are counted afresh whenever the
+// database may have changed since the last completed move (any write by this or another
+// connection); otherwise they stand, and the position follows from the move.
 NavigateResult NavigateRecords(const db::Connection& connection, NavigatorState& state,
                                const QString& tableName, const QString& keyField, int mode);
 

@@ -289,6 +289,59 @@ private Q_SLOTS:
         QVERIFY(messages.texts.isEmpty());
     }
 
+    // Writes through the navigator's own connection between moves refresh the counters too.
+    void ownWritesRefreshTheCounters_data() { testdb::addEngineRows(); }
+    void ownWritesRefreshTheCounters()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        addVouchers(t.connection());
+        Messages messages;
+        NavigatorState s;
+        s.BaseSQL = kPrescriptions;
+        move(t, s, 110);
+        addVoucher(t.connection(), 105, "OA");
+        move(t, s, services::NavigateNext);
+        QCOMPARE(countersOf(s), (Counters{120, 4, 4, 100, 120}));
+        t.connection().execute("DELETE FROM Voucher WHERE VoucherID = ?", {100});
+        move(t, s, services::NavigatePrevious);
+        QCOMPARE(countersOf(s), (Counters{110, 2, 3, 105, 120}));
+        // Inside a transaction nothing is taken from earlier counts.
+        db::Transaction transaction(t.connection());
+        addVoucher(t.connection(), 125, "OA");
+        move(t, s, services::NavigateNewest);
+        QCOMPARE(countersOf(s), (Counters{125, 4, 4, 105, 125}));
+        move(t, s, services::NavigatePrevious);
+        QCOMPARE(countersOf(s), (Counters{120, 3, 4, 105, 125}));
+    }
+
+    // A key move counts the position from whichever end of the set is nearer.
+    void positionsOfKeys_data() { testdb::addEngineRows(); }
+    void positionsOfKeys()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        for (int id = 10; id <= 200; id += 10)
+            addVoucher(t.connection(), id, id % 30 == 0 ? "SI" : "OA");
+        NavigatorState s;
+        s.BaseSQL = kPrescriptions; // 14 of the 20 keys
+        move(t, s, services::NavigateNewest);
+        QCOMPARE(countersOf(s), (Counters{200, 14, 14, 10, 200}));
+        const QList<QPair<int, int>> keys = {{20, 2}, {40, 3}, {110, 8}, {190, 13}, {10, 1}};
+        for (const auto& [key, position] : keys) {
+            move(t, s, key);
+            QCOMPARE(countersOf(s), (Counters{key, position, 14, 10, 200}));
+        }
+        // And a walk from there agrees with fresh counts at every step.
+        for (int step = 0; step < 13; ++step) {
+            move(t, s, services::NavigateNext);
+            NavigatorState fresh;
+            fresh.BaseSQL = kPrescriptions;
+            move(t, fresh, s.CurrentID);
+            QCOMPARE(countersOf(s), countersOf(fresh));
+        }
+    }
+
     // A statement the database rejects reaches the caller and changes nothing.
     void failedMoveKeepsTheState_data() { testdb::addEngineRows(); }
     void failedMoveKeepsTheState()

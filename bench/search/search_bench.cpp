@@ -1,0 +1,173 @@
+// tibra-bench-search: how long the patients' search list takes to show its first rows.
+//
+//   tibra-bench-search [--patients N] [--repeat R] [--max-ms X] [database]
+//
+// Makes a new clinic database with N patients (default 100,000) through the generator, on
+// SQLite and, when TIBRA_TEST_PG holds a connection string, on PostgreSQL, then opens the
+// patients' search list R times and measures the time from the call to the first painted rows
+// (the list window closes itself right after). Prints the median beside the time the query
+// alone takes. The goal is under 300 ms; with --max-ms the exit code is 1 when a median is
+// above X.
+#include "bench/generator/generator.h"
+#include "core/services/searchlists.h"
+#include "platform/login/databasesetup.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QUuid>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Notes the first paint of the list's rows and closes the list window.
+class FirstPaint : public QObject
+{
+public:
+    QElapsedTimer clock;
+    double ms = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || ms >= 0)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !w->parentWidget() || w->parentWidget()->objectName() != "lst_Rows")
+            return false;
+        ms = clock.nsecsElapsed() / 1e6;
+        QTimer::singleShot(0, [] {
+            if (QWidget* list = QApplication::activeModalWidget())
+                list->close();
+        });
+        return false;
+    }
+};
+
+double run(const db::Connection& c, const QString& engine, int repeat)
+{
+    const qint64 patients = c.execute("SELECT COUNT(*) AS n FROM PatientsInfo").integer("n");
+    const services::SearchListConfig config =
+        services::searchListConfig(services::SearchListKind::Patients);
+    QList<double> query;
+    for (int i = 0; i <= repeat; ++i) {
+        QElapsedTimer t;
+        t.start();
+        c.execute(config.sql, config.params);
+        if (i > 0)
+            query << t.nsecsElapsed() / 1e6;
+    }
+
+    FirstPaint watcher;
+    qApp->installEventFilter(&watcher);
+    QList<double> shown;
+    for (int i = 0; i <= repeat; ++i) {
+        watcher.ms = -1;
+        watcher.clock.start();
+        services::SearchPatients(c);
+        if (i > 0) // the first opening warms the caches
+            shown << watcher.ms;
+    }
+    qApp->removeEventFilter(&watcher);
+
+    const double first = median(shown);
+    out() << QStringLiteral("%1  %2 patients  first rows painted %3 ms (goal 300 ms)  query "
+                            "alone %4 ms\n")
+                 .arg(engine, -10)
+                 .arg(patients)
+                 .arg(first, 0, 'f', 1)
+                 .arg(median(query), 0, 'f', 1);
+    out().flush();
+    return first;
+}
+
+void fill(db::Connection& c, int patients)
+{
+    generator::Options o;
+    o.patients = patients;
+    o.vouchers = 1000;
+    o.lines = 1000;
+    o.products = 100;
+    out() << "Generating " << patients << " patients...\n";
+    out().flush();
+    generator::generate(c, o);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription("Times the patients' search list up to its first painted rows.");
+    p.addHelpOption();
+    p.addOptions({{"patients", "Patients to list (default 100000).", "N", "100000"},
+                  {"repeat", "Timed openings (default 7).", "R", "7"},
+                  {"max-ms", "Fail when a median is above X.", "X"}});
+    p.addPositionalArgument("database", "A filled database to use instead of new ones.");
+    p.process(app);
+    const int patients = qMax(1, p.value("patients").toInt());
+    const int repeat = qMax(1, p.value("repeat").toInt());
+
+    try {
+        double worst = 0;
+        if (!p.positionalArguments().isEmpty()) {
+            db::Connection c = db::Connection::open(p.positionalArguments().first());
+            worst = run(c, c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql", repeat);
+        } else {
+            {
+                QTemporaryDir dir;
+                db::Connection c = login::createDatabase(dir.filePath("bench.sqlite"));
+                fill(c, patients);
+                worst = run(c, "sqlite", repeat);
+            }
+            const QString pg = qEnvironmentVariable("TIBRA_TEST_PG").trimmed();
+            if (!pg.isEmpty()) {
+                // A database of our own on that server, dropped again at the end. The name is
+                // made here of letters and digits only.
+                const QString name = QStringLiteral("tibra_bench_") +
+                                     QUuid::createUuid().toString(QUuid::Id128).left(12);
+                db::Connection::openPostgres(pg).execute("CREATE DATABASE " + name);
+                const auto drop = [&] {
+                    db::Connection::openPostgres(pg).execute("DROP DATABASE IF EXISTS " + name +
+                                                             " WITH (FORCE)");
+                };
+                try {
+                    db::Connection c =
+                        login::createDatabase("postgresql:" + pg + " dbname=" + name);
+                    fill(c, patients);
+                    worst = qMax(worst, run(c, "postgresql", repeat));
+                    c.close();
+                } catch (...) {
+                    drop();
+                    throw;
+                }
+                drop();
+            }
+        }
+        if (p.isSet("max-ms") && worst > p.value("max-ms").toDouble())
+            return 1;
+        return 0;
+    } catch (const db::Error& e) {
+        QTextStream(stderr) << "tibra-bench-search: " << e.message() << "\n";
+        return 1;
+    }
+}
