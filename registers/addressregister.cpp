@@ -1,0 +1,166 @@
+#include "addressregister.h"
+
+#include "core/services/formservices.h"
+#include "core/services/urdukeyboard.h"
+#include "environment.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/picturebox.h"
+#include "textboxes.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
+
+namespace registers {
+
+namespace {
+
+// A narrow upright button whose caption's letters stand one to a line.
+class UprightButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+        QString letters = text();
+        letters.remove(QLatin1Char(' '));
+        if (letters.isEmpty())
+            return;
+        const int line = height() / int(letters.size());
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::ButtonText));
+        for (int i = 0; i < letters.size(); ++i)
+            painter.drawText(QRect(0, i * line, width(), line), Qt::AlignCenter,
+                             QString(letters[i]));
+    }
+};
+
+} // namespace
+
+RegisterSpec AddressRegister::registerSpec()
+{
+    RegisterSpec s;
+    s.screenName = QStringLiteral("frm_AddressInfo");
+    s.table = QStringLiteral("AddressInfo");
+    s.keyColumn = QStringLiteral("AddressID");
+    s.codeColumn = QStringLiteral("AddressCode");
+    s.titleColumn = QStringLiteral("Address");
+    s.messages = RegisterMessages::forEntity(QStringLiteral("Address"));
+    s.caption = QStringLiteral(" Address Informations");
+    s.heading = QStringLiteral("Address Informations");
+    // The shown row carries its picture.
+    s.baseSql = QStringLiteral(" SELECT AddressID, AddressCode, Address, Remarks, Discontinue, "
+                               "FooterImage  FROM AddressInfo  Where 0=0 ");
+    s.gridColumns = {{QStringLiteral("Address ID "), 0, 1},
+                     {QStringLiteral("Address Name "), 3650, 1},
+                     {QStringLiteral("Remarks "), 0, 1}};
+    s.gridSql = QStringLiteral(" SELECT AddressInfo.AddressID, AddressInfo.Address, "
+                               "AddressInfo.Remarks  FROM AddressInfo");
+    s.gridOrderBy = QStringLiteral(" ORDER BY AddressInfo.Address");
+    s.gridFields = {QStringLiteral("AddressID"), QStringLiteral("Address"),
+                    QStringLiteral("Remarks")};
+    return s;
+}
+
+AddressRegister::AddressRegister(QWidget* parent) : RegisterScreen(registerSpec(), parent) {}
+
+QWidget* AddressRegister::createRemarksBox()
+{
+    auto* box = new services::UrduTextBox(this);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setFixedHeight(64);
+    limitLength(box, spec().remarksMaxLength);
+    selectAllOnFocus(box);
+    return box;
+}
+
+void AddressRegister::addTrailingFields()
+{
+    QFrame* frame = makeFrame(QStringLiteral("Frame4"));
+    auto* layout = new QHBoxLayout(frame);
+    Pic_Footer = new ui::PictureBox(frame);
+    Pic_Footer->setObjectName(QStringLiteral("Pic_Footer"));
+    Pic_Footer->setFrameShape(QFrame::Box);
+    Pic_Footer->setFixedHeight(110);
+    cmd_BrowseF = new UprightButton(QStringLiteral("  P     I    C    T    U   R  E"), frame);
+    cmd_BrowseF->setObjectName(QStringLiteral("cmd_BrowseF"));
+    cmd_BrowseF->setAutoDefault(false);
+    cmd_BrowseF->setFixedSize(24, 110);
+    layout->addWidget(Pic_Footer, 1);
+    layout->addWidget(cmd_BrowseF);
+    leftColumn()->addWidget(frame);
+    connect(cmd_BrowseF, &QPushButton::clicked, this,
+            [this] { guarded([this] { browseClicked(); }); });
+}
+
+QList<QWidget*> AddressRegister::afterGridTabControls() const
+{
+    return {cmd_BrowseF};
+}
+
+QList<QWidget*> AddressRegister::entryControls() const
+{
+    return RegisterScreen::entryControls() << Pic_Footer << cmd_BrowseF;
+}
+
+void AddressRegister::setControls(int state)
+{
+    RegisterScreen::setControls(state);
+    if (state == 2)
+        Pic_Footer->clearPicture();
+}
+
+void AddressRegister::showExtra(const db::Recordset& rs)
+{
+    // A Null column, or bytes that are no picture, leave the box empty.
+    Pic_Footer->loadBytes(rs.value(QStringLiteral("FooterImage")).toByteArray());
+}
+
+void AddressRegister::addExtraValues(QList<ColumnValue>& values, bool inserting) const
+{
+    Q_UNUSED(inserting);
+    // Without a new choice the column is left out: a new row keeps Null, an edited row its
+    // stored picture.
+    if (!m_chosenPicture.isEmpty())
+        values.push_back({QStringLiteral("FooterImage"), m_chosenPicture});
+}
+
+void AddressRegister::modeChanged(int mode)
+{
+    Q_UNUSED(mode);
+    // New and Edit start without a choice; a save or a cancel ends it.
+    m_chosenPicture.clear();
+}
+
+void AddressRegister::browseClicked()
+{
+    const QString path = chooseFile(this, QStringLiteral("Open Image File...."),
+                                    QStringLiteral("Image Files (*.jpg)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        services::ShowError(
+            QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty() || !Pic_Footer->loadBytes(bytes)) {
+        ui::showMessage(QStringLiteral("It's Not a picture..."), ui::Buttons::Ok,
+                        ui::Icon::Warning);
+        return;
+    }
+    m_chosenPicture = bytes;
+}
+
+} // namespace registers

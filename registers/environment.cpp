@@ -1,0 +1,41 @@
+#include "environment.h"
+
+#include <QFileDialog>
+
+namespace registers {
+
+namespace {
+
+RegisterEnvironment& current()
+{
+    static RegisterEnvironment env;
+    return env;
+}
+
+} // namespace
+
+const RegisterEnvironment& environment()
+{
+    return current();
+}
+
+void setEnvironment(RegisterEnvironment environment)
+{
+    current() = std::move(environment);
+}
+
+db::Connection connection()
+{
+    if (!current().connection)
+        throw db::Error(QStringLiteral("The register screens have no database connection."));
+    return current().connection();
+}
+
+QString chooseFile(QWidget* parent, const QString& title, const QString& filter)
+{
+    if (current().chooseFile)
+        return current().chooseFile(parent, title, filter);
+    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
+
+} // namespace registers

@@ -1,0 +1,318 @@
+#include "registers.h"
+
+#include "addressregister.h"
+#include "childregisterscreen.h"
+#include "core/services/numbering.h"
+#include "unitregister.h"
+
+namespace registers {
+
+namespace {
+
+// A code-and-title register in the department register's form: the base query over the
+// table's five columns, a grid of key, title and remarks ordered by title.
+RegisterSpec codeAndTitle(const QString& screen, const QString& table, const QString& key,
+                          const QString& code, const QString& title, const QString& entityWord,
+                          const QString& heading, const QString& gridKeyCaption,
+                          const QString& gridTitleCaption)
+{
+    RegisterSpec s;
+    s.screenName = screen;
+    s.table = table;
+    s.keyColumn = key;
+    s.codeColumn = code;
+    s.titleColumn = title;
+    s.messages = RegisterMessages::forEntity(entityWord);
+    s.caption = ' ' + heading;
+    s.heading = heading;
+    const QString t = table + '.';
+    s.baseSql =
+        QStringLiteral(" SELECT %1%2, %1%3, %1%4, %1Remarks, %1Discontinue  FROM %5  Where 0=0 ")
+            .arg(t, key, code, title, table);
+    s.gridColumns = {
+        {gridKeyCaption, 0, 1}, {gridTitleCaption, 3650, 1}, {QStringLiteral("Remarks "), 0, 1}};
+    s.gridSql = QStringLiteral(" SELECT %1%2, %1%3, %1Remarks  FROM %4").arg(t, key, title, table);
+    s.gridOrderBy = QStringLiteral(" ORDER BY %1%2").arg(t, title);
+    s.gridFields = {key, title, QStringLiteral("Remarks")};
+    return s;
+}
+
+RegisterSpec department()
+{
+    return codeAndTitle(QStringLiteral("frm_DepartmentInfo"), QStringLiteral("DepartmentInfo"),
+                        QStringLiteral("DepartmentID"), QStringLiteral("DepartmentCode"),
+                        QStringLiteral("DepartmentName"), QStringLiteral("Department"),
+                        QStringLiteral("Department Informations"), QStringLiteral("Department ID "),
+                        QStringLiteral("Department Name "));
+}
+
+RegisterSpec city()
+{
+    return codeAndTitle(QStringLiteral("frm_CityInfo"), QStringLiteral("CityInfo"),
+                        QStringLiteral("CityID"), QStringLiteral("CityCode"),
+                        QStringLiteral("CityName"), QStringLiteral("City"),
+                        QStringLiteral("City Informations"), QStringLiteral("City ID "),
+                        QStringLiteral("City Name "));
+}
+
+RegisterSpec diagnosis()
+{
+    RegisterSpec s = codeAndTitle(
+        QStringLiteral("frm_DiagnosisInfo"), QStringLiteral("DiagnosisInfo"),
+        QStringLiteral("DiagnosisID"), QStringLiteral("DiagnosisCode"), QStringLiteral("Diagnosis"),
+        QStringLiteral("Diagnosis"), QStringLiteral("Diagnosis Informations"),
+        QStringLiteral("Diagnosis ID "), QStringLiteral("Diagnosis Name "));
+    s.baseSql = QStringLiteral(
+        " SELECT DiagnosisInfo.DiagnosisID, DiagnosisInfo.DiagnosisCode, DiagnosisInfo.Diagnosis, "
+        "DiagnosisInfo.Remarks, DiagnosisInfo.Discontinue, DiagnosisInfo.ViewFortNightly  FROM "
+        "DiagnosisInfo  Where 0=0 ");
+    s.flagColumn = QStringLiteral("ViewFortNightly");
+    s.flagControl = QStringLiteral("Chk_FortNightly");
+    s.flagCaption = QStringLiteral("View in Fort Nightly Report");
+    return s;
+}
+
+RegisterSpec otherDetail()
+{
+    RegisterSpec s =
+        codeAndTitle(QStringLiteral("frm_OtherDetailInfo"), QStringLiteral("OtherDetailInfo"),
+                     QStringLiteral("OtherDetailID"), QStringLiteral("OtherDetailCode"),
+                     QStringLiteral("OtherDetail"), QStringLiteral("Other Detail"),
+                     QStringLiteral("Other Detail / Diseases Informations"),
+                     QStringLiteral("OtherDetail ID "), QStringLiteral("Other Detail / Diseases"));
+    s.messages.titleRepeatedOnNew = QStringLiteral("OtherDetail Name or Title Already Exists");
+    return s;
+}
+
+RegisterSpec segmentGroup()
+{
+    RegisterSpec s =
+        codeAndTitle(QStringLiteral("frm_SegmentGroupInfo"), QStringLiteral("SegmentGroupInfo"),
+                     QStringLiteral("SegmentGroupID"), QStringLiteral("SegmentGroupCode"),
+                     QStringLiteral("SegmentGroup"), QStringLiteral("Segment Group"),
+                     QStringLiteral("Segment Groups Information"),
+                     QStringLiteral("SegmentGroup ID "), QStringLiteral("Segment Group Title"));
+    s.messages.titleRepeatedOnNew = QStringLiteral("SegmentGroup Name or Title Already Exists");
+    // The one register whose Discontinue box the user sees and sets.
+    s.discontinueShown = true;
+    s.systemWindowColour = true;
+    return s;
+}
+
+RegisterSpec voucherType()
+{
+    RegisterSpec s =
+        codeAndTitle(QStringLiteral("frm_VoucherTypeInfo"), QStringLiteral("VoucherTypeInfo"),
+                     QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherTypeCode"),
+                     QStringLiteral("VoucherType"), QStringLiteral("VoucherType"),
+                     QStringLiteral("Voucher Type Informations"), QStringLiteral("VoucherType ID "),
+                     QStringLiteral("VoucherType Name "));
+    s.caption = QStringLiteral(" Voucher Types Information");
+    s.systemWindowColour = true;
+    return s;
+}
+
+RegisterSpec productGroup()
+{
+    RegisterSpec s = codeAndTitle(QStringLiteral("frm_GroupInfo"), QStringLiteral("GroupInfo"),
+                                  QStringLiteral("GroupID"), QStringLiteral("GroupCode"),
+                                  QStringLiteral("GroupTitle"), QStringLiteral("Group"),
+                                  QStringLiteral("Groups Informations"),
+                                  QStringLiteral("Group ID "), QStringLiteral("Group Name "));
+    s.codeLabel = QStringLiteral("G.Code :");
+    s.titleLabel = QStringLiteral("Group Title :");
+    s.inUseTable = QStringLiteral("ProductsInfo");
+    s.inUseMessage = QStringLiteral("This Group is Used in Products Information...");
+    return s;
+}
+
+RegisterSpec dose()
+{
+    RegisterSpec s = codeAndTitle(QStringLiteral("frm_DoseInfo"), QStringLiteral("DoseInfo"),
+                                  QStringLiteral("DoseID"), QStringLiteral("DoseCode"),
+                                  QStringLiteral("DoseName"), QStringLiteral("Dose"),
+                                  QStringLiteral("Doses Informations"), QStringLiteral("Dose ID "),
+                                  QStringLiteral("Dose Name "));
+    s.baseSql = QStringLiteral(" SELECT DoseID, DoseCode, DoseName, DoseNameUrdu, Remarks, "
+                               "Discontinue  FROM DoseInfo  Where 0=0 ");
+    s.background = QStringLiteral("reportGraphics");
+    s.urduTitleColumn = QStringLiteral("DoseNameUrdu");
+    s.titleOnSeveralLines = true;
+    s.keepLineBreaks = true;
+    s.gridRowChangeShowsRecord = true;
+    return s;
+}
+
+RegisterSpec segment()
+{
+    RegisterSpec s;
+    s.screenName = QStringLiteral("frm_SegmentsInfo");
+    s.table = QStringLiteral("SegmentInfo");
+    s.keyColumn = QStringLiteral("SegmentID");
+    s.codeColumn = QStringLiteral("SegmentCode");
+    s.titleColumn = QStringLiteral("SegmentTitle");
+    s.messages = RegisterMessages::forEntity(QStringLiteral("Segment"));
+    s.messages.codeMissing = QStringLiteral(" Please Enter The Valid SegmentCode No. ");
+    s.codeCheckedOnUpdate = false;
+    s.caption = QStringLiteral(" Segments Information          ");
+    s.heading = QStringLiteral("Segments Information");
+    s.codeLabel = QStringLiteral("S.Code :");
+    s.titleLabel = QStringLiteral("Segment Title :");
+    s.codeMaxLength = 9;
+    s.background = QStringLiteral("reportGraphics");
+    s.baseSql = QStringLiteral("SELECT  SegmentID, SegmentCode, SegmentTitle, SegmentTitleUrdu, "
+                               "Remarks, Discontinue, SegmentGroupID FROM SegmentInfo  Where 0=0");
+    s.gridColumns = {{QStringLiteral("Segment ID "), 0, 1},
+                     {QStringLiteral("Segment Title"), 4150, 1},
+                     {QStringLiteral("Segment Group ID "), 0, 1},
+                     {QStringLiteral("Segment Group "), 0, 1}};
+    s.gridSql = QStringLiteral(
+        "SELECT SegmentInfo.SegmentGroupID, SegmentGroupInfo.SegmentGroup, SegmentInfo.SegmentID, "
+        "SegmentInfo.SegmentTitle, SegmentInfo.Remarks FROM SegmentInfo LEFT OUTER JOIN "
+        "SegmentGroupInfo ON SegmentGroupInfo.SegmentGroupID = SegmentInfo.SegmentGroupID "
+        "Where 0=0");
+    s.gridOrderBy =
+        QStringLiteral(" ORDER BY SegmentGroupInfo.SegmentGroup, SegmentInfo.SegmentTitle");
+    s.gridFields = {QStringLiteral("SegmentID"), QStringLiteral("SegmentTitle"),
+                    QStringLiteral("SegmentGroupID"), QStringLiteral("SegmentGroup")};
+    s.scrollAfterFill = ScrollRule{15, 14};
+    s.scrollAfterSave = {15, 14};
+    s.lastRowAfterUpdate = true;
+    s.gridRowChangeShowsRecord = true;
+    s.editRefusalTitle = QStringLiteral("Out of Bound");
+    s.inUseTable = QStringLiteral("VoucherDetails");
+    s.inUseMessage = QStringLiteral("This Segment is Used in Vouchers Information...");
+    s.urduTitleColumn = QStringLiteral("SegmentTitleUrdu");
+    return s;
+}
+
+ChildSpec segmentParent()
+{
+    ChildSpec c;
+    c.parentTable = QStringLiteral("SegmentGroupInfo");
+    c.parentKey = QStringLiteral("SegmentGroupID");
+    c.parentTitle = QStringLiteral("SegmentGroup");
+    c.parentListSql = QStringLiteral("SELECT SegmentGroupID, SegmentGroup From SegmentGroupInfo "
+                                     "where Discontinue = 0 Order By SegmentGroup");
+    c.gridParentColumn = QStringLiteral("SegmentInfo.SegmentGroupID");
+    c.scopedToParent = true;
+    c.nextCode = [](const db::Connection& connection, int groupId) {
+        return numbering::nextSegmentCode(connection, groupId);
+    };
+    c.noParentDefined = QStringLiteral(
+        "No Segment Group is Defined. Please First make atleast one Segment Group...");
+    c.selectParent = QStringLiteral("Please Select The Valid Segment Group");
+    return c;
+}
+
+RegisterSpec category()
+{
+    RegisterSpec s;
+    s.screenName = QStringLiteral("frm_CategoryInfo");
+    s.table = QStringLiteral("CategoryInfo");
+    s.keyColumn = QStringLiteral("CategoryID");
+    s.codeColumn = QStringLiteral("CategoryCode");
+    s.titleColumn = QStringLiteral("CategoryTitle");
+    s.messages = RegisterMessages::forEntity(QStringLiteral("Category"));
+    s.messages.codeMissing = QStringLiteral(" Please Enter The Valid CategoryCode No. ");
+    s.codeCheckedOnUpdate = false;
+    s.caption = QStringLiteral(" Category Information          ");
+    s.heading = QStringLiteral("Category Information");
+    s.codeLabel = QStringLiteral("C.Code :");
+    s.titleLabel = QStringLiteral("Category Title :");
+    s.codeMaxLength = 9;
+    s.baseSql = QStringLiteral("SELECT  CategoryID, CategoryCode, CategoryTitle, Remarks, "
+                               "Discontinue, GroupID FROM CategoryInfo  Where 0=0");
+    s.gridColumns = {{QStringLiteral("Category ID "), 0, 1},
+                     {QStringLiteral("Category Title "), 3650, 1},
+                     {QStringLiteral("Group ID "), 0, 1},
+                     {QStringLiteral("Group Title "), 0, 1}};
+    s.gridSql = QStringLiteral(
+        "SELECT CategoryInfo.GroupID, GroupInfo.GroupTitle, CategoryInfo.CategoryID, "
+        "CategoryInfo.CategoryTitle, CategoryInfo.Remarks FROM CategoryInfo LEFT OUTER JOIN "
+        "GroupInfo ON GroupInfo.GroupID = CategoryInfo.GroupID Where 0=0");
+    s.gridOrderBy = QStringLiteral(" ORDER BY GroupInfo.GroupTitle, CategoryInfo.CategoryTitle");
+    s.gridFields = {QStringLiteral("CategoryID"), QStringLiteral("CategoryTitle"),
+                    QStringLiteral("GroupID"), QStringLiteral("GroupTitle")};
+    s.scrollAfterFill = ScrollRule{8, 7};
+    s.scrollAfterSave = {8, 7};
+    s.lastRowAfterUpdate = true;
+    s.editRefusalTitle = QStringLiteral("Out of Bound");
+    s.inUseTable = QStringLiteral("ProductsInfo");
+    s.inUseMessage = QStringLiteral("This Category is Used in Products Information...");
+    return s;
+}
+
+ChildSpec categoryParent()
+{
+    ChildSpec c;
+    c.parentTable = QStringLiteral("GroupInfo");
+    c.parentKey = QStringLiteral("GroupID");
+    c.parentTitle = QStringLiteral("GroupTitle");
+    c.parentListSql = QStringLiteral(
+        "SELECT GroupID, GroupTitle From GroupInfo where Discontinue = 0 order By GroupTitle");
+    c.gridParentColumn = QStringLiteral("CategoryInfo.GroupID");
+    // Codes and titles run over every category, whatever its group.
+    c.scopedToParent = false;
+    c.nextCode = [](const db::Connection& connection, int) {
+        return numbering::nextCode(connection, QStringLiteral("CategoryInfo"),
+                                   QStringLiteral("CategoryCode"));
+    };
+    c.noParentDefined = QStringLiteral(
+        "No Product Group is Defined. Please First make atleast one Product Group...");
+    c.selectParent = QStringLiteral("Please Select The Valid Product Group");
+    c.reloadParentsOnCancel = true;
+    return c;
+}
+
+} // namespace
+
+QStringList registerScreenNames()
+{
+    return {QStringLiteral("frm_DepartmentInfo"),   QStringLiteral("frm_CityInfo"),
+            QStringLiteral("frm_AddressInfo"),      QStringLiteral("frm_DiagnosisInfo"),
+            QStringLiteral("frm_OtherDetailInfo"),  QStringLiteral("frm_DoseInfo"),
+            QStringLiteral("frm_SegmentGroupInfo"), QStringLiteral("frm_SegmentsInfo"),
+            QStringLiteral("frm_VoucherTypeInfo"),  QStringLiteral("frm_GroupInfo"),
+            QStringLiteral("frm_CategoryInfo"),     QStringLiteral("frm_UnitsInformation")};
+}
+
+RegisterSpec registerSpec(const QString& screenName)
+{
+    static const QHash<QString, RegisterSpec (*)()> specs = {
+        {QStringLiteral("frm_DepartmentInfo"), department},
+        {QStringLiteral("frm_CityInfo"), city},
+        {QStringLiteral("frm_AddressInfo"), AddressRegister::registerSpec},
+        {QStringLiteral("frm_DiagnosisInfo"), diagnosis},
+        {QStringLiteral("frm_OtherDetailInfo"), otherDetail},
+        {QStringLiteral("frm_DoseInfo"), dose},
+        {QStringLiteral("frm_SegmentGroupInfo"), segmentGroup},
+        {QStringLiteral("frm_SegmentsInfo"), segment},
+        {QStringLiteral("frm_VoucherTypeInfo"), voucherType},
+        {QStringLiteral("frm_GroupInfo"), productGroup},
+        {QStringLiteral("frm_CategoryInfo"), category},
+        {QStringLiteral("frm_UnitsInformation"), UnitRegister::registerSpec},
+    };
+    const auto maker = specs.value(screenName);
+    return maker ? maker() : RegisterSpec();
+}
+
+RegisterScreen* makeRegister(const QString& screenName, QWidget* parent)
+{
+    RegisterScreen* screen = nullptr;
+    if (screenName == QLatin1String("frm_AddressInfo"))
+        screen = new AddressRegister(parent);
+    else if (screenName == QLatin1String("frm_UnitsInformation"))
+        screen = new UnitRegister(parent);
+    else if (screenName == QLatin1String("frm_SegmentsInfo"))
+        screen = new ChildRegisterScreen(segment(), segmentParent(), parent);
+    else if (screenName == QLatin1String("frm_CategoryInfo"))
+        screen = new ChildRegisterScreen(category(), categoryParent(), parent);
+    else if (registerScreenNames().contains(screenName))
+        screen = new RegisterScreen(registerSpec(screenName), parent);
+    if (screen)
+        screen->load();
+    return screen;
+}
+
+} // namespace registers

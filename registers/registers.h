@@ -1,0 +1,19 @@
+#pragma once
+
+#include "registerscreen.h"
+
+#include <QStringList>
+
+namespace registers {
+
+// The twelve register screens by name, in the order of the General menu.
+QStringList registerScreenNames();
+
+// Makes a register screen and runs its Load; nullptr for a name that is no register. The
+// screen is shown by the caller (the main window puts it in a child window).
+RegisterScreen* makeRegister(const QString& screenName, QWidget* parent = nullptr);
+
+// The spec of a register made from its spec alone (also the template part of the others).
+RegisterSpec registerSpec(const QString& screenName);
+
+} // namespace registers

@@ -1,0 +1,913 @@
+#include "registerscreen.h"
+
+#include "core/services/formservices.h"
+#include "core/services/numbering.h"
+#include "core/services/urdukeyboard.h"
+#include "environment.h"
+#include "platform/db/values.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/twips.h"
+#include "textboxes.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace registers {
+
+namespace {
+
+const QString kSaveValidation = QStringLiteral("Save Validation");
+const QString kRepetition = QStringLiteral("Repetation Discouraged");
+const QColor kLightGrey(0xEB, 0xEB, 0xEB);
+
+QString number(double value)
+{
+    return db::plainNumber(value);
+}
+
+// The Discontinue and flag columns hold 0 or 1; Null reads as 0.
+int bit(const QCheckBox* box)
+{
+    return box && box->isChecked() ? 1 : 0;
+}
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+RegisterMessages RegisterMessages::forEntity(const QString& word)
+{
+    RegisterMessages m;
+    m.codeMissing = QStringLiteral(" Please Enter The %1 Code ").arg(word);
+    m.titleMissing = QStringLiteral(" Please Enter The %1 Title ").arg(word);
+    m.titleRepeatedOnNew = QStringLiteral("%1 Name or Title Already Exists").arg(word);
+    m.titleRepeatedOnUpdate = m.titleRepeatedOnNew;
+    m.codeRepeated = QStringLiteral("%1 Code Already Exists").arg(word);
+    return m;
+}
+
+void reportError(const std::exception& error)
+{
+    if (auto* dbError = dynamic_cast<const db::Error*>(&error))
+        services::ShowError(dbError->message());
+    else
+        services::ShowError(error);
+}
+
+RegisterScreen::RegisterScreen(RegisterSpec spec, QWidget* parent)
+    : core::ChildScreen(parent), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.screenName);
+    setWindowTitle(m_spec.caption);
+    // A fixed single border, no minimise or maximise box.
+    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+RegisterScreen::~RegisterScreen() = default;
+
+// ---- Load ------------------------------------------------------------------------------------
+
+void RegisterScreen::load()
+{
+    buildControls();
+    applyBackground();
+    m_firstActivationDone = false;
+    setupGrids();
+    applyTabOrder();
+    services::installFormKeys(this);
+    // Esc is the Close (Cancel) button's.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, cmd_Close, &QPushButton::click);
+    setControls(1);
+    setButtons(Browse);
+}
+
+QFrame* RegisterScreen::makeFrame(const QString& name)
+{
+    auto* frame = new QFrame(this);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, kLightGrey);
+    frame->setPalette(palette);
+    return frame;
+}
+
+void RegisterScreen::addFieldRow(QLabel* label, QWidget* field, int columnSpan)
+{
+    if (label)
+        m_fields->addWidget(label, m_fieldRows, 0, Qt::AlignRight | Qt::AlignTop);
+    m_fields->addWidget(field, m_fieldRows, 1, 1, columnSpan);
+    ++m_fieldRows;
+}
+
+QWidget* RegisterScreen::createRemarksBox()
+{
+    auto* box = new PlainTextBox(this);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    limitLength(box, m_spec.remarksMaxLength);
+    box->setFixedHeight(64);
+    return box;
+}
+
+void RegisterScreen::buildControls()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 0);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    lbl_Caption = new QLabel(m_spec.heading, this);
+    lbl_Caption->setObjectName(QStringLiteral("lbl_Caption"));
+    lbl_Caption->setFont(QFont(QStringLiteral("Arial"), 15, QFont::Bold));
+    lbl_Caption->setAlignment(Qt::AlignCenter);
+    outer->addWidget(lbl_Caption);
+
+    auto* body = new QHBoxLayout;
+    outer->addLayout(body);
+    m_leftColumn = new QVBoxLayout;
+    body->addLayout(m_leftColumn);
+
+    // The fields, in their tab order.
+    QFrame* fieldsFrame = makeFrame(QStringLiteral("Frame1"));
+    m_fields = new QGridLayout(fieldsFrame);
+    m_fields->setColumnMinimumWidth(1, 150);
+    m_leftColumn->addWidget(fieldsFrame);
+    addLeadingFields();
+
+    if (!m_spec.codeColumn.isEmpty()) {
+        auto* label = new QLabel(m_spec.codeLabel, this);
+        label->setObjectName(QStringLiteral("Label2"));
+        txt_Code = new QLineEdit(this);
+        txt_Code->setObjectName(QStringLiteral("txt_Code"));
+        txt_Code->setMaxLength(m_spec.codeMaxLength);
+        txt_Code->setEnabled(false);
+        txt_Code->setFixedWidth(80);
+        m_codeRow = m_fieldRows;
+        m_fields->addWidget(label, m_fieldRows, 0, Qt::AlignRight);
+        m_fields->addWidget(txt_Code, m_fieldRows, 1, Qt::AlignLeft);
+    }
+    chk_Discontinoue = new QCheckBox(QStringLiteral("Discontinue"), this);
+    chk_Discontinoue->setObjectName(QStringLiteral("chk_Discontinoue"));
+    chk_Discontinoue->setVisible(m_spec.discontinueShown);
+    chk_Discontinoue->setEnabled(m_spec.discontinueShown);
+    if (!m_spec.codeColumn.isEmpty()) {
+        m_fields->addWidget(chk_Discontinoue, m_fieldRows, 2, Qt::AlignRight);
+        ++m_fieldRows;
+    }
+
+    auto* titleLabel = new QLabel(m_spec.titleLabel, this);
+    titleLabel->setObjectName(QStringLiteral("lbl_TerminalCode"));
+    if (m_spec.titleOnSeveralLines) {
+        auto* box = new PlainTextBox(this);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        limitLength(box, m_spec.titleMaxLength);
+        box->setFixedHeight(52);
+        txt_Title = box;
+    } else {
+        auto* box = new QLineEdit(this);
+        box->setMaxLength(m_spec.titleMaxLength);
+        txt_Title = box;
+    }
+    txt_Title->setObjectName(QStringLiteral("txt_Title"));
+    txt_Title->setMinimumWidth(260);
+    addFieldRow(titleLabel, txt_Title);
+
+    if (!m_spec.flagColumn.isEmpty()) {
+        // Beside the code box, but after the title in the tab order.
+        m_flag = new QCheckBox(m_spec.flagCaption, this);
+        m_flag->setObjectName(m_spec.flagControl);
+        m_fields->addWidget(m_flag, m_codeRow, 2, Qt::AlignRight);
+        chk_Discontinoue->hide();
+    }
+
+    if (!m_spec.urduTitleColumn.isEmpty()) {
+        auto* label = new QLabel(m_spec.urduTitleLabel, this);
+        label->setObjectName(QStringLiteral("Label3"));
+        auto* box = new services::UrduTextBox(this);
+        box->setObjectName(QStringLiteral("txt_TitleUrdu"));
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box->setFixedHeight(64);
+        limitLength(box, m_spec.urduTitleMaxLength);
+        selectAllOnFocus(box);
+        txt_TitleUrdu = box;
+        addFieldRow(label, box);
+    }
+
+    auto* remarksLabel = new QLabel(m_spec.remarksLabel, this);
+    remarksLabel->setObjectName(QStringLiteral("Label1"));
+    txt_Remarks = createRemarksBox();
+    txt_Remarks->setObjectName(QStringLiteral("txt_Remarks"));
+    addFieldRow(remarksLabel, txt_Remarks);
+    addTrailingFields();
+
+    // The buttons.
+    QFrame* buttonsFrame = makeFrame(QStringLiteral("Frame2"));
+    auto* buttons = new QHBoxLayout(buttonsFrame);
+    const auto makeButton = [&](const QString& name, const QString& caption) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    cmd_New = makeButton(QStringLiteral("cmd_New"), QStringLiteral("&New"));
+    cmd_Edit = makeButton(QStringLiteral("cmd_Edit"), QStringLiteral("&Edit"));
+    cmd_Delete = makeButton(QStringLiteral("cmd_Delete"), QStringLiteral("&Delete"));
+    cmd_Close = makeButton(QStringLiteral("cmd_Close"), QStringLiteral("&Close"));
+    m_leftColumn->addWidget(buttonsFrame);
+    m_leftColumn->addStretch();
+    connect(cmd_New, &QPushButton::clicked, this, [this] { guarded([this] { newClicked(); }); });
+    connect(cmd_Edit, &QPushButton::clicked, this, [this] { guarded([this] { editClicked(); }); });
+    connect(cmd_Delete, &QPushButton::clicked, this,
+            [this] { guarded([this] { deleteClicked(); }); });
+    connect(cmd_Close, &QPushButton::clicked, this,
+            [this] { guarded([this] { closeClicked(); }); });
+
+    // The grid of every row.
+    QFrame* gridFrame = makeFrame(QStringLiteral("Frame3"));
+    auto* gridLayout = new QVBoxLayout(gridFrame);
+    Grid = new ui::FlexGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    int visibleTwips = 0;
+    for (const GridColumn& column : m_spec.gridColumns)
+        visibleTwips += column.width;
+    Grid->setFixedSize(ui::twipsToPixels(visibleTwips) + 24, 300);
+    gridLayout->addWidget(Grid);
+    body->addWidget(gridFrame);
+    connect(Grid, &ui::FlexGrid::click, this, [this] { guarded([this] { gridClicked(); }); });
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { guarded([this] { gridRowChanged(); }); });
+
+    stb_Message = new QStatusBar(this);
+    stb_Message->setObjectName(QStringLiteral("stb_Message"));
+    stb_Message->setSizeGripEnabled(false);
+    m_statusPanel = new QLabel(stb_Message);
+    m_statusPanel->setObjectName(QStringLiteral("stb_Message_Panel1"));
+    stb_Message->addWidget(m_statusPanel, 1);
+    outer->addWidget(stb_Message);
+    controlsBuilt();
+}
+
+void RegisterScreen::applyBackground()
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    const QPixmap picture =
+        environment().picture ? environment().picture(m_spec.background) : QPixmap();
+    if (!picture.isNull())
+        palette.setBrush(QPalette::Window, QBrush(picture));
+    else if (!m_spec.systemWindowColour)
+        palette.setColor(QPalette::Window, kLightGrey);
+    setPalette(palette);
+}
+
+void RegisterScreen::setupGrids()
+{
+    QVariantList triples;
+    for (const GridColumn& column : m_spec.gridColumns)
+        triples << column.caption << column.width << column.alignment;
+    services::SetGridHeader(*Grid, triples);
+    Grid->setRowHeight(0, int(Grid->rowHeight(0) * 1.5));
+    Grid->setWordWrap(true);
+    Grid->setRows(1);
+}
+
+void RegisterScreen::applyTabOrder()
+{
+    QList<QWidget*> chain = leadingTabControls();
+    if (txt_Code)
+        chain << txt_Code;
+    chain << chk_Discontinoue << txt_Title;
+    if (m_flag)
+        chain << m_flag;
+    if (txt_TitleUrdu)
+        chain << txt_TitleUrdu;
+    chain << txt_Remarks;
+    chain << trailingFieldTabControls();
+    chain << cmd_New << cmd_Edit << cmd_Delete << cmd_Close << Grid;
+    chain << afterGridTabControls();
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+// ---- Activation, status, closing ------------------------------------------------------------
+
+void RegisterScreen::activated()
+{
+    if (!m_firstActivationDone) {
+        bool prerequisiteMet = true;
+        bool loaded = false;
+        guarded([&] {
+            prerequisiteMet = prerequisiteCheck();
+            if (!prerequisiteMet)
+                return;
+            initialLoad();
+            loaded = true;
+        });
+        if (!prerequisiteMet) {
+            closeScreen();
+            return;
+        }
+        if (!loaded)
+            return;
+        m_firstActivationDone = true;
+        if (auto* main = environment().mainWindow ? environment().mainWindow() : nullptr)
+            services::CenterForm(this, main);
+    }
+    focusIfEnabled(cmd_New);
+}
+
+void RegisterScreen::initialLoad()
+{
+    showStatus(QStringLiteral("Please Wait while loading Previously Feeded data..."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    setBaseQuery();
+    navigate(services::NavigateNewest);
+    setButtons(Browse);
+    showRecord();
+    fillGrid();
+    setControls(1);
+    focusIfEnabled(cmd_New);
+}
+
+QString RegisterScreen::statusText() const
+{
+    return m_statusPanel->text();
+}
+
+void RegisterScreen::showStatus(const QString& text)
+{
+    m_statusPanel->setText(text);
+}
+
+void RegisterScreen::closeScreen()
+{
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        child->close();
+    else
+        close();
+}
+
+void RegisterScreen::closeEvent(QCloseEvent* event)
+{
+    if (m_mode != Browse) {
+        inform(QStringLiteral("Current Entry Must be Save or Cancel ? "), kSaveValidation);
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void RegisterScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Enter has moved the focus already (services::installFormKeys); it must not move it twice.
+    QWidget::keyPressEvent(event);
+}
+
+// ---- Helpers -----------------------------------------------------------------------------------
+
+db::Connection RegisterScreen::connection() const
+{
+    return registers::connection();
+}
+
+void RegisterScreen::navigate(int mode)
+{
+    services::NavigateRecords(connection(), m_nav, m_spec.table, m_spec.keyColumn, mode);
+}
+
+void RegisterScreen::inform(const QString& text, const QString& title)
+{
+    ui::showMessage(text, ui::Buttons::Ok, ui::Icon::Information, title);
+}
+
+void RegisterScreen::focusIfEnabled(QWidget* control)
+{
+    if (control && control->isEnabled())
+        control->setFocus();
+}
+
+QString RegisterScreen::storedText(const QWidget* box) const
+{
+    QString text = boxText(box).trimmed();
+    if (!m_spec.keepLineBreaks)
+        text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    return text;
+}
+
+int RegisterScreen::codeInBox() const
+{
+    return txt_Code ? db::codeValue(txt_Code->text()) : 0;
+}
+
+void RegisterScreen::showCode(int code)
+{
+    // The box is never typed into; a code longer than its usual width is shown whole, never
+    // cut to another code.
+    const QString text = QString::number(code);
+    if (text.size() > txt_Code->maxLength())
+        txt_Code->setMaxLength(int(text.size()));
+    txt_Code->setText(text);
+}
+
+// ---- SetControls, SetButtons, ShowRecord ---------------------------------------------------
+
+QList<QWidget*> RegisterScreen::entryControls() const
+{
+    QList<QWidget*> controls{txt_Title};
+    if (m_spec.discontinueShown)
+        controls << chk_Discontinoue;
+    if (m_flag)
+        controls << m_flag;
+    if (txt_TitleUrdu)
+        controls << txt_TitleUrdu;
+    controls << txt_Remarks;
+    return controls;
+}
+
+void RegisterScreen::setControls(int state)
+{
+    switch (state) {
+    case 0:
+    case 1:
+        for (QWidget* control : entryControls())
+            control->setEnabled(state == 0);
+        if (txt_Code)
+            txt_Code->setEnabled(false);
+        Grid->setEnabled(state == 1);
+        break;
+    case 2:
+        if (txt_Code)
+            txt_Code->clear();
+        setBoxText(txt_Title, QString());
+        setBoxText(txt_Remarks, QString());
+        if (txt_TitleUrdu)
+            txt_TitleUrdu->clear();
+        chk_Discontinoue->setChecked(false);
+        if (m_flag)
+            m_flag->setChecked(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void RegisterScreen::setButtons(int mode)
+{
+    if (mode != Browse && mode != Edit && mode != New)
+        return;
+    const bool changed = mode != m_mode;
+    m_mode = mode;
+    applyButtons();
+    if (changed)
+        modeChanged(mode);
+}
+
+void RegisterScreen::applyButtons()
+{
+    const bool browse = m_mode == Browse;
+    cmd_Edit->setEnabled(browse && m_nav.RecordCount > 0);
+    cmd_Delete->setEnabled(browse && m_nav.RecordCount > 0);
+    cmd_New->setEnabled(true);
+    cmd_Close->setEnabled(true);
+    cmd_New->setText(browse
+                         ? QStringLiteral("&New")
+                         : (m_mode == New ? QStringLiteral("&Save") : QStringLiteral("&Update")));
+    cmd_Close->setText(browse ? QStringLiteral("&Close") : QStringLiteral("&Cancel"));
+}
+
+void RegisterScreen::showRecord()
+{
+    setControls(2);
+    showStatus(QStringLiteral("Record(s) : ") + number(m_nav.RecordPosition) + '/' +
+               number(m_nav.RecordCount));
+    const db::Recordset& rs = m_nav.Rs;
+    if (rs.isEmpty())
+        return;
+    if (txt_Code) {
+        const QVariant code = rs.value(m_spec.codeColumn);
+        if (!code.isNull())
+            showCode(int(code.toLongLong()));
+    }
+    setBoxText(txt_Title, rs.text(m_spec.titleColumn));
+    setBoxText(txt_Remarks, rs.text(QStringLiteral("Remarks")));
+    if (txt_TitleUrdu)
+        txt_TitleUrdu->setPlainText(rs.text(m_spec.urduTitleColumn));
+    chk_Discontinoue->setChecked(rs.value(QStringLiteral("Discontinue")).toInt() != 0);
+    if (m_flag)
+        m_flag->setChecked(rs.value(m_spec.flagColumn).toInt() != 0);
+    showExtra(rs);
+}
+
+// ---- Queries -----------------------------------------------------------------------------------
+
+void RegisterScreen::setBaseQuery()
+{
+    m_nav.BaseSQL = m_spec.baseSql;
+    m_nav.BaseParams.clear();
+}
+
+int RegisterScreen::nextCode() const
+{
+    return numbering::nextCode(connection(), m_spec.table, m_spec.codeColumn);
+}
+
+void RegisterScreen::fillGrid()
+{
+    QVariantList params;
+    const QString sql = m_spec.gridSql + gridFilter(params) + m_spec.gridOrderBy;
+    db::Recordset rows = connection().execute(sql, params);
+    m_gridQuiet = true;
+    Grid->setRows(1);
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        // Cell by cell, so a tab inside a text cannot shift the columns.
+        Grid->addItem(QString());
+        const int line = Grid->rows() - 1;
+        for (int c = 0; c < m_spec.gridFields.size(); ++c)
+            Grid->setTextMatrix(line, c, rows.text(m_spec.gridFields[c]));
+    }
+    m_gridQuiet = false;
+    if (m_spec.scrollAfterFill && Grid->rows() > m_spec.scrollAfterFill->beyond)
+        Grid->setTopRow(Grid->rows() - m_spec.scrollAfterFill->back);
+}
+
+void RegisterScreen::markLastGridRow(const ScrollRule& rule)
+{
+    const int last = Grid->rows() - 1;
+    if (last < 1)
+        return;
+    // The grid marks its last line; the record shown stays the one just saved.
+    m_gridQuiet = true;
+    Grid->setRow(last);
+    m_gridQuiet = false;
+    if (last - Grid->topRow() > rule.beyond)
+        Grid->setTopRow(last - rule.back);
+}
+
+bool RegisterScreen::titleTaken(qint64 exceptKey) const
+{
+    QVariantList params{storedText(txt_Title)};
+    QString sql = QStringLiteral("SELECT COUNT(*) AS RecCount FROM ") + m_spec.table +
+                  QStringLiteral(" WHERE ") + m_spec.titleColumn + QStringLiteral(" = ?");
+    if (exceptKey) {
+        sql += QStringLiteral(" AND ") + m_spec.keyColumn + QStringLiteral(" <> ?");
+        params << exceptKey;
+    }
+    sql += scopeCondition(params);
+    return connection().execute(sql, params).integer(QStringLiteral("RecCount")) > 0;
+}
+
+bool RegisterScreen::codeTaken(const db::Connection& connection, int code, qint64 exceptKey) const
+{
+    QVariantList params{code};
+    QString sql = QStringLiteral("SELECT COUNT(*) AS RecCount FROM ") + m_spec.table +
+                  QStringLiteral(" WHERE ") + m_spec.codeColumn + QStringLiteral(" = ?");
+    if (exceptKey) {
+        sql += QStringLiteral(" AND ") + m_spec.keyColumn + QStringLiteral(" <> ?");
+        params << exceptKey;
+    }
+    sql += scopeCondition(params);
+    return connection.execute(sql, params).integer(QStringLiteral("RecCount")) > 0;
+}
+
+QList<ColumnValue> RegisterScreen::rowValues(bool inserting) const
+{
+    QList<ColumnValue> values;
+    if (txt_Code) {
+        const int code = codeInBox();
+        values.push_back({m_spec.codeColumn, code > 0 ? QVariant(code) : QVariant()});
+    }
+    values.push_back({m_spec.titleColumn, storedText(txt_Title)});
+    if (txt_TitleUrdu)
+        values.push_back({m_spec.urduTitleColumn, storedText(txt_TitleUrdu)});
+    values.push_back({QStringLiteral("Discontinue"), bit(chk_Discontinoue)});
+    if (m_flag)
+        values.push_back({m_spec.flagColumn, bit(m_flag)});
+    values.push_back({QStringLiteral("Remarks"), storedText(txt_Remarks)});
+    addExtraValues(values, inserting);
+    return values;
+}
+
+// ---- Buttons -----------------------------------------------------------------------------------
+
+namespace {
+
+// A button whose action writes is disabled while the action runs, so a second click cannot
+// write twice; the screen's buttons are set again afterwards.
+class BusyButton
+{
+public:
+    BusyButton(QPushButton* button, std::function<void()> restore) : m_restore(std::move(restore))
+    {
+        button->setEnabled(false);
+    }
+    ~BusyButton() { m_restore(); }
+
+private:
+    std::function<void()> m_restore;
+};
+
+} // namespace
+
+void RegisterScreen::newClicked()
+{
+    switch (m_mode) {
+    case Browse:
+        BeginNew();
+        break;
+    case New: {
+        BusyButton busy(cmd_New, [this] { applyButtons(); });
+        SaveNew();
+        break;
+    }
+    case Edit: {
+        BusyButton busy(cmd_New, [this] { applyButtons(); });
+        SaveUpdate();
+        break;
+    }
+    }
+}
+
+void RegisterScreen::editClicked()
+{
+    BeginEdit();
+}
+
+void RegisterScreen::deleteClicked()
+{
+    BusyButton busy(cmd_Delete, [this] { applyButtons(); });
+    DeleteRecord();
+}
+
+void RegisterScreen::closeClicked()
+{
+    if (m_mode == Browse) {
+        closeScreen();
+        return;
+    }
+    ui::Message question;
+    question.text = QStringLiteral("Do you want to Cancel Current Operation");
+    question.title = QStringLiteral("Cancel Confirmation");
+    question.icon = ui::Icon::Critical;
+    question.buttons = ui::Buttons::YesNo;
+    if (ui::showMessage(question) == ui::Answer::Yes)
+        cancelOperation();
+}
+
+void RegisterScreen::cancelOperation()
+{
+    setBaseQuery();
+    navigate(services::NavigateNewest);
+    setButtons(Browse);
+    showRecord();
+    fillGrid();
+    setControls(1);
+    focusIfEnabled(cmd_New);
+}
+
+void RegisterScreen::gridClicked()
+{
+    if (Grid->rows() - 1 < 1 || Grid->row() < 1)
+        return;
+    const int key = int(db::roundHalfEven(db::numericValue(Grid->textMatrix(Grid->row(), 0))));
+    if (key <= 0)
+        return;
+    navigate(key);
+    showRecord();
+}
+
+void RegisterScreen::gridRowChanged()
+{
+    if (m_gridQuiet || !m_spec.gridRowChangeShowsRecord || !Grid->isEnabled())
+        return;
+    gridClicked();
+}
+
+// ---- New ---------------------------------------------------------------------------------------
+
+void RegisterScreen::BeginNew()
+{
+    setButtons(New);
+    setControls(0);
+    setControls(2);
+    if (txt_Code)
+        showCode(nextCode());
+    const QString count = number(m_nav.RecordCount + 1);
+    showStatus(QStringLiteral("New Record:") + count + '/' + count);
+    focusIfEnabled(txt_Title);
+}
+
+bool RegisterScreen::validateEntry()
+{
+    if (txt_Code && codeInBox() <= 0) {
+        inform(m_spec.messages.codeMissing, kSaveValidation);
+        focusIfEnabled(txt_Code);
+        return false;
+    }
+    if (storedText(txt_Title).isEmpty()) {
+        inform(m_spec.messages.titleMissing, kSaveValidation);
+        focusIfEnabled(txt_Title);
+        return false;
+    }
+    return validateExtra();
+}
+
+bool RegisterScreen::ValidateNew()
+{
+    if (!validateEntry())
+        return false;
+    if (titleTaken(0)) {
+        inform(m_spec.messages.titleRepeatedOnNew, kRepetition);
+        focusIfEnabled(txt_Title);
+        return false;
+    }
+    return true;
+}
+
+void RegisterScreen::SaveNew()
+{
+    if (!ValidateNew())
+        return;
+    db::Connection db = connection();
+    qint64 key = 0;
+    {
+        db::Transaction transaction(db);
+        // The code was read when New began; another workstation may have taken it since.
+        if (txt_Code && codeInBox() > 0 && codeTaken(db, codeInBox(), 0))
+            showCode(nextCode());
+        const QList<ColumnValue> values = rowValues(true);
+        QStringList columns;
+        QVariantList params;
+        for (const ColumnValue& v : values) {
+            columns << v.column;
+            params << v.value;
+        }
+        db.execute(QStringLiteral("INSERT INTO ") + m_spec.table + QStringLiteral(" (") +
+                       columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                       placeholders(int(params.size())) + ')',
+                   params);
+        key = db.lastInsertId();
+        transaction.commit();
+    }
+    setButtons(Browse);
+    // The record just saved, by its key: another workstation's row may be newer.
+    navigate(int(key));
+    applyButtons();
+    fillGrid();
+    markLastGridRow(m_spec.scrollAfterSave);
+    showRecord();
+    setControls(1);
+}
+
+// ---- Edit --------------------------------------------------------------------------------------
+
+bool RegisterScreen::ConfirmEdit()
+{
+    if (m_nav.Rs.isEmpty()) {
+        inform(QStringLiteral("Please Select The Proper Record."), m_spec.editRefusalTitle);
+        return false;
+    }
+    return ui::showMessage(QStringLiteral("Are you sure you want to Edit this Record..."),
+                           ui::Buttons::YesNo, ui::Icon::Information,
+                           QStringLiteral("Edit Confirmation")) == ui::Answer::Yes;
+}
+
+void RegisterScreen::BeginEdit()
+{
+    if (!ConfirmEdit())
+        return;
+    setButtons(Edit);
+    setControls(0);
+    focusIfEnabled(txt_Title);
+}
+
+bool RegisterScreen::ValidateUpdate()
+{
+    if (!validateEntry())
+        return false;
+    if (txt_Code && m_spec.codeCheckedOnUpdate &&
+        codeTaken(connection(), codeInBox(), m_nav.CurrentID)) {
+        inform(m_spec.messages.codeRepeated, kRepetition);
+        focusIfEnabled(txt_Code);
+        return false;
+    }
+    if (titleTaken(m_nav.CurrentID)) {
+        inform(m_spec.messages.titleRepeatedOnUpdate, kRepetition);
+        focusIfEnabled(txt_Title);
+        return false;
+    }
+    return true;
+}
+
+void RegisterScreen::SaveUpdate()
+{
+    if (!ValidateUpdate())
+        return;
+    db::Connection db = connection();
+    {
+        db::Transaction transaction(db);
+        const QList<ColumnValue> values = rowValues(false);
+        QStringList assignments;
+        QVariantList params;
+        for (const ColumnValue& v : values) {
+            assignments << v.column + QStringLiteral(" = ?");
+            params << v.value;
+        }
+        params << m_nav.CurrentID;
+        db.execute(QStringLiteral("UPDATE ") + m_spec.table + QStringLiteral(" SET ") +
+                       assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                       m_spec.keyColumn + QStringLiteral(" = ?"),
+                   params);
+        transaction.commit();
+    }
+    setButtons(Browse);
+    m_nav.Rs.requery();
+    fillGrid();
+    if (m_spec.lastRowAfterUpdate)
+        markLastGridRow(m_spec.scrollAfterSave);
+    showRecord();
+    setControls(1);
+}
+
+// ---- Delete ------------------------------------------------------------------------------------
+
+bool RegisterScreen::ConfirmDelete()
+{
+    ui::Message question;
+    question.text = QStringLiteral("Are you sure you want to Delete this Record...");
+    question.title = QStringLiteral("Delete Confirmation");
+    question.icon = ui::Icon::Critical;
+    question.buttons = ui::Buttons::YesNo;
+    question.defaultButton = ui::Answer::No;
+    return ui::showMessage(question) == ui::Answer::Yes;
+}
+
+bool RegisterScreen::CheckInUse()
+{
+    if (m_spec.inUseTable.isEmpty())
+        return true;
+    const db::Recordset users = connection().execute(
+        QStringLiteral("SELECT ") + m_spec.keyColumn + QStringLiteral(" FROM ") +
+            m_spec.inUseTable + QStringLiteral(" WHERE ") + m_spec.keyColumn +
+            QStringLiteral(" = ? LIMIT 1"),
+        {m_nav.CurrentID});
+    if (users.isEmpty())
+        return true;
+    ui::showMessage(m_spec.inUseMessage, ui::Buttons::Ok, ui::Icon::Critical,
+                    QStringLiteral("Delete Confirmation"));
+    return false;
+}
+
+void RegisterScreen::DeleteRecord()
+{
+    if (m_nav.Rs.isEmpty() || m_nav.CurrentID <= 0)
+        return;
+    if (services::IsRecordReferenced(connection(), m_spec.table, m_spec.keyColumn, m_nav.CurrentID))
+        return;
+    if (!CheckInUse())
+        return;
+    if (!ConfirmDelete())
+        return;
+    db::Connection db = connection();
+    {
+        db::Transaction transaction(db);
+        db.execute(QStringLiteral("DELETE FROM ") + m_spec.table + QStringLiteral(" WHERE ") +
+                       m_spec.keyColumn + QStringLiteral(" = ?"),
+                   {m_nav.CurrentID});
+        transaction.commit();
+    }
+    // The neighbour by key, judged by the counters of the last move: the previous row, else
+    // the next, else the newest (none: the deleted row was the only one).
+    const int move = m_nav.CurrentID > m_nav.MinID   ? services::NavigatePrevious
+                     : m_nav.CurrentID < m_nav.MaxID ? services::NavigateNext
+                                                     : services::NavigateNewest;
+    navigate(move);
+    setButtons(Browse);
+    fillGrid();
+    showRecord();
+}
+
+} // namespace registers

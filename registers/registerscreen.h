@@ -1,0 +1,307 @@
+#pragma once
+
+#include "core/childscreen.h"
+#include "core/services/navigator.h"
+
+#include <QList>
+#include <QVariant>
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QVBoxLayout;
+
+namespace ui {
+class FlexGrid;
+}
+
+namespace registers {
+
+// The screen's mode; the values are the ones the rest of the program knows.
+enum RegisterMode : int
+{
+    Browse = 0,
+    Edit = 1,
+    New = 2
+};
+
+// One grid column: caption, width in twips (0 hides it) and the grid's alignment code.
+struct GridColumn
+{
+    QString caption;
+    int width = 0;
+    int alignment = 1;
+};
+
+// When a grid row lies more than `beyond` rows below the grid's top row, the row `back` rows
+// above it becomes the top row.
+struct ScrollRule
+{
+    int beyond = 0;
+    int back = 0;
+};
+
+// The five entity messages of a register.
+struct RegisterMessages
+{
+    QString codeMissing;
+    QString titleMissing;
+    QString titleRepeatedOnNew;
+    QString titleRepeatedOnUpdate;
+    QString codeRepeated;
+
+    // The messages with one entity word: " Please Enter The Dose Code ", ...
+    static RegisterMessages forEntity(const QString& word);
+};
+
+// What a member register supplies to the template.
+struct RegisterSpec
+{
+    QString screenName; // "frm_DepartmentInfo"
+    QString table;
+    QString keyColumn;
+    QString codeColumn; // empty: the register keeps no code
+    QString titleColumn;
+    RegisterMessages messages;
+    // The code of another row is refused on update (the child registers do not test it).
+    bool codeCheckedOnUpdate = true;
+
+    QString caption;
+    QString heading;
+    QString codeLabel = QStringLiteral("Code :");
+    QString titleLabel = QStringLiteral("Title :");
+    QString remarksLabel = QStringLiteral("Remarks :");
+    int codeMaxLength = 2;
+    int titleMaxLength = 50;
+    int remarksMaxLength = 100;
+    bool titleOnSeveralLines = false;
+    bool discontinueShown = false;
+    QString background = QStringLiteral("formGraphicsMedium3");
+    // The window takes the system's window colour instead of light grey.
+    bool systemWindowColour = false;
+
+    // The navigator's base query: the select list, FROM the table, then " Where 0=0 " or
+    // nothing.
+    QString baseSql;
+    QList<GridColumn> gridColumns;
+    // FillGrid: the query up to its filter (a child register's ends in " Where 0=0"), its
+    // ORDER BY, and the columns of each grid line in order.
+    QString gridSql;
+    QString gridOrderBy;
+    QStringList gridFields;
+    std::optional<ScrollRule> scrollAfterFill = ScrollRule{7, 6};
+    ScrollRule scrollAfterSave{6, 5};
+    bool lastRowAfterUpdate = false;
+    // A change of the grid's current row by the user shows that row's record (RowColChange).
+    bool gridRowChangeShowsRecord = false;
+
+    QString editRefusalTitle = QStringLiteral("Edit Validation");
+
+    // CheckInUse: a table whose rows hold this register's key in a column of the same name,
+    // and the refusal shown while any does.
+    QString inUseTable;
+    QString inUseMessage;
+
+    // An Urdu title typed through the Urdu keyboard (doses, segments).
+    QString urduTitleColumn;
+    QString urduTitleLabel = QStringLiteral("Title In Urdu :");
+    int urduTitleMaxLength = 150;
+
+    // A check box of its own that the user sets (diagnoses).
+    QString flagColumn;
+    QString flagControl;
+    QString flagCaption;
+
+    // Texts are stored with their line breaks (doses); otherwise line breaks are removed.
+    bool keepLineBreaks = false;
+};
+
+// Shows an unexpected error in a critical box titled "Error occured".
+void reportError(const std::exception& error);
+
+// A column and the value a save writes into it.
+struct ColumnValue
+{
+    QString column;
+    QVariant value;
+};
+
+// The register template: one table whose rows have an identity key, a code the program
+// numbers, a title, remarks and a Discontinue flag. Fields on the left, a grid of every row on
+// the right, New, Edit, Delete and Close under the fields. The screen is always in one mode
+// (Browse, Edit, New) and moves between records through the record navigator and the grid.
+//
+// A member register is a RegisterSpec, and where it adds fields or rules, a small subclass
+// that overrides the hooks below. Screens are made by the screen makers (makeRegister), which
+// call load() right after construction.
+class RegisterScreen : public core::ChildScreen
+{
+    Q_OBJECT
+
+public:
+    explicit RegisterScreen(RegisterSpec spec, QWidget* parent = nullptr);
+    ~RegisterScreen() override;
+
+    // The window's Load: controls, grid header, keys, background.
+    void load();
+    // The window's Activate: the first activation loads the screen; every activation puts the
+    // focus on cmd_New.
+    void activated() override;
+
+    const RegisterSpec& spec() const { return m_spec; }
+    int registerMode() const { return m_mode; }
+    const services::NavigatorState& navigator() const { return m_nav; }
+    bool firstActivationDone() const { return m_firstActivationDone; }
+    // The first panel of stb_Message.
+    QString statusText() const;
+
+protected:
+    // ---- Hooks of the member registers ------------------------------------------------------
+    // Rows of the fields frame above the code box (the parent list) and below the remarks
+    // (the scale box), frames below the fields (the picture), and the controls they bring into
+    // the tab order, in order.
+    virtual void addLeadingFields() {}
+    virtual void addTrailingFields() {}
+    virtual QWidget* createRemarksBox();
+    // Every control exists now.
+    virtual void controlsBuilt() {}
+    virtual QList<QWidget*> leadingTabControls() const { return {}; }
+    virtual QList<QWidget*> trailingFieldTabControls() const { return {}; }
+    virtual QList<QWidget*> afterGridTabControls() const { return {}; }
+
+    // The controls that New and Edit open and Browse locks.
+    virtual QList<QWidget*> entryControls() const;
+    // 0 open, 1 lock, 2 clear.
+    virtual void setControls(int state);
+    virtual void showExtra(const db::Recordset& rs) { Q_UNUSED(rs); }
+    // Further columns of the INSERT (inserting) or the UPDATE.
+    virtual void addExtraValues(QList<ColumnValue>& values, bool inserting) const
+    {
+        Q_UNUSED(values);
+        Q_UNUSED(inserting);
+    }
+    virtual bool validateEntry();
+    virtual bool validateExtra() { return true; }
+    // The numbering and repeated-title scope: a condition that starts with " AND " over the
+    // table's own columns, with its values; empty for the whole table.
+    virtual QString scopeCondition(QVariantList& params) const
+    {
+        Q_UNUSED(params);
+        return {};
+    }
+    virtual int nextCode() const;
+    virtual void setBaseQuery();
+    // A filter after the grid query's " Where 0=0", with its values.
+    virtual QString gridFilter(QVariantList& params) const
+    {
+        Q_UNUSED(params);
+        return {};
+    }
+    virtual bool prerequisiteCheck() { return true; }
+    virtual void initialLoad();
+    // Cancel of New or Edit after the user said Yes.
+    virtual void cancelOperation();
+    // The mode changed (New, Edit, or back to Browse).
+    virtual void modeChanged(int mode) { Q_UNUSED(mode); }
+
+    // ---- The template's steps, for the members ----------------------------------------------
+    db::Connection connection() const;
+    void navigate(int mode);
+    void showRecord();
+    void fillGrid();
+    void setButtons(int mode);
+    void showStatus(const QString& text);
+    void closeScreen();
+    // Shows a validation or refusal message (information icon, OK).
+    static void inform(const QString& text, const QString& title);
+    static void focusIfEnabled(QWidget* control);
+    // The box's text as it is stored: trimmed, and without line breaks unless the register
+    // keeps them.
+    QString storedText(const QWidget* box) const;
+    // Adds a labelled row to the fields frame.
+    void addFieldRow(QLabel* label, QWidget* field, int columnSpan = 2);
+    QVBoxLayout* leftColumn() const { return m_leftColumn; }
+    QFrame* makeFrame(const QString& name);
+    // Runs an action; a failure is shown in a message box and the program goes on.
+    template <class Action> void guarded(Action&& action);
+
+    services::NavigatorState m_nav;
+    int m_mode = Browse;
+
+    QLabel* lbl_Caption = nullptr;
+    QLineEdit* txt_Code = nullptr;
+    QCheckBox* chk_Discontinoue = nullptr;
+    QCheckBox* m_flag = nullptr;
+    QWidget* txt_Title = nullptr;
+    QPlainTextEdit* txt_TitleUrdu = nullptr;
+    QWidget* txt_Remarks = nullptr;
+    QPushButton* cmd_New = nullptr;
+    QPushButton* cmd_Edit = nullptr;
+    QPushButton* cmd_Delete = nullptr;
+    QPushButton* cmd_Close = nullptr;
+    ui::FlexGrid* Grid = nullptr;
+    QStatusBar* stb_Message = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    void setupGrids();
+    void applyTabOrder();
+    void applyBackground();
+
+    void newClicked();
+    void editClicked();
+    void deleteClicked();
+    void closeClicked();
+    void gridClicked();
+    void gridRowChanged();
+
+    void BeginNew();
+    void SaveNew();
+    void BeginEdit();
+    void SaveUpdate();
+    void DeleteRecord();
+    bool ConfirmEdit();
+    bool ConfirmDelete();
+    bool CheckInUse();
+    bool ValidateNew();
+    bool ValidateUpdate();
+
+    bool titleTaken(qint64 exceptKey) const;
+    bool codeTaken(const db::Connection& connection, int code, qint64 exceptKey) const;
+    int codeInBox() const;
+    void showCode(int code);
+    QList<ColumnValue> rowValues(bool inserting) const;
+    void markLastGridRow(const ScrollRule& rule);
+    void applyButtons();
+
+    RegisterSpec m_spec;
+    bool m_firstActivationDone = false;
+    bool m_gridQuiet = false;
+    QVBoxLayout* m_leftColumn = nullptr;
+    QGridLayout* m_fields = nullptr;
+    int m_fieldRows = 0;
+    int m_codeRow = 0;
+    QLabel* m_statusPanel = nullptr;
+};
+
+template <class Action> void RegisterScreen::guarded(Action&& action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        reportError(error);
+    }
+}
+
+} // namespace registers

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "registerscreen.h"
+
+namespace registers {
+
+// frm_UnitsInformation: the product units. No code; each unit carries a scale size, typed in
+// txt_Scale under the numeric key rule and required at save.
+class UnitRegister : public RegisterScreen
+{
+    Q_OBJECT
+
+public:
+    explicit UnitRegister(QWidget* parent = nullptr);
+    static RegisterSpec registerSpec();
+
+protected:
+    void addTrailingFields() override;
+    QList<QWidget*> trailingFieldTabControls() const override;
+    QList<QWidget*> entryControls() const override;
+    void setControls(int state) override;
+    void showExtra(const db::Recordset& rs) override;
+    void addExtraValues(QList<ColumnValue>& values, bool inserting) const override;
+    bool validateExtra() override;
+
+private:
+    QLineEdit* txt_Scale = nullptr;
+};
+
+} // namespace registers

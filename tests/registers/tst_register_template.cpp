@@ -1,0 +1,322 @@
+// The register template, run through every one of the twelve registers on every engine: new,
+// edit, delete refused while in use, repeated and empty titles, repeated and empty codes, box
+// widths, apostrophes, and a code taken by another workstation meanwhile.
+#include "cases.h"
+#include "fixture.h"
+
+#include <QCheckBox>
+
+using cases::RegisterCase;
+using fixture::Register;
+
+namespace {
+
+void addRegisterRows(const std::function<bool(const RegisterCase&)>& include = {})
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    for (const QString& engine : testdb::engines())
+        for (const RegisterCase& c : cases::all())
+            if (!include || include(c))
+                QTest::newRow(qPrintable(engine + ' ' + c.screen)) << engine << c.screen;
+}
+
+// Replaces a box's whole text by typing, as a user who selects it all first.
+void retype(Register& r, const QString& box, const QString& text)
+{
+    QWidget* w = r.find(box);
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        line->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->selectAll();
+    QTest::keyClicks(w, text);
+}
+
+// New, the fields, Save: the way every record of these tests is made.
+void addRecord(Register& r, const RegisterCase& c, const QString& title,
+               const QString& remarks = QString())
+{
+    r.click("cmd_New");
+    r.type("txt_Title", title);
+    if (!remarks.isEmpty())
+        r.type("txt_Remarks", remarks);
+    for (auto it = c.extraTyping.cbegin(); it != c.extraTyping.cend(); ++it)
+        r.type(it.key(), it.value());
+    r.click("cmd_New");
+}
+
+int expectedNextCode(Register& r, const RegisterCase& c)
+{
+    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(c.code, c.table);
+    QVariantList params;
+    if (c.screen == QLatin1String("frm_SegmentsInfo")) {
+        sql += QStringLiteral(" WHERE SegmentGroupID = ?");
+        params << c.parent;
+    }
+    return r.value(sql, params).toInt() + 1;
+}
+
+} // namespace
+
+class TestRegisterTemplate : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newEditDelete_data() { addRegisterRows(); }
+    void newEditDelete()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        const RegisterCase c = cases::byScreen(screen);
+        Register r(engine, screen, c.prepare);
+        const qint64 before = r.count(c.table);
+
+        // New: the boxes open, the next code shows, the grid is out of reach.
+        const int code = c.code.isEmpty() ? 0 : expectedNextCode(r, c);
+        r.click("cmd_New");
+        QCOMPARE(r.screen->registerMode(), int(registers::New));
+        QCOMPARE(r.caption("cmd_New"), QStringLiteral("&Save"));
+        QCOMPARE(r.caption("cmd_Close"), QStringLiteral("&Cancel"));
+        QVERIFY(!r.enabled("cmd_Edit") && !r.enabled("cmd_Delete") && !r.enabled("Grid"));
+        if (!c.code.isEmpty())
+            QCOMPARE(r.text("txt_Code"), QString::number(code));
+        r.type("txt_Title", "  Alpha O'Neil ");
+        r.type("txt_Remarks", c.remarksTyped);
+        for (auto it = c.extraTyping.cbegin(); it != c.extraTyping.cend(); ++it)
+            r.type(it.key(), it.value());
+        r.click("cmd_New");
+        QVERIFY2(r.boxes.shown.isEmpty(), qPrintable(r.boxes.texts().join('|')));
+
+        // Stored trimmed, with one apostrophe, and shown.
+        QCOMPARE(r.count(c.table), before + 1);
+        const qint64 key = r.screen->navigator().CurrentID;
+        const db::Recordset row = r.connection().execute(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(c.table, c.key), {key});
+        QCOMPARE(row.text(c.title), QStringLiteral("Alpha O'Neil"));
+        QCOMPARE(row.text("Remarks"), c.remarksStored);
+        QCOMPARE(row.value("Discontinue").toInt(), 0);
+        if (!c.code.isEmpty())
+            QCOMPARE(row.value(c.code).toInt(), code);
+        if (!c.parentColumn.isEmpty())
+            QCOMPARE(row.value(c.parentColumn).toInt(), c.parent);
+        QCOMPARE(r.screen->registerMode(), int(registers::Browse));
+        QCOMPARE(r.caption("cmd_New"), QStringLiteral("&New"));
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("Alpha O'Neil"));
+        QVERIFY(!r.enabled("txt_Title"));
+        QVERIFY(r.gridColumn(1).contains("Alpha O'Neil"));
+        QVERIFY(r.screen->statusText().startsWith("Record(s) : "));
+
+        // Edit: confirmed, retitled, updated in place.
+        r.click("cmd_Edit");
+        QCOMPARE(r.boxes.last(), QStringLiteral("Are you sure you want to Edit this Record..."));
+        QCOMPARE(r.caption("cmd_New"), QStringLiteral("&Update"));
+        retype(r, "txt_Title", "Beta");
+        r.boxes.clear();
+        r.click("cmd_New");
+        QVERIFY2(r.boxes.shown.isEmpty(), qPrintable(r.boxes.texts().join('|')));
+        QCOMPARE(
+            r.value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(c.title, c.table, c.key),
+                    {key})
+                .toString(),
+            QStringLiteral("Beta"));
+        if (!c.code.isEmpty())
+            QCOMPARE(
+                r.value(
+                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(c.code, c.table, c.key),
+                     {key})
+                    .toInt(),
+                code);
+        QCOMPARE(r.screen->navigator().CurrentID, key);
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("Beta"));
+        QVERIFY(r.gridColumn(1).contains("Beta"));
+
+        // Delete: refused while another row uses it, nothing deleted.
+        if (!c.inUseSql.isEmpty()) {
+            r.connection().execute(c.inUseSql, {key});
+            r.boxes.clear();
+            r.click("cmd_Delete");
+            QCOMPARE(r.boxes.texts(), QStringList{c.inUseRefusal});
+            QCOMPARE(r.boxes.shown.first().icon, ui::Icon::Critical);
+            QCOMPARE(r.count(c.table, c.key + " = ?", {key}), 1);
+            QCOMPARE(r.screen->navigator().CurrentID, key);
+            r.connection().execute("DELETE FROM Voucher");
+            r.connection().execute("DELETE FROM VoucherDetails");
+            r.connection().execute("DELETE FROM ProductsInfo");
+            r.connection().execute("DELETE FROM SegmentInfo WHERE SegmentTitle = 'Rest'");
+        }
+
+        // Declined, then confirmed.
+        r.boxes.clear();
+        r.boxes.answers << ui::Answer::No;
+        r.click("cmd_Delete");
+        QCOMPARE(r.boxes.last(), QStringLiteral("Are you sure you want to Delete this Record..."));
+        QCOMPARE(r.boxes.shown.last().defaultButton, ui::Answer::No);
+        QCOMPARE(r.count(c.table), before + 1);
+        r.click("cmd_Delete");
+        QCOMPARE(r.count(c.table), before);
+        QVERIFY(!r.gridColumn(1).contains("Beta"));
+    }
+
+    // A repeated title is refused case-blind, after trimming, with its apostrophe, on New and
+    // on Edit; a row keeps its own title on Edit.
+    void repeatedTitle_data() { addRegisterRows(); }
+    void repeatedTitle()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        const RegisterCase c = cases::byScreen(screen);
+        Register r(engine, screen, c.prepare);
+        addRecord(r, c, "St. Mary's");
+        addRecord(r, c, "Gamma");
+        const qint64 before = r.count(c.table);
+        r.boxes.clear();
+
+        r.click("cmd_New");
+        r.type("txt_Title", "  ST. MARY'S ");
+        for (auto it = c.extraTyping.cbegin(); it != c.extraTyping.cend(); ++it)
+            r.type(it.key(), it.value());
+        r.click("cmd_New");
+        QCOMPARE(r.boxes.texts(), QStringList{c.titleRepeatedOnNew});
+        QCOMPARE(r.boxes.shown.last().title, QStringLiteral("Repetation Discouraged"));
+        QCOMPARE(r.screen->registerMode(), int(registers::New));
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("  ST. MARY'S "));
+        QCOMPARE(r.count(c.table), before);
+        r.click("cmd_Close"); // Cancel, Yes
+
+        // "Gamma" is the newest row, shown after the cancel.
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("Gamma"));
+        r.click("cmd_Edit");
+        retype(r, "txt_Title", "st. mary's");
+        r.boxes.clear();
+        r.click("cmd_New");
+        QCOMPARE(r.boxes.texts(), QStringList{c.titleRepeatedOnUpdate});
+        QCOMPARE(r.screen->registerMode(), int(registers::Edit));
+        retype(r, "txt_Title", "GAMMA");
+        r.boxes.clear();
+        r.click("cmd_New");
+        QVERIFY2(r.boxes.shown.isEmpty(), qPrintable(r.boxes.texts().join('|')));
+        QCOMPARE(r.count(c.table, c.title + " = ?", {"GAMMA"}), 1);
+    }
+
+    // An empty title and a title of blanks are refused; the screen stays in New.
+    void emptyTitle_data() { addRegisterRows(); }
+    void emptyTitle()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        const RegisterCase c = cases::byScreen(screen);
+        Register r(engine, screen, c.prepare);
+        const qint64 before = r.count(c.table);
+        r.click("cmd_New");
+        r.type("txt_Title", "    ");
+        r.click("cmd_New");
+        QCOMPARE(r.boxes.texts(), QStringList{c.titleMissing});
+        QCOMPARE(r.boxes.shown.last().title, QStringLiteral("Save Validation"));
+        QCOMPARE(r.boxes.shown.last().icon, ui::Icon::Information);
+        QCOMPARE(r.screen->registerMode(), int(registers::New));
+        QCOMPARE(r.count(c.table), before);
+    }
+
+    // A title longer than its column is cut to the column's width by the box.
+    void titleAtColumnWidth_data() { addRegisterRows(); }
+    void titleAtColumnWidth()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        const RegisterCase c = cases::byScreen(screen);
+        Register r(engine, screen, c.prepare);
+        addRecord(r, c, QString(60, 'x'), QString(120, 'r'));
+        QVERIFY2(r.boxes.shown.isEmpty(), qPrintable(r.boxes.texts().join('|')));
+        const db::Recordset row = r.connection().execute(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(c.table, c.key),
+            {r.screen->navigator().CurrentID});
+        QCOMPARE(row.text(c.title), QString(50, 'x'));
+        QCOMPARE(row.text("Remarks").size(), screen == "frm_UnitsInformation" ? 50 : 100);
+    }
+
+    // A stored row whose code is Null cannot be saved from Edit: the code box cannot be typed
+    // into, and an empty code is refused.
+    void nullCodeRefused_data()
+    {
+        addRegisterRows([](const RegisterCase& c) { return !c.code.isEmpty(); });
+    }
+    void nullCodeRefused()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        const RegisterCase c = cases::byScreen(screen);
+        Register r(engine, screen, [&](db::Connection& db) {
+            if (c.prepare)
+                c.prepare(db);
+            cases::insertRow(db, c, QVariant(), "No Code");
+        });
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("No Code"));
+        QCOMPARE(r.text("txt_Code"), QString());
+        r.click("cmd_Edit");
+        r.boxes.clear();
+        QTest::keyClicks(r.find("txt_Code"), "5"); // never enabled: nothing arrives
+        r.click("cmd_New");
+        QCOMPARE(r.boxes.texts(), QStringList{c.codeMissing});
+        QCOMPARE(r.screen->registerMode(), int(registers::Edit));
+        QVERIFY(r.value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'No Code'")
+                            .arg(c.code, c.table, c.title))
+                    .isNull());
+    }
+
+    // Two rows holding the same code (written elsewhere): an edit of either is refused.
+    void repeatedCodeOnEdit_data()
+    {
+        addRegisterRows([](const RegisterCase& c) { return !c.codeRepeated.isEmpty(); });
+    }
+    void repeatedCodeOnEdit()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        const RegisterCase c = cases::byScreen(screen);
+        Register r(engine, screen, [&](db::Connection& db) {
+            cases::insertRow(db, c, 77, "First");
+            cases::insertRow(db, c, 77, "Second");
+        });
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("Second"));
+        r.click("cmd_Edit");
+        r.boxes.clear();
+        r.click("cmd_New");
+        QCOMPARE(r.boxes.texts(), QStringList{c.codeRepeated});
+        QCOMPARE(r.boxes.shown.last().title, QStringLiteral("Repetation Discouraged"));
+        QCOMPARE(r.screen->registerMode(), int(registers::Edit));
+    }
+
+    // The code shown when New began was taken by another workstation before the save: the
+    // save checks again and takes the next free code.
+    void codeTakenMeanwhile_data()
+    {
+        addRegisterRows([](const RegisterCase& c) { return !c.code.isEmpty(); });
+    }
+    void codeTakenMeanwhile()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        const RegisterCase c = cases::byScreen(screen);
+        Register r(engine, screen, c.prepare);
+        r.click("cmd_New");
+        const int shown = r.text("txt_Code").toInt();
+        db::Connection other = r.database.openAnother();
+        cases::insertRow(other, c, shown, "Elsewhere");
+        other.close();
+        r.type("txt_Title", "Here");
+        for (auto it = c.extraTyping.cbegin(); it != c.extraTyping.cend(); ++it)
+            r.type(it.key(), it.value());
+        r.click("cmd_New");
+        QVERIFY2(r.boxes.shown.isEmpty(), qPrintable(r.boxes.texts().join('|')));
+        QCOMPARE(r.value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'Here'")
+                             .arg(c.code, c.table, c.title))
+                     .toInt(),
+                 shown + 1);
+        QCOMPARE(r.text("txt_Code"), QString::number(shown + 1));
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("Here"));
+    }
+};
+
+QTEST_MAIN(TestRegisterTemplate)
+#include "tst_register_template.moc"
