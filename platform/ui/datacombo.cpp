@@ -68,7 +68,7 @@ DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_rows(new DataComboR
         list->setUniformItemSizes(true);
     completer()->setCaseSensitivity(Qt::CaseInsensitive);
     setCurrentIndex(-1);
-    connect(this, &QComboBox::editTextChanged, this, &DataCombo::textEdited);
+    connect(this, &QComboBox::editTextChanged, this, &DataCombo::textChanged);
     connect(this, &QComboBox::currentIndexChanged, this, &DataCombo::indexChosen);
 }
 
@@ -97,7 +97,7 @@ void DataCombo::setRows(const db::Recordset& rows, const QString& listField,
     setCurrentIndex(-1);
     lineEdit()->clear();
     m_updating = false;
-    update(QString(), -1);
+    applyChoice(QString(), -1);
 }
 
 void DataCombo::clearRows()
@@ -130,7 +130,7 @@ void DataCombo::setText(const QString& text)
     m_updating = true;
     lineEdit()->setText(text);
     m_updating = false;
-    textEdited(text);
+    textChanged(text);
 }
 
 QVariant DataCombo::boundValue() const
@@ -149,7 +149,7 @@ void DataCombo::setBoundValue(const QVariant& value)
     setCurrentIndex(row);
     lineEdit()->setText(shown);
     m_updating = false;
-    update(shown, row);
+    applyChoice(shown, row);
 }
 
 void DataCombo::dropUnmatchedText()
@@ -158,7 +158,7 @@ void DataCombo::dropUnmatchedText()
         setText(QString());
 }
 
-void DataCombo::textEdited(const QString& text)
+void DataCombo::textChanged(const QString& text)
 {
     if (m_updating)
         return;
@@ -166,17 +166,17 @@ void DataCombo::textEdited(const QString& text)
     const int current = currentIndex();
     const bool currentMatches =
         current >= 0 && rowText(current).compare(text, Qt::CaseInsensitive) == 0;
-    update(text, currentMatches ? current : rowWithText(text));
+    applyChoice(text, currentMatches ? current : rowWithText(text));
 }
 
 void DataCombo::indexChosen(int index)
 {
     if (m_updating || index < 0)
         return;
-    update(rowText(index), index);
+    applyChoice(rowText(index), index);
 }
 
-void DataCombo::update(const QString& text, int chosen)
+void DataCombo::applyChoice(const QString& text, int chosen)
 {
     if (text == m_text && chosen == m_chosen)
         return;

@@ -58,10 +58,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void textEdited(const QString& text);
+    void textChanged(const QString& text);
     void indexChosen(int index);
     // Applies a new text and chosen row at once; one change() when either differs.
-    void update(const QString& text, int chosen);
+    void applyChoice(const QString& text, int chosen);
     int rowWithText(const QString& text) const;
 
     DataComboRows* m_rows;
