@@ -283,16 +283,21 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath("new clinic's.db");
         QProcess tool;
-        tool.start(TIBRA_DB_TOOL, {"init", file});
-        QVERIFY(tool.waitForFinished(60000));
+        // The administrator's password comes on standard input, never on the command line.
+        const auto run = [&](const QStringList& args) {
+            tool.start(TIBRA_DB_TOOL, args);
+            tool.write("first-secret\n");
+            tool.closeWriteChannel();
+            return tool.waitForFinished(60000);
+        };
+        QVERIFY(run({"init", file}));
         QCOMPARE(tool.exitCode(), 0);
         db::Connection made = db::Connection::openSqlite(file);
         QVERIFY(made.hasTable("Voucher"));
         made.execute("INSERT INTO CityInfo (CityName) VALUES ('kept')");
         made.close();
 
-        tool.start(TIBRA_DB_TOOL, {"init", file});
-        QVERIFY(tool.waitForFinished(60000));
+        QVERIFY(run({"init", file}));
         QCOMPARE(tool.exitCode(), 1);
         QVERIFY(tool.readAllStandardError().contains("already holds tables"));
         QCOMPARE(db::Connection::openSqlite(file).execute("SELECT * FROM CityInfo").recordCount(),
@@ -304,12 +309,10 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a database, just some notes that are long enough to look like a header");
         f.close();
-        tool.start(TIBRA_DB_TOOL, {"init", text});
-        QVERIFY(tool.waitForFinished(60000));
+        QVERIFY(run({"init", text}));
         QCOMPARE(tool.exitCode(), 1);
         QVERIFY(QFile::exists(text));
-        tool.start(TIBRA_DB_TOOL, {});
-        QVERIFY(tool.waitForFinished(60000));
+        QVERIFY(run({}));
         QCOMPARE(tool.exitCode(), 2);
     }
 };
