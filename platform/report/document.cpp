@@ -1,8 +1,10 @@
 #include "document.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
 #include <algorithm>
+#include <optional>
 
 namespace report {
 
@@ -40,11 +42,41 @@ QString Document::text() const
     return lines().join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// Most texts are one short line that fits its place: those are drawn at their baseline
+// without laying the text out again, which keeps long reports quick to print.
+bool drawSimpleText(QPainter& painter, const QFontMetricsF& metrics, const Item& item)
+{
+    if (item.rightToLeft || (item.flags & Qt::TextWordWrap) ||
+        item.text.contains(QLatin1Char('\n')))
+        return false;
+    const qreal width = metrics.horizontalAdvance(item.text);
+    if (width > item.rect.width())
+        return false;
+    qreal x = item.rect.left();
+    if (item.flags & Qt::AlignRight)
+        x = item.rect.right() - width;
+    else if (item.flags & Qt::AlignHCenter)
+        x = item.rect.center().x() - width / 2;
+    qreal y = item.rect.top() + metrics.ascent();
+    if (item.flags & Qt::AlignBottom)
+        y = item.rect.bottom() - metrics.descent();
+    else if (!(item.flags & Qt::AlignTop))
+        y = item.rect.center().y() - metrics.height() / 2 + metrics.ascent();
+    painter.drawText(QPointF(x, y), item.text);
+    return true;
+}
+
+} // namespace
+
 void Document::paintPage(QPainter& painter, int page) const
 {
     if (page < 0 || page >= pages.size())
         return;
     painter.save();
+    QFont currentFont;
+    std::optional<QFontMetricsF> metrics;
     for (const Item& item : pages[page].items) {
         switch (item.kind) {
         case Item::Kind::Fill:
@@ -63,9 +95,15 @@ void Document::paintPage(QPainter& painter, int page) const
             painter.drawImage(item.rect, item.image);
             break;
         case Item::Kind::Text:
-            painter.setFont(item.font);
+            if (!metrics || !(item.font == currentFont)) {
+                currentFont = item.font;
+                metrics.emplace(currentFont);
+                painter.setFont(currentFont);
+            }
             painter.setPen(item.colour);
-            if (item.rightToLeft) {
+            if (drawSimpleText(painter, *metrics, item)) {
+                break;
+            } else if (item.rightToLeft) {
                 QTextOption option(Qt::Alignment(item.flags) &
                                    (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
                 option.setTextDirection(Qt::RightToLeft);

@@ -85,7 +85,7 @@ void addSubreports(Design& design, qreal side, qreal main)
         sub.hideWhenEmpty();
         subreportHeading(sub, QStringLiteral("Clinical Details"), side);
         Section& row = sub.detail().setHeight(5);
-        row.field({0, 0, side * 0.45, 5}, QStringLiteral("OtherDetail")).size(8.5).bold();
+        row.field({0, 0, side * 0.45, 5}, QStringLiteral("OtherDetail")).size(8.5).bold().top();
         row.field({side * 0.45, 0, side * 0.55, 5}, QStringLiteral("PatientValue"))
             .size(8.5)
             .autoUrdu()
@@ -276,7 +276,7 @@ void patientBlock(Design& design, const Options& options)
     Section& more = design.detail().setHeight(1);
     qreal y = 0.5;
     const auto wide = [&](const QString& caption, const QString& field) {
-        more.text({1.5, y, label + 4, 5}, caption).size(8.5).bold();
+        more.text({1.5, y, label + 4, 5}, caption).size(8.5).bold().top();
         more.field({label + 6, y, w - label - 7.5, 5}, field).size(9).autoUrdu().grow();
         y += 5.5;
     };
