@@ -1,0 +1,171 @@
+#pragma once
+
+#include "platform/ui/messagebox.h"
+#include "support/testdb.h"
+#include "vouchers/common/environment.h"
+#include "vouchers/common/frm_oavoucher.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QList>
+#include <QTest>
+#include <memory>
+
+namespace voucherstest {
+
+inline const QString kAllRights = QStringLiteral("ALLOWED, ADD NEW, EDIT, DELETE, PRINT");
+
+// A clinic database with registers to pick from, the voucher environment pointing at it, the
+// message boxes answered and recorded, and the prescription screen loaded.
+class Fixture
+{
+public:
+    explicit Fixture(const QString& engine, const QString& rights = kAllRights,
+                     int defaultStyle = 0)
+        : database(std::make_unique<testdb::TestDatabase>(engine)), m_rights(rights)
+    {
+        seedRegisters();
+        vouchers::VoucherEnvironment env;
+        db::Connection connection = database->connection();
+        env.connection = [connection] { return connection; };
+        env.rights = [this](const QString& key) {
+            rightsKeys << key;
+            return m_rights;
+        };
+        env.userCode = [] { return 7; };
+        env.settings = [this, defaultStyle] {
+            vouchers::VoucherSettings s;
+            s.defaultPrintStyle = defaultStyle;
+            s.autoPrint = autoPrint;
+            s.today = QDate(2024, 1, 5);
+            return s;
+        };
+        env.chooseFile = [this](QWidget*, const QString&, const QString&) { return nextFile; };
+        vouchers::setEnvironment(env);
+        ui::setMessageHandler([this](const ui::Message& message) {
+            messages << message;
+            if (message.buttons == ui::Buttons::YesNo)
+                return answers.isEmpty() ? ui::Answer::Yes : answers.takeFirst();
+            return ui::Answer::Ok;
+        });
+    }
+
+    ~Fixture()
+    {
+        screen.reset();
+        ui::setMessageHandler(nullptr);
+        vouchers::setEnvironment({});
+    }
+
+    db::Connection& db() { return database->connection(); }
+
+    // Opens the screen as the main window would and lets its first activation run.
+    vouchers::frm_OAVoucher& open()
+    {
+        screen = std::make_unique<vouchers::frm_OAVoucher>();
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        screen->activated();
+        return *screen;
+    }
+
+    template <typename T = QWidget> T* find(const QString& name) const
+    {
+        T* widget = screen->findChild<T*>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+
+    // Types into a box as the user does: focus first, then the keys.
+    void type(const QString& name, const QString& text)
+    {
+        auto* box = find<QLineEdit>(name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+
+    void click(const QString& name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const ui::Message& m : messages)
+            all << m.text;
+        return all;
+    }
+
+    qint64 count(const QString& sql, const QVariantList& params = {})
+    {
+        return db().execute(sql, params).value(0).toLongLong();
+    }
+
+    // A stored voucher of type OA, written as the screen writes one.
+    qint32 addVoucher(int number, int patientId, const QString& remarks = {},
+                      const QString& type = QStringLiteral("OA"))
+    {
+        db().execute(QStringLiteral("INSERT INTO Voucher (VoucherNo, VoucherDate, VoucherType, "
+                                    "AddressID, PatientID, Amount, Revisit, PanelCase, "
+                                    "PhysioCharges, POPCharges, DressingCharges, Remarks, "
+                                    "DoctorID) VALUES (?, ?, ?, 1, ?, 100, 7, 0, 0, 0, 0, ?, 1)"),
+                     {type + '-' + QString::number(number), QDate(2024, 1, number % 28 + 1), type,
+                      patientId, remarks});
+        return qint32(db().lastInsertId());
+    }
+
+    void addLine(qint32 voucher, const QString& type, const QVariantMap& columns)
+    {
+        QStringList names{QStringLiteral("VoucherID"), QStringLiteral("Type"),
+                          QStringLiteral("InOrOut")};
+        QVariantList values{voucher, type, QStringLiteral("Out")};
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            names << it.key();
+            values << it.value();
+        }
+        db().execute(QStringLiteral("INSERT INTO VoucherDetails (%1) VALUES (%2)")
+                         .arg(names.join(", "), QStringList(names.size(), "?").join(", ")),
+                     values);
+    }
+
+    void addPatient(int id, const QString& name)
+    {
+        db().execute(
+            QStringLiteral("INSERT INTO PatientsInfo (PatientID, PatientName, Age, Gender, "
+                           "NICNo, PhoneNo, Address, LoginID) "
+                           "VALUES (?, ?, 40, 1, 'N-1', '0300', 'Street 1', 1)"),
+            {id, name});
+    }
+
+    std::unique_ptr<testdb::TestDatabase> database;
+    std::unique_ptr<vouchers::frm_OAVoucher> screen;
+    QList<ui::Message> messages;
+    QList<ui::Answer> answers;
+    QStringList rightsKeys;
+    QString nextFile;
+    bool autoPrint = false;
+
+private:
+    void seedRegisters()
+    {
+        const QStringList statements{
+            "INSERT INTO AddressInfo (AddressID, AddressCode, Address, Discontinue) VALUES "
+            "(1, 1, 'Main Clinic', 0), (2, 2, 'Old Wing', 1)",
+            "INSERT INTO OtherDetailInfo (OtherDetailID, OtherDetailCode, OtherDetail, "
+            "Discontinue) VALUES (1, 11, 'Diabetes', 0), (2, 12, 'Blood Pressure', 0)",
+            "INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, SegmentTitleUrdu, "
+            "SegmentGroupID, Discontinue) VALUES (1, 1, 'Rest', NULL, 2, 0), "
+            "(2, 2, 'Walk daily', NULL, 2, 0), (3, 1, 'Sugar', 'Cheeni', 1, 0)",
+            "INSERT INTO DoseInfo (DoseID, DoseCode, DoseName, DoseNameUrdu, Discontinue) VALUES "
+            "(2, 2, 'Twice a day', NULL, 0)",
+            "INSERT INTO ProductsInfo (ProductID, ProductCode, ProductTitle, DoseID, Discontinue) "
+            "VALUES (1, 101, 'Panadol', 2, 0), (2, 102, 'Brufen', NULL, 0)"};
+        for (const QString& sql : statements)
+            database->connection().execute(sql);
+    }
+
+    QString m_rights;
+};
+
+} // namespace voucherstest

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+
+class QCheckBox;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace ui {
+class DataCombo;
+class FlexGrid;
+} // namespace ui
+
+namespace vouchers {
+
+class GridVoucherScreen;
+
+// One detail list of a grid voucher screen: the entry row in which a line is composed, the
+// grid that holds the lines until the save, Add, Clear, the "Clear Grid" box and the pull-back
+// of a line into the entry row. The lines are written as VoucherDetails rows of one Type.
+class DetailList : public QObject
+{
+    Q_OBJECT
+
+public:
+    DetailList(GridVoucherScreen* screen, const QString& type, const QString& gridName,
+               const QString& clearGridName);
+
+    QString type() const { return m_type; }
+    ui::FlexGrid* grid() const { return m_grid; }
+    QCheckBox* clearGridBox() const { return m_clearGrid; }
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* clearButton() const { return m_clear; }
+    // The page of the tab control holding the entry row, the grid and the "Clear Grid" box.
+    QWidget* page() const { return m_page; }
+    // The entry row's panel; shown only while a voucher is entered or edited.
+    QWidget* entryRow() const { return m_entryRow; }
+    virtual QWidget* firstBox() const = 0;
+
+    // Caption, width in twips and alignment code of each column.
+    virtual QVariantList gridColumns() const = 0;
+    // Loads the entry row's pick lists (FillCombo).
+    virtual void fillLists(const db::Connection& connection) = 0;
+    // Opens, locks or clears the list's part of the screen's controls.
+    virtual void setControls(int action);
+
+    // Add: checks the entry row, appends its line, clears the row, focus to its first box.
+    void add();
+    virtual void clearEntry() = 0;
+    void clearGrid();
+    // The click of the grid: moves the current line back into the entry row.
+    void pullBack();
+
+    // Replaces the lines with the stored lines of a voucher.
+    void load(const db::Connection& connection, qint32 voucherId);
+    // Writes one VoucherDetails row per line.
+    void save(const db::Connection& connection, qint32 voucherId) const;
+
+    // The lines, each as its cells; for keeping and restoring an entry.
+    QVector<QStringList> lines() const;
+    void setLines(const QVector<QStringList>& lines);
+
+protected:
+    // The line the entry row composes, cells in grid order.
+    virtual QStringList lineCells() const = 0;
+    // The checks of Add, in order, ending with the duplicate rule; shows the first failure.
+    virtual bool validateEntryRow() = 0;
+    // True while the entry row's pick list shows a text (a pull-back would overwrite it).
+    virtual bool entryShowsText() const = 0;
+    virtual void pullBackLine(int row) = 0;
+    // The stored lines of a voucher, cells in grid order, for one bound VoucherID.
+    virtual QString linesQuery() const = 0;
+    virtual void insertLine(const db::Connection& connection, qint32 voucherId, int row) const = 0;
+    // Lines in view before the grid scrolls to its last lines.
+    virtual int visibleRows() const { return 8; }
+
+    // The duplicate rule: true (after the refusal) when the key stands in the column.
+    bool isLineInGrid(int column, const QVariant& key, const QString& message, QWidget* focus);
+    // A refusal of Add: the message, then the focus to the control.
+    bool refuse(const QString& message, bool critical, QWidget* focus);
+    // Adds a labelled control to the entry row, label above it.
+    void addToRow(int column, const QString& label, QWidget* control, int stretch = 0);
+    QString cell(int row, int column) const;
+    // A code cell as a code box takes it: its numeric value in decimal.
+    static QString codeText(const QString& cell);
+    // The numeric value of a cell as a key.
+    static qint64 keyOf(const QString& cell);
+
+    GridVoucherScreen* m_screen;
+    QString m_type;
+    QWidget* m_page;
+    QWidget* m_entryRow;
+    QGridLayout* m_rowLayout;
+    ui::FlexGrid* m_grid;
+    QCheckBox* m_clearGrid;
+    QPushButton* m_add;
+    QPushButton* m_clear;
+};
+
+// Other details and diseases with the patient's value ("OTHERDETAIL").
+class OtherDetailList : public DetailList
+{
+    Q_OBJECT
+
+public:
+    explicit OtherDetailList(GridVoucherScreen* screen);
+
+    QWidget* firstBox() const override;
+    QVariantList gridColumns() const override;
+    void fillLists(const db::Connection& connection) override;
+    void clearEntry() override;
+
+    QLineEdit* txt_DiseasesCode;
+    ui::DataCombo* dbc_Diseases;
+    QLineEdit* txt_PatientValue;
+
+protected:
+    QStringList lineCells() const override;
+    bool validateEntryRow() override;
+    bool entryShowsText() const override;
+    void pullBackLine(int row) override;
+    QString linesQuery() const override;
+    void insertLine(const db::Connection& connection, qint32 voucherId, int row) const override;
+    int visibleRows() const override { return 12; }
+};
+
+// Segments of a segment group: advice ("ADVISED"), physiotherapy ("THERAPY") or things to
+// avoid ("AVOID"). A segment code is found within the group chosen in the same row.
+class SegmentList : public DetailList
+{
+    Q_OBJECT
+
+public:
+    // name: "Advised", "Therapy" or "Avoid"; it names the controls and the messages.
+    SegmentList(GridVoucherScreen* screen, const QString& type, const QString& name,
+                const QString& clearGridName, int titleWidth);
+
+    QWidget* firstBox() const override;
+    QVariantList gridColumns() const override;
+    void fillLists(const db::Connection& connection) override;
+    void clearEntry() override;
+    // Loads the segment list for the group now chosen.
+    void FillSegments();
+
+    QLineEdit* txt_Group;
+    QLineEdit* txt_Category;
+    ui::DataCombo* dbc_Group;
+    ui::DataCombo* dbc_Category;
+
+protected:
+    QStringList lineCells() const override;
+    bool validateEntryRow() override;
+    bool entryShowsText() const override;
+    void pullBackLine(int row) override;
+    QString linesQuery() const override;
+    void insertLine(const db::Connection& connection, qint32 voucherId, int row) const override;
+
+private:
+    int groupKey() const;
+    void segmentChanged();
+
+    QString m_name;
+    int m_titleWidth;
+    bool m_searching = false;
+};
+
+// Medicines with dose and days ("PRESCRIPTION").
+class MedicineList : public DetailList
+{
+    Q_OBJECT
+
+public:
+    explicit MedicineList(GridVoucherScreen* screen);
+
+    QWidget* firstBox() const override;
+    QVariantList gridColumns() const override;
+    void fillLists(const db::Connection& connection) override;
+    void setControls(int action) override;
+    void clearEntry() override;
+
+    QLineEdit* txt_ItemCode;
+    ui::DataCombo* dbc_Item;
+    QLineEdit* txt_DoseCode;
+    ui::DataCombo* dbc_Dose;
+    QLineEdit* txt_Days;
+
+protected:
+    QStringList lineCells() const override;
+    bool validateEntryRow() override;
+    bool entryShowsText() const override;
+    void pullBackLine(int row) override;
+    QString linesQuery() const override;
+    void insertLine(const db::Connection& connection, qint32 voucherId, int row) const override;
+};
+
+} // namespace vouchers

@@ -1,0 +1,517 @@
+#include "gridvoucherscreen.h"
+
+#include "core/services/formservices.h"
+#include "core/services/numbering.h"
+#include "core/services/searchlists.h"
+#include "detaillists.h"
+#include "environment.h"
+#include "platform/db/values.h"
+#include "platform/ui/datacombo.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/picturebox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace vouchers {
+
+namespace {
+
+const QString kNoLastVisit = QStringLiteral("* LAST VISIT DETAIL *");
+const char* const kPictureColumns[] = {"VoucherImage", "VoucherImage2", "VoucherImage3"};
+
+QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+QString shown(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    const int type = value.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+        return db::plainNumber(value.toDouble());
+    return value.toString();
+}
+
+// A free text as it is stored: carriage-return line-feed pairs removed.
+QString freeText(QString text)
+{
+    return text.remove(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+GridVoucherScreen::GridVoucherScreen(QWidget* parent) : VoucherScreen(parent)
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    buildPatientBlock();
+    connectPatientBlock();
+    connect(SSTab1, &QTabWidget::tabBarClicked, this,
+            [this](int page) { guarded([&] { pageClicked(page); }); });
+}
+
+GridVoucherScreen::~GridVoucherScreen() = default;
+
+bool GridVoucherScreen::isActive(const QWidget* control) const
+{
+    return control && (control == m_actingOn || control->hasFocus());
+}
+
+void GridVoucherScreen::actOn(QWidget* control, const std::function<void()>& action)
+{
+    QWidget* before = m_actingOn;
+    m_actingOn = control;
+    try {
+        action();
+    } catch (...) {
+        m_actingOn = before;
+        throw;
+    }
+    m_actingOn = before;
+}
+
+// ---- Tab pages and detail lists --------------------------------------------------------------
+
+void GridVoucherScreen::addDetailList(DetailList* list, const QString& pageCaption)
+{
+    m_lists.append(list);
+    SSTab1->addTab(list->page(), pageCaption);
+}
+
+void GridVoucherScreen::addPicturePage(const QString& pageCaption)
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QHBoxLayout(page);
+    auto* buttons = new QVBoxLayout;
+    const char* const names[] = {"1st", "2nd", "3rd"};
+    for (int slot = 0; slot < 3; ++slot) {
+        PictureSlot picture;
+        picture.box = new ui::PictureBox(page);
+        picture.box->setObjectName(QStringLiteral("pic_") + QLatin1String(names[slot]));
+        picture.box->setFrameShape(QFrame::Box);
+        picture.box->setMinimumSize(120, 120);
+        picture.add = new QPushButton(QStringLiteral("Add %1").arg(slot + 1), page);
+        picture.add->setObjectName(QStringLiteral("Cmd_AddImage") + QLatin1String(names[slot]));
+        picture.clear = new QPushButton(QStringLiteral("Clear %1").arg(slot + 1), page);
+        picture.clear->setObjectName(QStringLiteral("Cmd_ClearImage") + QLatin1String(names[slot]));
+        for (QPushButton* b : {picture.add, picture.clear}) {
+            b->setAutoDefault(false);
+            buttons->addWidget(b);
+        }
+        layout->addWidget(picture.box, 1);
+        on(picture.add, &QPushButton::clicked, [this, slot] { addPicture(slot); });
+        on(picture.clear, &QPushButton::clicked, [this, slot] { clearPicture(slot); });
+        m_pictures.append(picture);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    SSTab1->addTab(page, pageCaption);
+}
+
+void GridVoucherScreen::selectFirstPage()
+{
+    SSTab1->setCurrentIndex(0);
+}
+
+// In Browse the grids cover the whole page; during an entry the entry rows stand above them.
+void GridVoucherScreen::PlaceGrids()
+{
+    for (DetailList* list : m_lists)
+        list->entryRow()->setVisible(m_mode != Browse);
+}
+
+void GridVoucherScreen::pageClicked(int page)
+{
+    if (m_mode != Browse && !m_lists.isEmpty()) {
+        // The picture page sends the focus to the medicine row, the last list.
+        DetailList* list = page < m_lists.size() ? m_lists[page] : m_lists.last();
+        SSTab1->setCurrentIndex(page);
+        focusIfEnabled(list->firstBox());
+    }
+    QCoreApplication::processEvents();
+}
+
+void GridVoucherScreen::fillDetailLists()
+{
+    const db::Connection db = connection();
+    for (DetailList* list : m_lists)
+        list->fillLists(db);
+    // Each segment list follows its group list.
+    for (DetailList* list : m_lists)
+        if (auto* segments = qobject_cast<SegmentList*>(list))
+            segments->FillSegments();
+}
+
+void GridVoucherScreen::LoadDetails(qint32 voucherId)
+{
+    const db::Connection db = connection();
+    for (DetailList* list : m_lists)
+        list->load(db, voucherId);
+}
+
+void GridVoucherScreen::showDetails(const db::Recordset& row)
+{
+    LoadDetails(qint32(row.integer(QStringLiteral("VoucherID"))));
+}
+
+void GridVoucherScreen::saveDetails(const db::Connection& connection, qint32 voucherId) const
+{
+    for (DetailList* list : m_lists)
+        list->save(connection, voucherId);
+}
+
+void GridVoucherScreen::SetControls(int action)
+{
+    VoucherScreen::SetControls(action);
+    if (action != OpenControls && action != LockControls && action != ClearValues)
+        return;
+    const bool open = action == OpenControls;
+    const QList<QWidget*> patientControls{txt_PatientID, dbc_Patient, txt_Age,     Cbo_Gender,
+                                          txt_NICNo,     txt_Phone,   txt_Address, Chk_NewEntry};
+    if (action == ClearValues) {
+        for (QLineEdit* box : {txt_PatientID, txt_Age, txt_NICNo, txt_Phone, txt_Address})
+            box->clear();
+        dbc_Patient->setText(QString());
+        Cbo_Gender->setCurrentIndex(0);
+        Chk_NewEntry->setChecked(false);
+        Grid_Prv->setRows(1);
+        for (PictureSlot& slot : m_pictures) {
+            slot.box->clearPicture();
+            slot.chosen = false;
+        }
+    } else {
+        for (QWidget* control : patientControls)
+            control->setEnabled(open);
+        for (const PictureSlot& slot : m_pictures)
+            for (QWidget* control :
+                 {static_cast<QWidget*>(slot.box), static_cast<QWidget*>(slot.add),
+                  static_cast<QWidget*>(slot.clear)})
+                control->setEnabled(open);
+    }
+    for (DetailList* list : m_lists)
+        list->setControls(action);
+    // A new entry starts with nothing carried over.
+    if (action != LockControls)
+        m_beforeCarryOver = {};
+}
+
+// ---- Patient block ---------------------------------------------------------------------------
+
+void GridVoucherScreen::buildPatientBlock()
+{
+    txt_PatientID = textBox(this, QStringLiteral("txt_PatientID"), 12);
+    dbc_Patient = new ui::DataCombo(this);
+    dbc_Patient->setObjectName(QStringLiteral("dbc_Patient"));
+    txt_Age = textBox(this, QStringLiteral("txt_Age"), 10);
+    ui::NumericKeyFilter::install(txt_Age);
+    Cbo_Gender = new QComboBox(this);
+    Cbo_Gender->setObjectName(QStringLiteral("Cbo_Gender"));
+    Cbo_Gender->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
+    txt_NICNo = textBox(this, QStringLiteral("txt_NICNo"), 30);
+    txt_Phone = textBox(this, QStringLiteral("txt_Phone"), 30);
+    txt_Address = textBox(this, QStringLiteral("txt_Address"), 150);
+    Chk_NewEntry = new QCheckBox(QStringLiteral("New Entry"), this);
+    Chk_NewEntry->setObjectName(QStringLiteral("Chk_NewEntry"));
+
+    Frame9 = new QGroupBox(kNoLastVisit, this);
+    Frame9->setObjectName(QStringLiteral("Frame9"));
+    Grid_Prv = new ui::FlexGrid(Frame9);
+    Grid_Prv->setObjectName(QStringLiteral("Grid_Prv"));
+    auto* frameLayout = new QVBoxLayout(Frame9);
+    frameLayout->addWidget(Grid_Prv);
+}
+
+void GridVoucherScreen::connectPatientBlock()
+{
+    on(dbc_Patient, &ui::DataCombo::change, [this] {
+        if (!isActive(dbc_Patient) || Chk_NewEntry->isChecked())
+            return;
+        LoadPatient(dbc_Patient->hasChosenRow() ? dbc_Patient->boundValue().toDouble() : 0);
+    });
+    connect(dbc_Patient, &ui::DataCombo::keyDown, this,
+            [this](ui::KeyArgs& key) { guarded([&] { patientKeyDown(key.key, key.handled); }); });
+    on(txt_PatientID, &QLineEdit::textChanged, [this] { patientNumberTyped(); });
+}
+
+void GridVoucherScreen::patientKeyDown(int key, bool& handled)
+{
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_F1 || (enter && dbc_Patient->text().trimmed().isEmpty())) {
+        const QVariant chosen = services::SearchPatients(connection(), this);
+        if (chosen.isValid())
+            actOn(dbc_Patient, [&] { dbc_Patient->setBoundValue(chosen.toString()); });
+        handled = key == Qt::Key_F1;
+    } else if (key == Qt::Key_Escape) {
+        focusIfEnabled(dbc_Patient);
+        QCoreApplication::processEvents();
+    }
+}
+
+void GridVoucherScreen::patientNumberTyped()
+{
+    if (!isActive(txt_PatientID) || m_loadingPatient)
+        return;
+    const double number = db::numericValue(txt_PatientID->text());
+    // A number that names no patient leaves the name as typed or chosen.
+    for (int row = 0; row < dbc_Patient->rowCount(); ++row)
+        if (dbc_Patient->rowKey(row).toDouble() == number) {
+            dbc_Patient->setBoundValue(db::plainNumber(number));
+            break;
+        }
+    LoadPatient(number);
+}
+
+void GridVoucherScreen::fillPatientList()
+{
+    dbc_Patient->setRows(connection().execute(QStringLiteral(
+                             "SELECT DISTINCT PatientName, PatientID FROM PatientsInfo "
+                             "ORDER BY PatientName")),
+                         QStringLiteral("PatientName"), QStringLiteral("PatientID"));
+}
+
+void GridVoucherScreen::LoadPatient(double patientId)
+{
+    const bool wasLoading = m_loadingPatient;
+    m_loadingPatient = true;
+    struct Restore
+    {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_loadingPatient, wasLoading};
+
+    const db::Connection db = connection();
+    db::Recordset patient;
+    if (patientId > 0)
+        patient = db.execute(QStringLiteral("SELECT PatientID, PatientName, Age, Gender, NICNo, "
+                                            "PhoneNo, Address FROM PatientsInfo "
+                                            "WHERE PatientID = ? ORDER BY PatientID DESC"),
+                             {qint64(patientId)});
+    if (!patient.isEmpty()) {
+        const QString number = shown(patient.value(QStringLiteral("PatientID")));
+        if (txt_PatientID->text() != number)
+            txt_PatientID->setText(number);
+        const QString name = patient.text(QStringLiteral("PatientName"));
+        dbc_Patient->setBoundValue(number);
+        if (dbc_Patient->text() != name)
+            dbc_Patient->setText(name);
+        txt_Age->setText(shown(patient.value(QStringLiteral("Age"))));
+        const int gender = patient.value(QStringLiteral("Gender")).toInt();
+        Cbo_Gender->setCurrentIndex(gender == 0 || gender == 1 ? gender : -1);
+        txt_NICNo->setText(patient.text(QStringLiteral("NICNo")));
+        txt_Phone->setText(patient.text(QStringLiteral("PhoneNo")));
+        txt_Address->setText(patient.text(QStringLiteral("Address")));
+    } else {
+        // A new patient can be typed in: the number and the name stay.
+        txt_Age->setText(QStringLiteral("1"));
+        Cbo_Gender->setCurrentIndex(0);
+        txt_NICNo->clear();
+        txt_Phone->clear();
+        txt_Address->clear();
+    }
+    Grid_Prv->setRows(1);
+
+    const qint64 shownPatient = qint64(db::numericValue(txt_PatientID->text()));
+    const db::Recordset visit =
+        m_mode == New
+            ? db.execute(QStringLiteral("SELECT VoucherID, VoucherDate, VoucherNo, Remarks "
+                                        "FROM Voucher WHERE PatientID = ? "
+                                        "ORDER BY VoucherID DESC LIMIT 1"),
+                         {shownPatient})
+            : db.execute(QStringLiteral("SELECT VoucherID, VoucherDate, VoucherNo, Remarks "
+                                        "FROM Voucher WHERE VoucherID <> ? AND PatientID = ? "
+                                        "ORDER BY VoucherID DESC LIMIT 1"),
+                         {m_nav.CurrentID, shownPatient});
+    if (visit.isEmpty()) {
+        Frame9->setTitle(kNoLastVisit);
+        // What an earlier patient's visit brought into the entry goes out again.
+        if (m_mode != Browse && m_beforeCarryOver.carried) {
+            if (QLineEdit* remarks = remarksBox())
+                remarks->setText(m_beforeCarryOver.remarks);
+            for (int i = 0; i < m_lists.size(); ++i)
+                m_lists[i]->setLines(m_beforeCarryOver.lines.value(i));
+            m_beforeCarryOver = {};
+        }
+        return;
+    }
+    const qint32 visitId = qint32(visit.integer(QStringLiteral("VoucherID")));
+    if (m_mode != Browse) {
+        if (!m_beforeCarryOver.carried) {
+            m_beforeCarryOver.carried = true;
+            m_beforeCarryOver.remarks = remarksBox() ? remarksBox()->text() : QString();
+            m_beforeCarryOver.lines.clear();
+            for (DetailList* list : m_lists)
+                m_beforeCarryOver.lines.append(list->lines());
+        }
+        if (QLineEdit* remarks = remarksBox())
+            remarks->setText(visit.text(QStringLiteral("Remarks")));
+    }
+    Frame9->setTitle(QStringLiteral("Last Visit Date : ") +
+                     db::displayDate(db::toDate(visit.value(QStringLiteral("VoucherDate")))) +
+                     QStringLiteral(", V.No # ") + visit.text(QStringLiteral("VoucherNo")));
+    showLastVisit(visitId);
+    if (m_mode != Browse)
+        LoadDetails(visitId);
+    QCoreApplication::processEvents();
+}
+
+// The previous visit in three sections: medicines, advice and therapy, other details.
+void GridVoucherScreen::showLastVisit(qint32 visitId)
+{
+    db::Recordset rows = connection().execute(
+        QStringLiteral(
+            "SELECT ID, Title, Remarks FROM ("
+            "SELECT 1 AS Section, d.VoucherDetailID AS Line, d.VoucherID AS ID, "
+            "p.ProductTitle AS Title, o.DoseName AS Remarks FROM VoucherDetails d "
+            "INNER JOIN DoseInfo o ON o.DoseID = d.DoseID "
+            "INNER JOIN vw_ProductsInfo p ON p.ProductID = d.ProductID "
+            "WHERE d.VoucherID = ? AND d.Type = 'PRESCRIPTION' "
+            "UNION ALL SELECT 2, 0, 123456, '   >>>>> GROUPS <<<<<   ', "
+            "'   >>>>> SEGMENTS <<<<<   ' "
+            "UNION ALL SELECT 3, d.VoucherDetailID, d.VoucherID, g.SegmentGroup, s.SegmentTitle "
+            "FROM VoucherDetails d INNER JOIN SegmentInfo s ON s.SegmentID = d.SegmentID "
+            "INNER JOIN SegmentGroupInfo g ON g.SegmentGroupID = s.SegmentGroupID "
+            "WHERE d.VoucherID = ? AND d.Type IN ('ADVISED', 'THERAPY') "
+            "UNION ALL SELECT 4, 0, 654321, '   >>>>> DISEASES <<<<<   ', "
+            "'   >>>>> DETAILS <<<<<   ' "
+            "UNION ALL SELECT 5, d.VoucherDetailID, d.VoucherID, o.OtherDetail, d.PatientValue "
+            "FROM VoucherDetails d INNER JOIN OtherDetailInfo o ON o.OtherDetailID = "
+            "d.OtherDetailID WHERE d.VoucherID = ? AND d.Type = 'OTHERDETAIL'"
+            ") LastVisit ORDER BY Section, Line"),
+        {visitId, visitId, visitId});
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        Grid_Prv->addItem(shown(rows.value(0)) + '\t' + rows.text(QStringLiteral("Title")) + '\t' +
+                          rows.text(QStringLiteral("Remarks")));
+    if (Grid_Prv->rows() > 12)
+        Grid_Prv->setTopRow(Grid_Prv->rows() - 11);
+}
+
+bool GridVoucherScreen::validatePatient()
+{
+    auto refuse = [](const QString& message, QWidget* focus) {
+        ui::showMessage(message, ui::Buttons::Ok, ui::Icon::Information);
+        focusIfEnabled(focus);
+        return false;
+    };
+    if (db::numericValue(txt_PatientID->text()) <= 0)
+        return refuse(QStringLiteral("Invalid or Missing Patient ID"), txt_PatientID);
+    if (dbc_Patient->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Patient Name is missing..."), dbc_Patient);
+    if (db::numericValue(txt_Age->text()) <= 0)
+        return refuse(QStringLiteral("Invalid or Missing Age"), txt_Age);
+    if (txt_Phone->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Invalid or Missing Phone No"), txt_Phone);
+    if (txt_Address->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Invalid or Missing Patient Address"), txt_Address);
+    return true;
+}
+
+bool GridVoucherScreen::patientExists()
+{
+    const db::Recordset count = connection().execute(
+        QStringLiteral("SELECT COUNT(*) AS RecCount FROM PatientsInfo WHERE PatientID = ?"),
+        {qint64(db::numericValue(txt_PatientID->text()))});
+    return count.integer(QStringLiteral("RecCount")) > 0;
+}
+
+qint32 GridVoucherScreen::writePatient(const db::Connection& connection)
+{
+    const QVariantList values{freeText(dbc_Patient->text()),
+                              db::numericValue(txt_Age->text()),
+                              std::max(0, Cbo_Gender->currentIndex()),
+                              freeText(txt_NICNo->text()),
+                              freeText(txt_Phone->text()),
+                              freeText(txt_Address->text())};
+    if (Chk_NewEntry->isChecked()) {
+        const qint32 id = numbering::nextPatientId(connection);
+        connection.execute(QStringLiteral("INSERT INTO PatientsInfo (PatientID, PatientName, Age, "
+                                          "Gender, NICNo, PhoneNo, Address, LoginID) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                           QVariantList{id} + values + QVariantList{environment().userCode()});
+        return id;
+    }
+    const qint32 id = qint32(db::numericValue(txt_PatientID->text()));
+    connection.execute(QStringLiteral("UPDATE PatientsInfo SET PatientName = ?, Age = ?, "
+                                      "Gender = ?, NICNo = ?, PhoneNo = ?, Address = ? "
+                                      "WHERE PatientID = ?"),
+                       values + QVariantList{id});
+    return id;
+}
+
+// ---- Pictures --------------------------------------------------------------------------------
+
+void GridVoucherScreen::addPicture(int slot)
+{
+    const QString path = environment().chooseFile(this, QStringLiteral("Open Image File...."),
+                                                  QStringLiteral("Image Files (*.jpg)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return; // unreadable: the slot stays as it was
+    file.close();
+    // The picture is read into memory now; the save writes these very bytes.
+    if (!m_pictures[slot].box->loadFile(path)) {
+        ui::showMessage(QStringLiteral("It's Not a picture..."), ui::Buttons::Ok,
+                        ui::Icon::Warning);
+        return;
+    }
+    m_pictures[slot].chosen = true;
+}
+
+void GridVoucherScreen::clearPicture(int slot)
+{
+    m_pictures[slot].chosen = false;
+    m_pictures[slot].box->clearPicture();
+    QCoreApplication::processEvents();
+}
+
+void GridVoucherScreen::showPictures(const db::Recordset& row)
+{
+    for (int slot = 0; slot < m_pictures.size(); ++slot) {
+        m_pictures[slot].box->loadBytes(
+            row.value(QLatin1String(kPictureColumns[slot])).toByteArray());
+        m_pictures[slot].chosen = false;
+    }
+}
+
+void GridVoucherScreen::writePictures(const db::Connection& connection, qint32 voucherId,
+                                      bool edited) const
+{
+    for (int slot = 0; slot < m_pictures.size(); ++slot) {
+        const PictureSlot& picture = m_pictures[slot];
+        const QString column = QLatin1String(kPictureColumns[slot]);
+        QVariant value;
+        if (picture.box->hasPicture()) {
+            // An edit keeps a stored picture that was not replaced.
+            if (edited && !picture.chosen)
+                continue;
+            value = picture.box->bytes();
+        } else {
+            if (!edited)
+                continue;
+            value = QVariant(QMetaType::fromType<QByteArray>());
+        }
+        connection.execute(QStringLiteral("UPDATE Voucher SET ") + column +
+                               QStringLiteral(" = ? WHERE VoucherID = ?"),
+                           {value, voucherId});
+    }
+}
+
+} // namespace vouchers

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "voucherscreen.h"
+
+#include <QVector>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QTabWidget;
+
+namespace ui {
+class DataCombo;
+class FlexGrid;
+class PictureBox;
+} // namespace ui
+
+namespace vouchers {
+
+class DetailList;
+
+// The voucher screens whose detail lists are edited in grids: tab pages with one detail list
+// each (entry row, grid, Add, Clear, "Clear Grid", pull-back), the patient block with the
+// last-visit panel and its carry-over, and up to three pictures. A screen adds its header,
+// its own boxes, its validation, save and print.
+class GridVoucherScreen : public VoucherScreen
+{
+    Q_OBJECT
+
+public:
+    explicit GridVoucherScreen(QWidget* parent = nullptr);
+    ~GridVoucherScreen() override;
+
+    const QVector<DetailList*>& detailLists() const { return m_lists; }
+
+    // Fills the patient block from PatientsInfo, shows the patient's previous voucher in the
+    // last-visit panel and, in Edit and New, carries that visit into the entry.
+    void LoadPatient(double patientId);
+    // Replaces every detail grid's lines with the stored lines of a voucher.
+    void LoadDetails(qint32 voucherId);
+    void SetControls(int action) override;
+
+    // Whether a control counts as the active one: it has the focus, or the screen acts for
+    // the user on it (a choice from a search list).
+    bool isActive(const QWidget* control) const;
+    // Runs a user action on a control as if it had the focus.
+    void actOn(QWidget* control, const std::function<void()>& action);
+
+protected:
+    // Adds a detail list on its own tab page.
+    void addDetailList(DetailList* list, const QString& pageCaption);
+    // Adds the page of the three pictures.
+    void addPicturePage(const QString& pageCaption);
+    void PlaceGrids() override;
+    void selectFirstPage() override;
+    void fillDetailLists();
+    void showDetails(const db::Recordset& row);
+    void saveDetails(const db::Connection& connection, qint32 voucherId) const;
+
+    // The patient block.
+    void fillPatientList();
+    // Checks 3 to 7 of the save's validation (patient number, name, age, phone, address).
+    bool validatePatient();
+    // True when PatientsInfo has a row with the number in txt_PatientID.
+    bool patientExists();
+    // Registers a new patient (New Entry ticked) or updates the patient's row; gives the
+    // patient number the voucher is written with.
+    qint32 writePatient(const db::Connection& connection);
+
+    // The pictures: shown from a stored row, written in a save.
+    void showPictures(const db::Recordset& row);
+    void writePictures(const db::Connection& connection, qint32 voucherId, bool edited) const;
+    void addPicture(int slot);
+    void clearPicture(int slot);
+
+    // The remarks box that the carry-over fills; null when the screen has none.
+    virtual QLineEdit* remarksBox() const { return nullptr; }
+
+    QTabWidget* SSTab1;
+    QVector<DetailList*> m_lists;
+
+    QLineEdit* txt_PatientID;
+    ui::DataCombo* dbc_Patient;
+    QLineEdit* txt_Age;
+    QComboBox* Cbo_Gender;
+    QLineEdit* txt_NICNo;
+    QLineEdit* txt_Phone;
+    QLineEdit* txt_Address;
+    QCheckBox* Chk_NewEntry;
+
+    QGroupBox* Frame9;
+    ui::FlexGrid* Grid_Prv;
+
+    struct PictureSlot
+    {
+        ui::PictureBox* box = nullptr;
+        QPushButton* add = nullptr;
+        QPushButton* clear = nullptr;
+        bool chosen = false; // a file was chosen in this entry
+    };
+    QVector<PictureSlot> m_pictures;
+
+private:
+    void buildPatientBlock();
+    void connectPatientBlock();
+    void patientNumberTyped();
+    void patientKeyDown(int key, bool& handled);
+    void showLastVisit(qint32 voucherId);
+    void pageClicked(int page);
+
+    QWidget* m_actingOn = nullptr;
+    bool m_loadingPatient = false;
+    // What the entry held before a carry-over, so that it can be taken out again.
+    struct EntryBeforeCarryOver
+    {
+        bool carried = false;
+        QString remarks;
+        QVector<QVector<QStringList>> lines;
+    } m_beforeCarryOver;
+};
+
+} // namespace vouchers

@@ -1,0 +1,160 @@
+#include "prescriptionprint.h"
+
+#include "core/printing/protocol.h"
+#include "platform/ui/datacombo.h"
+
+namespace vouchers {
+
+namespace {
+
+// The voucher with its letterhead doctor, hospital address and patient; a voucher without
+// one of them finds no row.
+QString mainQuery(const QString& condition)
+{
+    return QStringLiteral(
+               "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
+               "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, "
+               "Voucher.DoctorID, DoctorInfo.DoctorName, DoctorInfo.DoctorNameUrdu, "
+               "DoctorInfo.Qualification1st, DoctorInfo.Qualification1stUrdu, "
+               "DoctorInfo.Qualification2nd, DoctorInfo.Qualification2ndUrdu, "
+               "DoctorInfo.DoctorFooter, Voucher.PatientID, PatientsInfo.PatientName, "
+               "PatientsInfo.Age, "
+               "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender, "
+               "PatientsInfo.NICNo, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
+               "Voucher.Remarks, DoctorInfo.HeaderImage, AddressInfo.FooterImage "
+               "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorID "
+               "INNER JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
+               "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID WHERE ") +
+           condition + QStringLiteral(" ORDER BY Voucher.VoucherID");
+}
+
+// The line queries of the five sub-reports; lines is the condition on
+// VoucherDetails.VoucherID, withKey adds the line's VoucherID as last column (the history
+// design shows each voucher's own lines by it).
+struct LineQueries
+{
+    QString otherDetail, advised, avoid, medicine;
+};
+
+LineQueries lineQueries(const QString& lines, bool withKey)
+{
+    const QString key = withKey ? QStringLiteral(", VoucherDetails.VoucherID") : QString();
+    const QString segments = QStringLiteral(
+        " FROM VoucherDetails INNER JOIN SegmentInfo ON VoucherDetails.SegmentID = "
+        "SegmentInfo.SegmentID INNER JOIN SegmentGroupInfo ON SegmentInfo.SegmentGroupID = "
+        "SegmentGroupInfo.SegmentGroupID WHERE ");
+    const QString order = QStringLiteral(" ORDER BY VoucherDetails.VoucherDetailID");
+    LineQueries q;
+    q.otherDetail =
+        QStringLiteral("SELECT OtherDetailInfo.OtherDetail, VoucherDetails.PatientValue") + key +
+        QStringLiteral(" FROM VoucherDetails INNER JOIN OtherDetailInfo ON "
+                       "VoucherDetails.OtherDetailID = OtherDetailInfo.OtherDetailID WHERE ") +
+        lines + QStringLiteral(" AND (VoucherDetails.Type = 'OTHERDETAIL')") + order;
+    q.advised = QStringLiteral("SELECT SegmentInfo.SegmentTitle, SegmentGroupInfo.SegmentGroup") +
+                key + segments + lines +
+                QStringLiteral(" AND (VoucherDetails.Type IN ('ADVISED','THERAPY'))") + order;
+    q.avoid = QStringLiteral("SELECT COALESCE(SegmentInfo.SegmentTitleUrdu, "
+                             "SegmentInfo.SegmentTitle) AS SegmentTitle") +
+              key + segments + lines + QStringLiteral(" AND (VoucherDetails.Type IN ('AVOID'))") +
+              order;
+    q.medicine =
+        QStringLiteral("SELECT vw_ProductsInfo.ProductTitle, COALESCE(DoseInfo.DoseNameUrdu, "
+                       "DoseInfo.DoseName) AS DoseName, VoucherDetails.Quantity") +
+        key +
+        QStringLiteral(" FROM VoucherDetails INNER JOIN DoseInfo ON VoucherDetails.DoseID = "
+                       "DoseInfo.DoseID INNER JOIN vw_ProductsInfo ON VoucherDetails.ProductID = "
+                       "vw_ProductsInfo.ProductID WHERE ") +
+        lines + QStringLiteral(" AND (VoucherDetails.Type = 'PRESCRIPTION')") + order;
+    return q;
+}
+
+// The five sub-reports in their binding order; "rpt_Advised.rpt" and "rpt_Therapy.rpt"
+// both get the advice and therapy lines.
+void addLines(printing::VoucherPrint& job, const db::Connection& connection, const LineQueries& q,
+              const QVariantList& params)
+{
+    const QString queries[] = {q.otherDetail, q.advised, q.advised, q.avoid, q.medicine};
+    for (int i = 0; i < printing::kPrescriptionSubreports.size(); ++i)
+        job.subreports.emplace_back(
+            printing::kPrescriptionSubreports[i],
+            [connection, sql = queries[i], params] { return connection.execute(sql, params); });
+}
+
+// Formula 4 is the style's Boolean: true for every style but the first.
+void styleFlag(report::Report& report, int styleIndex)
+{
+    report.setFormula(4, styleIndex != 0);
+}
+
+} // namespace
+
+PrintStyleMap gridPrescriptionStyles()
+{
+    return {{QStringLiteral("rpt_OAVoucher"), false, false},
+            {QStringLiteral("rpt_OAVoucher"), false, false},
+            {QStringLiteral("rpt_OAVoucher3"), true, true},
+            {QStringLiteral("rpt_OAVoucher4"), false, false}};
+}
+
+QString prescriptionCriteriaLine(const ui::DataCombo& patients, const QDate& date)
+{
+    std::optional<std::pair<QString, QString>> patient;
+    if (patients.hasChosenRow())
+        patient = std::make_pair(patients.boundValue().toString(), patients.text());
+    return printing::prescriptionCriteria(patient, date);
+}
+
+bool printPrescription(const db::Connection& connection, qint32 voucherId,
+                       const PrintStyleMap& styles, const PrescriptionPrintRequest& request)
+{
+    const QVariantList params{voucherId};
+    const LineQueries q = lineQueries(QStringLiteral("VoucherDetails.VoucherID = ?"), false);
+    const QString therapyTitles = printing::joinTitles(connection.execute(q.advised, params));
+    const QString avoidTitles = printing::joinTitles(connection.execute(q.avoid, params));
+
+    const int index = request.styleIndex;
+    const PrintStyle style = index >= 0 && index < styles.size() ? styles[index] : PrintStyle();
+    printing::VoucherPrint job;
+    job.design = style.design;
+    job.title = kPrescriptionTitle;
+    job.main = connection.execute(mainQuery(QStringLiteral("Voucher.VoucherID = ?")), params);
+    addLines(job, connection, q, params);
+    job.formulas = [&](report::Report& report) {
+        printing::HeadingFormulas(report, style.urduHeading ? printing::UrduInstructionHeading
+                                                            : request.criteriaLine);
+        styleFlag(report, index);
+        if (style.joinedTitles)
+            printing::setJoinedTitles(report, therapyTitles, avoidTitles);
+    };
+    job.autoPrint = request.printAtOnce;
+    job.wideScreenZoom = 120;
+    const printing::PrintOutcome outcome = printing::printVoucher(job);
+    return outcome == printing::PrintOutcome::Printed ||
+           outcome == printing::PrintOutcome::Previewed;
+}
+
+bool printPatientHistory(const db::Connection& connection, qint64 patientId,
+                         const PrescriptionPrintRequest& request)
+{
+    const QVariantList params{patientId};
+    printing::VoucherPrint job;
+    job.design = QStringLiteral("rpt_OAVoucher2");
+    job.title = kPrescriptionTitle;
+    job.main = connection.execute(mainQuery(QStringLiteral("Voucher.PatientID = ?")), params);
+    addLines(job, connection,
+             lineQueries(QStringLiteral("VoucherDetails.VoucherID IN (SELECT VoucherID FROM "
+                                        "Voucher WHERE PatientID = ?)"),
+                         true),
+             params);
+    job.formulas = [&](report::Report& report) {
+        printing::HeadingFormulas(report, request.criteriaLine);
+        styleFlag(report, request.styleIndex);
+    };
+    job.autoPrint = request.printAtOnce;
+    job.wideScreenZoom = 120;
+    const printing::PrintOutcome outcome = printing::printVoucher(job);
+    return outcome == printing::PrintOutcome::Printed ||
+           outcome == printing::PrintOutcome::Previewed;
+}
+
+} // namespace vouchers

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+namespace ui {
+class DataCombo;
+}
+
+namespace vouchers {
+
+inline const QString kPrescriptionTitle = QStringLiteral("Patient OA Voucher Report");
+
+// One entry of a screen's PrintStyleMap.
+struct PrintStyle
+{
+    QString design;            // the report design; empty prints nothing
+    bool urduHeading = false;  // formula 2 is the Urdu heading instead of the criteria line
+    bool joinedTitles = false; // formula 1 of "rpt_Therapy.rpt" and "rpt_Avoid.rpt"
+};
+using PrintStyleMap = QVector<PrintStyle>;
+
+// The style map of the base prescription screen and the discharge sheet.
+PrintStyleMap gridPrescriptionStyles();
+
+// "Patient ID & Name : 12 - name, As On Date : 05-Jan-2024": the patient piece only when a
+// patient is chosen in the list.
+QString prescriptionCriteriaLine(const ui::DataCombo& patients, const QDate& date);
+
+// What one prescription print needs of its screen.
+struct PrescriptionPrintRequest
+{
+    int styleIndex = 0;
+    QString criteriaLine;
+    bool printAtOnce = false; // "Auto Print"
+};
+
+// The voucher's print in its style (PrintVoucher), through the printing protocol: printed at
+// once or previewed. False when nothing was printed (no data, which is told; a style without
+// a design; a failure, which is shown).
+bool printPrescription(const db::Connection& connection, qint32 voucherId,
+                       const PrintStyleMap& styles, const PrescriptionPrintRequest& request);
+
+// Every prescription voucher of one patient on the history design (PrintHistory).
+bool printPatientHistory(const db::Connection& connection, qint64 patientId,
+                         const PrescriptionPrintRequest& request);
+
+} // namespace vouchers

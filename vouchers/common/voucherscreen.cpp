@@ -1,0 +1,552 @@
+#include "voucherscreen.h"
+
+#include "core/services/formservices.h"
+#include "core/services/numbering.h"
+#include "environment.h"
+#include "platform/db/values.h"
+#include "platform/ui/datebox.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/numerickeyfilter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace vouchers {
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+VoucherScreen::VoucherScreen(QWidget* parent) : QWidget(parent)
+{
+    buildCommonControls();
+    connectCommonControls();
+    services::installFormKeys(this);
+}
+
+VoucherScreen::~VoucherScreen() = default;
+
+void VoucherScreen::buildCommonControls()
+{
+    m_commandBar = new QWidget(this);
+    m_commandBar->setObjectName(QStringLiteral("commandBar"));
+    cmd_New = makeButton(m_commandBar, "cmd_New", QStringLiteral("Ne&w"));
+    cmd_Edit = makeButton(m_commandBar, "cmd_Edit", QStringLiteral("&Edit"));
+    cmd_Delete = makeButton(m_commandBar, "cmd_Delete", QStringLiteral("&Delete"));
+    cmd_Print = makeButton(m_commandBar, "cmd_Print", QStringLiteral("&Print"));
+    cmd_Close = makeButton(m_commandBar, "cmd_Close", QStringLiteral("&Close"));
+    cmd_First = makeButton(m_commandBar, "cmd_First", QStringLiteral("&First"));
+    cmd_Previous = makeButton(m_commandBar, "cmd_Previous", QStringLiteral("Pre&vious"));
+    cmd_Next = makeButton(m_commandBar, "cmd_Next", QStringLiteral("Ne&xt"));
+    cmd_Last = makeButton(m_commandBar, "cmd_Last", QStringLiteral("&Last"));
+    cmd_Search = makeButton(m_commandBar, "cmd_Search", QStringLiteral("&History"));
+    auto* bar = new QHBoxLayout(m_commandBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {cmd_First, cmd_Previous, cmd_Next, cmd_Last})
+        bar->addWidget(b);
+    bar->addStretch(1);
+    for (QPushButton* b : {cmd_New, cmd_Edit, cmd_Delete, cmd_Print, cmd_Search, cmd_Close})
+        bar->addWidget(b);
+
+    txt_VNo = new QLineEdit(this);
+    txt_VNo->setObjectName(QStringLiteral("txt_VNo"));
+    txt_VNo->setMaxLength(10);
+    txt_VNo->setAlignment(Qt::AlignCenter);
+    ui::NumericKeyFilter::install(txt_VNo);
+    cmd_GO = makeButton(this, "cmd_GO", QStringLiteral("&Go"));
+    dtp_Date = new ui::DateBox(this);
+    dtp_Date->setObjectName(QStringLiteral("dtp_Date"));
+    chk_AutoPrint = new QCheckBox(QStringLiteral("Auto Print"), this);
+    chk_AutoPrint->setObjectName(QStringLiteral("chk_AutoPrint"));
+    Cbo_PrintStyle = new QComboBox(this);
+    Cbo_PrintStyle->setObjectName(QStringLiteral("Cbo_PrintStyle"));
+
+    stb_Message = new QStatusBar(this);
+    stb_Message->setObjectName(QStringLiteral("stb_Message"));
+    stb_Message->setSizeGripEnabled(false);
+    m_panel1 = new QLabel(stb_Message);
+    m_panel1->setObjectName(QStringLiteral("stb_Message_Panel1"));
+    stb_Message->addWidget(m_panel1, 1);
+}
+
+void VoucherScreen::connectCommonControls()
+{
+    on(cmd_New, &QPushButton::clicked, [this] { newOrSave(); });
+    on(cmd_Edit, &QPushButton::clicked, [this] { BeginEdit(); });
+    on(cmd_Delete, &QPushButton::clicked, [this] { DeleteVoucher(); });
+    on(cmd_Print, &QPushButton::clicked, [this] { printClicked(); });
+    on(cmd_Search, &QPushButton::clicked, [this] { historyClicked(); });
+    on(cmd_Close, &QPushButton::clicked, [this] {
+        if (m_mode == Browse)
+            closeScreen();
+        else
+            CancelEntry();
+    });
+    on(cmd_First, &QPushButton::clicked, [this] { Navigate(services::NavigateFirst); });
+    on(cmd_Previous, &QPushButton::clicked, [this] { Navigate(services::NavigatePrevious); });
+    on(cmd_Next, &QPushButton::clicked, [this] { Navigate(services::NavigateNext); });
+    on(cmd_Last, &QPushButton::clicked, [this] { Navigate(services::NavigateLast); });
+    on(cmd_GO, &QPushButton::clicked, [this] { GoToNumber(); });
+}
+
+// ---- Rights and buttons ----------------------------------------------------------------------
+
+bool VoucherScreen::hasRight(const QString& word) const
+{
+    return m_rights.contains(word, Qt::CaseSensitive);
+}
+
+void VoucherScreen::applyRights()
+{
+    m_rights = environment().rights(rightsKey());
+    m_mode = SetButtons(m_mode, m_nav.RecordCount);
+}
+
+int VoucherScreen::SetButtons(int newMode, double recordCount)
+{
+    ++m_buttonsGeneration;
+    // The History print is a print too: it follows the print right in every mode.
+    cmd_Search->setEnabled(hasRight(QStringLiteral("PRINT")));
+    if (newMode == Browse) {
+        const bool records = recordCount > 0;
+        for (QPushButton* b : {cmd_First, cmd_Previous, cmd_Next, cmd_Last})
+            b->setEnabled(records);
+        cmd_Edit->setEnabled(records && hasRight(QStringLiteral("EDIT")));
+        cmd_Delete->setEnabled(records && hasRight(QStringLiteral("DELETE")));
+        cmd_Print->setEnabled(records && hasRight(QStringLiteral("PRINT")));
+        cmd_New->setEnabled(hasRight(QStringLiteral("ADD NEW")));
+        cmd_Close->setEnabled(true);
+        cmd_New->setText(QStringLiteral("&New"));
+        cmd_Close->setText(QStringLiteral("&Close"));
+        cmd_Search->setText(QStringLiteral("&History"));
+        return newMode;
+    }
+    if (newMode == Edit || newMode == New) {
+        for (QPushButton* b :
+             {cmd_Edit, cmd_Delete, cmd_Print, cmd_First, cmd_Previous, cmd_Next, cmd_Last})
+            b->setEnabled(false);
+        // The save button follows the right of what it saves: an update the edit right, a
+        // new voucher the add right.
+        cmd_New->setEnabled(
+            hasRight(newMode == Edit ? QStringLiteral("EDIT") : QStringLiteral("ADD NEW")));
+        cmd_New->setText(newMode == Edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
+        cmd_Close->setText(QStringLiteral("&Cancel"));
+    }
+    return newMode;
+}
+
+void VoucherScreen::SetControls(int action)
+{
+    switch (action) {
+    case OpenControls:
+    case LockControls: {
+        const bool open = action == OpenControls;
+        dtp_Date->setEnabled(open);
+        txt_VNo->setEnabled(!open);
+        cmd_GO->setEnabled(!open);
+        chk_AutoPrint->setEnabled(true);
+        Cbo_PrintStyle->setEnabled(true);
+        break;
+    }
+    case ClearValues:
+        dtp_Date->setDate(settings().today);
+        txt_VNo->clear();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Activation, load and close --------------------------------------------------------------
+
+void VoucherScreen::LayoutScreen()
+{
+    const QPixmap background = environment().picture(QStringLiteral("reportGraphics"));
+    if (!background.isNull()) {
+        QPalette palette = this->palette();
+        palette.setBrush(QPalette::Window, background);
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+    if (QWidget* main = environment().mainWindow())
+        services::CenterForm(this, main);
+}
+
+void VoucherScreen::activated()
+{
+    guarded([this] {
+        if (!m_loaded) {
+            // The screen's Load: the rights, read once, and the layout.
+            m_rights = environment().rights(rightsKey());
+            m_loaded = true;
+            LayoutScreen();
+            if (!PrerequisiteCheck()) {
+                closeScreen();
+                return;
+            }
+            InitialLoad();
+            ApplyAutoPrintDefault();
+        }
+        focusIfEnabled(cmd_New);
+    });
+}
+
+void VoucherScreen::InitialLoad()
+{
+    setStatus(QStringLiteral("Please wait while loading previous Information..."));
+    QCoreApplication::processEvents();
+    FillCombo();
+    SetBaseQuery();
+    services::NavigateRecords(connection(), m_nav, QStringLiteral("Voucher"),
+                              QStringLiteral("VoucherID"), services::NavigateNewest);
+    m_mode = SetButtons(Browse, m_nav.RecordCount);
+    SetControls(LockControls);
+    PlaceGrids();
+    selectFirstPage();
+    ShowRecord();
+}
+
+void VoucherScreen::ApplyAutoPrintDefault()
+{
+    chk_AutoPrint->setChecked(settings().autoPrint);
+}
+
+bool VoucherScreen::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        // A screen of its own (not a child window) hears its activation here.
+        if (isWindow())
+            activated();
+        break;
+    case QEvent::ParentChange:
+        watchSubWindow();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+// Inside the main window's work area the child window tells when it becomes the active one.
+void VoucherScreen::watchSubWindow()
+{
+    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!window)
+        return;
+    connect(window, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                    activated();
+            });
+}
+
+void VoucherScreen::closeScreen()
+{
+    m_closing = true;
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        window->close();
+    else
+        close();
+    m_closing = false;
+}
+
+void VoucherScreen::closeEvent(QCloseEvent* event)
+{
+    if (m_mode != Browse) {
+        ui::showMessage(QStringLiteral("Current Entry Must be Save or Cancel ? "), ui::Buttons::Ok,
+                        ui::Icon::Information);
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---- Browsing --------------------------------------------------------------------------------
+
+void VoucherScreen::Navigate(int mode)
+{
+    const services::NavigateResult result = services::NavigateRecords(
+        connection(), m_nav, QStringLiteral("Voucher"), QStringLiteral("VoucherID"), mode);
+    if (result == services::NavigateResult::AtFirstRecord ||
+        result == services::NavigateResult::AtLastRecord)
+        return;
+    if (m_mode == Browse)
+        m_mode = SetButtons(Browse, m_nav.RecordCount);
+    ShowRecord();
+}
+
+void VoucherScreen::ShowRecord()
+{
+    SetControls(ClearValues);
+    setStatus(QStringLiteral("Record:") + db::plainNumber(m_nav.RecordPosition) + '/' +
+              db::plainNumber(m_nav.RecordCount));
+    if (m_nav.Rs.isEmpty())
+        return;
+    db::Recordset row = m_nav.Rs.clone();
+    showVoucher(row);
+}
+
+QString VoucherScreen::numberPart(const QString& voucherNo)
+{
+    const int hyphen = voucherNo.indexOf('-');
+    // Types are two letters; a longer type still shows the number after its hyphen.
+    return hyphen >= 0 ? voucherNo.mid(hyphen + 1) : voucherNo.mid(3);
+}
+
+void VoucherScreen::GoToNumber()
+{
+    const double number = db::numericValue(txt_VNo->text());
+    if (number <= 0) {
+        ui::showMessage(QStringLiteral("Invalid Voucher No..."), ui::Buttons::Ok,
+                        ui::Icon::Information);
+        focusIfEnabled(txt_VNo);
+        return;
+    }
+    const QString voucherNo = voucherPrefix() + '-' + db::plainNumber(number);
+    // Only the vouchers this screen browses are found.
+    QVariantList params{voucherNo};
+    params += m_nav.BaseParams;
+    const db::Recordset found = connection().execute(
+        QStringLiteral("SELECT VoucherID FROM Voucher WHERE VoucherNo = ? AND VoucherID IN "
+                       "(SELECT VoucherID FROM (") +
+            m_nav.BaseSQL + QStringLiteral(") NavSet) ORDER BY VoucherID"),
+        params);
+    if (found.isEmpty()) {
+        ui::showMessage(QStringLiteral("Sorry.. Voucher No Not Found..."), ui::Buttons::Ok,
+                        ui::Icon::Information);
+        focusIfEnabled(txt_VNo);
+        return;
+    }
+    Navigate(int(found.integer(QStringLiteral("VoucherID"))));
+    focusIfEnabled(cmd_New);
+}
+
+// ---- Numbering -------------------------------------------------------------------------------
+
+double VoucherScreen::NextVoucherNo()
+{
+    return double(numbering::nextVoucherNo(connection(), voucherPrefix()));
+}
+
+double VoucherScreen::NextPatientID()
+{
+    return numbering::nextPatientId(connection());
+}
+
+// ---- New, Edit, Cancel -----------------------------------------------------------------------
+
+void VoucherScreen::newOrSave()
+{
+    if (m_mode == Browse) {
+        BeginNew();
+        return;
+    }
+    BusyControls busy(this, {cmd_New});
+    if (m_mode == New)
+        SaveNew();
+    else
+        SaveUpdate();
+}
+
+void VoucherScreen::BeginNew()
+{
+    m_mode = SetButtons(New, m_nav.RecordCount);
+    SetControls(OpenControls);
+    SetControls(ClearValues);
+    txt_VNo->setText(db::plainNumber(NextVoucherNo()));
+    prepareNewEntry();
+    setStatus(QStringLiteral("Record:") + db::plainNumber(m_nav.RecordCount + 1) + '/' +
+              db::plainNumber(m_nav.RecordCount + 1));
+    PlaceGrids();
+    selectFirstPage();
+    QCoreApplication::processEvents();
+    focusIfEnabled(firstNewControl());
+}
+
+bool VoucherScreen::ConfirmEdit()
+{
+    if (m_nav.Rs.isEmpty()) {
+        ui::showMessage(QStringLiteral("Please Select The Proper Record."), ui::Buttons::Ok,
+                        ui::Icon::Information, QStringLiteral("Edit Validation"));
+        return false;
+    }
+    return ui::showMessage(QStringLiteral("Are you sure you want to Edit this Record..."),
+                           ui::Buttons::YesNo, ui::Icon::Information) == ui::Answer::Yes;
+}
+
+void VoucherScreen::BeginEdit()
+{
+    if (!ConfirmEdit())
+        return;
+    m_mode = SetButtons(Edit, m_nav.RecordCount);
+    SetControls(OpenControls);
+    PlaceGrids();
+    selectFirstPage();
+    focusIfEnabled(firstEditControl());
+}
+
+void VoucherScreen::CancelEntry()
+{
+    ui::Message question;
+    question.text = QStringLiteral("Cancel the Current Voucher???");
+    question.title = QStringLiteral("Voucher Cancellation");
+    question.icon = ui::Icon::Question;
+    question.buttons = ui::Buttons::YesNo;
+    question.defaultButton = ui::Answer::Yes;
+    if (ui::showMessage(question) != ui::Answer::Yes)
+        return;
+    m_mode = SetButtons(Browse, m_nav.RecordCount);
+    SetControls(LockControls);
+    PlaceGrids();
+    selectFirstPage();
+    ShowRecord();
+    focusIfEnabled(cmd_New);
+}
+
+void VoucherScreen::finishSave()
+{
+    m_mode = SetButtons(Browse, m_nav.RecordCount);
+    SetControls(LockControls);
+    PlaceGrids();
+    selectFirstPage();
+    FillCombo();
+    ShowRecord();
+}
+
+// ---- Delete ----------------------------------------------------------------------------------
+
+bool VoucherScreen::ConfirmDelete()
+{
+    ui::Message question;
+    question.text = QStringLiteral("Are you sure you want to Delete this Record...");
+    question.title = QStringLiteral("Delete Confirmation");
+    question.icon = ui::Icon::Critical;
+    question.buttons = ui::Buttons::YesNo;
+    question.defaultButton = ui::Answer::No;
+    return ui::showMessage(question) == ui::Answer::Yes;
+}
+
+void VoucherScreen::DeleteVoucher()
+{
+    if (m_nav.Rs.isEmpty() || !ConfirmDelete())
+        return;
+    BusyControls busy(this, {cmd_Delete});
+    const qint32 key = m_nav.CurrentID;
+    try {
+        db::Connection db = connection();
+        db::Transaction transaction(db);
+        db.execute(QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherID = ?"), {key});
+        db.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {key});
+        transaction.commit();
+    } catch (const std::exception& error) {
+        // Rolled back: the voucher stays, shown as it was.
+        services::ShowError(error);
+        return;
+    }
+    // The neighbour by the counters as they stood before the delete.
+    int move = services::NavigateNewest;
+    if (key > m_nav.MinID)
+        move = services::NavigatePrevious;
+    else if (key < m_nav.MaxID)
+        move = services::NavigateNext;
+    services::NavigateRecords(connection(), m_nav, QStringLiteral("Voucher"),
+                              QStringLiteral("VoucherID"), move);
+    m_mode = SetButtons(Browse, m_nav.RecordCount);
+    ShowRecord();
+}
+
+// ---- Print and History -----------------------------------------------------------------------
+
+void VoucherScreen::printClicked()
+{
+    BusyControls busy(this, {cmd_Print, chk_AutoPrint});
+    PrintVoucher();
+}
+
+void VoucherScreen::historyClicked()
+{
+    if (!historyAllowed())
+        return;
+    BusyControls busy(this, {cmd_Search, chk_AutoPrint});
+    PrintHistory();
+}
+
+int VoucherScreen::printStyleIndex() const
+{
+    return std::max(0, Cbo_PrintStyle->currentIndex());
+}
+
+// ---- Helpers ---------------------------------------------------------------------------------
+
+void VoucherScreen::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        services::ShowError(error);
+    }
+}
+
+void VoucherScreen::focusIfEnabled(QWidget* control)
+{
+    if (control && services::CanTakeFocus(control))
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void VoucherScreen::setStatus(const QString& text)
+{
+    m_panel1->setText(text);
+}
+
+QString VoucherScreen::statusText() const
+{
+    return m_panel1->text();
+}
+
+db::Connection VoucherScreen::connection() const
+{
+    return vouchers::connection();
+}
+
+VoucherScreen::BusyControls::BusyControls(VoucherScreen* screen,
+                                          std::initializer_list<QWidget*> controls)
+    : m_screen(screen), m_generation(screen->m_buttonsGeneration)
+{
+    for (QWidget* control : controls) {
+        m_states.append({control, control->isEnabled()});
+        control->setEnabled(false);
+    }
+}
+
+VoucherScreen::BusyControls::~BusyControls()
+{
+    const bool buttonsSet = m_screen->m_buttonsGeneration != m_generation;
+    for (const auto& [control, enabled] : m_states) {
+        if (!control)
+            continue;
+        // The command buttons of a new mode are as SetButtons left them.
+        if (buttonsSet && qobject_cast<QPushButton*>(control.data()) &&
+            control->parentWidget() == m_screen->m_commandBar)
+            continue;
+        control->setEnabled(enabled);
+    }
+}
+
+} // namespace vouchers
