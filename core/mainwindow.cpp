@@ -107,6 +107,29 @@ private:
     QPixmap m_picture;
 };
 
+// A screen that closes itself (its own Close or OK button) closes its child window too.
+class CloseFollower : public QObject
+{
+public:
+    explicit CloseFollower(QMdiSubWindow* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            QPointer<QWidget> screen = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, m_window, [window = m_window, screen] {
+                if (screen && !screen->isVisible() && window->isVisible())
+                    window->close();
+            });
+        }
+        return false;
+    }
+
+private:
+    QMdiSubWindow* m_window;
+};
+
 MainWindow::PrinterChooser& printerChooser()
 {
     static MainWindow::PrinterChooser chooser;
@@ -169,11 +192,7 @@ MainWindow::MainWindow()
     buildMenu();
     buildToolbar();
     buildStatusBar();
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* window) {
-        if (window)
-            if (auto* screen = qobject_cast<ChildScreen*>(window->widget()))
-                screen->activated();
-    });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::notifyActivated);
     qApp->installEventFilter(this);
 
     // Load.
@@ -193,6 +212,8 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow()
 {
+    // The child windows go after this object's members: they must not report back.
+    disconnect(m_mdi, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     if (mainWindow() == this)
         setMainWindow(nullptr);
@@ -497,6 +518,15 @@ void MainWindow::showLoginWindow(QDialog* window, bool cascadeAfter)
         m_mdi->cascadeSubWindows();
 }
 
+void MainWindow::notifyActivated(QMdiSubWindow* window)
+{
+    if (!window || window == m_lastActivated)
+        return;
+    m_lastActivated = window;
+    if (auto* screen = qobject_cast<ChildScreen*>(window->widget()))
+        screen->activated();
+}
+
 QWidget* MainWindow::openScreen(const QString& name)
 {
     if (QMdiSubWindow* open = m_screens.value(name)) {
@@ -504,6 +534,7 @@ QWidget* MainWindow::openScreen(const QString& name)
             open->showNormal();
         m_mdi->setActiveSubWindow(open);
         open->raise();
+        notifyActivated(open);
         return open->widget();
     }
     if (!isScreenRegistered(name))
@@ -528,6 +559,8 @@ QWidget* MainWindow::openScreen(const QString& name)
         window->show();
     }
     m_mdi->setActiveSubWindow(window);
+    notifyActivated(window);
+    widget->installEventFilter(new CloseFollower(window));
     return widget;
 }
 

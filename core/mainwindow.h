@@ -90,6 +90,7 @@ private:
     void showLoginWindow(QDialog* window, bool cascadeAfter);
     void applyRightsToScreens();
     void updateKeyPanels();
+    void notifyActivated(QMdiSubWindow* window);
 
     QMdiArea* m_mdi;
     QToolBar* m_toolbar;
@@ -97,6 +98,7 @@ private:
     PictureList m_desktopPictures;
     PictureList m_toolbarPictures;
     QHash<QString, QPointer<QMdiSubWindow>> m_screens;
+    QPointer<QMdiSubWindow> m_lastActivated;
     bool m_activated = false;
     bool m_showsMainJpg = false;
     bool m_ending = false;

@@ -24,8 +24,10 @@ namespace {
 
 const QString kPassword = QStringLiteral("s3cret-Pass");
 
-const QList<login::RightsObjectDefinition> kObjects = {
-    {"General", "mnu_General"}, {"Doses", "mnuDoseInfo"}, {"", "line"}, {"Stock In", "mnuStockInVoucher"}};
+const QList<login::RightsObjectDefinition> kObjects = {{"General", "mnu_General"},
+                                                       {"Doses", "mnuDoseInfo"},
+                                                       {"", "line"},
+                                                       {"Stock In", "mnuStockInVoucher"}};
 
 // Runs check on the next modal window that opens, once the event loop gets to it.
 void onNextModal(std::function<void(QWidget*)> check)
@@ -162,8 +164,9 @@ private Q_SLOTS:
         QVERIFY(login::hasAdministrator(c));
         QCOMPARE(login::readRightsObjects(c).size(), kObjects.size());
         QCOMPARE(login::readRightsObjects(c)[1].key, QString("mnuDoseInfo"));
-        QCOMPARE(c.execute("SELECT MenuName FROM RightsObjects WHERE ObjectId = 4").text("MenuName"),
-                 QString("mnuStockInVoucher"));
+        QCOMPARE(
+            c.execute("SELECT MenuName FROM RightsObjects WHERE ObjectId = 4").text("MenuName"),
+            QString("mnuStockInVoucher"));
         QCOMPARE(login::users(c).value(0).letters, QString("QQQQ"));
 
         QCOMPARE(login::authenticate(c, "ADMIN", kPassword), std::optional<int>(1));
@@ -265,7 +268,8 @@ private Q_SLOTS:
         // Given up: not connected, and not asked again.
         settings.save();
         login::Login other;
-        onNextModal([](QWidget* window) { window->findChild<QPushButton*>("cmd_Cancel")->click(); });
+        onNextModal(
+            [](QWidget* window) { window->findChild<QPushButton*>("cmd_Cancel")->click(); });
         QVERIFY(!other.Connected());
         QVERIFY(!other.Connected());
     }
