@@ -175,7 +175,9 @@ double runPostgres(const QString& server, int vouchers, int repeat)
     try {
         db::Connection c = login::createDatabase("postgresql:" + server + " dbname=" + name);
         fill(c, vouchers);
-        c.execute("ANALYZE");
+        // Settle the new tables first: the background clean-up after a bulk load writes to
+        // the server's log, which makes the navigator count again.
+        c.execute("VACUUM ANALYZE");
         const double worst = run(c, "postgresql", repeat);
         c.close();
         drop();

@@ -205,8 +205,11 @@ private:
             if (base.overTableAlone && mode == NavigateNext)
                 return previousPosition + 1;
         }
+        // SQLite would walk the table's rows by key range; a plus sign on the key keeps it on
+        // the narrower index that the filter uses. PostgreSQL plans the range well itself.
+        const QString keyTerm = c.engine() == db::Engine::SQLite ? '+' + key : key;
         const QString count = QStringLiteral("Select Count(*) as RecCount") + navSet() +
-                              QStringLiteral(" Where ") + key;
+                              QStringLiteral(" Where ") + keyTerm;
         if (current - s.MinID <= s.MaxID - current)
             return firstNumber(c, count + QStringLiteral("<=?"),
                                base.params + QVariantList{current});
