@@ -110,7 +110,8 @@ QList<QWidget*> AddressRegister::afterGridTabControls() const
 
 QList<QWidget*> AddressRegister::entryControls() const
 {
-    return RegisterScreen::entryControls() << Pic_Footer << cmd_BrowseF;
+    // The picture box takes no input; it stays enabled so the picture keeps its colours.
+    return RegisterScreen::entryControls() << cmd_BrowseF;
 }
 
 void AddressRegister::setControls(int state)

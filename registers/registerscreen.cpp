@@ -209,7 +209,10 @@ void RegisterScreen::buildControls()
         auto* box = new services::UrduTextBox(this);
         box->setObjectName(QStringLiteral("txt_TitleUrdu"));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        box->setFixedHeight(64);
+        QFont urdu = box->font();
+        urdu.setPointSize(18);
+        box->setFont(urdu);
+        box->setFixedHeight(72);
         limitLength(box, m_spec.urduTitleMaxLength);
         selectAllOnFocus(box);
         txt_TitleUrdu = box;
@@ -275,6 +278,8 @@ void RegisterScreen::applyBackground()
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
+    // The record shown in Browse stays readable in its locked boxes.
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x40, 0x40, 0x40));
     const QPixmap picture =
         environment().picture ? environment().picture(m_spec.background) : QPixmap();
     if (!picture.isNull())
@@ -562,6 +567,8 @@ void RegisterScreen::markLastGridRow(const ScrollRule& rule)
     // The grid marks its last line; the record shown stays the one just saved.
     m_gridQuiet = true;
     Grid->setRow(last);
+    // On the title column: the hidden key column would keep the arrow keys from moving on.
+    Grid->setCol(1);
     m_gridQuiet = false;
     if (last - Grid->topRow() > rule.beyond)
         Grid->setTopRow(last - rule.back);

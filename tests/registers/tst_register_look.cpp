@@ -1,0 +1,97 @@
+// How three registers look with a few rows: the dose register with Urdu names, the address
+// register with a footer picture and the segment register under a group. The pictures are
+// written to TIBRA_SCREENSHOT_DIR when it is set, for a person to look at.
+#include "fixture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+using fixture::Register;
+
+namespace {
+
+void save(QWidget* screen, const QString& name)
+{
+    const QImage picture = screen->grab().toImage();
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.width() > 400 && picture.height() > 250);
+    const QString folder = qEnvironmentVariable("TIBRA_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        QVERIFY(picture.save(QDir(folder).filePath(name + ".png")));
+    }
+}
+
+QByteArray footerPicture()
+{
+    QImage image(400, 80, QImage::Format_RGB32);
+    image.fill(QColor(0x20, 0x60, 0xA0));
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    p.setFont(QFont("DejaVu Sans", 20, QFont::Bold));
+    p.drawText(image.rect(), Qt::AlignCenter, "City Clinic, Mall Road");
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+} // namespace
+
+class TestRegisterLook : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void doses()
+    {
+        Register r("sqlite", "frm_DoseInfo", [](db::Connection& c) {
+            const QStringList names{"Once a day", "Twice a day", "Three times a day",
+                                    "Before meals"};
+            const QStringList urdu{
+                QString::fromUtf8("دن میں ایک بار"), QString::fromUtf8("دن میں دو بار"),
+                QString::fromUtf8("دن میں تین بار"), QString::fromUtf8("کھانے سے پہلے")};
+            for (int i = 0; i < names.size(); ++i)
+                c.execute("INSERT INTO DoseInfo (DoseCode, DoseName, DoseNameUrdu, Remarks, "
+                          "Discontinue) VALUES (?, ?, ?, '', 0)",
+                          {i + 2, names[i], urdu[i]});
+        });
+        QCOMPARE(r.text("txt_TitleUrdu"), QString::fromUtf8("کھانے سے پہلے"));
+        save(r.screen, "frm_DoseInfo");
+    }
+
+    void addresses()
+    {
+        const QByteArray picture = footerPicture();
+        Register r("sqlite", "frm_AddressInfo", [&](db::Connection& c) {
+            c.execute("INSERT INTO AddressInfo (AddressCode, Address, Remarks, Discontinue) "
+                      "VALUES (1, 'Main Hospital', '', 0)");
+            c.execute("INSERT INTO AddressInfo (AddressCode, Address, Remarks, Discontinue, "
+                      "FooterImage) VALUES (2, 'City Clinic', ?, 0, ?)",
+                      {QString::fromUtf8("مال روڈ لاہور"), picture});
+        });
+        QCOMPARE(r.find<QWidget>("Pic_Footer")->property("pixmap").isNull(), false);
+        save(r.screen, "frm_AddressInfo");
+    }
+
+    void segments()
+    {
+        Register r("sqlite", "frm_SegmentsInfo", [](db::Connection& c) {
+            const QStringList titles{"Rest for a week", "Walk daily", "Avoid lifting",
+                                     "Physiotherapy"};
+            for (int i = 0; i < titles.size(); ++i)
+                c.execute("INSERT INTO SegmentInfo (SegmentCode, SegmentTitle, SegmentTitleUrdu, "
+                          "SegmentGroupID, Remarks, Discontinue) VALUES (?, ?, '', 2, '', 0)",
+                          {i + 1, titles[i]});
+        });
+        QCOMPARE(r.gridColumn(1).size(), 4);
+        save(r.screen, "frm_SegmentsInfo");
+    }
+};
+
+QTEST_MAIN(TestRegisterLook)
+#include "tst_register_look.moc"
