@@ -310,8 +310,6 @@ void MainWindow::buildStatusBar()
     for (int i = 1; i <= 7; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("sbStatusBarPanel%1").arg(i));
-        panel->setFrameShape(QFrame::StyledPanel);
-        panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
         if (i <= 2) {
             bar->addWidget(panel, 1);
@@ -390,6 +388,12 @@ bool MainWindow::event(QEvent* event)
     const bool result = QMainWindow::event(event);
     if (event->type() == QEvent::WindowActivate && !m_activated)
         firstActivation();
+    // Without a window manager a window may never become active: being shown counts too.
+    if (event->type() == QEvent::Show && !m_activated)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_activated && isVisible())
+                firstActivation();
+        });
     return result;
 }
 

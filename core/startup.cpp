@@ -26,6 +26,9 @@ void Main()
     gLogin->setStartUpMode(true);
     gLogin->setRightsObjects(rightsObjects());
     gLogin->setMainMenu(main->SmartMenu());
+    // The connection of a log-in is the program's from that moment on.
+    QObject::connect(gLogin, &login::Login::loggedIn, main,
+                     [] { gConnection = gLogin->Connection(); });
     if (gLogin->Connected()) {
         gLogin->LoginForm()->show();
         return;

@@ -99,10 +99,11 @@ LoginWindow::LoginWindow(Login& login, QWidget* parent) : QDialog(parent), m_log
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&User name:"), m_userName);
     form->addRow(QStringLiteral("&Password:"), m_password);
+    form->addRow(QStringLiteral("Database:"), m_database);
     auto* databaseRow = new QHBoxLayout;
-    databaseRow->addWidget(m_database, 1);
+    databaseRow->addStretch();
     databaseRow->addWidget(database);
-    form->addRow(QStringLiteral("Database:"), databaseRow);
+    form->addRow(databaseRow);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
@@ -115,7 +116,8 @@ LoginWindow::LoginWindow(Login& login, QWidget* parent) : QDialog(parent), m_log
 void LoginWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    m_userName->setText(lastUserName());
+    const QString last = lastUserName();
+    m_userName->setText(last.isEmpty() ? kAdministratorName : last);
     m_password->clear();
     m_message->clear();
     showDatabase();
@@ -429,7 +431,7 @@ void RightsEditor::setObjects(const QList<RightsObject>& objects)
     for (int row = 0; row < m_objects.size(); ++row) {
         const RightsObject& o = m_objects[row];
         m_table->setItem(row, 0, new QTableWidgetItem(QString::number(o.id)));
-        auto* caption = new QTableWidgetItem(o.caption.trimmed());
+        auto* caption = new QTableWidgetItem(QString(o.caption).remove(QLatin1Char('&')).trimmed());
         caption->setToolTip(o.key);
         m_table->setItem(row, 1, caption);
         auto* combo = new QComboBox(m_table);
@@ -508,7 +510,7 @@ UsersWindow::UsersWindow(Login& login, QWidget* parent) : QDialog(parent), m_log
     auto* groupRow = new QHBoxLayout;
     groupRow->addWidget(m_group, 1);
     groupRow->addWidget(groupRights);
-    form->addRow(QStringLiteral("&Group:"), groupRow);
+    form->addRow(QStringLiteral("Group:"), groupRow);
     form->addRow(QStringLiteral("&Password:"), m_password);
     form->addRow(QStringLiteral("Password &again:"), m_confirm);
     auto* right = new QVBoxLayout;
