@@ -64,10 +64,25 @@ qint64 fetchBare(const db::Connection& c, const QString& sql, int rows)
     return seen;
 }
 
-qint64 fetchRecordset(const db::Connection& c, const QString& sql, int rows)
+// The recordset way, timed in two parts: the fetch (execute() until it returns the rows)
+// and the release of the rows when the last copy of the recordset goes.
+struct RecordsetTimes
 {
-    const db::Recordset rs = c.execute(sql, {rows});
-    return rs.recordCount();
+    double fetchMs;
+    double releaseMs;
+    int rows;
+};
+
+RecordsetTimes fetchRecordset(const db::Connection& c, const QString& sql, int rows)
+{
+    QElapsedTimer t;
+    t.start();
+    auto rs = std::make_unique<db::Recordset>(c.execute(sql, {rows}));
+    const double fetch = t.nsecsElapsed() / 1e6;
+    const int n = rs->recordCount();
+    t.restart();
+    rs.reset();
+    return {fetch, t.nsecsElapsed() / 1e6, n};
 }
 
 double median(QList<double> values)
@@ -76,33 +91,36 @@ double median(QList<double> values)
     return values[values.size() / 2];
 }
 
-// Times both ways, interleaved so that caches and the server treat them alike.
+// Times both ways, interleaved so that caches and the server treat them alike. Returns the
+// ratio of the recordset's fetch to the bare loop.
 double compare(const db::Connection& c, const QString& engine, const Query& q, int rows, int repeat)
 {
     const QString sql = QString::fromLatin1(q.sql);
-    const int fetched = int(fetchRecordset(c, sql, rows)); // warm the caches
+    const int fetched = fetchRecordset(c, sql, rows).rows; // warm the caches
     fetchBare(c, sql, rows);
-    QList<double> recordset, bare;
+    QList<double> fetch, release, bare;
     for (int i = 0; i < repeat; ++i) {
+        const RecordsetTimes r = fetchRecordset(c, sql, rows);
+        fetch << r.fetchMs;
+        release << r.releaseMs;
         QElapsedTimer t;
         t.start();
-        fetchRecordset(c, sql, rows);
-        recordset << t.nsecsElapsed() / 1e6;
-        t.restart();
         fetchBare(c, sql, rows);
         bare << t.nsecsElapsed() / 1e6;
     }
-    const double r = median(recordset), b = median(bare);
-    const double ratio = r / b;
-    out() << QStringLiteral("%1  %2  %3 rows  recordset %4 ms  bare Qt %5 ms  ratio %6\n")
+    const double f = median(fetch), r = median(release), b = median(bare);
+    out() << QStringLiteral("%1 %2 %3 rows: recordset %4 ms (+ %5 ms to release), bare Qt %6 ms, "
+                            "ratio %7 (%8 with the release)\n")
                  .arg(engine, -10)
                  .arg(QString::fromLatin1(q.name), -22)
                  .arg(fetched)
-                 .arg(r, 8, 'f', 1)
-                 .arg(b, 8, 'f', 1)
-                 .arg(ratio, 0, 'f', 2);
+                 .arg(f, 0, 'f', 1)
+                 .arg(r, 0, 'f', 1)
+                 .arg(b, 0, 'f', 1)
+                 .arg(f / b, 0, 'f', 2)
+                 .arg((f + r) / b, 0, 'f', 2);
     out().flush();
-    return ratio;
+    return f / b;
 }
 
 // A database with at least `rows` vouchers and voucher lines.

@@ -79,18 +79,28 @@ QString conninfoValue(const QString& conninfo, const QString& key)
     return {};
 }
 
-// SQLite hands dates back as their ISO text; give readers a real date for such a value.
-QVariant normaliseSqliteValue(const QVariant& value)
+// SQLite hands dates back as their ISO text ("yyyy-MM-dd"); give readers a real date for
+// such a value. Every text of every fetched row passes here, so the test is done by hand
+// rather than by a general parser.
+void normaliseSqliteValue(QVariant& value)
 {
     if (value.typeId() != QMetaType::QString)
-        return value;
-    const QString s = value.toString();
-    if (s.size() == 10 && s[4] == '-' && s[7] == '-' && s[0].isDigit() && s[9].isDigit()) {
-        const QDate date = QDate::fromString(s, Qt::ISODate);
-        if (date.isValid())
-            return date;
+        return;
+    const QString& s = *static_cast<const QString*>(value.constData());
+    if (s.size() != 10 || s[4] != u'-' || s[7] != u'-')
+        return;
+    int digits[8];
+    int n = 0;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        const char16_t ch = s[i].unicode();
+        if (ch < u'0' || ch > u'9')
+            return;
+        digits[n++] = ch - u'0';
     }
-    return value;
+    const QDate date(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+                     digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+    if (date.isValid())
+        value = date;
 }
 
 } // namespace
@@ -217,7 +227,11 @@ Recordset Connection::execute(const QString& sql, const QVariantList& params) co
         throw Error(QStringLiteral("The database connection is closed."), sql);
 
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    // Every row is copied out at once, so the driver's own cursor only moves forward. On
+    // PostgreSQL a forward-only query streams one result per row (libpq's single-row
+    // mode), whose small allocations interleave with the rows kept here and make the heap
+    // crawl; there the whole result comes in one piece and is read from it instead.
+    query.setForwardOnly(s.engine == Engine::SQLite);
     bool ok = true;
     if (params.isEmpty()) {
         ok = query.exec(sql);
@@ -230,7 +244,8 @@ Recordset Connection::execute(const QString& sql, const QVariantList& params) co
         }
     }
     check(ok, query, sql);
-    s.rowsAffected = query.numRowsAffected();
+    // A query changes no rows (PostgreSQL would count the rows it returned).
+    s.rowsAffected = query.isSelect() ? 0 : query.numRowsAffected();
 
     auto rows = QSharedPointer<Recordset::Rows>::create();
     if (query.isSelect()) {
@@ -243,14 +258,19 @@ Recordset Connection::execute(const QString& sql, const QVariantList& params) co
             rows->index.insert(name.toLower(), c);
         }
         const bool sqlite = s.engine == Engine::SQLite;
+        if (query.size() > 0) // known where the whole result came at once
+            rows->values.reserve(query.size());
         while (query.next()) {
             QVector<QVariant> row(columns);
             for (int c = 0; c < columns; ++c) {
-                // A Null is an invalid QVariant on both engines, never a typed zero.
-                if (query.isNull(c))
+                // The drivers hand a Null over as a typed null variant; it is kept as an
+                // invalid QVariant on both engines, never a typed zero.
+                QVariant v = query.value(c);
+                if (v.isNull())
                     continue;
-                const QVariant v = query.value(c);
-                row[c] = sqlite ? normaliseSqliteValue(v) : v;
+                if (sqlite)
+                    normaliseSqliteValue(v);
+                row[c] = std::move(v);
             }
             rows->values.push_back(std::move(row));
         }
