@@ -79,7 +79,7 @@ RegisterScreen::RegisterScreen(RegisterSpec spec, QWidget* parent)
     setObjectName(m_spec.screenName);
     setWindowTitle(m_spec.caption);
     // A fixed single border, no minimise or maximise box.
-    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 

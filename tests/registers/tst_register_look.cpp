@@ -1,7 +1,10 @@
 // How three registers look with a few rows: the dose register with Urdu names, the address
 // register with a footer picture and the segment register under a group. The pictures are
 // written to TIBRA_SCREENSHOT_DIR when it is set, for a person to look at.
+#include "core/mainwindow.h"
+#include "core/session.h"
 #include "fixture.h"
+#include "registers/registerscreens.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -90,6 +93,30 @@ private Q_SLOTS:
         });
         QCOMPARE(r.gridColumn(1).size(), 4);
         save(r.screen, "frm_SegmentsInfo");
+    }
+
+    // The dose register as the program shows it: inside the main window, on its background.
+    void inMainWindow()
+    {
+        testdb::TestDatabase database("sqlite");
+        fixture::Boxes boxes;
+        core::gConnection = database.connection();
+        registers::registerScreens();
+        {
+            core::MainWindow main;
+            main.resize(1000, 620);
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+            QWidget* screen = main.openScreen("frm_DoseInfo");
+            QVERIFY(screen);
+            QTRY_VERIFY(screen->findChild<QLineEdit*>("txt_Code")->text() == "1");
+            // A fixed single border: no minimise or maximise box.
+            QCOMPARE(screen->parentWidget()->windowFlags() & Qt::WindowMinMaxButtonsHint,
+                     Qt::WindowFlags());
+            save(&main, "main_frm_DoseInfo");
+        }
+        core::gConnection = db::Connection();
+        registers::setEnvironment({});
     }
 };
 

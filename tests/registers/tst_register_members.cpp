@@ -1,7 +1,9 @@
 // What each register does beyond the template, and the template's own flows that one register
 // shows for all: an empty table, the move after a delete, cancel and close, Enter, a failed
 // save, and a button that is busy while its action runs.
+#include "core/mainwindow.h"
 #include "core/screenregistry.h"
+#include "core/session.h"
 #include "fixture.h"
 #include "platform/ui/picturebox.h"
 #include "registers/registerscreens.h"
@@ -10,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using fixture::Register;
@@ -71,6 +75,41 @@ private Q_SLOTS:
             QVERIFY(screen->findChild<QWidget*>("cmd_New"));
         }
         QCOMPARE(registers::registerScreenNames().size(), 12);
+        registers::setEnvironment({});
+    }
+
+    // The main window opens a register in a child window of its own, once; the child window
+    // does not close while the register is in New.
+    void opensInMainWindow()
+    {
+        testdb::TestDatabase database("sqlite");
+        fixture::Boxes boxes;
+        core::gConnection = database.connection();
+        registers::registerScreens();
+        {
+            core::MainWindow main;
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+            auto* screen =
+                qobject_cast<registers::RegisterScreen*>(main.openScreen("frm_SegmentsInfo"));
+            QVERIFY(screen);
+            QTRY_VERIFY(screen->firstActivationDone());
+            QCOMPARE(screen->findChild<QComboBox*>("dbc_Group")->currentText(),
+                     QStringLiteral("Advice"));
+            QCOMPARE(main.openScreen("frm_SegmentsInfo"), screen);
+
+            auto* child = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+            QVERIFY(child);
+            QTest::mouseClick(screen->findChild<QPushButton*>("cmd_New"), Qt::LeftButton);
+            boxes.clear();
+            child->close();
+            QCOMPARE(boxes.texts(), QStringList{"Current Entry Must be Save or Cancel ? "});
+            QVERIFY(child->isVisible());
+            QTest::mouseClick(screen->findChild<QPushButton*>("cmd_Close"), Qt::LeftButton);
+            QTest::mouseClick(screen->findChild<QPushButton*>("cmd_Close"), Qt::LeftButton);
+            QTRY_VERIFY(!main.openScreens().contains("frm_SegmentsInfo"));
+        }
+        core::gConnection = db::Connection();
         registers::setEnvironment({});
     }
 
