@@ -293,7 +293,7 @@ QList<Kind> kinds()
          {},
          Direction::Out,
          DoseIn::DoseID},
-        {"prescription", "", 20, grid, gridLines, Direction::Out, DoseIn::DoseID},
+        {"prescription base layout", "", 20, grid, gridLines, Direction::Out, DoseIn::DoseID},
         {"discharge sheet", "DS", 4, grid + QList<Col>{C::InjuryDate, C::Examination, C::Diagnosis},
          gridLines, Direction::Out, DoseIn::DoseID},
         {"prescription layout 2",
@@ -407,11 +407,11 @@ private:
         return m_c.execute(sql).value(0).toLongLong();
     }
 
-    // A look-up register of the common shape: key, code, title, Remarks, Discontinue.
+    // A look-up register of the common shape: key and code numbered here, then each row's
+    // title, Remarks, Discontinue and the values of extraColumns. Returns the new keys.
     QList<int> writeRegister(BulkLoad& load, const QString& table, const QString& key,
                              const QString& code, const QString& title,
-                             const QList<QVariantList>& extras = {},
-                             const QStringList& extraColumns = {})
+                             const QList<QVariantList>& rows, const QStringList& extraColumns = {})
     {
         QStringList cols{key, code, title, QStringLiteral("Remarks"),
                          QStringLiteral("Discontinue")};
@@ -420,7 +420,7 @@ private:
         qint64 nextKey = maxOf(table, key) + 1;
         qint64 nextCode = maxOf(table, code) + 1;
         QList<int> keys;
-        for (const QVariantList& row : extras) {
+        for (const QVariantList& row : rows) {
             QVariantList values{nextKey, nextCode++};
             values += row;
             insert.add(values);

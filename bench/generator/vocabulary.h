@@ -83,10 +83,11 @@ QList<Test> tests();
 QList<const char*> testFindings();
 QList<ProductGroup> productGroups();
 const char* formName(Form form);
-const char* formUnit(Form form);        // a title of units()
-int formDefaultDose(Form form);         // index into doses()
-QList<Titled> voucherTypes();           // added prescription types ("DS" among them)
-QList<const char*> prescriptionTypes(); // the types the prescription layouts use
+const char* formUnit(Form form); // a title of units()
+int formDefaultDose(Form form);  // index into doses()
+QList<Titled> voucherTypes();    // added prescription types ("DS" among them)
+// The types the numbered-by-type layouts choose from; "OA" the most often.
+QList<const char*> prescriptionTypes();
 
 QList<const char*> maleNames();
 QList<const char*> femaleNames();
