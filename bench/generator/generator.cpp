@@ -399,12 +399,14 @@ private:
         return QString::fromUtf8(file.readAll());
     }
 
-    qint64 maxOf(const QString& table, const QString& column, const QString& where = {}) const
+    // The highest value of a column, 0 in an empty table. Table, column and condition are
+    // the generator's own constants; values of the condition are bound.
+    qint64 maxOf(const QString& table, const QString& column, const QString& where = {},
+                 const QVariantList& params = {}) const
     {
-        // Table and column names are the generator's own constants.
         const QString sql =
             QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2 %3").arg(column, table, where);
-        return m_c.execute(sql).value(0).toLongLong();
+        return m_c.execute(sql, params).value(0).toLongLong();
     }
 
     // A look-up register of the common shape: key and code numbered here, then each row's
@@ -506,7 +508,7 @@ private:
                     titles.append({t.title, nullptr});
             // Codes are numbered within the group.
             qint64 code = maxOf(QStringLiteral("SegmentInfo"), QStringLiteral("SegmentCode"),
-                                QStringLiteral("WHERE SegmentGroupID = %1").arg(groupKey)) +
+                                QStringLiteral("WHERE SegmentGroupID = ?"), {groupKey}) +
                           1;
             QList<int> keys;
             for (const voc::Titled& t : titles) {

@@ -339,15 +339,17 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(QString, rule);
         db::Connection& c = filled(engine).database->connection();
-        const QString ofType = type.isEmpty() ? "d.Type IS NULL" : "d.Type = '" + type + "'";
+        // Stock lines carry no Type; the others are picked by theirs.
+        const QString ofType = type.isEmpty() ? "d.Type IS NULL" : "d.Type = ?";
+        const QVariantList params = type.isEmpty() ? QVariantList() : QVariantList{type};
         const QString from =
             "SELECT COUNT(*) FROM VoucherDetails d JOIN Voucher v ON v.VoucherID = d.VoucherID "
             "WHERE " +
             ofType;
-        QVERIFY(count(c, from) > 0);
-        QCOMPARE(count(c, from + " AND NOT (" + rule + ")"), 0);
+        QVERIFY(count(c, from, params) > 0);
+        QCOMPARE(count(c, from + " AND NOT (" + rule + ")", params), 0);
         if (!type.isEmpty())
-            QCOMPARE(count(c, from + " AND d.InOrOut <> 'Out'"), 0);
+            QCOMPARE(count(c, from + " AND d.InOrOut <> 'Out'", params), 0);
     }
 
     // Numbers run 1, 2, 3, ... within each prefix in the order of the dates, which spread
