@@ -852,6 +852,11 @@ void RegisterScreen::SaveUpdate()
     }
     setButtons(Browse);
     m_nav.Rs.requery();
+    // Deleted on another workstation meanwhile: the newest record takes its place.
+    if (m_nav.Rs.isEmpty()) {
+        navigate(services::NavigateNewest);
+        applyButtons();
+    }
     fillGrid();
     if (m_spec.lastRowAfterUpdate)
         markLastGridRow(m_spec.scrollAfterSave);

@@ -130,6 +130,23 @@ private Q_SLOTS:
         QCOMPARE(r.screen->statusText(), QStringLiteral("New Record:1/1"));
     }
 
+    // A code beyond the box's usual two digits is shown and stored whole.
+    void threeDigitCode()
+    {
+        Register r("sqlite", "frm_DepartmentInfo", [](db::Connection& c) {
+            c.execute("INSERT INTO DepartmentInfo (DepartmentCode, DepartmentName, Discontinue) "
+                      "VALUES (99, 'Alpha', 0)");
+        });
+        r.click("cmd_New");
+        QCOMPARE(r.text("txt_Code"), QStringLiteral("100"));
+        r.type("txt_Title", "Beta");
+        r.click("cmd_New");
+        QCOMPARE(r.value("SELECT DepartmentCode FROM DepartmentInfo WHERE DepartmentName = 'Beta'")
+                     .toInt(),
+                 100);
+        QCOMPARE(r.text("txt_Code"), QStringLiteral("100"));
+    }
+
     void deleteMovesToNeighbour_data() { testdb::addEngineRows(); }
     void deleteMovesToNeighbour()
     {
