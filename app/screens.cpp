@@ -1,14 +1,83 @@
-// The one place where each area of the program registers its screens. An area adds its
-// registration call here (registers::registerScreens(), vouchers::registerScreens(), ...).
+// The one place where each area of the program registers its screens and is told how to
+// reach what the shell owns: the connection, the user's rights, the settings, the main
+// window and its status bar.
 #include "screens.h"
 
+#include "core/backup/screens.h"
+#include "core/mainwindow.h"
+#include "core/pictures.h"
+#include "core/printing/preview.h"
+#include "core/printing/protocol.h"
+#include "core/security.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "core/startup.h"
+#include "registers/registerscreens.h"
+#include "vouchers/common/environment.h"
+#include "vouchers/common/voucherscreens.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace app {
 
+namespace {
+
+QPixmap desktopPicture(const QString& key)
+{
+    if (const core::MainWindow* main = core::mainWindow())
+        return main->img_Desktop().picture(key);
+    static const core::PictureList builtIn = core::desktopPictures();
+    return builtIn.picture(key);
+}
+
+void connectPrinting()
+{
+    // A preview window opens maximised inside the main window's work area.
+    printing::setWindowPlacer([](QWidget* window) {
+        core::MainWindow* main = core::mainWindow();
+        if (!main) {
+            window->showMaximized();
+            return;
+        }
+        QMdiSubWindow* sub = main->mdiArea()->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    });
+    printing::setStatusHandler([](const QString& text) {
+        if (core::MainWindow* main = core::mainWindow())
+            main->setPanelText(2, text);
+    });
+}
+
+void connectVouchers()
+{
+    vouchers::VoucherEnvironment env;
+    env.connection = [] { return core::gConnection; };
+    env.rights = [](const QString& key) { return core::GetRights(key, core::currentUserCode()); };
+    env.userCode = [] { return core::currentUserCode(); };
+    env.settings = [] {
+        vouchers::VoucherSettings s;
+        s.defaultPrintStyle = core::gDefaultPrescriptionPrintStyle;
+        s.autoPrint = core::gAutoPrint != 0;
+        s.today = core::gToday;
+        return s;
+    };
+    env.mainWindow = []() -> QWidget* { return core::mainWindow(); };
+    env.picture = desktopPicture;
+    vouchers::setEnvironment(std::move(env));
+}
+
+} // namespace
+
 void registerAllScreens()
 {
+    connectPrinting();
+    connectVouchers();
     core::registerScreens();
+    registers::registerScreens();
+    vouchers::registerScreens();
+    backup::registerScreens(backup::ProgramConnection{[] { return core::gConnection; }, {}});
 }
 
 } // namespace app

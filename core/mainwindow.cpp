@@ -3,6 +3,7 @@
 #include "childscreen.h"
 #include "core/screenregistry.h"
 #include "platform/login/users.h"
+#include "platform/report/report.h"
 #include "security.h"
 #include "session.h"
 #include "settings.h"
@@ -675,8 +676,10 @@ void MainWindow::SelectDefaultPrinter()
         if (dialog.exec() == QDialog::Accepted)
             chosen = printer.printerName();
     }
-    if (chosen) // Cancel changes nothing
+    if (chosen) { // Cancel changes nothing
         setOption(kDefaultPrinterOption, *chosen);
+        report::setPrinterName(*chosen);
+    }
 }
 
 } // namespace core

@@ -1,6 +1,8 @@
 #include "settings.h"
 
+#include "core/printing/protocol.h"
 #include "platform/db/values.h"
+#include "platform/report/report.h"
 #include "session.h"
 
 #include <QSettings>
@@ -78,6 +80,10 @@ void LoadConfiguration()
 
     gShowMyToolBar = wholeOption(QStringLiteral("ShowMyToolBar"));
     gShowMySideToolBar = wholeOption(QStringLiteral("ShowMySideToolBar"));
+
+    // Every print reads these from the printing protocol.
+    printing::setPrintSettings({gCompanyName, gLetterHeadFooter, gTopMargin, gBotMargin});
+    report::setPrinterName(defaultPrinterName());
 }
 
 QVariant option(const QString& name, const QVariant& defaultValue)
