@@ -1069,8 +1069,12 @@ Counts generate(db::Connection& connection, const Options& options, const Progre
         LoadSettings settings(connection, options.fastLoad);
         counts = Clinic(connection, options, progress).run();
     }
-    // Fresh statistics, so that the first queries on the new data get good plans.
-    connection.execute(QStringLiteral("ANALYZE"));
+    // Fresh statistics, so that the first queries on the new data get good plans; on
+    // PostgreSQL also the vacuum that a settled database has had, so that benchmarks do not
+    // pay for the first visit of every new row.
+    connection.execute(connection.engine() == db::Engine::PostgreSQL
+                           ? QStringLiteral("VACUUM ANALYZE")
+                           : QStringLiteral("ANALYZE"));
     return counts;
 }
 
