@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace voucherstest {
@@ -44,6 +45,8 @@ public:
         vouchers::setEnvironment(env);
         ui::setMessageHandler([this](const ui::Message& message) {
             messages << message;
+            if (whileShown)
+                whileShown(message);
             if (message.buttons == ui::Buttons::YesNo)
                 return answers.isEmpty() ? ui::Answer::Yes : answers.takeFirst();
             return ui::Answer::Ok;
@@ -58,6 +61,9 @@ public:
     }
 
     db::Connection& db() { return database->connection(); }
+
+    // The rights text the screen reads from now on.
+    void setRights(const QString& rights) { m_rights = rights; }
 
     // Opens the screen as the main window would and lets its first activation run.
     vouchers::frm_OAVoucher& open()
@@ -142,6 +148,8 @@ public:
     std::unique_ptr<vouchers::frm_OAVoucher> screen;
     QList<ui::Message> messages;
     QList<ui::Answer> answers;
+    // Runs while a message box is up, before it is answered (the user acting meanwhile).
+    std::function<void(const ui::Message&)> whileShown;
     QStringList rightsKeys;
     QString nextFile;
     bool autoPrint = false;

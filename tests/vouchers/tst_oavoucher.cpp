@@ -1,5 +1,8 @@
+#include "core/childscreen.h"
+#include "core/mainwindow.h"
 #include "core/printing/frm_reportviewer.h"
 #include "core/printing/protocol.h"
+#include "core/security.h"
 #include "fixture.h"
 #include "platform/db/values.h"
 #include "platform/search/searchlist.h"
@@ -7,6 +10,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/picturebox.h"
 #include "vouchers/common/prescriptionprint.h"
+#include "vouchers/common/voucherscreens.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -129,6 +133,16 @@ private Q_SLOTS:
     void searchClosedWithoutChoice();
     void pictures_data() { testdb::addEngineRows(); }
     void pictures();
+    void linesScrollIntoView_data();
+    void linesScrollIntoView();
+    void updateKeepsLinesNotShown_data() { testdb::addEngineRows(); }
+    void updateKeepsLinesNotShown();
+    void secondClickWhileBusy_data();
+    void secondClickWhileBusy();
+    void shellActivatesAndRenewsRights_data() { testdb::addEngineRows(); }
+    void shellActivatesAndRenewsRights();
+    void enterMoves_data();
+    void enterMoves();
     void printStyles_data();
     void printStyles();
     void historyPrint_data() { testdb::addEngineRows(); }
@@ -742,6 +756,9 @@ void TestOAVoucher::codeBoxes()
 {
     QFETCH(QString, engine);
     Fixture f(engine);
+    // A code beyond the integer range must not find the row numbered 0.
+    f.db().execute(QStringLiteral("INSERT INTO DoseInfo (DoseID, DoseCode, DoseName, Discontinue) "
+                                  "VALUES (9, 0, 'Unnumbered', 0)"));
     f.open();
     f.click(QStringLiteral("cmd_New"));
     auto* item = f.find<DataCombo>(QStringLiteral("dbc_Item"));
@@ -998,6 +1015,268 @@ void TestOAVoucher::pictures()
         f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher WHERE VoucherImage3 IS NOT NULL")), 1);
 }
 
+void TestOAVoucher::linesScrollIntoView_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("topRow");
+    for (const QString& engine : testdb::engines()) {
+        auto row = [&](const char* name, const char* type, const char* grid, int page, int lines,
+                       int top) {
+            QTest::newRow(qPrintable(engine + '/' + name))
+                << engine << type << grid << page << lines << top;
+        };
+        row("other details, 11 lines", "OTHERDETAIL", "Grid_OtherDisease", 0, 11, 1);
+        row("other details, 12 lines", "OTHERDETAIL", "Grid_OtherDisease", 0, 12, 2);
+        row("advice, 8 lines", "ADVISED", "Grid_Advised", 1, 8, 2);
+        row("medicines, 7 lines", "PRESCRIPTION", "Grid", 4, 7, 1);
+        row("medicines, 8 lines", "PRESCRIPTION", "Grid", 4, 8, 2);
+        row("medicines, 20 lines", "PRESCRIPTION", "Grid", 4, 20, 14);
+    }
+}
+
+// A voucher's lines are loaded with the last ones in view.
+void TestOAVoucher::linesScrollIntoView()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, type);
+    QFETCH(QString, grid);
+    QFETCH(int, page);
+    QFETCH(int, lines);
+    QFETCH(int, topRow);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    const qint32 key = f.addVoucher(1, 1);
+    const QVariantMap columns = type == QLatin1String("OTHERDETAIL")
+                                    ? QVariantMap{{"OtherDetailID", 1}, {"PatientValue", "x"}}
+                                : type == QLatin1String("ADVISED")
+                                    ? QVariantMap{{"SegmentID", 1}}
+                                    : QVariantMap{{"ProductID", 1}, {"DoseID", 2}, {"Quantity", 1}};
+    for (int i = 0; i < lines; ++i)
+        f.addLine(key, type, columns);
+    f.open();
+    // The grid in front, a few lines high, then the voucher shown again.
+    f.find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(page);
+    auto* shown = f.find<FlexGrid>(grid);
+    shown->setFixedHeight(200);
+    QTest::qWait(20);
+    f.click(QStringLiteral("cmd_First"));
+    QCOMPARE(shown->rows(), lines + 1);
+    QCOMPARE(shown->topRow(), topRow);
+}
+
+// Lines of kinds this screen does not show (other layouts' lists, a medicine whose dose is a
+// segment) stay as they were when a voucher is updated here.
+void TestOAVoucher::updateKeepsLinesNotShown()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    const qint32 key = f.addVoucher(4, 1);
+    f.addLine(key, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 2}, {"Quantity", 5}});
+    f.addLine(key, "COMPLAINTS", {{"SegmentID", 1}});
+    f.addLine(key, "TESTS", {{"SegmentID", 2}, {"PatientValue", "Hb 12"}});
+    f.addLine(key, "PRESCRIPTION", {{"ProductID", 2}, {"SegmentID", 1}, {"Quantity", 3}});
+    f.addLine(key, "ADVISED", {{"SegmentID", 2}});
+    f.open();
+    QCOMPARE(f.find<FlexGrid>(QStringLiteral("Grid"))->rows(), 2);
+
+    f.click(QStringLiteral("cmd_Edit"));
+    f.find<QCheckBox>(QStringLiteral("Check4"))->click(); // the advice goes
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.screen->voucherMode(), int(vouchers::Browse));
+
+    auto lines = [&](const QString& condition) {
+        return f.count(QStringLiteral("SELECT COUNT(*) FROM VoucherDetails WHERE VoucherID = ? "
+                                      "AND ") +
+                           condition,
+                       {key});
+    };
+    QCOMPARE(lines(QStringLiteral("Type = 'ADVISED'")), 0);
+    QCOMPARE(lines(QStringLiteral("Type = 'PRESCRIPTION' AND DoseID = 2")), 1);
+    QCOMPARE(lines(QStringLiteral("Type = 'COMPLAINTS' AND SegmentID = 1")), 1);
+    QCOMPARE(lines(QStringLiteral("Type = 'TESTS' AND PatientValue = 'Hb 12'")), 1);
+    QCOMPARE(lines(QStringLiteral("Type = 'PRESCRIPTION' AND DoseID IS NULL AND SegmentID = 1 "
+                                  "AND Quantity = 3")),
+             1);
+}
+
+void TestOAVoucher::secondClickWhileBusy_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("again"); // the buttons clicked while it runs
+    QTest::addColumn<int>("prints");
+    QTest::addColumn<int>("vouchersAfter"); // of the two stored
+    const QStringList saveButtons{"cmd_New", "cmd_Print"};
+    for (const QString& engine : testdb::engines()) {
+        auto row = [&](const char* action, const QStringList& again, int prints, int after) {
+            QTest::newRow(qPrintable(engine + '/' + action))
+                << engine << action << again << prints << after;
+        };
+        row("print", {"cmd_Print"}, 1, 2);
+        row("history", {"cmd_Search"}, 1, 2);
+        row("delete", {"cmd_Delete"}, 0, 1);
+        row("save then auto print", saveButtons, 1, 3);
+        row("save telling the number", saveButtons, 0, 4); // one taken meanwhile
+    }
+}
+
+// A click that comes while a writing or printing action runs (through a message box or the
+// event loop) finds its buttons disabled: nothing is saved, deleted or printed twice, and
+// afterwards the buttons are as the mode wants them.
+void TestOAVoucher::secondClickWhileBusy()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, action);
+    QFETCH(QStringList, again);
+    QFETCH(int, prints);
+    QFETCH(int, vouchersAfter);
+    Fixture f(engine);
+    f.addPatient(12, QStringLiteral("Ali"));
+    const qint32 first = f.addVoucher(1, 12);
+    f.addVoucher(2, 12);
+    f.autoPrint = action != QLatin1String("save telling the number");
+    int printed = 0;
+    bool clickedAgain = false;
+    auto clickAgain = [&] {
+        if (clickedAgain)
+            return;
+        clickedAgain = true;
+        for (const QString& name : again)
+            f.click(name);
+    };
+    report::setPrintHandler([&](const report::Report&, const QString&) {
+        ++printed;
+        clickAgain();
+        return true;
+    });
+    f.whileShown = [&](const ui::Message& message) {
+        if (message.text.startsWith(QLatin1String("Voucher Saved as")) ||
+            message.title == QLatin1String("Delete Confirmation"))
+            clickAgain();
+    };
+    f.open();
+
+    if (action == QLatin1String("print")) {
+        f.click(QStringLiteral("cmd_Print"));
+    } else if (action == QLatin1String("history")) {
+        f.click(QStringLiteral("cmd_Search"));
+    } else if (action == QLatin1String("delete")) {
+        f.click(QStringLiteral("cmd_Delete"));
+    } else {
+        beginValidNew(f);
+        if (action == QLatin1String("save telling the number"))
+            f.addVoucher(3, 12); // another workstation takes the number meanwhile
+        f.click(QStringLiteral("cmd_New"));
+    }
+    report::setPrintHandler(nullptr);
+
+    QVERIFY(clickedAgain);
+    QCOMPARE(printed, prints);
+    QVERIFY(viewers().isEmpty());
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher")), vouchersAfter);
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher WHERE VoucherID = ?"), {first}),
+             1);
+    QCOMPARE(f.screen->voucherMode(), int(vouchers::Browse));
+    QCOMPARE(f.find<QPushButton>(QStringLiteral("cmd_New"))->text(), QStringLiteral("&New"));
+    for (const char* name :
+         {"cmd_New", "cmd_Edit", "cmd_Delete", "cmd_Print", "cmd_Search", "chk_AutoPrint"})
+        QVERIFY2(f.find(QLatin1String(name))->isEnabled(), name);
+}
+
+// Opened from the main window, the screen loads at its first activation; after a log-in as
+// another user the main window hands it the new user's rights.
+void TestOAVoucher::shellActivatesAndRenewsRights()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    f.addVoucher(1, 1);
+    vouchers::registerScreens();
+    core::MainWindow main;
+    QWidget* screen = main.openScreen(QStringLiteral("frm_OAVoucher"));
+    QVERIFY(qobject_cast<core::ChildScreen*>(screen));
+    auto* voucherScreen = static_cast<vouchers::VoucherScreen*>(screen);
+    QCOMPARE(voucherScreen->statusText(), QStringLiteral("Record:1/1"));
+    QCOMPARE(f.rightsKeys.size(), 1);
+    auto* newButton = screen->findChild<QPushButton*>(QStringLiteral("cmd_New"));
+    QVERIFY(newButton->isEnabled());
+
+    auto* rightsAware = dynamic_cast<core::RightsAware*>(screen);
+    QVERIFY(rightsAware);
+    f.setRights(QStringLiteral("ALLOWED, PRINT"));
+    rightsAware->applyRights();
+    QVERIFY(!newButton->isEnabled());
+    QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("cmd_Edit"))->isEnabled());
+    QVERIFY(screen->findChild<QWidget*>(QStringLiteral("cmd_Print"))->isEnabled());
+}
+
+void TestOAVoucher::enterMoves_data()
+{
+    addEngineColumn();
+    QTest::addColumn<int>("page"); // -1: the header
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("message");
+    struct Row
+    {
+        const char* name;
+        int page;
+        const char* box;
+        const char* typed;
+        const char* focus;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"disease code, no row", 0, "txt_DiseasesCode", "99", "dbc_Diseases", ""},
+        {"disease code, a row", 0, "txt_DiseasesCode", "11", "txt_PatientValue", ""},
+        {"patient value adds", 0, "txt_PatientValue", "x", "dbc_Diseases",
+         "Diseses / Other Detail Title is Missing..."},
+        {"group code, no row", 1, "txt_GroupAdvised", "99", "dbc_GroupAdvised", ""},
+        {"group code, a row", 2, "txt_GroupTherapy", "2", "txt_CategoryTherapy", ""},
+        {"segment code, no row", 3, "txt_CategoryAvoid", "7", "dbc_CategoryAvoid", ""},
+        {"item code, no row", 4, "txt_ItemCode", "999", "dbc_Item", ""},
+        {"item code, a row", 4, "txt_ItemCode", "101", "txt_DoseCode", ""},
+        {"dose code, no row", 4, "txt_DoseCode", "9", "dbc_Dose", ""},
+        {"dose code, a row", 4, "txt_DoseCode", "2", "txt_Days", ""},
+        {"days add", 4, "txt_Days", "3", "dbc_Item", "Item Name or Title is Missing..."},
+        {"charge box moves on", -1, "txt_Amount", "5", "txt_Revisit", ""},
+        {"age moves on", -1, "txt_Age", "30", "Cbo_Gender", ""},
+    };
+    for (const QString& engine : testdb::engines())
+        for (const Row& row : rows)
+            QTest::newRow(qPrintable(engine + '/' + row.name))
+                << engine << row.page << row.box << row.typed << row.focus << row.message;
+}
+
+// Enter first moves to the next control; a box with a target of its own then decides where
+// the focus ends.
+void TestOAVoucher::enterMoves()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, page);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, focus);
+    QFETCH(QString, message);
+    Fixture f(engine);
+    f.open();
+    f.click(QStringLiteral("cmd_New"));
+    if (page >= 0)
+        f.find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(page);
+    f.type(box, typed);
+    f.messages.clear();
+    QTest::keyClick(f.find(box), Qt::Key_Return);
+    QCOMPARE(f.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY2(f.find(focus)->hasFocus(), qPrintable(focused ? focused->objectName() : "none"));
+}
+
 void TestOAVoucher::printStyles_data()
 {
     QTest::addColumn<QString>("engine");
@@ -1014,6 +1293,8 @@ void TestOAVoucher::printStyles_data()
             << engine << 2 << "rpt_OAVoucher3" << true << true;
         QTest::newRow(qPrintable(engine + "/Style 4"))
             << engine << 3 << "rpt_OAVoucher4" << false << true;
+        QTest::newRow(qPrintable(engine + "/no style chosen"))
+            << engine << -1 << "rpt_OAVoucher" << false << false;
     }
 }
 

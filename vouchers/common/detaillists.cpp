@@ -19,25 +19,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace vouchers {
 
 namespace {
 
-// Event handlers of the lists show an unexpected error and let the program go on.
-void safely(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        services::ShowError(error);
-    }
-}
-
 template <typename Sender, typename Signal>
 void onSignal(Sender* sender, Signal signal, QObject* context, std::function<void()> handler)
 {
-    QObject::connect(sender, signal, context, [handler] { safely(handler); });
+    QObject::connect(sender, signal, context, [handler] { guarded(handler); });
 }
 
 QLineEdit* codeBox(QWidget* parent, const QString& name, int maxLength)
@@ -59,12 +50,6 @@ ui::DataCombo* pickList(QWidget* parent, const QString& name)
     return list;
 }
 
-void focusIfEnabled(QWidget* control)
-{
-    if (control && services::CanTakeFocus(control))
-        control->setFocus(Qt::OtherFocusReason);
-}
-
 void setTextIfOther(QLineEdit* box, const QString& text)
 {
     if (box->text() != text)
@@ -81,7 +66,7 @@ void searchOnKey(GridVoucherScreen* screen, ui::DataCombo* list,
                          const bool enter = key.key == Qt::Key_Return || key.key == Qt::Key_Enter;
                          if (key.key != Qt::Key_F1 && !(enter && !list->hasChosenRow()))
                              return;
-                         safely([&] {
+                         guarded([&] {
                              const QVariant chosen = openSearch();
                              if (!chosen.isValid())
                                  return;
@@ -100,7 +85,34 @@ QVariant codeToKeyValue(int key)
     return key == 0 ? QVariant() : QVariant(key);
 }
 
+// Code to key: the key of the row a code box's code names, an empty value (no row) for an
+// empty box, a code that names no row, or a number beyond the range of the codes.
+QVariant keyOfCode(const QString& code, const std::function<int(int code)>& lookUp)
+{
+    if (code.isEmpty())
+        return {};
+    const double value = db::roundHalfEven(db::numericValue(code));
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        return {};
+    return codeToKeyValue(lookUp(int(value)));
+}
+
 } // namespace
+
+void scrollToLastLines(ui::FlexGrid& grid, int rowsInView)
+{
+    if (grid.rows() <= rowsInView)
+        return;
+    // The rows just added are laid out first, so that the grid can scroll to them. The grid
+    // scrolls by a shown cell of the row: the key column is hidden, and a view does not
+    // scroll to a hidden cell (FlexGrid::setTopRow uses the first column).
+    grid.doItemsLayout();
+    int column = 0;
+    while (column < grid.cols() - 1 && grid.isColumnHidden(column))
+        ++column;
+    const int topRow = grid.rows() - (rowsInView - 1);
+    grid.scrollTo(grid.model()->index(topRow - 1, column), QAbstractItemView::PositionAtTop);
+}
 
 // ---- DetailList ------------------------------------------------------------------------------
 
@@ -194,15 +206,7 @@ bool DetailList::isLineInGrid(int column, const QVariant& key, const QString& me
     const QString text = keyText(key);
     for (int row = 1; row < m_grid->rows(); ++row)
         if (m_grid->textMatrix(row, column) == text)
-            return !refuse(message, false, focus);
-    return false;
-}
-
-bool DetailList::refuse(const QString& message, bool critical, QWidget* focus)
-{
-    ui::showMessage(message, ui::Buttons::Ok,
-                    critical ? ui::Icon::Critical : ui::Icon::Information);
-    focusIfEnabled(focus);
+            return !refuse(message, focus);
     return false;
 }
 
@@ -224,23 +228,25 @@ qint64 DetailList::keyOf(const QString& cell)
 void DetailList::load(const db::Connection& connection, qint32 voucherId)
 {
     m_grid->setRows(1);
-    db::Recordset lines = connection.execute(linesQuery(), {voucherId});
+    db::Recordset lines =
+        connection.execute(QStringLiteral("SELECT ") + lineColumns() + ' ' + lineSource() +
+                               QStringLiteral(" ORDER BY d.VoucherDetailID"),
+                           {voucherId});
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         QStringList cells;
-        for (int c = 0; c < lines.fieldCount(); ++c) {
-            const QVariant value = lines.value(c);
-            const bool number = value.typeId() == QMetaType::Double ||
-                                value.typeId() == QMetaType::Int ||
-                                value.typeId() == QMetaType::LongLong;
-            cells << (value.isNull() ? QString()
-                      : number       ? db::plainNumber(value.toDouble())
-                                     : value.toString());
-        }
+        for (int c = 0; c < lines.fieldCount(); ++c)
+            cells << shownValue(lines.value(c));
         m_grid->addItem(cells.join('\t'));
     }
-    // The last lines in view.
-    if (m_grid->rows() > visibleRows() + 1)
-        m_grid->setTopRow(m_grid->rows() - (visibleRows() - 1));
+    scrollToLastLines(*m_grid, rowsInView());
+}
+
+void DetailList::deleteShownLines(const db::Connection& connection, qint32 voucherId) const
+{
+    connection.execute(QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherDetailID IN "
+                                      "(SELECT d.VoucherDetailID ") +
+                           lineSource() + ')',
+                       {voucherId});
 }
 
 void DetailList::save(const db::Connection& connection, qint32 voucherId) const
@@ -290,10 +296,9 @@ OtherDetailList::OtherDetailList(GridVoucherScreen* screen)
     onSignal(txt_DiseasesCode, &QLineEdit::textChanged, this, [this] {
         if (!m_screen->isActive(txt_DiseasesCode))
             return;
-        const QString code = txt_DiseasesCode->text();
-        dbc_Diseases->setBoundValue(code.isEmpty() ? QVariant()
-                                                   : codeToKeyValue(services::GetOtherDetailID(
-                                                         connection(), db::codeValue(code))));
+        dbc_Diseases->setBoundValue(keyOfCode(txt_DiseasesCode->text(), [](int code) {
+            return services::GetOtherDetailID(connection(), code);
+        }));
     });
     onSignal(dbc_Diseases, &ui::DataCombo::change, this, [this] {
         setTextIfOther(txt_DiseasesCode,
@@ -318,7 +323,7 @@ OtherDetailList::OtherDetailList(GridVoucherScreen* screen)
     KeyHook::install(txt_PatientValue, [this](QKeyEvent* key) {
         if (!isEnter(key))
             return false;
-        safely([this] { add(); });
+        guarded([this] { add(); });
         return true;
     });
 }
@@ -367,11 +372,10 @@ QStringList OtherDetailList::lineCells() const
 bool OtherDetailList::validateEntryRow()
 {
     if (!dbc_Diseases->hasChosenRow())
-        return refuse(QStringLiteral("Diseses / Other Detail Title is Missing..."), true,
-                      dbc_Diseases);
+        return refuse(QStringLiteral("Diseses / Other Detail Title is Missing..."), dbc_Diseases,
+                      ui::Icon::Critical);
     if (txt_PatientValue->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Diseases Patient Value is Missing..."), false,
-                      txt_PatientValue);
+        return refuse(QStringLiteral("Diseases Patient Value is Missing..."), txt_PatientValue);
     return !isLineInGrid(
         0, dbc_Diseases->boundValue(),
         QStringLiteral("This Diseases or Other Detail Information Already has Been Entered..."),
@@ -390,12 +394,17 @@ void OtherDetailList::pullBackLine(int row)
     txt_PatientValue->setText(cell(row, 3).trimmed());
 }
 
-QString OtherDetailList::linesQuery() const
+QString OtherDetailList::lineColumns() const
+{
+    return QStringLiteral("d.OtherDetailID, o.OtherDetailCode, o.OtherDetail, d.PatientValue");
+}
+
+// Every line that names an other detail, whatever its type.
+QString OtherDetailList::lineSource() const
 {
     return QStringLiteral(
-        "SELECT d.OtherDetailID, o.OtherDetailCode, o.OtherDetail, d.PatientValue "
         "FROM VoucherDetails d INNER JOIN OtherDetailInfo o ON o.OtherDetailID = d.OtherDetailID "
-        "WHERE d.VoucherID = ? ORDER BY d.VoucherDetailID");
+        "WHERE d.VoucherID = ?");
 }
 
 void OtherDetailList::insertLine(const db::Connection& connection, qint32 voucherId, int row) const
@@ -429,10 +438,9 @@ SegmentList::SegmentList(GridVoucherScreen* screen, const QString& type, const Q
     onSignal(txt_Group, &QLineEdit::textChanged, this, [this] {
         if (!m_screen->isActive(txt_Group))
             return;
-        const QString code = txt_Group->text();
-        dbc_Group->setBoundValue(code.isEmpty() ? QVariant()
-                                                : codeToKeyValue(services::GetSegmentGroupID(
-                                                      connection(), db::codeValue(code))));
+        dbc_Group->setBoundValue(keyOfCode(txt_Group->text(), [](int code) {
+            return services::GetSegmentGroupID(connection(), code);
+        }));
     });
     onSignal(dbc_Group, &ui::DataCombo::change, this, [this] {
         setTextIfOther(txt_Group, dbc_Group->hasChosenRow()
@@ -446,11 +454,9 @@ SegmentList::SegmentList(GridVoucherScreen* screen, const QString& type, const Q
     onSignal(txt_Category, &QLineEdit::textChanged, this, [this] {
         if (!m_screen->isActive(txt_Category))
             return;
-        const QString code = txt_Category->text();
-        dbc_Category->setBoundValue(code.isEmpty()
-                                        ? QVariant()
-                                        : codeToKeyValue(services::GetSegmentID(
-                                              connection(), groupKey(), db::codeValue(code))));
+        dbc_Category->setBoundValue(keyOfCode(txt_Category->text(), [this](int code) {
+            return services::GetSegmentID(connection(), groupKey(), code);
+        }));
     });
     onSignal(dbc_Category, &ui::DataCombo::change, this, [this] { segmentChanged(); });
     searchOnKey(screen, dbc_Group,
@@ -468,7 +474,7 @@ SegmentList::SegmentList(GridVoucherScreen* screen, const QString& type, const Q
         if (!isEnter(key))
             return false;
         if (dbc_Category->hasChosenRow())
-            safely([this] { add(); });
+            guarded([this] { add(); });
         else
             focusIfEnabled(dbc_Category);
         return true;
@@ -557,10 +563,11 @@ QStringList SegmentList::lineCells() const
 bool SegmentList::validateEntryRow()
 {
     if (!dbc_Group->hasChosenRow())
-        return refuse(m_name + QStringLiteral(" Group Segment Title is Missing..."), true,
-                      dbc_Group);
+        return refuse(m_name + QStringLiteral(" Group Segment Title is Missing..."), dbc_Group,
+                      ui::Icon::Critical);
     if (!dbc_Category->hasChosenRow())
-        return refuse(m_name + QStringLiteral(" Segment Title is Missing..."), true, dbc_Category);
+        return refuse(m_name + QStringLiteral(" Segment Title is Missing..."), dbc_Category,
+                      ui::Icon::Critical);
     return !isLineInGrid(
         3, dbc_Category->boundValue(),
         QStringLiteral("This ") + m_name +
@@ -582,15 +589,19 @@ void SegmentList::pullBackLine(int row)
     txt_Category->setText(codeText(cell(row, 4)));
 }
 
-QString SegmentList::linesQuery() const
+QString SegmentList::lineColumns() const
 {
-    return QStringLiteral(
-               "SELECT s.SegmentGroupID, g.SegmentGroupCode, g.SegmentGroup, d.SegmentID, "
-               "s.SegmentCode, s.SegmentTitle FROM VoucherDetails d "
-               "INNER JOIN SegmentInfo s ON s.SegmentID = d.SegmentID "
-               "INNER JOIN SegmentGroupInfo g ON g.SegmentGroupID = s.SegmentGroupID "
-               "WHERE d.VoucherID = ? AND d.Type = '") +
-           type() + QStringLiteral("' ORDER BY d.VoucherDetailID");
+    return QStringLiteral("s.SegmentGroupID, g.SegmentGroupCode, g.SegmentGroup, d.SegmentID, "
+                          "s.SegmentCode, s.SegmentTitle");
+}
+
+QString SegmentList::lineSource() const
+{
+    return QStringLiteral("FROM VoucherDetails d "
+                          "INNER JOIN SegmentInfo s ON s.SegmentID = d.SegmentID "
+                          "INNER JOIN SegmentGroupInfo g ON g.SegmentGroupID = s.SegmentGroupID "
+                          "WHERE d.VoucherID = ? AND d.Type = '") +
+           type() + '\'';
 }
 
 void SegmentList::insertLine(const db::Connection& connection, qint32 voucherId, int row) const
@@ -624,10 +635,9 @@ MedicineList::MedicineList(GridVoucherScreen* screen)
     onSignal(txt_ItemCode, &QLineEdit::textChanged, this, [this] {
         if (!m_screen->isActive(txt_ItemCode))
             return;
-        const QString code = txt_ItemCode->text();
-        dbc_Item->setBoundValue(code.isEmpty() ? QVariant()
-                                               : codeToKeyValue(services::GetProductID(
-                                                     connection(), db::codeValue(code))));
+        dbc_Item->setBoundValue(keyOfCode(txt_ItemCode->text(), [](int code) {
+            return services::GetProductID(connection(), code);
+        }));
     });
     onSignal(dbc_Item, &ui::DataCombo::change, this, [this] {
         if (!dbc_Item->hasChosenRow()) {
@@ -643,10 +653,9 @@ MedicineList::MedicineList(GridVoucherScreen* screen)
     onSignal(txt_DoseCode, &QLineEdit::textChanged, this, [this] {
         if (!m_screen->isActive(txt_DoseCode))
             return;
-        const QString code = txt_DoseCode->text();
-        dbc_Dose->setBoundValue(code.isEmpty() ? QVariant()
-                                               : codeToKeyValue(services::GetDoseID(
-                                                     connection(), db::codeValue(code))));
+        dbc_Dose->setBoundValue(keyOfCode(txt_DoseCode->text(), [](int code) {
+            return services::GetDoseID(connection(), code);
+        }));
     });
     onSignal(dbc_Dose, &ui::DataCombo::change, this, [this] {
         setTextIfOther(txt_DoseCode, dbc_Dose->hasChosenRow()
@@ -659,7 +668,7 @@ MedicineList::MedicineList(GridVoucherScreen* screen)
     searchOnKey(screen, dbc_Dose, [screen] { return services::SearchDoses(connection(), screen); });
     KeyHook::install(txt_ItemCode, [this, screen](QKeyEvent* key) {
         if (key->key() == Qt::Key_F1) {
-            safely([&] {
+            guarded([&] {
                 const QVariant code = services::SearchProductCodes(connection(), screen);
                 if (code.isValid())
                     screen->actOn(txt_ItemCode, [&] { txt_ItemCode->setText(code.toString()); });
@@ -680,7 +689,7 @@ MedicineList::MedicineList(GridVoucherScreen* screen)
     KeyHook::install(txt_Days, [this](QKeyEvent* key) {
         if (!isEnter(key))
             return false;
-        safely([this] { add(); });
+        guarded([this] { add(); });
         return true;
     });
 }
@@ -769,11 +778,14 @@ QStringList MedicineList::lineCells() const
 bool MedicineList::validateEntryRow()
 {
     if (!dbc_Item->hasChosenRow())
-        return refuse(QStringLiteral("Item Name or Title is Missing..."), true, dbc_Item);
+        return refuse(QStringLiteral("Item Name or Title is Missing..."), dbc_Item,
+                      ui::Icon::Critical);
     if (!dbc_Dose->hasChosenRow())
-        return refuse(QStringLiteral("Dose Name or Title is Missing..."), true, dbc_Dose);
+        return refuse(QStringLiteral("Dose Name or Title is Missing..."), dbc_Dose,
+                      ui::Icon::Critical);
     if (db::numericValue(txt_Days->text()) <= 0)
-        return refuse(QStringLiteral("Prescription Days is Missing..."), true, txt_Days);
+        return refuse(QStringLiteral("Prescription Days is Missing..."), txt_Days,
+                      ui::Icon::Critical);
     return !isLineInGrid(0, dbc_Item->boundValue(),
                          QStringLiteral("This Item Name Already has Been Entered..."), dbc_Item);
 }
@@ -794,13 +806,17 @@ void MedicineList::pullBackLine(int row)
     txt_Days->setText(codeText(cell(row, 6)));
 }
 
-QString MedicineList::linesQuery() const
+QString MedicineList::lineColumns() const
 {
-    return QStringLiteral(
-        "SELECT d.ProductID, p.ProductCode, p.ProductTitle, d.DoseID, o.DoseCode, o.DoseName, "
-        "d.Quantity FROM VoucherDetails d INNER JOIN DoseInfo o ON o.DoseID = d.DoseID "
-        "INNER JOIN vw_ProductsInfo p ON p.ProductID = d.ProductID "
-        "WHERE d.VoucherID = ? AND d.Type = 'PRESCRIPTION' ORDER BY d.VoucherDetailID");
+    return QStringLiteral("d.ProductID, p.ProductCode, p.ProductTitle, d.DoseID, o.DoseCode, "
+                          "o.DoseName, d.Quantity");
+}
+
+QString MedicineList::lineSource() const
+{
+    return QStringLiteral("FROM VoucherDetails d INNER JOIN DoseInfo o ON o.DoseID = d.DoseID "
+                          "INNER JOIN vw_ProductsInfo p ON p.ProductID = d.ProductID "
+                          "WHERE d.VoucherID = ? AND d.Type = 'PRESCRIPTION'");
 }
 
 void MedicineList::insertLine(const db::Connection& connection, qint32 voucherId, int row) const

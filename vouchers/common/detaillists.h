@@ -21,6 +21,10 @@ namespace vouchers {
 
 class GridVoucherScreen;
 
+// Scrolls a grid that holds more than rowsInView rows (header included) so that its last
+// lines are in view: its top row becomes the row count minus (rowsInView - 1).
+void scrollToLastLines(ui::FlexGrid& grid, int rowsInView);
+
 // One detail list of a grid voucher screen: the entry row in which a line is composed, the
 // grid that holds the lines until the save, Add, Clear, the "Clear Grid" box and the pull-back
 // of a line into the entry row. The lines are written as VoucherDetails rows of one Type.
@@ -59,6 +63,9 @@ public:
 
     // Replaces the lines with the stored lines of a voucher.
     void load(const db::Connection& connection, qint32 voucherId);
+    // Deletes the stored lines of a voucher that load() shows, before an edited voucher's
+    // lines are written again; lines of kinds this list does not show stay.
+    void deleteShownLines(const db::Connection& connection, qint32 voucherId) const;
     // Writes one VoucherDetails row per line.
     void save(const db::Connection& connection, qint32 voucherId) const;
 
@@ -74,16 +81,16 @@ protected:
     // True while the entry row's pick list shows a text (a pull-back would overwrite it).
     virtual bool entryShowsText() const = 0;
     virtual void pullBackLine(int row) = 0;
-    // The stored lines of a voucher, cells in grid order, for one bound VoucherID.
-    virtual QString linesQuery() const = 0;
+    // The stored lines the list shows: the cells in grid order (columns of the line "d" and
+    // its joined rows), and the FROM and WHERE part for one bound VoucherID.
+    virtual QString lineColumns() const = 0;
+    virtual QString lineSource() const = 0;
     virtual void insertLine(const db::Connection& connection, qint32 voucherId, int row) const = 0;
-    // Lines in view before the grid scrolls to its last lines.
-    virtual int visibleRows() const { return 8; }
+    // Rows in view before the grid scrolls to its last lines.
+    virtual int rowsInView() const { return 8; }
 
     // The duplicate rule: true (after the refusal) when the key stands in the column.
     bool isLineInGrid(int column, const QVariant& key, const QString& message, QWidget* focus);
-    // A refusal of Add: the message, then the focus to the control.
-    bool refuse(const QString& message, bool critical, QWidget* focus);
     // Adds a labelled control to the entry row, label above it.
     void addToRow(int column, const QString& label, QWidget* control, int stretch = 0);
     QString cell(int row, int column) const;
@@ -125,9 +132,10 @@ protected:
     bool validateEntryRow() override;
     bool entryShowsText() const override;
     void pullBackLine(int row) override;
-    QString linesQuery() const override;
+    QString lineColumns() const override;
+    QString lineSource() const override;
     void insertLine(const db::Connection& connection, qint32 voucherId, int row) const override;
-    int visibleRows() const override { return 12; }
+    int rowsInView() const override { return 12; }
 };
 
 // Segments of a segment group: advice ("ADVISED"), physiotherapy ("THERAPY") or things to
@@ -158,7 +166,8 @@ protected:
     bool validateEntryRow() override;
     bool entryShowsText() const override;
     void pullBackLine(int row) override;
-    QString linesQuery() const override;
+    QString lineColumns() const override;
+    QString lineSource() const override;
     void insertLine(const db::Connection& connection, qint32 voucherId, int row) const override;
 
 private:
@@ -195,7 +204,8 @@ protected:
     bool validateEntryRow() override;
     bool entryShowsText() const override;
     void pullBackLine(int row) override;
-    QString linesQuery() const override;
+    QString lineColumns() const override;
+    QString lineSource() const override;
     void insertLine(const db::Connection& connection, qint32 voucherId, int row) const override;
 };
 

@@ -38,24 +38,6 @@ QLineEdit* numberBox(QWidget* parent, const QString& name)
     return box;
 }
 
-QString shownNumber(const QVariant& value)
-{
-    return value.isNull() ? QString() : db::plainNumber(value.toDouble());
-}
-
-QString freeText(QString text)
-{
-    return text.remove(QStringLiteral("\r\n"));
-}
-
-bool refuse(const QString& message, QWidget* focus, const QString& title = {})
-{
-    ui::showMessage(message, ui::Buttons::Ok, ui::Icon::Information, title);
-    if (focus && services::CanTakeFocus(focus))
-        focus->setFocus(Qt::OtherFocusReason);
-    return false;
-}
-
 } // namespace
 
 frm_OAVoucher::frm_OAVoucher(QWidget* parent) : GridVoucherScreen(parent)
@@ -193,41 +175,12 @@ void frm_OAVoucher::layoutControls()
     resize(1000, 720);
 }
 
-void frm_OAVoucher::LayoutScreen()
-{
-    VoucherScreen::LayoutScreen();
-    SetupGrids();
-}
-
-void frm_OAVoucher::SetupGrids()
-{
-    QVector<QPair<ui::FlexGrid*, QVariantList>> grids;
-    for (DetailList* list : detailLists())
-        grids.append({list->grid(), list->gridColumns()});
-    grids.append({Grid_Prv,
-                  {QStringLiteral("ID"), 0, 1, QStringLiteral("MEDICINES"), 2500, 1,
-                   QStringLiteral("DOSE VALUE"), 2200, 1}});
-    for (auto& [grid, columns] : grids) {
-        services::SetGridHeader(*grid, columns);
-        grid->setRowHeight(0, int(db::roundHalfEven(grid->rowHeight(0) * 1.3)));
-        grid->setWordWrap(true);
-        grid->setRows(1);
-    }
-}
-
 // ---- Lists ---------------------------------------------------------------------------------
 
 void frm_OAVoucher::FillCombo()
 {
-    Cbo_Gender->clear();
-    Cbo_Gender->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
-    Cbo_PrintStyle->clear();
-    Cbo_PrintStyle->addItems({QStringLiteral("Style 1"), QStringLiteral("Style 2"),
-                              QStringLiteral("Style 3"), QStringLiteral("Style 4")});
-    // A configured style this screen does not offer presets the first one.
-    const int style = settings().defaultPrintStyle;
-    Cbo_PrintStyle->setCurrentIndex(style >= 0 && style < Cbo_PrintStyle->count() ? style : 0);
-
+    fillPrintStyles({QStringLiteral("Style 1"), QStringLiteral("Style 2"),
+                     QStringLiteral("Style 3"), QStringLiteral("Style 4")});
     const db::Connection db = connection();
     dbc_Address->setRows(db.execute(QStringLiteral("SELECT AddressID, Address FROM AddressInfo "
                                                    "WHERE Discontinue = 0 ORDER BY Address")),
@@ -241,7 +194,7 @@ void frm_OAVoucher::FillCombo()
     dbc_VoucherType->setRows(types, QStringLiteral("Remarks"), QStringLiteral("VoucherType"));
     if (!types.isEmpty())
         dbc_VoucherType->setBoundValue(types.value(QStringLiteral("VoucherType")));
-    fillPatientList();
+    fillPatientLists();
     fillDetailLists();
     QCoreApplication::processEvents();
 }
@@ -312,14 +265,14 @@ void frm_OAVoucher::showVoucher(const db::Recordset& row)
     dbc_Address->setBoundValue(row.value(QStringLiteral("AddressID")));
     txt_VNo->setText(numberPart(row.text(QStringLiteral("VoucherNo"))));
     dbc_VoucherType->setBoundValue(row.value(QStringLiteral("VoucherType")));
-    txt_Amount->setText(shownNumber(row.value(QStringLiteral("Amount"))));
-    txt_Revisit->setText(shownNumber(row.value(QStringLiteral("Revisit"))));
+    txt_Amount->setText(shownValue(row.value(QStringLiteral("Amount"))));
+    txt_Revisit->setText(shownValue(row.value(QStringLiteral("Revisit"))));
     Chk_Panel->setChecked(row.value(QStringLiteral("PanelCase")).toInt() != 0);
-    txt_PhysioCharges->setText(shownNumber(row.value(QStringLiteral("PhysioCharges"))));
-    txt_POPCharges->setText(shownNumber(row.value(QStringLiteral("POPCharges"))));
-    txt_DressingCharges->setText(shownNumber(row.value(QStringLiteral("DressingCharges"))));
+    txt_PhysioCharges->setText(shownValue(row.value(QStringLiteral("PhysioCharges"))));
+    txt_POPCharges->setText(shownValue(row.value(QStringLiteral("POPCharges"))));
+    txt_DressingCharges->setText(shownValue(row.value(QStringLiteral("DressingCharges"))));
     txt_Remarks->setText(row.text(QStringLiteral("Remarks")));
-    txt_PatientID->setText(shownNumber(row.value(QStringLiteral("PatientID"))));
+    txt_PatientID->setText(shownValue(row.value(QStringLiteral("PatientID"))));
     LoadPatient(db::numericValue(txt_PatientID->text()));
     showDetails(row);
     showPictures(row);
@@ -365,20 +318,12 @@ bool frm_OAVoucher::ValidateEntry()
     if (!validatePatient())
         return false;
     // A new voucher names a registered patient unless the patient is new.
-    if (m_mode == New && !Chk_NewEntry->isChecked() && !patientExists())
-        return refuse(QStringLiteral("Invalid Patient ID..."), txt_PatientID,
-                      QStringLiteral("Repetation Discouraged"));
-    return true;
+    return m_mode != New || Chk_NewEntry->isChecked() || patientOnRecord();
 }
 
 bool frm_OAVoucher::ValidateUpdate()
 {
-    if (!ValidateEntry())
-        return false;
-    if (!patientExists())
-        return refuse(QStringLiteral("Invalid Patient ID..."), txt_PatientID,
-                      QStringLiteral("Repetation Discouraged"));
-    return true;
+    return ValidateEntry() && patientOnRecord();
 }
 
 QVariantList frm_OAVoucher::voucherValues(const QString& voucherNo, qint32 patientId) const
@@ -401,25 +346,13 @@ void frm_OAVoucher::SaveNew()
 {
     if (!ValidateEntry())
         return;
-    db::Connection db = connection();
-    const QString type = voucherPrefix();
-    QString voucherNo = type + '-' + db::plainNumber(db::numericValue(txt_VNo->text()));
-    bool renumbered = false;
+    const QString typed =
+        voucherPrefix() + '-' + db::plainNumber(db::numericValue(txt_VNo->text()));
+    QString voucherNo;
     qint32 key = 0;
-    try {
-        db::Transaction transaction(db);
+    const bool saved = writeInTransaction([&](const db::Connection& db) {
         const qint32 patientId = writePatient(db);
-        // Another workstation may have saved this number meanwhile: take the next free one.
-        const auto taken = [&] {
-            return db.execute(QStringLiteral("SELECT COUNT(*) AS RecCount FROM Voucher "
-                                             "WHERE VoucherNo = ?"),
-                              {voucherNo})
-                       .integer(QStringLiteral("RecCount")) > 0;
-        };
-        if (taken()) {
-            voucherNo = type + '-' + QString::number(numbering::nextVoucherNo(db, type));
-            renumbered = true;
-        }
+        voucherNo = freeVoucherNo(db, db::numericValue(txt_VNo->text()));
         db.execute(QStringLiteral("INSERT INTO Voucher (VoucherDate, VoucherNo, VoucherType, "
                                   "AddressID, PatientID, Amount, Revisit, PanelCase, "
                                   "PhysioCharges, POPCharges, DressingCharges, Remarks, DoctorID) "
@@ -428,17 +361,14 @@ void frm_OAVoucher::SaveNew()
         key = qint32(db.lastInsertId());
         saveDetails(db, key);
         writePictures(db, key, false);
-        transaction.commit();
-    } catch (const std::exception& error) {
-        // Rolled back; the entry stays as typed.
-        services::ShowError(error);
+    });
+    if (!saved)
         return;
-    }
     // The voucher just saved, found by its own key.
-    services::NavigateRecords(db, m_nav, QStringLiteral("Voucher"), QStringLiteral("VoucherID"),
-                              key);
+    services::NavigateRecords(connection(), m_nav, QStringLiteral("Voucher"),
+                              QStringLiteral("VoucherID"), key);
     finishSave();
-    if (renumbered)
+    if (voucherNo != typed)
         ui::showMessage(QStringLiteral("Voucher Saved as ") + voucherNo, ui::Buttons::Ok,
                         ui::Icon::Information);
     autoPrintAfterSave();
@@ -448,36 +378,24 @@ void frm_OAVoucher::SaveUpdate()
 {
     if (!ValidateUpdate())
         return;
-    db::Connection db = connection();
     const qint32 key = m_nav.CurrentID;
     const QString voucherNo =
         voucherPrefix().trimmed() + '-' + db::plainNumber(db::numericValue(txt_VNo->text()));
-    try {
-        db::Transaction transaction(db);
+    const bool saved = writeInTransaction([&](const db::Connection& db) {
         const qint32 patientId = writePatient(db);
         db.execute(QStringLiteral("UPDATE Voucher SET VoucherDate = ?, VoucherNo = ?, "
                                   "VoucherType = ?, AddressID = ?, PatientID = ?, Amount = ?, "
                                   "Revisit = ?, PanelCase = ?, PhysioCharges = ?, POPCharges = ?, "
                                   "DressingCharges = ?, Remarks = ? WHERE VoucherID = ?"),
                    voucherValues(voucherNo, patientId) + QVariantList{key});
-        db.execute(QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherID = ?"), {key});
-        saveDetails(db, key);
+        replaceDetails(db, key);
         writePictures(db, key, true);
-        transaction.commit();
-    } catch (const std::exception& error) {
-        services::ShowError(error);
+    });
+    if (!saved)
         return;
-    }
     m_nav.Rs.requery();
     finishSave();
     autoPrintAfterSave();
-}
-
-// Auto Print is a print path too: it needs the print right.
-void frm_OAVoucher::autoPrintAfterSave()
-{
-    if (chk_AutoPrint->isChecked() && hasRight(QStringLiteral("PRINT")))
-        guarded([this] { PrintVoucher(); });
 }
 
 // ---- Printing --------------------------------------------------------------------------------
@@ -487,13 +405,6 @@ void frm_OAVoucher::PrintVoucher()
     printPrescription(connection(), m_nav.CurrentID, gridPrescriptionStyles(),
                       {printStyleIndex(), prescriptionCriteriaLine(*dbc_Patient, dtp_Date->date()),
                        chk_AutoPrint->isChecked()});
-}
-
-bool frm_OAVoucher::historyAllowed()
-{
-    if (db::numericValue(txt_PatientID->text()) > 0)
-        return true;
-    return refuse(QStringLiteral("Invalid or Missing Patient ID"), txt_PatientID);
 }
 
 void frm_OAVoucher::PrintHistory()

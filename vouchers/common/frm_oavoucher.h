@@ -30,7 +30,6 @@ protected:
     void SetBaseQuery() override;
     QString voucherPrefix() const override;
     bool PrerequisiteCheck() override;
-    void LayoutScreen() override;
     void SetControls(int action) override;
     void showVoucher(const db::Recordset& row) override;
     void prepareNewEntry() override;
@@ -40,17 +39,14 @@ protected:
     void SaveUpdate() override;
     void PrintVoucher() override;
     void PrintHistory() override;
-    bool historyAllowed() override;
     QLineEdit* remarksBox() const override { return txt_Remarks; }
 
 private:
     void buildControls();
     void layoutControls();
-    void SetupGrids();
     void voucherTypeChanged();
     // The Voucher columns of both saves, in the order of the update statement.
     QVariantList voucherValues(const QString& voucherNo, qint32 patientId) const;
-    void autoPrintAfterSave();
 
     QLabel* lbl_Caption;
     ui::DataCombo* dbc_VoucherType;

@@ -38,22 +38,6 @@ QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength)
     return box;
 }
 
-QString shown(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    const int type = value.typeId();
-    if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
-        return db::plainNumber(value.toDouble());
-    return value.toString();
-}
-
-// A free text as it is stored: carriage-return line-feed pairs removed.
-QString freeText(QString text)
-{
-    return text.remove(QStringLiteral("\r\n"));
-}
-
 } // namespace
 
 GridVoucherScreen::GridVoucherScreen(QWidget* parent) : VoucherScreen(parent)
@@ -124,6 +108,28 @@ void GridVoucherScreen::addPicturePage(const QString& pageCaption)
     SSTab1->addTab(page, pageCaption);
 }
 
+void GridVoucherScreen::LayoutScreen()
+{
+    VoucherScreen::LayoutScreen();
+    SetupGrids();
+}
+
+void GridVoucherScreen::SetupGrids()
+{
+    QVector<QPair<ui::FlexGrid*, QVariantList>> grids;
+    for (DetailList* list : m_lists)
+        grids.append({list->grid(), list->gridColumns()});
+    grids.append({Grid_Prv,
+                  {QStringLiteral("ID"), 0, 1, QStringLiteral("MEDICINES"), 2500, 1,
+                   QStringLiteral("DOSE VALUE"), 2200, 1}});
+    for (auto& [grid, columns] : grids) {
+        services::SetGridHeader(*grid, columns);
+        grid->setRowHeight(0, int(db::roundHalfEven(grid->rowHeight(0) * 1.3)));
+        grid->setWordWrap(true);
+        grid->setRows(1);
+    }
+}
+
 void GridVoucherScreen::selectFirstPage()
 {
     SSTab1->setCurrentIndex(0);
@@ -176,6 +182,13 @@ void GridVoucherScreen::saveDetails(const db::Connection& connection, qint32 vou
         list->save(connection, voucherId);
 }
 
+void GridVoucherScreen::replaceDetails(const db::Connection& connection, qint32 voucherId) const
+{
+    for (DetailList* list : m_lists)
+        list->deleteShownLines(connection, voucherId);
+    saveDetails(connection, voucherId);
+}
+
 void GridVoucherScreen::SetControls(int action)
 {
     VoucherScreen::SetControls(action);
@@ -222,7 +235,6 @@ void GridVoucherScreen::buildPatientBlock()
     ui::NumericKeyFilter::install(txt_Age);
     Cbo_Gender = new QComboBox(this);
     Cbo_Gender->setObjectName(QStringLiteral("Cbo_Gender"));
-    Cbo_Gender->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
     txt_NICNo = textBox(this, QStringLiteral("txt_NICNo"), 30);
     txt_Phone = textBox(this, QStringLiteral("txt_Phone"), 30);
     txt_Address = textBox(this, QStringLiteral("txt_Address"), 150);
@@ -277,8 +289,10 @@ void GridVoucherScreen::patientNumberTyped()
     LoadPatient(number);
 }
 
-void GridVoucherScreen::fillPatientList()
+void GridVoucherScreen::fillPatientLists()
 {
+    Cbo_Gender->clear();
+    Cbo_Gender->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
     dbc_Patient->setRows(connection().execute(QStringLiteral(
                              "SELECT DISTINCT PatientName, PatientID FROM PatientsInfo "
                              "ORDER BY PatientName")),
@@ -304,14 +318,14 @@ void GridVoucherScreen::LoadPatient(double patientId)
                                             "WHERE PatientID = ? ORDER BY PatientID DESC"),
                              {qint64(patientId)});
     if (!patient.isEmpty()) {
-        const QString number = shown(patient.value(QStringLiteral("PatientID")));
+        const QString number = shownValue(patient.value(QStringLiteral("PatientID")));
         if (txt_PatientID->text() != number)
             txt_PatientID->setText(number);
         const QString name = patient.text(QStringLiteral("PatientName"));
         dbc_Patient->setBoundValue(number);
         if (dbc_Patient->text() != name)
             dbc_Patient->setText(name);
-        txt_Age->setText(shown(patient.value(QStringLiteral("Age"))));
+        txt_Age->setText(shownValue(patient.value(QStringLiteral("Age"))));
         const int gender = patient.value(QStringLiteral("Gender")).toInt();
         Cbo_Gender->setCurrentIndex(gender == 0 || gender == 1 ? gender : -1);
         txt_NICNo->setText(patient.text(QStringLiteral("NICNo")));
@@ -396,19 +410,13 @@ void GridVoucherScreen::showLastVisit(qint32 visitId)
             ") LastVisit ORDER BY Section, Line"),
         {visitId, visitId, visitId});
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
-        Grid_Prv->addItem(shown(rows.value(0)) + '\t' + rows.text(QStringLiteral("Title")) + '\t' +
-                          rows.text(QStringLiteral("Remarks")));
-    if (Grid_Prv->rows() > 12)
-        Grid_Prv->setTopRow(Grid_Prv->rows() - 11);
+        Grid_Prv->addItem(shownValue(rows.value(0)) + '\t' + rows.text(QStringLiteral("Title")) +
+                          '\t' + rows.text(QStringLiteral("Remarks")));
+    scrollToLastLines(*Grid_Prv, 12);
 }
 
 bool GridVoucherScreen::validatePatient()
 {
-    auto refuse = [](const QString& message, QWidget* focus) {
-        ui::showMessage(message, ui::Buttons::Ok, ui::Icon::Information);
-        focusIfEnabled(focus);
-        return false;
-    };
     if (db::numericValue(txt_PatientID->text()) <= 0)
         return refuse(QStringLiteral("Invalid or Missing Patient ID"), txt_PatientID);
     if (dbc_Patient->text().trimmed().isEmpty())
@@ -422,12 +430,22 @@ bool GridVoucherScreen::validatePatient()
     return true;
 }
 
-bool GridVoucherScreen::patientExists()
+bool GridVoucherScreen::patientOnRecord()
 {
     const db::Recordset count = connection().execute(
         QStringLiteral("SELECT COUNT(*) AS RecCount FROM PatientsInfo WHERE PatientID = ?"),
         {qint64(db::numericValue(txt_PatientID->text()))});
-    return count.integer(QStringLiteral("RecCount")) > 0;
+    if (count.integer(QStringLiteral("RecCount")) > 0)
+        return true;
+    return refuse(QStringLiteral("Invalid Patient ID..."), txt_PatientID, ui::Icon::Information,
+                  QStringLiteral("Repetation Discouraged"));
+}
+
+bool GridVoucherScreen::historyAllowed()
+{
+    if (db::numericValue(txt_PatientID->text()) > 0)
+        return true;
+    return refuse(QStringLiteral("Invalid or Missing Patient ID"), txt_PatientID);
 }
 
 qint32 GridVoucherScreen::writePatient(const db::Connection& connection)

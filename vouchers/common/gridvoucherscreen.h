@@ -52,18 +52,28 @@ protected:
     void addDetailList(DetailList* list, const QString& pageCaption);
     // Adds the page of the three pictures.
     void addPicturePage(const QString& pageCaption);
+    // Centring and background, then the columns of every grid.
+    void LayoutScreen() override;
+    void SetupGrids();
     void PlaceGrids() override;
     void selectFirstPage() override;
     void fillDetailLists();
     void showDetails(const db::Recordset& row);
+    // The lines of a new voucher.
     void saveDetails(const db::Connection& connection, qint32 voucherId) const;
+    // The lines of an edited voucher: those it showed are written again from the grids, lines
+    // of kinds the screen does not show stay as they were.
+    void replaceDetails(const db::Connection& connection, qint32 voucherId) const;
 
     // The patient block.
-    void fillPatientList();
+    void fillPatientLists();
     // Checks 3 to 7 of the save's validation (patient number, name, age, phone, address).
     bool validatePatient();
-    // True when PatientsInfo has a row with the number in txt_PatientID.
-    bool patientExists();
+    // The patient number names a registered patient; otherwise "Invalid Patient ID..." is
+    // shown and the result is false.
+    bool patientOnRecord();
+    // History needs a patient number.
+    bool historyAllowed() override;
     // Registers a new patient (New Entry ticked) or updates the patient's row; gives the
     // patient number the voucher is written with.
     qint32 writePatient(const db::Connection& connection);

@@ -21,6 +21,50 @@
 
 namespace vouchers {
 
+void guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        services::ShowError(error);
+    }
+}
+
+void focusIfEnabled(QWidget* control)
+{
+    if (control && services::CanTakeFocus(control))
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+bool refuse(const QString& message, QWidget* focus, ui::Icon icon, const QString& title)
+{
+    ui::showMessage(message, ui::Buttons::Ok, icon, title);
+    focusIfEnabled(focus);
+    return false;
+}
+
+QString freeText(QString text)
+{
+    return text.remove(QStringLiteral("\r\n"));
+}
+
+QString shownValue(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return db::plainNumber(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
 namespace {
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
@@ -33,7 +77,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-VoucherScreen::VoucherScreen(QWidget* parent) : QWidget(parent)
+VoucherScreen::VoucherScreen(QWidget* parent) : core::ChildScreen(parent)
 {
     buildCommonControls();
     connectCommonControls();
@@ -120,18 +164,20 @@ void VoucherScreen::applyRights()
 
 int VoucherScreen::SetButtons(int newMode, double recordCount)
 {
-    ++m_buttonsGeneration;
+    const auto enable = [this](QWidget* control, bool enabled) {
+        setEnabledUnlessHeld(control, enabled);
+    };
     // The History print is a print too: it follows the print right in every mode.
-    cmd_Search->setEnabled(hasRight(QStringLiteral("PRINT")));
+    enable(cmd_Search, hasRight(QStringLiteral("PRINT")));
     if (newMode == Browse) {
         const bool records = recordCount > 0;
         for (QPushButton* b : {cmd_First, cmd_Previous, cmd_Next, cmd_Last})
-            b->setEnabled(records);
-        cmd_Edit->setEnabled(records && hasRight(QStringLiteral("EDIT")));
-        cmd_Delete->setEnabled(records && hasRight(QStringLiteral("DELETE")));
-        cmd_Print->setEnabled(records && hasRight(QStringLiteral("PRINT")));
-        cmd_New->setEnabled(hasRight(QStringLiteral("ADD NEW")));
-        cmd_Close->setEnabled(true);
+            enable(b, records);
+        enable(cmd_Edit, records && hasRight(QStringLiteral("EDIT")));
+        enable(cmd_Delete, records && hasRight(QStringLiteral("DELETE")));
+        enable(cmd_Print, records && hasRight(QStringLiteral("PRINT")));
+        enable(cmd_New, hasRight(QStringLiteral("ADD NEW")));
+        enable(cmd_Close, true);
         cmd_New->setText(QStringLiteral("&New"));
         cmd_Close->setText(QStringLiteral("&Close"));
         cmd_Search->setText(QStringLiteral("&History"));
@@ -140,11 +186,11 @@ int VoucherScreen::SetButtons(int newMode, double recordCount)
     if (newMode == Edit || newMode == New) {
         for (QPushButton* b :
              {cmd_Edit, cmd_Delete, cmd_Print, cmd_First, cmd_Previous, cmd_Next, cmd_Last})
-            b->setEnabled(false);
+            enable(b, false);
         // The save button follows the right of what it saves: an update the edit right, a
         // new voucher the add right.
-        cmd_New->setEnabled(
-            hasRight(newMode == Edit ? QStringLiteral("EDIT") : QStringLiteral("ADD NEW")));
+        enable(cmd_New,
+               hasRight(newMode == Edit ? QStringLiteral("EDIT") : QStringLiteral("ADD NEW")));
         cmd_New->setText(newMode == Edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
         cmd_Close->setText(QStringLiteral("&Cancel"));
     }
@@ -160,7 +206,7 @@ void VoucherScreen::SetControls(int action)
         dtp_Date->setEnabled(open);
         txt_VNo->setEnabled(!open);
         cmd_GO->setEnabled(!open);
-        chk_AutoPrint->setEnabled(true);
+        setEnabledUnlessHeld(chk_AutoPrint, true);
         Cbo_PrintStyle->setEnabled(true);
         break;
     }
@@ -171,6 +217,14 @@ void VoucherScreen::SetControls(int action)
     default:
         break;
     }
+}
+
+void VoucherScreen::fillPrintStyles(const QStringList& styles)
+{
+    Cbo_PrintStyle->clear();
+    Cbo_PrintStyle->addItems(styles);
+    const int style = settings().defaultPrintStyle;
+    Cbo_PrintStyle->setCurrentIndex(style >= 0 && style < styles.size() ? style : 0);
 }
 
 // ---- Activation, load and close --------------------------------------------------------------
@@ -227,44 +281,12 @@ void VoucherScreen::ApplyAutoPrintDefault()
     chk_AutoPrint->setChecked(settings().autoPrint);
 }
 
-bool VoucherScreen::event(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        // A screen of its own (not a child window) hears its activation here.
-        if (isWindow())
-            activated();
-        break;
-    case QEvent::ParentChange:
-        watchSubWindow();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(event);
-}
-
-// Inside the main window's work area the child window tells when it becomes the active one.
-void VoucherScreen::watchSubWindow()
-{
-    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!window)
-        return;
-    connect(window, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
-                if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
-                    activated();
-            });
-}
-
 void VoucherScreen::closeScreen()
 {
-    m_closing = true;
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
         window->close();
     else
         close();
-    m_closing = false;
 }
 
 void VoucherScreen::closeEvent(QCloseEvent* event)
@@ -276,6 +298,12 @@ void VoucherScreen::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+}
+
+// Enter has moved the focus already (services::installFormKeys); it must not move it twice.
+void VoucherScreen::keyPressEvent(QKeyEvent* event)
+{
+    QWidget::keyPressEvent(event);
 }
 
 // ---- Browsing --------------------------------------------------------------------------------
@@ -358,7 +386,8 @@ void VoucherScreen::newOrSave()
         BeginNew();
         return;
     }
-    BusyControls busy(this, {cmd_New});
+    // Held until the save has shown the saved voucher and printed it.
+    BusyControls busy(this, commandButtons() << chk_AutoPrint);
     if (m_mode == New)
         SaveNew();
     else
@@ -420,6 +449,35 @@ void VoucherScreen::CancelEntry()
     focusIfEnabled(cmd_New);
 }
 
+bool VoucherScreen::writeInTransaction(const std::function<void(const db::Connection&)>& write)
+{
+    try {
+        db::Connection db = connection();
+        db::Transaction transaction(db);
+        write(db);
+        transaction.commit();
+        return true;
+    } catch (const std::exception& error) {
+        // Rolled back: nothing of it stays, and the screen keeps what the user typed.
+        services::ShowError(error);
+        return false;
+    }
+}
+
+QString VoucherScreen::freeVoucherNo(const db::Connection& connection, double number) const
+{
+    const QString prefix = voucherPrefix();
+    const QString voucherNo = prefix + '-' + db::plainNumber(number);
+    const bool taken = connection
+                           .execute(QStringLiteral("SELECT COUNT(*) AS RecCount FROM Voucher "
+                                                   "WHERE VoucherNo = ?"),
+                                    {voucherNo})
+                           .integer(QStringLiteral("RecCount")) > 0;
+    if (!taken)
+        return voucherNo;
+    return prefix + '-' + QString::number(numbering::nextVoucherNo(connection, prefix));
+}
+
 void VoucherScreen::finishSave()
 {
     m_mode = SetButtons(Browse, m_nav.RecordCount);
@@ -428,6 +486,13 @@ void VoucherScreen::finishSave()
     selectFirstPage();
     FillCombo();
     ShowRecord();
+}
+
+// Auto Print is a print path too: it needs the print right.
+void VoucherScreen::autoPrintAfterSave()
+{
+    if (chk_AutoPrint->isChecked() && hasRight(QStringLiteral("PRINT")))
+        guarded([this] { PrintVoucher(); });
 }
 
 // ---- Delete ----------------------------------------------------------------------------------
@@ -445,21 +510,19 @@ bool VoucherScreen::ConfirmDelete()
 
 void VoucherScreen::DeleteVoucher()
 {
-    if (m_nav.Rs.isEmpty() || !ConfirmDelete())
+    if (m_nav.Rs.isEmpty())
         return;
-    BusyControls busy(this, {cmd_Delete});
+    // Held from the question on: a second click cannot delete the next voucher too.
+    BusyControls busy(this, commandButtons());
+    if (!ConfirmDelete())
+        return;
     const qint32 key = m_nav.CurrentID;
-    try {
-        db::Connection db = connection();
-        db::Transaction transaction(db);
+    const bool deleted = writeInTransaction([key](const db::Connection& db) {
         db.execute(QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherID = ?"), {key});
         db.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {key});
-        transaction.commit();
-    } catch (const std::exception& error) {
-        // Rolled back: the voucher stays, shown as it was.
-        services::ShowError(error);
-        return;
-    }
+    });
+    if (!deleted)
+        return; // the voucher stays, shown as it was
     // The neighbour by the counters as they stood before the delete.
     int move = services::NavigateNewest;
     if (key > m_nav.MinID)
@@ -495,21 +558,6 @@ int VoucherScreen::printStyleIndex() const
 
 // ---- Helpers ---------------------------------------------------------------------------------
 
-void VoucherScreen::guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        services::ShowError(error);
-    }
-}
-
-void VoucherScreen::focusIfEnabled(QWidget* control)
-{
-    if (control && services::CanTakeFocus(control))
-        control->setFocus(Qt::OtherFocusReason);
-}
-
 void VoucherScreen::setStatus(const QString& text)
 {
     m_panel1->setText(text);
@@ -525,28 +573,36 @@ db::Connection VoucherScreen::connection() const
     return vouchers::connection();
 }
 
-VoucherScreen::BusyControls::BusyControls(VoucherScreen* screen,
-                                          std::initializer_list<QWidget*> controls)
-    : m_screen(screen), m_generation(screen->m_buttonsGeneration)
+QList<QWidget*> VoucherScreen::commandButtons() const
+{
+    return {cmd_New,   cmd_Edit,     cmd_Delete, cmd_Print, cmd_Close,
+            cmd_First, cmd_Previous, cmd_Next,   cmd_Last,  cmd_Search};
+}
+
+void VoucherScreen::setEnabledUnlessHeld(QWidget* control, bool enabled)
+{
+    if (m_heldStates.contains(control))
+        m_heldStates[control] = enabled;
+    else
+        control->setEnabled(enabled);
+}
+
+VoucherScreen::BusyControls::BusyControls(VoucherScreen* screen, const QList<QWidget*>& controls)
+    : m_screen(screen)
 {
     for (QWidget* control : controls) {
-        m_states.append({control, control->isEnabled()});
+        if (screen->m_heldStates.contains(control))
+            continue; // an outer action holds it already
+        screen->m_heldStates.insert(control, control->isEnabled());
         control->setEnabled(false);
+        m_held.append(control);
     }
 }
 
 VoucherScreen::BusyControls::~BusyControls()
 {
-    const bool buttonsSet = m_screen->m_buttonsGeneration != m_generation;
-    for (const auto& [control, enabled] : m_states) {
-        if (!control)
-            continue;
-        // The command buttons of a new mode are as SetButtons left them.
-        if (buttonsSet && qobject_cast<QPushButton*>(control.data()) &&
-            control->parentWidget() == m_screen->m_commandBar)
-            continue;
-        control->setEnabled(enabled);
-    }
+    for (QWidget* control : m_held)
+        control->setEnabled(m_screen->m_heldStates.take(control));
 }
 
 } // namespace vouchers

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/childscreen.h"
+#include "core/security.h"
 #include "core/services/navigator.h"
+#include "platform/ui/messagebox.h"
 
-#include <QPointer>
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
@@ -35,14 +38,29 @@ enum ControlAction : int
     ClearValues = 2
 };
 
+// Rules every voucher screen and its parts share.
+
+// Runs a handler; an unexpected error is shown in a box titled "Error occured" and the
+// program goes on.
+void guarded(const std::function<void()>& handler);
+// Moves the focus to a control when it can take it.
+void focusIfEnabled(QWidget* control);
+// A refused check: its message, then the focus to the control named. Always false.
+bool refuse(const QString& message, QWidget* focus, ui::Icon icon = ui::Icon::Information,
+            const QString& title = {});
+// A free text as it is stored: every carriage-return line-feed pair removed.
+QString freeText(QString text);
+// A stored value as a box or a grid cell shows it: numbers in plain decimals, Null empty.
+QString shownValue(const QVariant& value);
+
 // The record machinery of every voucher screen: the mode, the command buttons under the
 // user's rights, browsing and going to a number, numbering, New, Edit, Cancel and Delete,
 // the first activation with its prerequisite check, and the guard that keeps a screen with an
 // entry open. A screen adds its own controls, its query, what it shows and how it saves.
 //
-// Every handler of the screen runs through guarded(): an unexpected error is shown in a box
-// titled "Error occured" and the screen goes on.
-class VoucherScreen : public QWidget
+// The main window activates the screen (core::ChildScreen) and hands it the rights of a new
+// user after a log-in (core::RightsAware). Every handler of the screen runs through guarded().
+class VoucherScreen : public core::ChildScreen, public core::RightsAware
 {
     Q_OBJECT
 
@@ -59,9 +77,9 @@ public:
 
     // The Activate event: the first time the prerequisites are checked and the screen loaded;
     // every time the focus goes to the save-or-new button.
-    void activated();
+    void activated() override;
     // Reads the rights again (another user has logged in) and sets the buttons by them.
-    void applyRights();
+    void applyRights() override;
 
     // The routines of the machinery.
     int SetButtons(int newMode, double recordCount);
@@ -114,20 +132,32 @@ protected:
     // The loaded screen, after the first activation's load.
     virtual void InitialLoad();
 
+    // --- The save's frame, the same on every screen ---
+    // Runs the writing of a save or delete in one transaction; a failure rolls it all back,
+    // is shown, and gives false (the screen stays as it was).
+    bool writeInTransaction(const std::function<void(const db::Connection&)>& write);
+    // The number a new voucher is stored under, checked inside the save's transaction:
+    // "prefix-number", or the next free number of the prefix when another workstation has
+    // taken that one meanwhile.
+    QString freeVoucherNo(const db::Connection& connection, double number) const;
     // After a successful save: Browse, controls locked, grids placed, first page, lists
     // filled again, and the record the navigator now stands on shown.
     void finishSave();
+    // Auto Print after a save: the voucher now shown, when the box is ticked and the user may
+    // print.
+    void autoPrintAfterSave();
+
+    // The print-style list: its entries, preset to the configured style; a configured style
+    // beyond the list presets the first one.
+    void fillPrintStyles(const QStringList& styles);
 
     // --- Helpers for the screens of the family ---
-    // Runs a handler; an unexpected error is shown and the program goes on.
-    void guarded(const std::function<void()>& handler);
     // Connects a signal to a guarded handler.
     template <typename Sender, typename Signal>
     void on(Sender* sender, Signal signal, std::function<void()> handler)
     {
-        connect(sender, signal, this, [this, handler] { guarded(handler); });
+        connect(sender, signal, this, [handler] { guarded(handler); });
     }
-    static void focusIfEnabled(QWidget* control);
     void setStatus(const QString& text);
     void closeScreen();
     db::Connection connection() const;
@@ -135,23 +165,27 @@ protected:
     // The voucher number as the screen shows it: the text after the prefix and the hyphen.
     static QString numberPart(const QString& voucherNo);
 
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
-    // Disables the controls of a writing or printing action while it runs (a second click
-    // cannot act twice), then gives them back their state, unless the action set the buttons
-    // for a new mode.
+    // Holds controls disabled while a writing or printing action runs, message boxes and
+    // prints included, so that a second click cannot act twice. When the action ends each
+    // control takes the state the screen gave it meanwhile (a save's new mode), or else the
+    // state it had.
     class BusyControls
     {
     public:
-        BusyControls(VoucherScreen* screen, std::initializer_list<QWidget*> controls);
+        BusyControls(VoucherScreen* screen, const QList<QWidget*>& controls);
         ~BusyControls();
 
     private:
         VoucherScreen* m_screen;
-        int m_generation;
-        QVector<QPair<QPointer<QWidget>, bool>> m_states;
+        QList<QWidget*> m_held;
     };
+    // Enables or disables a control of the machinery; one held by BusyControls keeps the state
+    // for the end of the action.
+    void setEnabledUnlessHeld(QWidget* control, bool enabled);
+    QList<QWidget*> commandButtons() const;
 
     services::NavigatorState m_nav;
     int m_mode = Browse;
@@ -183,12 +217,11 @@ private:
     void newOrSave();
     void printClicked();
     void historyClicked();
-    void watchSubWindow();
 
     QString m_rights;
     bool m_loaded = false; // the first-activation flag
-    int m_buttonsGeneration = 0;
-    bool m_closing = false;
+    // Controls held by BusyControls, each with the state it takes when the action ends.
+    QHash<QWidget*, bool> m_heldStates;
 };
 
 } // namespace vouchers
