@@ -99,6 +99,14 @@ QVariant keyOfCode(const QString& code, const std::function<int(int code)>& look
 
 } // namespace
 
+QVariantList gridHeader(std::initializer_list<GridColumn> columns)
+{
+    QVariantList header;
+    for (const GridColumn& column : columns)
+        header << column.caption << column.width << column.alignment;
+    return header;
+}
+
 void scrollToLastLines(ui::FlexGrid& grid, int rowsInView)
 {
     if (grid.rows() <= rowsInView)
@@ -335,18 +343,10 @@ QWidget* OtherDetailList::firstBox() const
 
 QVariantList OtherDetailList::gridColumns() const
 {
-    return {QStringLiteral("ODID"),
-            0,
-            1,
-            QStringLiteral("Code"),
-            700,
-            4,
-            QStringLiteral("Other Diseases / Detail"),
-            4845,
-            1,
-            QStringLiteral("Patient Value"),
-            3075,
-            4};
+    return gridHeader({{QStringLiteral("ODID"), 0, 1},
+                       {QStringLiteral("Code"), 700, 4},
+                       {QStringLiteral("Other Diseases / Detail"), 4845, 1},
+                       {QStringLiteral("Patient Value"), 3075, 4}});
 }
 
 void OtherDetailList::fillLists(const db::Connection& connection)
@@ -506,24 +506,12 @@ QWidget* SegmentList::firstBox() const
 
 QVariantList SegmentList::gridColumns() const
 {
-    return {QStringLiteral("SGID"),
-            0,
-            1,
-            QStringLiteral("S.G.C"),
-            600,
-            4,
-            QStringLiteral("Segment Group"),
-            3075,
-            1,
-            QStringLiteral("S.I.D"),
-            0,
-            1,
-            QStringLiteral("S.C"),
-            550,
-            4,
-            QStringLiteral("Segment Title"),
-            m_titleWidth,
-            1};
+    return gridHeader({{QStringLiteral("SGID"), 0, 1},
+                       {QStringLiteral("S.G.C"), 600, 4},
+                       {QStringLiteral("Segment Group"), 3075, 1},
+                       {QStringLiteral("S.I.D"), 0, 1},
+                       {QStringLiteral("S.C"), 550, 4},
+                       {QStringLiteral("Segment Title"), m_titleWidth, 1}});
 }
 
 void SegmentList::fillLists(const db::Connection& connection)
@@ -701,27 +689,13 @@ QWidget* MedicineList::firstBox() const
 
 QVariantList MedicineList::gridColumns() const
 {
-    return {QStringLiteral("PID"),
-            0,
-            1,
-            QStringLiteral("Code"),
-            650,
-            4,
-            QStringLiteral("Item Title"),
-            3050,
-            1,
-            QStringLiteral("DCID"),
-            0,
-            1,
-            QStringLiteral("D.C"),
-            650,
-            4,
-            QStringLiteral("Dose Taken Detail"),
-            3100,
-            1,
-            QStringLiteral("Days"),
-            500,
-            4};
+    return gridHeader({{QStringLiteral("PID"), 0, 1},
+                       {QStringLiteral("Code"), 650, 4},
+                       {QStringLiteral("Item Title"), 3050, 1},
+                       {QStringLiteral("DCID"), 0, 1},
+                       {QStringLiteral("D.C"), 650, 4},
+                       {QStringLiteral("Dose Taken Detail"), 3100, 1},
+                       {QStringLiteral("Days"), 500, 4}});
 }
 
 void MedicineList::fillLists(const db::Connection& connection)

@@ -21,6 +21,17 @@ namespace vouchers {
 
 class GridVoucherScreen;
 
+// One column of a grid: caption, width in twips (0 hides a key column) and alignment code
+// (1 left, 4 centred).
+struct GridColumn
+{
+    QString caption;
+    int width;
+    int alignment;
+};
+// A grid's columns as the grid header service takes them.
+QVariantList gridHeader(std::initializer_list<GridColumn> columns);
+
 // Scrolls a grid that holds more than rowsInView rows (header included) so that its last
 // lines are in view: its top row becomes the row count minus (rowsInView - 1).
 void scrollToLastLines(ui::FlexGrid& grid, int rowsInView);

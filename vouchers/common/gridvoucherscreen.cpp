@@ -119,9 +119,9 @@ void GridVoucherScreen::SetupGrids()
     QVector<QPair<ui::FlexGrid*, QVariantList>> grids;
     for (DetailList* list : m_lists)
         grids.append({list->grid(), list->gridColumns()});
-    grids.append({Grid_Prv,
-                  {QStringLiteral("ID"), 0, 1, QStringLiteral("MEDICINES"), 2500, 1,
-                   QStringLiteral("DOSE VALUE"), 2200, 1}});
+    grids.append({Grid_Prv, gridHeader({{QStringLiteral("ID"), 0, 1},
+                                        {QStringLiteral("MEDICINES"), 2500, 1},
+                                        {QStringLiteral("DOSE VALUE"), 2200, 1}})});
     for (auto& [grid, columns] : grids) {
         services::SetGridHeader(*grid, columns);
         grid->setRowHeight(0, int(db::roundHalfEven(grid->rowHeight(0) * 1.3)));

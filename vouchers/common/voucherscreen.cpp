@@ -48,6 +48,17 @@ QString freeText(QString text)
     return text.remove(QStringLiteral("\r\n"));
 }
 
+bool askYesNo(const QString& text, const QString& title, ui::Icon icon, ui::Answer defaultAnswer)
+{
+    ui::Message question;
+    question.text = text;
+    question.title = title;
+    question.icon = icon;
+    question.buttons = ui::Buttons::YesNo;
+    question.defaultButton = defaultAnswer;
+    return ui::showMessage(question) == ui::Answer::Yes;
+}
+
 QString shownValue(const QVariant& value)
 {
     if (value.isNull())
@@ -416,8 +427,8 @@ bool VoucherScreen::ConfirmEdit()
                         ui::Icon::Information, QStringLiteral("Edit Validation"));
         return false;
     }
-    return ui::showMessage(QStringLiteral("Are you sure you want to Edit this Record..."),
-                           ui::Buttons::YesNo, ui::Icon::Information) == ui::Answer::Yes;
+    return askYesNo(QStringLiteral("Are you sure you want to Edit this Record..."), {},
+                    ui::Icon::Information, ui::Answer::Yes);
 }
 
 void VoucherScreen::BeginEdit()
@@ -433,13 +444,8 @@ void VoucherScreen::BeginEdit()
 
 void VoucherScreen::CancelEntry()
 {
-    ui::Message question;
-    question.text = QStringLiteral("Cancel the Current Voucher???");
-    question.title = QStringLiteral("Voucher Cancellation");
-    question.icon = ui::Icon::Question;
-    question.buttons = ui::Buttons::YesNo;
-    question.defaultButton = ui::Answer::Yes;
-    if (ui::showMessage(question) != ui::Answer::Yes)
+    if (!askYesNo(QStringLiteral("Cancel the Current Voucher???"),
+                  QStringLiteral("Voucher Cancellation"), ui::Icon::Question, ui::Answer::Yes))
         return;
     m_mode = SetButtons(Browse, m_nav.RecordCount);
     SetControls(LockControls);
@@ -499,13 +505,8 @@ void VoucherScreen::autoPrintAfterSave()
 
 bool VoucherScreen::ConfirmDelete()
 {
-    ui::Message question;
-    question.text = QStringLiteral("Are you sure you want to Delete this Record...");
-    question.title = QStringLiteral("Delete Confirmation");
-    question.icon = ui::Icon::Critical;
-    question.buttons = ui::Buttons::YesNo;
-    question.defaultButton = ui::Answer::No;
-    return ui::showMessage(question) == ui::Answer::Yes;
+    return askYesNo(QStringLiteral("Are you sure you want to Delete this Record..."),
+                    QStringLiteral("Delete Confirmation"), ui::Icon::Critical, ui::Answer::No);
 }
 
 void VoucherScreen::DeleteVoucher()

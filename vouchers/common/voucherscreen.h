@@ -48,6 +48,8 @@ void focusIfEnabled(QWidget* control);
 // A refused check: its message, then the focus to the control named. Always false.
 bool refuse(const QString& message, QWidget* focus, ui::Icon icon = ui::Icon::Information,
             const QString& title = {});
+// A question with Yes and No; true on Yes.
+bool askYesNo(const QString& text, const QString& title, ui::Icon icon, ui::Answer defaultAnswer);
 // A free text as it is stored: every carriage-return line-feed pair removed.
 QString freeText(QString text);
 // A stored value as a box or a grid cell shows it: numbers in plain decimals, Null empty.
