@@ -162,6 +162,21 @@ void DetailList::addToRow(int column, const QString& label, QWidget* control, in
     m_rowLayout->setColumnStretch(column, stretch);
 }
 
+void DetailList::onEnter(QWidget* box, std::function<void()> action)
+{
+    KeyHook::install(box, [action](QKeyEvent* key) {
+        if (!isEnter(key))
+            return false;
+        guarded(action);
+        return true;
+    });
+}
+
+void DetailList::focusOnChoice(ui::DataCombo* list, QWidget* next)
+{
+    focusIfEnabled(list->hasChosenRow() ? next : list);
+}
+
 void DetailList::setControls(int action)
 {
     switch (action) {
@@ -317,23 +332,15 @@ OtherDetailList::OtherDetailList(GridVoucherScreen* screen)
     });
     searchOnKey(screen, dbc_Diseases,
                 [screen] { return services::SearchOtherDetails(connection(), screen); });
-    KeyHook::install(txt_DiseasesCode, [this](QKeyEvent* key) {
-        if (!isEnter(key))
-            return false;
+    onEnter(txt_DiseasesCode, [this] {
         if (!dbc_Diseases->hasChosenRow()) {
             focusIfEnabled(dbc_Diseases);
-        } else {
-            focusIfEnabled(txt_PatientValue);
-            QCoreApplication::processEvents();
+            return;
         }
-        return true;
+        focusIfEnabled(txt_PatientValue);
+        QCoreApplication::processEvents();
     });
-    KeyHook::install(txt_PatientValue, [this](QKeyEvent* key) {
-        if (!isEnter(key))
-            return false;
-        guarded([this] { add(); });
-        return true;
-    });
+    onEnter(txt_PatientValue, [this] { add(); });
 }
 
 QWidget* OtherDetailList::firstBox() const
@@ -464,20 +471,12 @@ SegmentList::SegmentList(GridVoucherScreen* screen, const QString& type, const Q
     searchOnKey(screen, dbc_Category, [this, screen] {
         return services::SearchSegments(connection(), groupKey(), screen);
     });
-    KeyHook::install(txt_Group, [this](QKeyEvent* key) {
-        if (!isEnter(key))
-            return false;
-        focusIfEnabled(dbc_Group->hasChosenRow() ? static_cast<QWidget*>(txt_Category) : dbc_Group);
-        return true;
-    });
-    KeyHook::install(txt_Category, [this](QKeyEvent* key) {
-        if (!isEnter(key))
-            return false;
+    onEnter(txt_Group, [this] { focusOnChoice(dbc_Group, txt_Category); });
+    onEnter(txt_Category, [this] {
         if (dbc_Category->hasChosenRow())
-            guarded([this] { add(); });
+            add();
         else
             focusIfEnabled(dbc_Category);
-        return true;
     });
 }
 
@@ -654,32 +653,20 @@ MedicineList::MedicineList(GridVoucherScreen* screen)
     searchOnKey(screen, dbc_Item,
                 [screen] { return services::SearchProductTitles(connection(), screen); });
     searchOnKey(screen, dbc_Dose, [screen] { return services::SearchDoses(connection(), screen); });
+    // F1 in the product code box: the code chosen in the search list, as if typed.
     KeyHook::install(txt_ItemCode, [this, screen](QKeyEvent* key) {
-        if (key->key() == Qt::Key_F1) {
-            guarded([&] {
-                const QVariant code = services::SearchProductCodes(connection(), screen);
-                if (code.isValid())
-                    screen->actOn(txt_ItemCode, [&] { txt_ItemCode->setText(code.toString()); });
-            });
-            return true;
-        }
-        if (!isEnter(key))
+        if (key->key() != Qt::Key_F1)
             return false;
-        focusIfEnabled(dbc_Item->hasChosenRow() ? static_cast<QWidget*>(txt_DoseCode) : dbc_Item);
+        guarded([&] {
+            const QVariant code = services::SearchProductCodes(connection(), screen);
+            if (code.isValid())
+                screen->actOn(txt_ItemCode, [&] { txt_ItemCode->setText(code.toString()); });
+        });
         return true;
     });
-    KeyHook::install(txt_DoseCode, [this](QKeyEvent* key) {
-        if (!isEnter(key))
-            return false;
-        focusIfEnabled(dbc_Dose->hasChosenRow() ? static_cast<QWidget*>(txt_Days) : dbc_Dose);
-        return true;
-    });
-    KeyHook::install(txt_Days, [this](QKeyEvent* key) {
-        if (!isEnter(key))
-            return false;
-        guarded([this] { add(); });
-        return true;
-    });
+    onEnter(txt_ItemCode, [this] { focusOnChoice(dbc_Item, txt_DoseCode); });
+    onEnter(txt_DoseCode, [this] { focusOnChoice(dbc_Dose, txt_Days); });
+    onEnter(txt_Days, [this] { add(); });
 }
 
 QWidget* MedicineList::firstBox() const

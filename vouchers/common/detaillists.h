@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 class QCheckBox;
 class QGridLayout;
@@ -102,6 +103,11 @@ protected:
 
     // The duplicate rule: true (after the refusal) when the key stands in the column.
     bool isLineInGrid(int column, const QVariant& key, const QString& message, QWidget* focus);
+    // Enter in a box of the entry row, after the screen has moved the focus on: the box's own
+    // action decides where the focus ends.
+    static void onEnter(QWidget* box, std::function<void()> action);
+    // The focus to the next box when the pick list has a chosen row, else to the pick list.
+    static void focusOnChoice(ui::DataCombo* list, QWidget* next);
     // Adds a labelled control to the entry row, label above it.
     void addToRow(int column, const QString& label, QWidget* control, int stretch = 0);
     QString cell(int row, int column) const;
