@@ -418,7 +418,8 @@ void TestOAVoucher::newSaveWritesRows()
     // Grabbed for a look at the screen as a user sees it.
     if (!qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR")) {
         f.screen->resize(1100, 760);
-        f.screen->grab().save(qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") + "/oavoucher.png");
+        f.screen->grab().save(qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") +
+                              QStringLiteral("/oavoucher-%1.png").arg(engine));
     }
 }
 
@@ -806,6 +807,13 @@ void TestOAVoucher::codeBoxes()
              QStringLiteral("Advice"));
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_CategoryAdvised"))->text(), QString());
     QCOMPARE(QApplication::focusWidget(), f.find(QStringLiteral("txt_GroupAdvised")));
+
+    // Grabbed for a look at an entry as a user sees it.
+    if (!qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR")) {
+        f.screen->resize(1100, 760);
+        f.screen->grab().save(qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") +
+                              QStringLiteral("/oavoucher-%1-entry.png").arg(engine));
+    }
 }
 
 void TestOAVoucher::pullBack()
@@ -1340,8 +1348,9 @@ void TestOAVoucher::printStyles()
     QCOMPARE(report.subreport("rpt_Avoid.rpt")->formula(1).toString(),
              urdu ? QStringLiteral("Cheeni") : QString());
 
-    if (style == 2 && !qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR"))
-        report.writePdf(qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") + "/oavoucher-style3.pdf");
+    if (!qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR"))
+        report.writePdf(qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") +
+                        QStringLiteral("/oavoucher-%1-style%2.pdf").arg(engine).arg(style + 1));
 }
 
 void TestOAVoucher::historyPrint()
@@ -1361,6 +1370,9 @@ void TestOAVoucher::historyPrint()
     QVERIFY(report.subreport("rpt_Advised.rpt")->dataSource().hasField("VoucherID"));
     QCOMPARE(report.formula(2).toString(),
              QStringLiteral("Patient ID & Name : 12 - Ali, As On Date : 04-Jan-2024"));
+    if (!qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR"))
+        report.writePdf(qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") +
+                        QStringLiteral("/oavoucher-%1-history.pdf").arg(engine));
 
     // The history of a patient number with no voucher.
     closeViewers();
