@@ -1,16 +1,12 @@
 #include "childscreen.h"
 
-#include <QKeyEvent>
+#include "core/services/formservices.h"
 
 namespace core {
 
-void ChildScreen::keyPressEvent(QKeyEvent* event)
+ChildScreen::ChildScreen(QWidget* parent) : QWidget(parent)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    services::installFormKeys(this);
 }
 
 } // namespace core

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace core {
@@ -55,6 +54,8 @@ CompanyInfoWindow::CompanyInfoWindow()
     corsiva.setItalic(true);
     caption->setFont(corsiva);
 
+    // Created in their tab order: Enter moves from the name to the footer, the contact person
+    // and Save, and never puts a line break into the two several-line boxes.
     m_companyName = multiLine(this, QStringLiteral("txt_CompanyName"), 60);
     m_footer = multiLine(this, QStringLiteral("txt_ReportFooter"), 150);
     m_contact = new QLineEdit(this);
@@ -84,9 +85,6 @@ CompanyInfoWindow::CompanyInfoWindow()
     layout->addLayout(buttons);
     setFixedSize(520, 340);
 
-    for (QWidget* w : {static_cast<QWidget*>(m_companyName), static_cast<QWidget*>(m_footer),
-                       static_cast<QWidget*>(m_contact)})
-        w->installEventFilter(this);
     connect(m_new, &QPushButton::clicked, this, &CompanyInfoWindow::save);
     connect(m_edit, &QPushButton::clicked, this, &CompanyInfoWindow::edit);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
@@ -201,30 +199,6 @@ void CompanyInfoWindow::save()
     } catch (const db::Error& e) {
         ShowError(e.message()); // the boxes keep what the user typed
     }
-}
-
-bool CompanyInfoWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (auto* plain = qobject_cast<QPlainTextEdit*>(watched))
-            QTimer::singleShot(0, plain, &QPlainTextEdit::selectAll);
-        else if (auto* line = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, line, &QLineEdit::selectAll);
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    // Enter never puts a line break into the boxes; it moves on.
-    if (watched == m_companyName)
-        m_footer->setFocus();
-    else if (watched == m_footer)
-        m_contact->setFocus();
-    else if (watched == m_contact)
-        m_new->setFocus();
-    return true;
 }
 
 void CompanyInfoWindow::keyPressEvent(QKeyEvent* event)

@@ -21,7 +21,7 @@ public:
     CompanyInfoWindow();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc is the Close button's.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "pictures.h"
 #include "platform/db/values.h"
+#include "platform/ui/numerickeyfilter.h"
 #include "session.h"
 #include "settings.h"
 
@@ -13,9 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace core {
@@ -42,12 +41,6 @@ bool typesCharacter(const QKeyEvent* e)
 }
 
 } // namespace
-
-bool isNumericBoxText(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]*)?$"));
-    return number.match(text).hasMatch();
-}
 
 ApplicationConfigurationWindow::ApplicationConfigurationWindow()
 {
@@ -112,9 +105,10 @@ ApplicationConfigurationWindow::ApplicationConfigurationWindow()
     setFixedSize(560, 360);
 
     for (QWidget* w : {static_cast<QWidget*>(m_voucher), static_cast<QWidget*>(m_printStyle),
-                       static_cast<QWidget*>(m_backupAlias), static_cast<QWidget*>(m_topMargin),
-                       static_cast<QWidget*>(m_botMargin)})
+                       static_cast<QWidget*>(m_backupAlias)})
         w->installEventFilter(this);
+    ui::NumericKeyFilter::install(m_topMargin);
+    ui::NumericKeyFilter::install(m_botMargin);
 
     for (QComboBox* combo : {m_voucher, m_printStyle})
         connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
@@ -224,11 +218,6 @@ bool ApplicationConfigurationWindow::ApplySettings()
 
 bool ApplicationConfigurationWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == m_topMargin || watched == m_botMargin)) {
-        auto* edit = static_cast<QLineEdit*>(watched);
-        QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-        return false;
-    }
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -236,18 +225,9 @@ bool ApplicationConfigurationWindow::eventFilter(QObject* watched, QEvent* event
         return false;
     if (watched == m_voucher || watched == m_printStyle)
         return true; // the lists are chosen by mouse or arrow keys only
-    const bool backspace = key->key() == Qt::Key_Backspace;
     if (watched == m_backupAlias)
         return !m_backupAlias->text().trimmed().isEmpty() &&
-               (backspace || key->text()[0].isPrint());
-    if (watched == m_topMargin || watched == m_botMargin) {
-        if (backspace)
-            return false;
-        const QChar c = key->text()[0];
-        if (!c.isPrint() || QStringLiteral(" $+,-").contains(c))
-            return true;
-        return !isNumericBoxText(static_cast<QLineEdit*>(watched)->text() + c);
-    }
+               (key->key() == Qt::Key_Backspace || key->text()[0].isPrint());
     return false;
 }
 

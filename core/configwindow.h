@@ -20,6 +20,7 @@ public:
     void FillCombo();
 
 protected:
+    // The key filters of the lists and the backup alias; the margin boxes are numeric boxes.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -39,9 +40,5 @@ private:
     QPushButton* m_close;
     QPushButton* m_apply;
 };
-
-// True when text is what a numeric box may hold: digits with at most one decimal point after
-// a digit (the margin boxes take a typed character only when the result still is one).
-bool isNumericBoxText(const QString& text);
 
 } // namespace core

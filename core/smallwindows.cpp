@@ -52,6 +52,17 @@ void setFontOf(QWidget* w, qreal points, bool bold, const QColor& color = {})
     }
 }
 
+// A window whose OK button is both the default and the cancel button: Enter and Esc press
+// it, unless another button has the focus (Enter presses that one).
+bool pressOkByKey(QWidget* window, const QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+        return false;
+    window->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    return true;
+}
+
 const QColor kGreen(0x1f, 0x7a, 0x3a);
 const QString kTipFile = QStringLiteral("TIPOFDAY.TXT");
 
@@ -98,13 +109,8 @@ AboutWindow::AboutWindow()
 
 void AboutWindow::keyPressEvent(QKeyEvent* event)
 {
-    // OK is both the default and the cancel button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Escape) {
-        findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        return;
-    }
-    ChildScreen::keyPressEvent(event);
+    if (!pressOkByKey(this, event))
+        ChildScreen::keyPressEvent(event);
 }
 
 void AboutWindow::paintEvent(QPaintEvent*)
@@ -205,15 +211,8 @@ void TipWindow::DisplayCurrentTip()
 
 void TipWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        return;
-    }
-    ChildScreen::keyPressEvent(event);
+    if (!pressOkByKey(this, event))
+        ChildScreen::keyPressEvent(event);
 }
 
 // ---- Registry configurations ----

@@ -80,7 +80,6 @@ QWidget* AddressRegister::createRemarksBox()
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setFixedHeight(64);
     limitLength(box, spec().remarksMaxLength);
-    selectAllOnFocus(box);
     return box;
 }
 

@@ -94,7 +94,6 @@ void RegisterScreen::load()
     m_firstActivationDone = false;
     setupGrids();
     applyTabOrder();
-    services::installFormKeys(this);
     // Esc is the Close (Cancel) button's.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -214,7 +213,6 @@ void RegisterScreen::buildControls()
         box->setFont(urdu);
         box->setFixedHeight(72);
         limitLength(box, m_spec.urduTitleMaxLength);
-        selectAllOnFocus(box);
         txt_TitleUrdu = box;
         addFieldRow(label, box);
     }
@@ -384,12 +382,6 @@ void RegisterScreen::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-}
-
-void RegisterScreen::keyPressEvent(QKeyEvent* event)
-{
-    // Enter has moved the focus already (services::installFormKeys); it must not move it twice.
-    QWidget::keyPressEvent(event);
 }
 
 // ---- Helpers -----------------------------------------------------------------------------------

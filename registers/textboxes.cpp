@@ -1,6 +1,5 @@
 #include "textboxes.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace registers {
@@ -9,16 +8,6 @@ PlainTextBox::PlainTextBox(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
     setLineWrapMode(WidgetWidth);
-    selectAllOnFocus(this);
-}
-
-void PlainTextBox::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
 }
 
 void limitLength(QPlainTextEdit* box, int maxLength)
@@ -37,30 +26,6 @@ void limitLength(QPlainTextEdit* box, int maxLength)
         cursor.setPosition(cut);
         box->setTextCursor(cursor);
     });
-}
-
-namespace {
-
-class SelectAllOnFocus : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            if (auto* box = qobject_cast<QPlainTextEdit*>(watched))
-                box->selectAll();
-        return false;
-    }
-};
-
-} // namespace
-
-void selectAllOnFocus(QPlainTextEdit* box)
-{
-    box->installEventFilter(new SelectAllOnFocus(box));
 }
 
 QString boxText(const QWidget* box)

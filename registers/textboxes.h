@@ -5,8 +5,9 @@
 
 namespace registers {
 
-// A text box of several lines (remarks, the dose title): at most maxLength characters, typed
-// or pasted, and Enter never puts a line break into it (the screen moves the focus instead).
+// A text box of several lines (remarks, the dose title). Tab leaves it; Enter moves on and
+// never puts a line break into it, as in every several-line box of a screen
+// (services::installFormKeys).
 class PlainTextBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -16,17 +17,11 @@ public:
 
     QString text() const { return toPlainText(); }
     void setText(const QString& text) { setPlainText(text); }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Keeps a several-line box to at most maxLength characters; a longer text (a paste) is cut,
 // as a one-line box cuts it.
 void limitLength(QPlainTextEdit* box, int maxLength);
-
-// Selects the whole text of a several-line box whenever it gets the focus.
-void selectAllOnFocus(QPlainTextEdit* box);
 
 // The text of a one-line or several-line box, and setting it.
 QString boxText(const QWidget* box);

@@ -214,8 +214,8 @@ protected:
         if (!w || !m_screen || !m_screen->isAncestorOf(w))
             return false;
         if (event->type() == QEvent::FocusIn) {
-            if (qobject_cast<QLineEdit*>(w) && controlOf(w, m_screen) == w)
-                static_cast<QLineEdit*>(w)->selectAll();
+            if (isTextBox(w) && controlOf(w, m_screen) == w)
+                selectWholeText(w);
             return false;
         }
         return enter(w, static_cast<QKeyEvent*>(event));
@@ -229,22 +229,24 @@ private:
     {
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return false;
+        QWidget* control = controlOf(w, m_screen);
+        // A several-line box takes no line break from the keyboard, Shift+Enter included.
+        const bool severalLines =
+            qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control);
         if (key->modifiers() & ~Qt::KeypadModifier)
-            return false;
+            return severalLines;
         // A key that a control passes on to its container comes by again: act once.
         if (key == m_lastKey && m_lastTarget && w->isAncestorOf(m_lastTarget))
             return false;
         m_lastKey = key;
         m_lastTarget = w;
 
-        QWidget* control = controlOf(w, m_screen);
         if (auto* button = qobject_cast<QPushButton*>(control)) {
             button->animateClick();
             return true;
         }
         MoveFocus(m_screen, control);
-        // A several-line box keeps no line break from the Enter that moved on.
-        return qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control);
+        return severalLines;
     }
 
     QPointer<QWidget> m_screen;

@@ -37,8 +37,9 @@ void MoveFocus(QWidget* screen, QWidget* active, int backward = 0);
 
 // Gives a screen the program's keyboard conventions: Enter moves the focus to the next control
 // (MoveFocus) before the control's own Enter handling runs (a push button is clicked instead;
-// a several-line box does not get the line break), and text boxes select their whole text
-// when they get the focus.
+// a several-line box never gets a line break from Enter, with or without Shift), and text
+// boxes, one-line or several-line, select their whole text when they get the focus. Every
+// core::ChildScreen has them; installing them twice changes nothing.
 void installFormKeys(QWidget* screen);
 
 // Lays out a grid's columns from (caption, width in twips, alignment code) triples; one or two

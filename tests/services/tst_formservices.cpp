@@ -177,8 +177,12 @@ private Q_SLOTS:
         s.first->setSelection(0, 0);
         s.second->setFocus();
         QCOMPARE(s.second->selectedText(), QString("two"));
-        // A several-line box moves on without taking the line break.
+        // A several-line box selects its whole text too, and takes no line break from
+        // Shift+Enter; Enter moves on without taking the line break.
         s.remarks->setFocus();
+        QCOMPARE(s.remarks->textCursor().selectedText(), QString("remarks"));
+        QTest::keyClick(focused(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(focused(), s.remarks);
         QTest::keyClick(focused(), Qt::Key_Return);
         QCOMPARE(focused(), s.button);
         QCOMPARE(s.remarks->toPlainText(), QString("remarks"));

@@ -1,11 +1,13 @@
 // The application shell: start-up, log-off and shut-down, the main window's dispatch,
 // settings, users' rights, the company profile and the small windows.
+#include "core/childscreen.h"
 #include "core/companywindow.h"
 #include "core/configwindow.h"
 #include "core/mainwindow.h"
 #include "core/menutree.h"
 #include "core/screenregistry.h"
 #include "core/security.h"
+#include "core/services/formservices.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/smallwindows.h"
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 using testdb::TestDatabase;
 
@@ -812,6 +815,94 @@ private Q_SLOTS:
         QCOMPARE(c.execute("SELECT * FROM CompanyInfo").text("CompanyName"),
                  QString("Changed Elsewhere"));
         QCOMPARE(name->toPlainText(), QString("Changed Elsewhere"));
+    }
+
+    // A child screen keeps the program's keys; a screen that also installs them (as the
+    // registers and voucher screens do) still moves once per Enter.
+    void childScreenEnterMovesOnce()
+    {
+        core::ChildScreen screen;
+        auto* first = new QLineEdit("one", &screen);
+        auto* second = new QLineEdit("two", &screen);
+        auto* third = new QLineEdit("three", &screen);
+        new QVBoxLayout(&screen);
+        for (QWidget* box : {first, second, third})
+            screen.layout()->addWidget(box);
+        services::installFormKeys(&screen);
+        screen.show();
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QCOMPARE(second->selectedText(), QString("two"));
+        QTest::keyClick(second, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), third);
+        // At the last control the focus stays.
+        QTest::keyClick(third, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), third);
+    }
+
+    // Enter moves on in tab order and never puts a line break into the several-line boxes;
+    // every box selects its whole text when it gets the focus; Esc closes.
+    void companyProfileKeys()
+    {
+        Clinic clinic("sqlite");
+        core::MainWindow main;
+        activate(main);
+        main.dispatchMenuKey("mnuCompanyInfo");
+        QWidget* w = main.screen("frmCompanyInfo");
+        auto* name = w->findChild<QPlainTextEdit*>("txt_CompanyName");
+        auto* footer = w->findChild<QPlainTextEdit*>("txt_ReportFooter");
+        auto* contact = w->findChild<QLineEdit*>("txt_ContactPerson");
+        name->setPlainText("Shifa");
+        footer->setPlainText("Jail Road");
+        contact->setText("Ali");
+        contact->setFocus();
+        name->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+        QCOMPARE(name->textCursor().selectedText(), QString("Shifa"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), footer);
+        QCOMPARE(footer->textCursor().selectedText(), QString("Jail Road"));
+        QTest::keyClick(footer, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), footer);
+        QTest::keyClick(footer, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), contact);
+        QCOMPARE(contact->selectedText(), QString("Ali"));
+        QTest::keyClick(contact, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->findChild<QPushButton*>("cmd_New"));
+        QCOMPARE(name->toPlainText(), QString("Shifa"));
+        QCOMPARE(footer->toPlainText(), QString("Jail Road"));
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!main.screen("frmCompanyInfo"));
+    }
+
+    // Enter moves on once; a margin box selects its whole text when it gets the focus.
+    void settingsKeys()
+    {
+        Clinic clinic("sqlite");
+        core::MainWindow main;
+        activate(main);
+        main.dispatchMenuKey("mnuUtilApplications");
+        QWidget* w = main.screen("frm_ApplicationConfiguration");
+        auto* alias = w->findChild<QLineEdit*>("txt_BackupAlias");
+        auto* top = w->findChild<QLineEdit*>("txt_TopMargin");
+        auto* bottom = w->findChild<QLineEdit*>("txt_BotMargin");
+        alias->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), alias);
+        QTest::keyClick(alias, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(),
+                 w->findChild<QComboBox*>("Cbo_DefaultPrescriptionVoucher"));
+        top->setText("12.5");
+        top->setFocus();
+        QCOMPARE(top->selectedText(), QString("12.5"));
+        QTest::keyClick(top, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), bottom);
+        // Tab leaves a margin box as it leaves any box.
+        top->setFocus();
+        QTest::keyClick(top, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bottom);
     }
 
     // ---- Small windows ----
