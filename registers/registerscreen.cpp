@@ -559,8 +559,6 @@ void RegisterScreen::markLastGridRow(const ScrollRule& rule)
     // The grid marks its last line; the record shown stays the one just saved.
     m_gridQuiet = true;
     Grid->setRow(last);
-    // On the title column: the hidden key column would keep the arrow keys from moving on.
-    Grid->setCol(1);
     m_gridQuiet = false;
     if (last - Grid->topRow() > rule.beyond)
         Grid->setTopRow(last - rule.back);

@@ -170,7 +170,17 @@ void FlexGrid::setRow(int row)
         setCurrentIndex({});
         return;
     }
-    setCurrentIndex(m_model->index(row - 1, qMax(0, col())));
+    setCurrentIndex(m_model->index(row - 1, shownColumn(col())));
+}
+
+int FlexGrid::shownColumn(int col) const
+{
+    if (col >= 0 && col < cols() && !isColumnHidden(col))
+        return col;
+    for (int c = 0; c < cols(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return qMax(0, col);
 }
 
 int FlexGrid::col() const
@@ -239,6 +249,8 @@ void FlexGrid::setColWidth(int col, int twips)
     setColumnHidden(col, twips <= 0);
     if (twips > 0)
         setColumnWidth(col, twipsToPixels(twips));
+    else if (row() > 0 && this->col() == col)
+        setCurrentIndex(m_model->index(row() - 1, shownColumn(col)));
 }
 
 int FlexGrid::colAlignment(int col) const

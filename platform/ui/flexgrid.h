@@ -27,7 +27,9 @@ public:
     int cols() const;
     void setCols(int cols);
 
-    // The current line; 0 when no line is current.
+    // The current line; 0 when no line is current. The current cell stays on a shown column
+    // (the one it was on, else the first shown one), so the arrow keys move between lines also
+    // when the key column is hidden; only setCol puts it on a hidden column.
     int row() const;
     void setRow(int row);
     int col() const;
@@ -60,6 +62,9 @@ Q_SIGNALS:
     void click();
 
 private:
+    // col when it is shown, otherwise the first shown column.
+    int shownColumn(int col) const;
+
     FlexGridModel* m_model;
     QVector<int> m_widths; // twips, so hidden columns keep their width of 0
     int m_headerTwips = -1;

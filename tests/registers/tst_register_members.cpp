@@ -271,6 +271,8 @@ private Q_SLOTS:
         r.type("txt_Title", "Alpha");
         r.click("cmd_New");
         QCOMPARE(r.grid()->row(), r.grid()->rows() - 1);
+        // On a shown column, so the arrow keys move from that line at once.
+        QVERIFY(!r.grid()->isColumnHidden(r.grid()->col()));
         // The record shown is the one saved, not the grid's last line.
         QCOMPARE(r.text("txt_Title"), QStringLiteral("Alpha"));
     }

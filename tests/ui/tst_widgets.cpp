@@ -219,6 +219,35 @@ private Q_SLOTS:
         QCOMPARE(grid.textMatrix(0, 1), QString("Code"));
     }
 
+    // A line chosen by the program keeps the current cell on a shown column, so the arrow keys
+    // move between lines at once, also when the key column 0 is hidden.
+    void gridRowStaysOnAShownColumn()
+    {
+        ui::FlexGrid grid;
+        grid.setCols(3);
+        for (const char* line : {"7\tPanadol\t1", "8\tBrufen\t2", "9\tDisprin\t3"})
+            grid.addItem(line);
+        grid.setColWidth(0, 0);
+        grid.setRow(1);
+        QCOMPARE(grid.row(), 1);
+        QVERIFY(!grid.isColumnHidden(grid.col()));
+        grid.resize(600, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(grid.row(), 2);
+        // The column the user moved to stays when the program chooses another line.
+        grid.setCol(2);
+        grid.setRow(3);
+        QCOMPARE(grid.col(), 2);
+        QTest::keyClick(&grid, Qt::Key_Up);
+        QCOMPARE(grid.row(), 2);
+        // Hiding the current column moves the current cell to a shown one.
+        grid.setColWidth(2, 0);
+        QCOMPARE(grid.row(), 2);
+        QCOMPARE(grid.col(), 1);
+    }
+
     void dateBox()
     {
         QLocale::setDefault(QLocale(QLocale::German));
