@@ -3,6 +3,7 @@
 #include "core/services/formservices.h"
 #include "core/services/urdukeyboard.h"
 #include "environment.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picturebox.h"
 #include "textboxes.h"
@@ -144,8 +145,8 @@ void AddressRegister::modeChanged(int mode)
 
 void AddressRegister::browseClicked()
 {
-    const QString path = chooseFile(this, QStringLiteral("Open Image File...."),
-                                    QStringLiteral("Image Files (*.jpg)"));
+    const QString path = ui::chooseOpenFile(this, QStringLiteral("Open Image File...."),
+                                            QStringLiteral("Image Files (*.jpg)"));
     if (path.isEmpty())
         return;
     QFile file(path);

@@ -1,7 +1,5 @@
 #include "environment.h"
 
-#include <QFileDialog>
-
 namespace registers {
 
 namespace {
@@ -29,13 +27,6 @@ db::Connection connection()
     if (!current().connection)
         throw db::Error(QStringLiteral("The register screens have no database connection."));
     return current().connection();
-}
-
-QString chooseFile(QWidget* parent, const QString& title, const QString& filter)
-{
-    if (current().chooseFile)
-        return current().chooseFile(parent, title, filter);
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
 } // namespace registers

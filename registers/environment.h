@@ -23,16 +23,12 @@ struct RegisterEnvironment
     std::function<QPixmap(const QString& key)> picture;
     // The main window the screens centre themselves in; default: none.
     std::function<QWidget*()> mainWindow;
-    // The open-file dialog of the picture boxes; an empty path is a cancel. Default: the
-    // platform's file dialog.
-    std::function<QString(QWidget* parent, const QString& title, const QString& filter)> chooseFile;
 };
 
 const RegisterEnvironment& environment();
 void setEnvironment(RegisterEnvironment environment);
 
-// Shortcuts over environment().
+// Shortcut over environment().
 db::Connection connection();
-QString chooseFile(QWidget* parent, const QString& title, const QString& filter);
 
 } // namespace registers

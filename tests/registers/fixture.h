@@ -2,6 +2,7 @@
 
 // A register screen on a fresh database, driven as a user drives it: clicks on its buttons
 // and grid, keys into its boxes, and answers to its message boxes.
+#include "platform/ui/filedialog.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "registers/environment.h"
@@ -61,10 +62,10 @@ public:
             prepare(database.connection());
         registers::RegisterEnvironment env;
         env.connection = [this] { return database.connection(); };
-        env.chooseFile = [this](QWidget*, const QString&, const QString&) {
-            return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
-        };
         registers::setEnvironment(env);
+        ui::setFileChooser([this](QWidget*, const QString&, const QString&) {
+            return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
+        });
         screen = registers::makeRegister(screenName);
         screen->show();
         screen->activated();
@@ -73,6 +74,7 @@ public:
     {
         delete screen.data();
         registers::setEnvironment({});
+        ui::setFileChooser(nullptr);
     }
 
     db::Connection& connection() { return database.connection(); }
