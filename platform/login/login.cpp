@@ -4,12 +4,25 @@
 #include "users.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSettings>
 
 namespace login {
 
 namespace {
 const QString kLastUserKey = QStringLiteral("Connection/LastUser");
+
+// Shows the window maximised on the screen (the window's own when none is given). It is given
+// the screen's free area first, so it fills the screen also where no window manager maximises
+// it.
+void showFullScreenArea(QWidget* window, QScreen* screen)
+{
+    if (!screen)
+        screen = window->screen();
+    if (screen)
+        window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+}
 
 template <typename Window, typename... Args>
 QDialog* openWindow(QPointer<QDialog>& slot, Args&&... args)
@@ -125,7 +138,7 @@ bool Login::logIn(const QString& name, const QString& password, QString* error)
     const bool firstLogIn = !m_reLogin;
     if (firstLogIn && m_mainForm) {
         showSplash(false);
-        m_mainForm->showMaximized();
+        showFullScreenArea(m_mainForm, m_loginForm ? m_loginForm->screen() : nullptr);
     }
     Q_EMIT loggedIn(m_userCode);
     return true;

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -223,6 +224,8 @@ private Q_SLOTS:
         logInThrough(loginWindow, "admin", kAdminPassword);
         QVERIFY(main->isVisible());
         QVERIFY(main->isMaximized());
+        // The whole screen, also where no window manager maximises it.
+        QCOMPARE(main->size(), main->QWidget::screen()->availableGeometry().size());
         main->activateWindow();
         QTRY_VERIFY(main->firstActivationDone());
         QVERIFY(main->windowTitle().startsWith(
