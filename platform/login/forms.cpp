@@ -110,7 +110,11 @@ LoginWindow::LoginWindow(Login& login, QWidget* parent) : QDialog(parent), m_log
     layout->addLayout(form);
     layout->addWidget(m_message);
     layout->addWidget(okCancel(this, QStringLiteral("&Log In")));
-    setMinimumWidth(440);
+    // The window follows its contents, so a database path that wraps onto several lines gets
+    // their height; it is never narrower than 440 pixels.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const QMargins margins = layout->contentsMargins();
+    layout->addStrut(440 - margins.left() - margins.right());
 }
 
 void LoginWindow::showEvent(QShowEvent* event)

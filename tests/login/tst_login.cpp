@@ -1,6 +1,7 @@
 // The log-in component: the scramble pair and rights letters, password hashes, users and
 // groups, the log-in and connection windows, and the set-up tool's administrator step.
 #include "core/menutree.h"
+#include "platform/login/connectionsettings.h"
 #include "platform/login/forms.h"
 #include "platform/login/login.h"
 #include "platform/login/rights.h"
@@ -233,6 +234,25 @@ private Q_SLOTS:
         QCOMPARE(again->findChild<QLineEdit*>("txt_UserName")->text(), QString("Admin"));
         again->findChild<QPushButton*>("cmd_Cancel")->click();
         QVERIFY(component.LoginCancelled());
+    }
+
+    // A database path too long for one line wraps, and its row is as tall as its lines.
+    void logInWindowShowsTheWholeDatabasePath()
+    {
+        login::ConnectionSettings settings;
+        settings.sqliteFile = "/home/reception/clinic data/" + QString(60, 'x') + "/clinic.sqlite";
+        settings.save();
+        login::Login component;
+        component.setReLogin(true);
+        QDialog* window = component.LoginForm();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* database = window->findChild<QLabel*>("lbl_Database");
+        QCOMPARE(database->text(), settings.description());
+        const int oneLine = database->fontMetrics().lineSpacing();
+        QVERIFY(database->height() >= database->heightForWidth(database->width()));
+        QVERIFY(database->height() >= 2 * oneLine);
+        QVERIFY(window->rect().contains(database->mapTo(window, database->rect().bottomRight())));
     }
 
     // A database file that cannot be opened: the connection window says so and the user
