@@ -228,8 +228,12 @@ int FlexGrid::topRow() const
 
 void FlexGrid::setTopRow(int row)
 {
-    if (row >= 1 && row < rows())
-        scrollTo(m_model->index(row - 1, 0), PositionAtTop);
+    if (row < 1 || row >= rows())
+        return;
+    // Lines just added are laid out first, so the scroll range holds them; and the view
+    // scrolls only to a shown cell, while the key column 0 is often hidden.
+    executeDelayedItemsLayout();
+    scrollTo(m_model->index(row - 1, shownColumn(0)), PositionAtTop);
 }
 
 int FlexGrid::colWidth(int col) const

@@ -45,7 +45,8 @@ public:
     // Removes one line; the lines after it move up.
     void removeItem(int row);
 
-    // The first line in view.
+    // The first line in view; setTopRow scrolls that line to the top, also right after lines
+    // are added and when column 0 is hidden.
     int topRow() const;
     void setTopRow(int row);
 

@@ -248,6 +248,37 @@ private Q_SLOTS:
         QCOMPARE(grid.col(), 1);
     }
 
+    // setTopRow scrolls a line to the top right after the lines are added, also when the
+    // first columns (a key) are hidden.
+    void gridTopRow_data()
+    {
+        QTest::addColumn<int>("hiddenColumns");
+        QTest::newRow("all columns shown") << 0;
+        QTest::newRow("key column hidden") << 1;
+        QTest::newRow("two columns hidden") << 2;
+    }
+
+    void gridTopRow()
+    {
+        QFETCH(int, hiddenColumns);
+        ui::FlexGrid grid;
+        grid.setCols(3);
+        for (int c = 0; c < hiddenColumns; ++c)
+            grid.setColWidth(c, 0);
+        grid.resize(400, 150);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        for (int line = 1; line <= 30; ++line)
+            grid.addItem(QString("%1\tLine %1\t%1").arg(line));
+        grid.setTopRow(20);
+        QCOMPARE(grid.topRow(), 20);
+        grid.setTopRow(3);
+        QCOMPARE(grid.topRow(), 3);
+        // A line outside the grid scrolls nothing.
+        grid.setTopRow(31);
+        QCOMPARE(grid.topRow(), 3);
+    }
+
     void dateBox()
     {
         QLocale::setDefault(QLocale(QLocale::German));
