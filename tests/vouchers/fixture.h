@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "support/testdb.h"
 #include "vouchers/common/environment.h"
@@ -41,8 +42,8 @@ public:
             s.today = QDate(2024, 1, 5);
             return s;
         };
-        env.chooseFile = [this](QWidget*, const QString&, const QString&) { return nextFile; };
         vouchers::setEnvironment(env);
+        ui::setFileChooser([this](QWidget*, const QString&, const QString&) { return nextFile; });
         ui::setMessageHandler([this](const ui::Message& message) {
             messages << message;
             if (whileShown)
@@ -57,6 +58,7 @@ public:
     {
         screen.reset();
         ui::setMessageHandler(nullptr);
+        ui::setFileChooser(nullptr);
         vouchers::setEnvironment({});
     }
 

@@ -109,17 +109,8 @@ QVariantList gridHeader(std::initializer_list<GridColumn> columns)
 
 void scrollToLastLines(ui::FlexGrid& grid, int rowsInView)
 {
-    if (grid.rows() <= rowsInView)
-        return;
-    // The rows just added are laid out first, so that the grid can scroll to them. The grid
-    // scrolls by a shown cell of the row: the key column is hidden, and a view does not
-    // scroll to a hidden cell (FlexGrid::setTopRow uses the first column).
-    grid.doItemsLayout();
-    int column = 0;
-    while (column < grid.cols() - 1 && grid.isColumnHidden(column))
-        ++column;
-    const int topRow = grid.rows() - (rowsInView - 1);
-    grid.scrollTo(grid.model()->index(topRow - 1, column), QAbstractItemView::PositionAtTop);
+    if (grid.rows() > rowsInView)
+        grid.setTopRow(grid.rows() - (rowsInView - 1));
 }
 
 // ---- DetailList ------------------------------------------------------------------------------

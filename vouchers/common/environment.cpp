@@ -1,7 +1,5 @@
 #include "environment.h"
 
-#include <QFileDialog>
-
 namespace vouchers {
 
 namespace {
@@ -20,10 +18,6 @@ VoucherEnvironment withDefaults(VoucherEnvironment env)
         env.mainWindow = []() -> QWidget* { return nullptr; };
     if (!env.picture)
         env.picture = [](const QString&) { return QPixmap(); };
-    if (!env.chooseFile)
-        env.chooseFile = [](QWidget* parent, const QString& title, const QString& filter) {
-            return QFileDialog::getOpenFileName(parent, title, QString(), filter);
-        };
     return env;
 }
 

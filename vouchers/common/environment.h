@@ -36,8 +36,6 @@ struct VoucherEnvironment
     std::function<QWidget*()> mainWindow;
     // A picture of the main window's picture list by its key ("reportGraphics").
     std::function<QPixmap(const QString& key)> picture;
-    // The open-file dialog of the picture slots; an empty path is a cancel.
-    std::function<QString(QWidget* parent, const QString& title, const QString& filter)> chooseFile;
 };
 
 // The environment the screens use; members left empty take their defaults.

@@ -7,6 +7,7 @@
 #include "environment.h"
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
@@ -476,8 +477,8 @@ qint32 GridVoucherScreen::writePatient(const db::Connection& connection)
 
 void GridVoucherScreen::addPicture(int slot)
 {
-    const QString path = environment().chooseFile(this, QStringLiteral("Open Image File...."),
-                                                  QStringLiteral("Image Files (*.jpg)"));
+    const QString path = ui::chooseOpenFile(this, QStringLiteral("Open Image File...."),
+                                            QStringLiteral("Image Files (*.jpg)"));
     if (path.isEmpty())
         return;
     QFile file(path);

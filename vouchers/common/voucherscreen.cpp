@@ -92,7 +92,6 @@ VoucherScreen::VoucherScreen(QWidget* parent) : core::ChildScreen(parent)
 {
     buildCommonControls();
     connectCommonControls();
-    services::installFormKeys(this);
 }
 
 VoucherScreen::~VoucherScreen() = default;
@@ -309,12 +308,6 @@ void VoucherScreen::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-}
-
-// Enter has moved the focus already (services::installFormKeys); it must not move it twice.
-void VoucherScreen::keyPressEvent(QKeyEvent* event)
-{
-    QWidget::keyPressEvent(event);
 }
 
 // ---- Browsing --------------------------------------------------------------------------------

@@ -60,7 +60,8 @@ QString shownValue(const QVariant& value);
 // the first activation with its prerequisite check, and the guard that keeps a screen with an
 // entry open. A screen adds its own controls, its query, what it shows and how it saves.
 //
-// The main window activates the screen (core::ChildScreen) and hands it the rights of a new
+// The main window activates the screen (core::ChildScreen, which also gives it the program's
+// keys: Enter moves on, text boxes select their text on focus) and hands it the rights of a new
 // user after a log-in (core::RightsAware). Every handler of the screen runs through guarded().
 class VoucherScreen : public core::ChildScreen, public core::RightsAware
 {
@@ -168,7 +169,6 @@ protected:
     static QString numberPart(const QString& voucherNo);
 
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
     // Holds controls disabled while a writing or printing action runs, message boxes and
     // prints included, so that a second click cannot act twice. When the action ends each
