@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSqlError>
 #include <QStandardPaths>
 
 namespace backup {
@@ -89,13 +88,8 @@ Reconnect withDefaults(Reconnect hooks, const db::Connection& connection)
     if (!hooks.close)
         hooks.close = [c = connection]() mutable { c.close(); };
     if (!hooks.reopen) {
-        hooks.reopen = [c = connection]() {
-            QSqlDatabase handle = c.sqlDatabase();
-            if (!handle.isOpen() && !handle.open())
-                throw db::Error(QStringLiteral("The database cannot be opened again: %1")
-                                    .arg(handle.lastError().text()));
-            if (c.engine() == db::Engine::PostgreSQL)
-                c.execute(QStringLiteral("SET client_min_messages TO warning"));
+        hooks.reopen = [c = connection]() mutable {
+            c.reopen();
             return c;
         };
     }

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSysInfo>
+#include <limits>
 
 namespace db {
 
@@ -133,7 +134,6 @@ Connection Connection::openSqlite(const QString& path, OpenMode mode)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), state->name);
     db.setDatabaseName(state->filePath);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     if (!db.open())
         throw Error(QStringLiteral("The database file \"%1\" cannot be opened: %2")
                         .arg(path, errorText(db.lastError())));
@@ -145,6 +145,7 @@ Connection Connection::openSqlite(const QString& path, OpenMode mode)
     } catch (const Error& e) {
         throw Error(QStringLiteral("The file \"%1\" is not a database: %2").arg(path, e.message()));
     }
+    connection.startSession();
     return connection;
 }
 
@@ -174,8 +175,7 @@ Connection Connection::openPostgres(const QString& conninfo, const QString& pass
     db.setPassword(QString());
 
     Connection connection(state);
-    connection.execute(QStringLiteral("SET client_min_messages TO warning"));
-    connection.setCommandTimeout(30);
+    connection.startSession();
     Recordset rs = connection.execute(QStringLiteral("SELECT current_database() AS db"));
     state->database = rs.text(QStringLiteral("db"));
     return connection;
@@ -202,6 +202,30 @@ void Connection::close()
         if (db.isOpen())
             db.close();
     }
+}
+
+void Connection::reopen(const QString& password)
+{
+    State& s = state();
+    QSqlDatabase db = s.db();
+    if (db.isOpen())
+        return;
+    if (!password.isEmpty())
+        db.setPassword(password);
+    const bool opened = db.open();
+    db.setPassword(QString());
+    if (!opened)
+        throw Error(QStringLiteral("The database cannot be opened again: %1")
+                        .arg(errorText(db.lastError())));
+    s.inTransaction = false;
+    startSession();
+}
+
+void Connection::startSession()
+{
+    if (state().engine == Engine::PostgreSQL)
+        execute(QStringLiteral("SET client_min_messages TO warning"));
+    setCommandTimeout(state().timeout);
 }
 
 Engine Connection::engine() const
@@ -368,10 +392,17 @@ void Connection::setCommandTimeout(int seconds)
     State& s = state();
     s.timeout = qMax(0, seconds);
     // The value is our own integer, not outside input; neither engine binds it here.
-    if (s.engine == Engine::PostgreSQL)
-        execute(QStringLiteral("SET statement_timeout TO %1").arg(qint64(s.timeout) * 1000));
-    else
-        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64(s.timeout) * 1000));
+    const qint64 milliseconds = qint64(s.timeout) * 1000;
+    if (s.engine == Engine::PostgreSQL) {
+        // 0 is no limit to PostgreSQL too.
+        execute(QStringLiteral("SET statement_timeout TO %1").arg(milliseconds));
+    } else {
+        // To SQLite a busy time-out of 0 means giving up at once: no limit is the longest wait
+        // it takes.
+        const qint64 longest = std::numeric_limits<int>::max();
+        execute(QStringLiteral("PRAGMA busy_timeout = %1")
+                    .arg(s.timeout == 0 ? longest : qMin(milliseconds, longest)));
+    }
 }
 
 int Connection::commandTimeout() const

@@ -41,6 +41,12 @@ public:
 
     bool isOpen() const;
     void close();
+    // Opens the same database again after close() (a restore replaced it), with this
+    // connection's session settings: the command time-out, and on PostgreSQL notices below
+    // warnings kept quiet. Copies of the handle are open again too. A PostgreSQL password that
+    // is not in the password file must be given again: it is never kept. Nothing happens
+    // while the connection is open. Throws db::Error when the database cannot be opened.
+    void reopen(const QString& password = {});
     Engine engine() const;
     const Dialect& dialect() const;
 
@@ -61,7 +67,8 @@ public:
     // insert, inside the same transaction.
     qint64 lastInsertId() const;
 
-    // Seconds a statement may run (0: no limit). 30 by default.
+    // Seconds a statement may run, or on SQLite wait for another workstation's lock (0: no
+    // limit). 30 by default.
     void setCommandTimeout(int seconds);
     int commandTimeout() const;
 
@@ -87,6 +94,8 @@ private:
     friend class Statement;
     State& state() const;
     void check(bool ok, const QSqlQuery& query, const QString& sql) const;
+    // The engine's settings of a session just opened.
+    void startSession();
 
     std::shared_ptr<State> d;
 };

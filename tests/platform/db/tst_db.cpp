@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <limits>
 
 using testdb::TestDatabase;
 
@@ -117,6 +118,72 @@ private Q_SLOTS:
         c.execute("INSERT INTO Things VALUES (?, ?)", {2, "it's"});
         tx.commit();
         QCOMPARE(c.execute("SELECT Title FROM Things").text("Title"), QString("it's"));
+    }
+
+    // The command time-out as the engine holds it, in milliseconds: a statement's limit on
+    // PostgreSQL, the wait for another workstation's lock on SQLite.
+    static qint64 engineTimeout(db::Connection& c)
+    {
+        if (c.engine() == db::Engine::PostgreSQL)
+            return c.execute("SELECT setting FROM pg_settings WHERE name = 'statement_timeout'")
+                .value(0)
+                .toLongLong();
+        return c.execute("PRAGMA busy_timeout").value(0).toLongLong();
+    }
+
+    void commandTimeout_data() { testdb::addEngineRows(); }
+    void commandTimeout()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        QCOMPARE(c.commandTimeout(), 30);
+        QCOMPARE(engineTimeout(c), 30000);
+        c.setCommandTimeout(100);
+        QCOMPARE(engineTimeout(c), 100000);
+        // 0 is no limit: on PostgreSQL its own 0, on SQLite the longest wait (its 0 would
+        // give up at once).
+        c.setCommandTimeout(0);
+        QCOMPARE(c.commandTimeout(), 0);
+        if (engine == "sqlite")
+            QCOMPARE(engineTimeout(c), qint64(std::numeric_limits<int>::max()));
+        else
+            QCOMPARE(engineTimeout(c), 0);
+    }
+
+    // A connection closed for a restore opens the same database again with its session
+    // settings, for every copy of the handle.
+    void reopen_data() { testdb::addEngineRows(); }
+    void reopen()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        fillPeople(c);
+        const db::Connection copy = c;
+        c.setCommandTimeout(100);
+        c.begin();
+        c.execute("DELETE FROM People WHERE PersonID = ?", {1});
+        c.close(); // the engine drops the open transaction
+        QVERIFY(!copy.isOpen());
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.execute("SELECT * FROM People"));
+
+        c.reopen();
+        QVERIFY(copy.isOpen());
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(copy.execute("SELECT * FROM People").recordCount(), 3);
+        QCOMPARE(c.commandTimeout(), 100);
+        QCOMPARE(engineTimeout(c), 100000);
+        if (engine == "postgresql")
+            QCOMPARE(c.execute("SHOW client_min_messages").text("client_min_messages"),
+                     QString("warning"));
+        // Open already: nothing changes.
+        c.reopen();
+        QCOMPARE(engineTimeout(c), 100000);
+        db::Transaction tx(c);
+        c.execute("DELETE FROM People");
+        tx.commit();
+        QCOMPARE(c.execute("SELECT * FROM People").recordCount(), 0);
     }
 
     void badTargets()
