@@ -483,30 +483,85 @@ void RightsEditor::setAll(QChar letter)
         comboAt(row)->setCurrentIndex(comboAt(row)->findData(letter));
 }
 
-// ---- Users window ----
+// ---- Users and groups windows ----
 
-UsersWindow::UsersWindow(Login& login, QWidget* parent) : QDialog(parent), m_login(login)
+RightsHolderWindow::RightsHolderWindow(Login& login, QWidget* parent, const QString& name,
+                                       const QString& title, const QString& listName)
+    : QDialog(parent), m_login(login), m_list(new QListWidget(this))
 {
-    setObjectName(QStringLiteral("frmUsers"));
-    setWindowTitle(titled(login, QStringLiteral("Users Management")));
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("lst_Users"));
+    setObjectName(name);
+    setWindowTitle(titled(login, title));
+    m_list->setObjectName(listName);
+}
+
+void RightsHolderWindow::layOut(QFormLayout* form, const QSize& size)
+{
+    m_rights = new RightsEditor(this);
+    m_message = messageLine(this);
+    QPushButton* newEntry = button(this, QStringLiteral("cmd_New"), QStringLiteral("&New"));
+    QPushButton* save = button(this, QStringLiteral("cmd_Save"), QStringLiteral("&Save"));
+    QPushButton* remove = button(this, QStringLiteral("cmd_Delete"), QStringLiteral("&Delete"));
+    QPushButton* close = button(this, QStringLiteral("cmd_Close"), QStringLiteral("&Close"));
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(form);
+    right->addWidget(m_rights, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_list, 1);
+    top->addLayout(right, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_message, 1);
+    for (QPushButton* b : {newEntry, save, remove, close})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+    resize(size);
+
+    connect(newEntry, &QPushButton::clicked, this, [this] { this->newEntry(); });
+    connect(save, &QPushButton::clicked, this, [this] { this->save(); });
+    connect(remove, &QPushButton::clicked, this, [this] { this->remove(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    try {
+        m_rights->setObjects(readRightsObjects(m_login.Connection()));
+    } catch (const db::Error& e) {
+        m_message->setText(e.message());
+    }
+}
+
+bool RightsHolderWindow::change(const std::function<void(db::Connection&)>& step)
+{
+    try {
+        db::Connection c = m_login.Connection();
+        step(c);
+        return true;
+    } catch (const db::Error& e) {
+        m_message->setText(e.message());
+        return false;
+    }
+}
+
+bool RightsHolderWindow::confirmed(const QString& question) const
+{
+    return ui::showMessage(question, ui::Buttons::YesNo, ui::Icon::Question, m_login.appTitle()) ==
+           ui::Answer::Yes;
+}
+
+UsersWindow::UsersWindow(Login& login, QWidget* parent)
+    : RightsHolderWindow(login, parent, QStringLiteral("frmUsers"),
+                         QStringLiteral("Users Management"), QStringLiteral("lst_Users"))
+{
     m_code = lineEdit(this, QStringLiteral("txt_UserCode"), 10);
     m_code->setReadOnly(true);
     m_name = lineEdit(this, QStringLiteral("txt_UserName"), 50);
     m_group = new QComboBox(this);
     m_group->setObjectName(QStringLiteral("Cbo_Group"));
+    QPushButton* groupRights =
+        button(this, QStringLiteral("cmd_GroupRights"), QStringLiteral("Take the &Group's Rights"));
     m_password = lineEdit(this, QStringLiteral("txt_Password"), 128, true);
     m_password->setPlaceholderText(QStringLiteral("empty keeps the present password"));
     m_confirm = lineEdit(this, QStringLiteral("txt_ConfirmPassword"), 128, true);
-    m_rights = new RightsEditor(this);
-    m_message = messageLine(this);
-    QPushButton* groupRights =
-        button(this, QStringLiteral("cmd_GroupRights"), QStringLiteral("Take the &Group's Rights"));
-    QPushButton* newUser = button(this, QStringLiteral("cmd_New"), QStringLiteral("&New"));
-    QPushButton* save = button(this, QStringLiteral("cmd_Save"), QStringLiteral("&Save"));
-    QPushButton* remove = button(this, QStringLiteral("cmd_Delete"), QStringLiteral("&Delete"));
-    QPushButton* close = button(this, QStringLiteral("cmd_Close"), QStringLiteral("&Close"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("User code:"), m_code);
@@ -517,34 +572,12 @@ UsersWindow::UsersWindow(Login& login, QWidget* parent) : QDialog(parent), m_log
     form->addRow(QStringLiteral("Group:"), groupRow);
     form->addRow(QStringLiteral("&Password:"), m_password);
     form->addRow(QStringLiteral("Password &again:"), m_confirm);
-    auto* right = new QVBoxLayout;
-    right->addLayout(form);
-    right->addWidget(m_rights, 1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_list, 1);
-    top->addLayout(right, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_message, 1);
-    for (QPushButton* b : {newUser, save, remove, close})
-        buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
-    resize(820, 600);
+    layOut(form, QSize(820, 600));
 
     connect(m_list, &QListWidget::currentRowChanged, this, &UsersWindow::showUser);
     connect(groupRights, &QPushButton::clicked, this, &UsersWindow::takeGroupRights);
-    connect(newUser, &QPushButton::clicked, this, &UsersWindow::newUser);
-    connect(save, &QPushButton::clicked, this, &UsersWindow::save);
-    connect(remove, &QPushButton::clicked, this, &UsersWindow::remove);
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
 
-    try {
-        m_rights->setObjects(readRightsObjects(m_login.Connection()));
-        m_groups = groups(m_login.Connection());
-    } catch (const db::Error& e) {
-        m_message->setText(e.message());
-    }
+    change([this](db::Connection& c) { m_groups = groups(c); });
     m_group->addItem(QStringLiteral("(no group)"), 0);
     for (const Group& g : m_groups)
         m_group->addItem(g.name, g.id);
@@ -553,11 +586,7 @@ UsersWindow::UsersWindow(Login& login, QWidget* parent) : QDialog(parent), m_log
 
 void UsersWindow::reload(int selectCode)
 {
-    try {
-        m_users = users(m_login.Connection());
-    } catch (const db::Error& e) {
-        m_message->setText(e.message());
-    }
+    change([this](db::Connection& c) { m_users = users(c); });
     const QSignalBlocker block(m_list);
     m_list->clear();
     int select = 0;
@@ -573,7 +602,7 @@ void UsersWindow::reload(int selectCode)
 void UsersWindow::showUser(int row)
 {
     if (row < 0 || row >= m_users.size())
-        return newUser();
+        return newEntry();
     const User& u = m_users[row];
     m_code->setText(QString::number(u.code));
     m_name->setText(u.name);
@@ -583,14 +612,10 @@ void UsersWindow::showUser(int row)
     m_rights->setLetters(u.letters);
 }
 
-void UsersWindow::newUser()
+void UsersWindow::newEntry()
 {
-    try {
-        m_code->setText(QString::number(nextUserCode(m_login.Connection())));
-    } catch (const db::Error& e) {
-        m_message->setText(e.message());
+    if (!change([this](db::Connection& c) { m_code->setText(QString::number(nextUserCode(c))); }))
         return;
-    }
     const QSignalBlocker block(m_list);
     m_list->clearSelection();
     m_list->setCurrentRow(-1);
@@ -615,17 +640,10 @@ void UsersWindow::save()
     user.name = m_name->text();
     user.groupId = m_group->currentData().toInt();
     user.letters = m_rights->letters();
-    try {
-        db::Connection c = m_login.Connection();
-        saveUser(c, user, m_password->text());
-    } catch (const db::Error& e) {
-        m_message->setText(e.message());
+    if (!change([&](db::Connection& c) { saveUser(c, user, m_password->text()); }))
         return;
-    }
-    m_message->setText(QStringLiteral("The user \"%1\" is saved.").arg(user.name.trimmed()));
-    const QString message = m_message->text();
     reload(user.code);
-    m_message->setText(message);
+    m_message->setText(QStringLiteral("The user \"%1\" is saved.").arg(user.name.trimmed()));
 }
 
 void UsersWindow::remove()
@@ -634,17 +652,10 @@ void UsersWindow::remove()
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_users.size() || m_users[row].code != code)
         return;
-    if (ui::showMessage(QStringLiteral("Delete the user \"%1\"?").arg(m_users[row].name),
-                        ui::Buttons::YesNo, ui::Icon::Question,
-                        m_login.appTitle()) != ui::Answer::Yes)
+    if (!confirmed(QStringLiteral("Delete the user \"%1\"?").arg(m_users[row].name)))
         return;
-    try {
-        db::Connection c = m_login.Connection();
-        deleteUser(c, code);
-    } catch (const db::Error& e) {
-        m_message->setText(e.message());
+    if (!change([code](db::Connection& c) { deleteUser(c, code); }))
         return;
-    }
     m_message->clear();
     reload(m_login.UserCode());
 }
@@ -658,60 +669,21 @@ void UsersWindow::takeGroupRights()
     m_message->setText(QStringLiteral("Choose a group first."));
 }
 
-// ---- Groups window ----
-
-GroupsWindow::GroupsWindow(Login& login, QWidget* parent) : QDialog(parent), m_login(login)
+GroupsWindow::GroupsWindow(Login& login, QWidget* parent)
+    : RightsHolderWindow(login, parent, QStringLiteral("frmGroups"),
+                         QStringLiteral("Group Management"), QStringLiteral("lst_Groups"))
 {
-    setObjectName(QStringLiteral("frmGroups"));
-    setWindowTitle(titled(login, QStringLiteral("Group Management")));
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("lst_Groups"));
     m_name = lineEdit(this, QStringLiteral("txt_GroupName"), 50);
-    m_rights = new RightsEditor(this);
-    m_message = messageLine(this);
-    QPushButton* newGroup = button(this, QStringLiteral("cmd_New"), QStringLiteral("&New"));
-    QPushButton* save = button(this, QStringLiteral("cmd_Save"), QStringLiteral("&Save"));
-    QPushButton* remove = button(this, QStringLiteral("cmd_Delete"), QStringLiteral("&Delete"));
-    QPushButton* close = button(this, QStringLiteral("cmd_Close"), QStringLiteral("&Close"));
-
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Group &name:"), m_name);
-    auto* right = new QVBoxLayout;
-    right->addLayout(form);
-    right->addWidget(m_rights, 1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_list, 1);
-    top->addLayout(right, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_message, 1);
-    for (QPushButton* b : {newGroup, save, remove, close})
-        buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
-    resize(760, 560);
-
+    layOut(form, QSize(760, 560));
     connect(m_list, &QListWidget::currentRowChanged, this, &GroupsWindow::showGroup);
-    connect(newGroup, &QPushButton::clicked, this, &GroupsWindow::newGroup);
-    connect(save, &QPushButton::clicked, this, &GroupsWindow::save);
-    connect(remove, &QPushButton::clicked, this, &GroupsWindow::remove);
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
-
-    try {
-        m_rights->setObjects(readRightsObjects(m_login.Connection()));
-    } catch (const db::Error& e) {
-        m_message->setText(e.message());
-    }
     reload(0);
 }
 
 void GroupsWindow::reload(int selectId)
 {
-    try {
-        m_groups = groups(m_login.Connection());
-    } catch (const db::Error& e) {
-        m_message->setText(e.message());
-    }
+    change([this](db::Connection& c) { m_groups = groups(c); });
     const QSignalBlocker block(m_list);
     m_list->clear();
     int select = m_groups.isEmpty() ? -1 : 0;
@@ -727,13 +699,13 @@ void GroupsWindow::reload(int selectId)
 void GroupsWindow::showGroup(int row)
 {
     if (row < 0 || row >= m_groups.size())
-        return newGroup();
+        return newEntry();
     m_currentId = m_groups[row].id;
     m_name->setText(m_groups[row].name);
     m_rights->setLetters(m_groups[row].letters);
 }
 
-void GroupsWindow::newGroup()
+void GroupsWindow::newEntry()
 {
     const QSignalBlocker block(m_list);
     m_list->setCurrentRow(-1);
@@ -746,13 +718,8 @@ void GroupsWindow::newGroup()
 void GroupsWindow::save()
 {
     Group group{m_currentId, m_name->text(), m_rights->letters()};
-    try {
-        db::Connection c = m_login.Connection();
-        group.id = saveGroup(c, group);
-    } catch (const db::Error& e) {
-        m_message->setText(e.message());
+    if (!change([&group](db::Connection& c) { group.id = saveGroup(c, group); }))
         return;
-    }
     reload(group.id);
     m_message->setText(QStringLiteral("The group \"%1\" is saved.").arg(group.name.trimmed()));
 }
@@ -761,18 +728,11 @@ void GroupsWindow::remove()
 {
     if (m_currentId == 0)
         return;
-    if (ui::showMessage(QStringLiteral("Delete the group \"%1\"? Its users keep their rights.")
-                            .arg(m_name->text()),
-                        ui::Buttons::YesNo, ui::Icon::Question,
-                        m_login.appTitle()) != ui::Answer::Yes)
+    if (!confirmed(QStringLiteral("Delete the group \"%1\"? Its users keep their rights.")
+                       .arg(m_name->text())))
         return;
-    try {
-        db::Connection c = m_login.Connection();
-        deleteGroup(c, m_currentId);
-    } catch (const db::Error& e) {
-        m_message->setText(e.message());
+    if (!change([this](db::Connection& c) { deleteGroup(c, m_currentId); }))
         return;
-    }
     m_message->clear();
     reload(0);
 }

@@ -5,9 +5,11 @@
 #include "users.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -124,8 +126,35 @@ private:
     QString m_letters;
 };
 
+// The frame the users and the groups windows share: the list on the left, the form above the
+// rights on the right, and below them the message line and the New, Save, Delete and Close
+// buttons.
+class RightsHolderWindow : public QDialog
+{
+    Q_OBJECT
+protected:
+    RightsHolderWindow(Login& login, QWidget* parent, const QString& name, const QString& title,
+                       const QString& listName);
+    // Lays the frame out around the form at the window's first size, with the buttons after
+    // the form's controls in the tab order, and reads the rights objects.
+    void layOut(QFormLayout* form, const QSize& size);
+    // Runs a change on the database; a failure is shown on the message line and gives false.
+    bool change(const std::function<void(db::Connection&)>& step);
+    // Asks a Yes/No question under the program's title.
+    bool confirmed(const QString& question) const;
+
+    virtual void newEntry() = 0;
+    virtual void save() = 0;
+    virtual void remove() = 0;
+
+    Login& m_login;
+    QListWidget* m_list;
+    RightsEditor* m_rights = nullptr;
+    QLabel* m_message = nullptr;
+};
+
 // frmUsers: users with their name, group, password and rights letters.
-class UsersWindow : public QDialog
+class UsersWindow : public RightsHolderWindow
 {
     Q_OBJECT
 public:
@@ -134,26 +163,22 @@ public:
 private:
     void reload(int selectCode);
     void showUser(int row);
-    void newUser();
-    void save();
-    void remove();
+    void newEntry() override;
+    void save() override;
+    void remove() override;
     void takeGroupRights();
 
-    Login& m_login;
     QList<User> m_users;
     QList<Group> m_groups;
-    QListWidget* m_list;
     QLineEdit* m_code;
     QLineEdit* m_name;
     QComboBox* m_group;
     QLineEdit* m_password;
     QLineEdit* m_confirm;
-    RightsEditor* m_rights;
-    QLabel* m_message;
 };
 
 // frmGroups: user groups, each with a rights string its users can be given.
-class GroupsWindow : public QDialog
+class GroupsWindow : public RightsHolderWindow
 {
     Q_OBJECT
 public:
@@ -162,17 +187,13 @@ public:
 private:
     void reload(int selectId);
     void showGroup(int row);
-    void newGroup();
-    void save();
-    void remove();
+    void newEntry() override;
+    void save() override;
+    void remove() override;
 
-    Login& m_login;
     QList<Group> m_groups;
     int m_currentId = 0;
-    QListWidget* m_list;
     QLineEdit* m_name;
-    RightsEditor* m_rights;
-    QLabel* m_message;
 };
 
 } // namespace login

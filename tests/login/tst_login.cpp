@@ -6,9 +6,11 @@
 #include "platform/login/login.h"
 #include "platform/login/rights.h"
 #include "platform/login/users.h"
+#include "platform/ui/messagebox.h"
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -16,6 +18,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -204,6 +207,71 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::Error, login::deleteUser(c, 1));
         login::deleteUser(c, 2);
         QCOMPARE(login::users(c).size(), 1);
+    }
+
+    // The groups and users windows: a group made and its rights given to a new user, whose
+    // password must be typed twice alike; deleting asks first.
+    void usersAndGroupsWindows_data() { testdb::addEngineRows(); }
+    void usersAndGroupsWindows()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        login::setUpAdministrator(c, kPassword, kObjects);
+        login::Login component;
+        component.setReLogin(true);
+        QVERIFY(component.useConnection(c));
+        QString error;
+        QVERIFY(component.logIn("admin", kPassword, &error));
+        QStringList questions;
+        ui::setMessageHandler([&](const ui::Message& m) {
+            questions << m.text;
+            return ui::Answer::Yes;
+        });
+        auto click = [](QWidget* window, const char* name) {
+            window->findChild<QPushButton*>(name)->click();
+        };
+
+        QDialog* groupsWindow = component.GroupsForm();
+        click(groupsWindow, "cmd_New");
+        groupsWindow->findChild<QLineEdit*>("txt_GroupName")->setText("Reception");
+        // Rows of the rights table: General, Doses, Stock In (the separator has none).
+        auto* table = groupsWindow->findChild<QTableWidget*>();
+        auto* doses = static_cast<QComboBox*>(table->cellWidget(1, 2));
+        doses->setCurrentIndex(doses->findData(QChar('B')));
+        click(groupsWindow, "cmd_Save");
+        QCOMPARE(messageOf(groupsWindow), QString("The group \"Reception\" is saved."));
+        QCOMPARE(login::groups(c).size(), 1);
+        const login::Group reception = login::groups(c).first();
+        QCOMPARE(reception.letters.mid(1, 1), QString("B"));
+
+        QDialog* usersWindow = component.UsersForm();
+        click(usersWindow, "cmd_New");
+        QCOMPARE(usersWindow->findChild<QLineEdit*>("txt_UserCode")->text(), QString("2"));
+        usersWindow->findChild<QLineEdit*>("txt_UserName")->setText("Nurse");
+        auto* group = usersWindow->findChild<QComboBox*>("Cbo_Group");
+        group->setCurrentIndex(group->findData(reception.id));
+        click(usersWindow, "cmd_GroupRights");
+        usersWindow->findChild<QLineEdit*>("txt_Password")->setText("nurse-pass");
+        usersWindow->findChild<QLineEdit*>("txt_ConfirmPassword")->setText("nurse-pas");
+        click(usersWindow, "cmd_Save");
+        QCOMPARE(messageOf(usersWindow), QString("The password and its repetition differ."));
+        QCOMPARE(login::users(c).size(), 1);
+        usersWindow->findChild<QLineEdit*>("txt_ConfirmPassword")->setText("nurse-pass");
+        click(usersWindow, "cmd_Save");
+        QCOMPARE(messageOf(usersWindow), QString("The user \"Nurse\" is saved."));
+        QCOMPARE(login::authenticate(c, "nurse", "nurse-pass"), std::optional<int>(2));
+        QCOMPARE(login::users(c).value(1).groupId, reception.id);
+        QCOMPARE(login::users(c).value(1).letters, reception.letters);
+
+        // The saved user is the one chosen; Delete asks and removes it.
+        click(usersWindow, "cmd_Delete");
+        QCOMPARE(questions.last(), QString("Delete the user \"Nurse\"?"));
+        QCOMPARE(login::users(c).size(), 1);
+        click(groupsWindow, "cmd_Delete");
+        QVERIFY(questions.last().startsWith("Delete the group \"Reception\"?"));
+        QVERIFY(login::groups(c).isEmpty());
+        ui::setMessageHandler(nullptr);
     }
 
     // A wrong pair, an empty name: a clear message and another try in the same window.
