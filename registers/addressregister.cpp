@@ -50,26 +50,14 @@ protected:
 
 RegisterSpec AddressRegister::registerSpec()
 {
-    RegisterSpec s;
-    s.screenName = QStringLiteral("frm_AddressInfo");
-    s.table = QStringLiteral("AddressInfo");
-    s.keyColumn = QStringLiteral("AddressID");
-    s.codeColumn = QStringLiteral("AddressCode");
-    s.titleColumn = QStringLiteral("Address");
-    s.messages = RegisterMessages::forEntity(QStringLiteral("Address"));
-    s.caption = QStringLiteral(" Address Informations");
-    s.heading = QStringLiteral("Address Informations");
+    RegisterSpec s = codeAndTitleRegister(
+        QStringLiteral("frm_AddressInfo"), QStringLiteral("AddressInfo"),
+        QStringLiteral("AddressID"), QStringLiteral("AddressCode"), QStringLiteral("Address"),
+        QStringLiteral("Address"), QStringLiteral("Address Informations"),
+        QStringLiteral("Address ID "), QStringLiteral("Address Name "));
     // The shown row carries its picture.
     s.baseSql = QStringLiteral(" SELECT AddressID, AddressCode, Address, Remarks, Discontinue, "
                                "FooterImage  FROM AddressInfo  Where 0=0 ");
-    s.gridColumns = {{QStringLiteral("Address ID "), 0, 1},
-                     {QStringLiteral("Address Name "), 3650, 1},
-                     {QStringLiteral("Remarks "), 0, 1}};
-    s.gridSql = QStringLiteral(" SELECT AddressInfo.AddressID, AddressInfo.Address, "
-                               "AddressInfo.Remarks  FROM AddressInfo");
-    s.gridOrderBy = QStringLiteral(" ORDER BY AddressInfo.Address");
-    s.gridFields = {QStringLiteral("AddressID"), QStringLiteral("Address"),
-                    QStringLiteral("Remarks")};
     return s;
 }
 

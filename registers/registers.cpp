@@ -9,55 +9,28 @@ namespace registers {
 
 namespace {
 
-// A code-and-title register in the department register's form: the base query over the
-// table's five columns, a grid of key, title and remarks ordered by title.
-RegisterSpec codeAndTitle(const QString& screen, const QString& table, const QString& key,
-                          const QString& code, const QString& title, const QString& entityWord,
-                          const QString& heading, const QString& gridKeyCaption,
-                          const QString& gridTitleCaption)
-{
-    RegisterSpec s;
-    s.screenName = screen;
-    s.table = table;
-    s.keyColumn = key;
-    s.codeColumn = code;
-    s.titleColumn = title;
-    s.messages = RegisterMessages::forEntity(entityWord);
-    s.caption = ' ' + heading;
-    s.heading = heading;
-    const QString t = table + '.';
-    s.baseSql =
-        QStringLiteral(" SELECT %1%2, %1%3, %1%4, %1Remarks, %1Discontinue  FROM %5  Where 0=0 ")
-            .arg(t, key, code, title, table);
-    s.gridColumns = {
-        {gridKeyCaption, 0, 1}, {gridTitleCaption, 3650, 1}, {QStringLiteral("Remarks "), 0, 1}};
-    s.gridSql = QStringLiteral(" SELECT %1%2, %1%3, %1Remarks  FROM %4").arg(t, key, title, table);
-    s.gridOrderBy = QStringLiteral(" ORDER BY %1%2").arg(t, title);
-    s.gridFields = {key, title, QStringLiteral("Remarks")};
-    return s;
-}
-
 RegisterSpec department()
 {
-    return codeAndTitle(QStringLiteral("frm_DepartmentInfo"), QStringLiteral("DepartmentInfo"),
-                        QStringLiteral("DepartmentID"), QStringLiteral("DepartmentCode"),
-                        QStringLiteral("DepartmentName"), QStringLiteral("Department"),
-                        QStringLiteral("Department Informations"), QStringLiteral("Department ID "),
-                        QStringLiteral("Department Name "));
+    return codeAndTitleRegister(
+        QStringLiteral("frm_DepartmentInfo"), QStringLiteral("DepartmentInfo"),
+        QStringLiteral("DepartmentID"), QStringLiteral("DepartmentCode"),
+        QStringLiteral("DepartmentName"), QStringLiteral("Department"),
+        QStringLiteral("Department Informations"), QStringLiteral("Department ID "),
+        QStringLiteral("Department Name "));
 }
 
 RegisterSpec city()
 {
-    return codeAndTitle(QStringLiteral("frm_CityInfo"), QStringLiteral("CityInfo"),
-                        QStringLiteral("CityID"), QStringLiteral("CityCode"),
-                        QStringLiteral("CityName"), QStringLiteral("City"),
-                        QStringLiteral("City Informations"), QStringLiteral("City ID "),
-                        QStringLiteral("City Name "));
+    return codeAndTitleRegister(QStringLiteral("frm_CityInfo"), QStringLiteral("CityInfo"),
+                                QStringLiteral("CityID"), QStringLiteral("CityCode"),
+                                QStringLiteral("CityName"), QStringLiteral("City"),
+                                QStringLiteral("City Informations"), QStringLiteral("City ID "),
+                                QStringLiteral("City Name "));
 }
 
 RegisterSpec diagnosis()
 {
-    RegisterSpec s = codeAndTitle(
+    RegisterSpec s = codeAndTitleRegister(
         QStringLiteral("frm_DiagnosisInfo"), QStringLiteral("DiagnosisInfo"),
         QStringLiteral("DiagnosisID"), QStringLiteral("DiagnosisCode"), QStringLiteral("Diagnosis"),
         QStringLiteral("Diagnosis"), QStringLiteral("Diagnosis Informations"),
@@ -74,24 +47,24 @@ RegisterSpec diagnosis()
 
 RegisterSpec otherDetail()
 {
-    RegisterSpec s =
-        codeAndTitle(QStringLiteral("frm_OtherDetailInfo"), QStringLiteral("OtherDetailInfo"),
-                     QStringLiteral("OtherDetailID"), QStringLiteral("OtherDetailCode"),
-                     QStringLiteral("OtherDetail"), QStringLiteral("Other Detail"),
-                     QStringLiteral("Other Detail / Diseases Informations"),
-                     QStringLiteral("OtherDetail ID "), QStringLiteral("Other Detail / Diseases"));
+    RegisterSpec s = codeAndTitleRegister(
+        QStringLiteral("frm_OtherDetailInfo"), QStringLiteral("OtherDetailInfo"),
+        QStringLiteral("OtherDetailID"), QStringLiteral("OtherDetailCode"),
+        QStringLiteral("OtherDetail"), QStringLiteral("Other Detail"),
+        QStringLiteral("Other Detail / Diseases Informations"), QStringLiteral("OtherDetail ID "),
+        QStringLiteral("Other Detail / Diseases"));
     s.messages.titleRepeatedOnNew = QStringLiteral("OtherDetail Name or Title Already Exists");
     return s;
 }
 
 RegisterSpec segmentGroup()
 {
-    RegisterSpec s =
-        codeAndTitle(QStringLiteral("frm_SegmentGroupInfo"), QStringLiteral("SegmentGroupInfo"),
-                     QStringLiteral("SegmentGroupID"), QStringLiteral("SegmentGroupCode"),
-                     QStringLiteral("SegmentGroup"), QStringLiteral("Segment Group"),
-                     QStringLiteral("Segment Groups Information"),
-                     QStringLiteral("SegmentGroup ID "), QStringLiteral("Segment Group Title"));
+    RegisterSpec s = codeAndTitleRegister(
+        QStringLiteral("frm_SegmentGroupInfo"), QStringLiteral("SegmentGroupInfo"),
+        QStringLiteral("SegmentGroupID"), QStringLiteral("SegmentGroupCode"),
+        QStringLiteral("SegmentGroup"), QStringLiteral("Segment Group"),
+        QStringLiteral("Segment Groups Information"), QStringLiteral("SegmentGroup ID "),
+        QStringLiteral("Segment Group Title"));
     s.messages.titleRepeatedOnNew = QStringLiteral("SegmentGroup Name or Title Already Exists");
     // The one register whose Discontinue box the user sees and sets.
     s.discontinueShown = true;
@@ -101,12 +74,12 @@ RegisterSpec segmentGroup()
 
 RegisterSpec voucherType()
 {
-    RegisterSpec s =
-        codeAndTitle(QStringLiteral("frm_VoucherTypeInfo"), QStringLiteral("VoucherTypeInfo"),
-                     QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherTypeCode"),
-                     QStringLiteral("VoucherType"), QStringLiteral("VoucherType"),
-                     QStringLiteral("Voucher Type Informations"), QStringLiteral("VoucherType ID "),
-                     QStringLiteral("VoucherType Name "));
+    RegisterSpec s = codeAndTitleRegister(
+        QStringLiteral("frm_VoucherTypeInfo"), QStringLiteral("VoucherTypeInfo"),
+        QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherTypeCode"),
+        QStringLiteral("VoucherType"), QStringLiteral("VoucherType"),
+        QStringLiteral("Voucher Type Informations"), QStringLiteral("VoucherType ID "),
+        QStringLiteral("VoucherType Name "));
     s.caption = QStringLiteral(" Voucher Types Information");
     s.systemWindowColour = true;
     return s;
@@ -114,11 +87,11 @@ RegisterSpec voucherType()
 
 RegisterSpec productGroup()
 {
-    RegisterSpec s = codeAndTitle(QStringLiteral("frm_GroupInfo"), QStringLiteral("GroupInfo"),
-                                  QStringLiteral("GroupID"), QStringLiteral("GroupCode"),
-                                  QStringLiteral("GroupTitle"), QStringLiteral("Group"),
-                                  QStringLiteral("Groups Informations"),
-                                  QStringLiteral("Group ID "), QStringLiteral("Group Name "));
+    RegisterSpec s = codeAndTitleRegister(
+        QStringLiteral("frm_GroupInfo"), QStringLiteral("GroupInfo"), QStringLiteral("GroupID"),
+        QStringLiteral("GroupCode"), QStringLiteral("GroupTitle"), QStringLiteral("Group"),
+        QStringLiteral("Groups Informations"), QStringLiteral("Group ID "),
+        QStringLiteral("Group Name "));
     s.codeLabel = QStringLiteral("G.Code :");
     s.titleLabel = QStringLiteral("Group Title :");
     s.inUseTable = QStringLiteral("ProductsInfo");
@@ -128,11 +101,11 @@ RegisterSpec productGroup()
 
 RegisterSpec dose()
 {
-    RegisterSpec s = codeAndTitle(QStringLiteral("frm_DoseInfo"), QStringLiteral("DoseInfo"),
-                                  QStringLiteral("DoseID"), QStringLiteral("DoseCode"),
-                                  QStringLiteral("DoseName"), QStringLiteral("Dose"),
-                                  QStringLiteral("Doses Informations"), QStringLiteral("Dose ID "),
-                                  QStringLiteral("Dose Name "));
+    RegisterSpec s = codeAndTitleRegister(
+        QStringLiteral("frm_DoseInfo"), QStringLiteral("DoseInfo"), QStringLiteral("DoseID"),
+        QStringLiteral("DoseCode"), QStringLiteral("DoseName"), QStringLiteral("Dose"),
+        QStringLiteral("Doses Informations"), QStringLiteral("Dose ID "),
+        QStringLiteral("Dose Name "));
     s.baseSql = QStringLiteral(" SELECT DoseID, DoseCode, DoseName, DoseNameUrdu, Remarks, "
                                "Discontinue  FROM DoseInfo  Where 0=0 ");
     s.background = QStringLiteral("reportGraphics");
@@ -143,22 +116,36 @@ RegisterSpec dose()
     return s;
 }
 
-RegisterSpec segment()
+// A register whose rows belong to a group (segments, categories): key, code and title columns
+// and labels named after the entity word, codes of up to nine digits checked only on New, and
+// the grid's last line marked after a save or an update.
+RegisterSpec groupedRegister(const QString& screen, const QString& table, const QString& entity,
+                             const QString& heading)
 {
     RegisterSpec s;
-    s.screenName = QStringLiteral("frm_SegmentsInfo");
-    s.table = QStringLiteral("SegmentInfo");
-    s.keyColumn = QStringLiteral("SegmentID");
-    s.codeColumn = QStringLiteral("SegmentCode");
-    s.titleColumn = QStringLiteral("SegmentTitle");
-    s.messages = RegisterMessages::forEntity(QStringLiteral("Segment"));
-    s.messages.codeMissing = QStringLiteral(" Please Enter The Valid SegmentCode No. ");
+    s.screenName = screen;
+    s.table = table;
+    s.keyColumn = entity + QStringLiteral("ID");
+    s.codeColumn = entity + QStringLiteral("Code");
+    s.titleColumn = entity + QStringLiteral("Title");
+    s.messages = RegisterMessages::forEntity(entity);
+    s.messages.codeMissing = QStringLiteral(" Please Enter The Valid %1Code No. ").arg(entity);
     s.codeCheckedOnUpdate = false;
-    s.caption = QStringLiteral(" Segments Information          ");
-    s.heading = QStringLiteral("Segments Information");
-    s.codeLabel = QStringLiteral("S.Code :");
-    s.titleLabel = QStringLiteral("Segment Title :");
+    s.caption = ' ' + heading + QStringLiteral("          ");
+    s.heading = heading;
+    s.codeLabel = entity.left(1) + QStringLiteral(".Code :");
+    s.titleLabel = entity + QStringLiteral(" Title :");
     s.codeMaxLength = 9;
+    s.lastRowAfterUpdate = true;
+    s.editRefusalTitle = QStringLiteral("Out of Bound");
+    return s;
+}
+
+RegisterSpec segment()
+{
+    RegisterSpec s =
+        groupedRegister(QStringLiteral("frm_SegmentsInfo"), QStringLiteral("SegmentInfo"),
+                        QStringLiteral("Segment"), QStringLiteral("Segments Information"));
     s.background = QStringLiteral("reportGraphics");
     s.baseSql = QStringLiteral("SELECT  SegmentID, SegmentCode, SegmentTitle, SegmentTitleUrdu, "
                                "Remarks, Discontinue, SegmentGroupID FROM SegmentInfo  Where 0=0");
@@ -177,9 +164,7 @@ RegisterSpec segment()
                     QStringLiteral("SegmentGroupID"), QStringLiteral("SegmentGroup")};
     s.scrollAfterFill = ScrollRule{15, 14};
     s.scrollAfterSave = {15, 14};
-    s.lastRowAfterUpdate = true;
     s.gridRowChangeShowsRecord = true;
-    s.editRefusalTitle = QStringLiteral("Out of Bound");
     s.inUseTable = QStringLiteral("VoucherDetails");
     s.inUseMessage = QStringLiteral("This Segment is Used in Vouchers Information...");
     s.urduTitleColumn = QStringLiteral("SegmentTitleUrdu");
@@ -207,20 +192,9 @@ ChildSpec segmentParent()
 
 RegisterSpec category()
 {
-    RegisterSpec s;
-    s.screenName = QStringLiteral("frm_CategoryInfo");
-    s.table = QStringLiteral("CategoryInfo");
-    s.keyColumn = QStringLiteral("CategoryID");
-    s.codeColumn = QStringLiteral("CategoryCode");
-    s.titleColumn = QStringLiteral("CategoryTitle");
-    s.messages = RegisterMessages::forEntity(QStringLiteral("Category"));
-    s.messages.codeMissing = QStringLiteral(" Please Enter The Valid CategoryCode No. ");
-    s.codeCheckedOnUpdate = false;
-    s.caption = QStringLiteral(" Category Information          ");
-    s.heading = QStringLiteral("Category Information");
-    s.codeLabel = QStringLiteral("C.Code :");
-    s.titleLabel = QStringLiteral("Category Title :");
-    s.codeMaxLength = 9;
+    RegisterSpec s =
+        groupedRegister(QStringLiteral("frm_CategoryInfo"), QStringLiteral("CategoryInfo"),
+                        QStringLiteral("Category"), QStringLiteral("Category Information"));
     s.baseSql = QStringLiteral("SELECT  CategoryID, CategoryCode, CategoryTitle, Remarks, "
                                "Discontinue, GroupID FROM CategoryInfo  Where 0=0");
     s.gridColumns = {{QStringLiteral("Category ID "), 0, 1},
@@ -236,8 +210,6 @@ RegisterSpec category()
                     QStringLiteral("GroupID"), QStringLiteral("GroupTitle")};
     s.scrollAfterFill = ScrollRule{8, 7};
     s.scrollAfterSave = {8, 7};
-    s.lastRowAfterUpdate = true;
-    s.editRefusalTitle = QStringLiteral("Out of Bound");
     s.inUseTable = QStringLiteral("ProductsInfo");
     s.inUseMessage = QStringLiteral("This Category is Used in Products Information...");
     return s;

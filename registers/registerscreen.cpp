@@ -65,6 +65,34 @@ RegisterMessages RegisterMessages::forEntity(const QString& word)
     return m;
 }
 
+// A code-and-title register in the department register's form: the base query over the
+// table's five columns, a grid of key, title and remarks ordered by title.
+RegisterSpec codeAndTitleRegister(const QString& screen, const QString& table, const QString& key,
+                                  const QString& code, const QString& title,
+                                  const QString& entityWord, const QString& heading,
+                                  const QString& gridKeyCaption, const QString& gridTitleCaption)
+{
+    RegisterSpec s;
+    s.screenName = screen;
+    s.table = table;
+    s.keyColumn = key;
+    s.codeColumn = code;
+    s.titleColumn = title;
+    s.messages = RegisterMessages::forEntity(entityWord);
+    s.caption = ' ' + heading;
+    s.heading = heading;
+    const QString t = table + '.';
+    s.baseSql =
+        QStringLiteral(" SELECT %1%2, %1%3, %1%4, %1Remarks, %1Discontinue  FROM %5  Where 0=0 ")
+            .arg(t, key, code, title, table);
+    s.gridColumns = {
+        {gridKeyCaption, 0, 1}, {gridTitleCaption, 3650, 1}, {QStringLiteral("Remarks "), 0, 1}};
+    s.gridSql = QStringLiteral(" SELECT %1%2, %1%3, %1Remarks  FROM %4").arg(t, key, title, table);
+    s.gridOrderBy = QStringLiteral(" ORDER BY %1%2").arg(t, title);
+    s.gridFields = {key, title, QStringLiteral("Remarks")};
+    return s;
+}
+
 void reportError(const std::exception& error)
 {
     if (auto* dbError = dynamic_cast<const db::Error*>(&error))

@@ -123,6 +123,13 @@ struct RegisterSpec
     bool keepLineBreaks = false;
 };
 
+// A code-and-title register in the department register's form: the base query over the
+// table's five columns, a grid of key, title and remarks ordered by title.
+RegisterSpec codeAndTitleRegister(const QString& screen, const QString& table, const QString& key,
+                                  const QString& code, const QString& title,
+                                  const QString& entityWord, const QString& heading,
+                                  const QString& gridKeyCaption, const QString& gridTitleCaption);
+
 // Shows an unexpected error in a critical box titled "Error occured".
 void reportError(const std::exception& error);
 
