@@ -6,7 +6,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -125,8 +124,7 @@ bool ChildRegisterScreen::prerequisiteCheck()
 
 void ChildRegisterScreen::initialLoad()
 {
-    showStatus(QStringLiteral("Please Wait while loading Previously Feeded data..."));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    showLoading();
     // Choosing the first parent loads the screen (parentChanged).
     populateGroups();
 }
@@ -147,27 +145,16 @@ void ChildRegisterScreen::parentChanged()
     // Text that names no parent reloads nothing; outside Browse the list is not the user's.
     if (parentId() <= 0 || registerMode() != Browse)
         return;
-    setBaseQuery();
-    navigate(services::NavigateNewest);
-    setButtons(Browse);
-    fillGrid();
-    showRecord();
-    setControls(1);
+    showNewest();
 }
 
 void ChildRegisterScreen::cancelOperation()
 {
     if (m_child.reloadParentsOnCancel) {
-        showStatus(QStringLiteral("Please Wait while loading Previously Feeded data..."));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        showLoading();
         populateGroups();
     }
-    setBaseQuery();
-    navigate(services::NavigateNewest);
-    setButtons(Browse);
-    setControls(1);
-    fillGrid();
-    showRecord();
+    showNewest();
     focusIfEnabled(dbc_Group);
 }
 

@@ -373,15 +373,25 @@ void RegisterScreen::activated()
 
 void RegisterScreen::initialLoad()
 {
+    showLoading();
+    showNewest();
+    focusIfEnabled(cmd_New);
+}
+
+void RegisterScreen::showLoading()
+{
     showStatus(QStringLiteral("Please Wait while loading Previously Feeded data..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void RegisterScreen::showNewest()
+{
     setBaseQuery();
     navigate(services::NavigateNewest);
     setButtons(Browse);
     showRecord();
     fillGrid();
     setControls(1);
-    focusIfEnabled(cmd_New);
 }
 
 QString RegisterScreen::statusText() const
@@ -704,12 +714,7 @@ void RegisterScreen::closeClicked()
 
 void RegisterScreen::cancelOperation()
 {
-    setBaseQuery();
-    navigate(services::NavigateNewest);
-    setButtons(Browse);
-    showRecord();
-    fillGrid();
-    setControls(1);
+    showNewest();
     focusIfEnabled(cmd_New);
 }
 

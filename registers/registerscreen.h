@@ -219,6 +219,10 @@ protected:
     virtual void modeChanged(int mode) { Q_UNUSED(mode); }
 
     // ---- The template's steps, for the members ----------------------------------------------
+    // "Please Wait while loading ..." in the status bar, shown at once.
+    void showLoading();
+    // Browse on the newest record of the base query, the grid filled again.
+    void showNewest();
     db::Connection connection() const;
     void navigate(int mode);
     void showRecord();
