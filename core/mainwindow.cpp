@@ -407,11 +407,7 @@ void MainWindow::firstActivation()
     running = true;
     if (gLogin)
         gConnection = gLogin->Connection();
-    try {
-        LoadConfiguration();
-    } catch (const db::Error& e) {
-        ShowError(e.message());
-    }
+    ReloadConfiguration();
     SetMenuAccess();
     writeCaption();
     m_toolbar->setVisible(gShowMyToolBar == 1);
@@ -602,11 +598,7 @@ void MainWindow::logOff()
         return;
     }
     gConnection = gLogin->Connection();
-    try {
-        LoadConfiguration();
-    } catch (const db::Error& e) {
-        ShowError(e.message());
-    }
+    ReloadConfiguration();
     SetMenuAccess();
     applyRightsToScreens();
 }

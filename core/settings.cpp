@@ -86,6 +86,15 @@ void LoadConfiguration()
     report::setPrinterName(defaultPrinterName());
 }
 
+void ReloadConfiguration()
+{
+    try {
+        LoadConfiguration();
+    } catch (const db::Error& e) {
+        ShowError(e.message());
+    }
+}
+
 QVariant option(const QString& name, const QVariant& defaultValue)
 {
     return QSettings().value(QStringLiteral("Options/") + name, defaultValue);

@@ -29,6 +29,8 @@ inline const QString kDefaultBackUpAlias = QStringLiteral("TibraBk");
 
 // Fills every settings global, on gConnection. A Null column leaves its global as it was.
 void LoadConfiguration();
+// LoadConfiguration where the program goes on after a failure: it is shown in an error box.
+void ReloadConfiguration();
 
 // The per-user settings, section "Options" ("ShowMyToolBar", "ShowMySideToolBar",
 // "Show Tips at Startup", "DefaultPrinter", "BackupMediaPassword", ...).

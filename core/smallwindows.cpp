@@ -277,11 +277,7 @@ void RegistryConfigWindow::updateData()
     if (MainWindow* main = mainWindow())
         main->Toolbar1()->setVisible(show);
     setOption(QStringLiteral("ShowMyToolBar"), show ? QStringLiteral("1") : QStringLiteral("0"));
-    try {
-        LoadConfiguration();
-    } catch (const db::Error& e) {
-        ShowError(e.message());
-    }
+    ReloadConfiguration();
     QCoreApplication::processEvents();
     ui::showMessage(QStringLiteral("Registry Configurations Saved Successfully"), ui::Buttons::Ok,
                     ui::Icon::Information);
