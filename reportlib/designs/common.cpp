@@ -189,4 +189,23 @@ report::Calculation serialNumber(int level)
     return [level](const report::Context& context) { return context.count(level); };
 }
 
+std::shared_ptr<Design> listDesign(const QString& name, std::vector<Column> columns,
+                                   const ListOptions& options)
+{
+    auto design = newDesign(name, options.landscape);
+    design->formulas(options.formulas);
+    heading(*design);
+    Table table(*design, std::move(columns));
+    if (options.totals)
+        table.totals(design->reportFooter(), 0, QStringLiteral("Total"));
+    if (options.recordCount) {
+        const qreal w = design->bodyWidth();
+        Section& count = design->reportFooter().setHeight(kRow + 1);
+        count.text({0.8, 0.5, 60, kRow}, QStringLiteral("Records")).size(8.5).bold();
+        count.count({w - 30, 0.5, 29, kRow}).size(8.5).bold();
+    }
+    footing(*design);
+    return design;
+}
+
 } // namespace designs

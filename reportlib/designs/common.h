@@ -87,4 +87,16 @@ private:
 // The number of records so far in the report (level 0) or the current group of a level.
 report::Calculation serialNumber(int level = 0);
 
+// A list: the heading, one table of the columns, the totals of the columns marked for them
+// ("Total"), when asked the number of records ("Records"), and the footing.
+struct ListOptions
+{
+    int formulas = 3;
+    bool totals = false;
+    bool landscape = false;
+    bool recordCount = false;
+};
+std::shared_ptr<Design> listDesign(const QString& name, std::vector<Column> columns,
+                                   const ListOptions& options);
+
 } // namespace designs

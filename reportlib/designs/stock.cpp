@@ -73,14 +73,7 @@ report::DesignPtr productsByGroup()
 report::DesignPtr productList(const QString& name, std::vector<Column> columns, int formulas,
                               bool totals, bool landscape = false)
 {
-    auto design = newDesign(name, landscape);
-    design->formulas(formulas);
-    heading(*design);
-    Table table(*design, std::move(columns));
-    if (totals)
-        table.totals(design->reportFooter(), 0, QStringLiteral("Total"));
-    footing(*design);
-    return design;
+    return listDesign(name, std::move(columns), {formulas, totals, landscape, false});
 }
 
 report::DesignPtr ledger(const QString& name, bool byProduct)

@@ -7,21 +7,11 @@ namespace designs {
 
 namespace {
 
+// A visit list ends with the number of its records.
 report::DesignPtr list(const QString& name, std::vector<Column> columns, bool landscape = false,
                        int formulas = 3, bool totals = false)
 {
-    auto design = newDesign(name, landscape);
-    design->formulas(formulas);
-    heading(*design);
-    Table table(*design, std::move(columns));
-    if (totals)
-        table.totals(design->reportFooter(), 0, QStringLiteral("Total"));
-    const qreal w = design->bodyWidth();
-    Section& count = design->reportFooter().setHeight(kRow + 1);
-    count.text({0.8, 0.5, 60, kRow}, QStringLiteral("Records")).size(8.5).bold();
-    count.count({w - 30, 0.5, 29, kRow}).size(8.5).bold();
-    footing(*design);
-    return design;
+    return listDesign(name, std::move(columns), {formulas, totals, landscape, true});
 }
 
 Column captioned(Column column, int formula)
