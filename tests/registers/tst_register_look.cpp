@@ -5,8 +5,8 @@
 #include "core/session.h"
 #include "fixture.h"
 #include "registers/registerscreens.h"
+#include "support/pictures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -36,11 +36,7 @@ QByteArray footerPicture()
     p.setFont(QFont("DejaVu Sans", 20, QFont::Bold));
     p.drawText(image.rect(), Qt::AlignCenter, "City Clinic, Mall Road");
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
+    return testpictures::fileBytes(image, "JPG");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "fixture.h"
 #include "platform/report/report.h"
 #include "platform/ui/messagebox.h"
+#include "support/pictures.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
@@ -39,17 +39,6 @@ report::DesignPtr tableDesign()
     design->reportFooter().sum({100, 0, 30, 6}, QStringLiteral("Quantity")).prefix("T=");
     design->pageFooter().pageNumber({0, 0, 186, 6}).center();
     return design;
-}
-
-QByteArray pngBytes()
-{
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -266,7 +255,8 @@ private Q_SLOTS:
         design->reportHeader().picture({0, 0, 40, 40}, "HeaderImage");
         fixture::Rows rows;
         Report report(design);
-        report.setDataSource(rows.make("HeaderImage BLOB", {{pngBytes()}}));
+        report.setDataSource(
+            rows.make("HeaderImage BLOB", {{testpictures::plainPicture(40, 20, Qt::red)}}));
         const report::Item& item = report.render().pages[0].items[0];
         QCOMPARE(item.kind, report::Item::Kind::Picture);
         // 40 x 20 keeps its shape in a 40 mm square.

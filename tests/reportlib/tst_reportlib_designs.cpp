@@ -2,8 +2,8 @@
 #include "report/fixture.h"
 #include "reportlib/cls_tibra.h"
 #include "reportlib/designs/designs.h"
+#include "support/pictures.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QtTest>
 
@@ -24,13 +24,7 @@ const QString kUrduHeading = QString::fromUtf8("ہدايات برائے مريض
 
 QByteArray picture(Qt::GlobalColor colour)
 {
-    QImage image(60, 20, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testpictures::plainPicture(60, 20, colour);
 }
 
 Cells prescriptionCells(const QString& design)

@@ -7,9 +7,9 @@
 #include "platform/ui/numerickeyfilter.h"
 #include "platform/ui/picturebox.h"
 #include "platform/ui/twips.h"
+#include "support/pictures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,13 +25,7 @@ db::Recordset patients(db::Connection& c)
 
 QByteArray pngBytes()
 {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testpictures::plainPicture(4, 3, Qt::red);
 }
 
 } // namespace
