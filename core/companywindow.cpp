@@ -1,6 +1,7 @@
 #include "companywindow.h"
 
 #include "pictures.h"
+#include "platform/ui/textlimit.h"
 #include "session.h"
 
 #include <QFormLayout>
@@ -23,15 +24,7 @@ QPlainTextEdit* multiLine(QWidget* parent, const QString& name, int maxLength)
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->setTabChangesFocus(true);
     edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 3 + 12);
-    // A multi-line box keeps at most maxLength characters, as its single-line kin do.
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxLength] {
-        const QString text = edit->toPlainText();
-        if (text.size() <= maxLength)
-            return;
-        const QSignalBlocker block(edit);
-        edit->setPlainText(text.left(maxLength));
-        edit->moveCursor(QTextCursor::End);
-    });
+    ui::limitLength(edit, maxLength);
     return edit;
 }
 

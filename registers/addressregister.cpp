@@ -6,6 +6,7 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picturebox.h"
+#include "platform/ui/textlimit.h"
 #include "textboxes.h"
 
 #include <QFile>
@@ -68,7 +69,7 @@ QWidget* AddressRegister::createRemarksBox()
     auto* box = new services::UrduTextBox(this);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setFixedHeight(64);
-    limitLength(box, spec().remarksMaxLength);
+    ui::limitLength(box, spec().remarksMaxLength);
     return box;
 }
 

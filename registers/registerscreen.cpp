@@ -7,6 +7,7 @@
 #include "platform/db/values.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/textlimit.h"
 #include "platform/ui/twips.h"
 #include "textboxes.h"
 
@@ -155,7 +156,7 @@ QWidget* RegisterScreen::createRemarksBox()
 {
     auto* box = new PlainTextBox(this);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    limitLength(box, m_spec.remarksMaxLength);
+    ui::limitLength(box, m_spec.remarksMaxLength);
     box->setFixedHeight(64);
     return box;
 }
@@ -210,7 +211,7 @@ void RegisterScreen::buildControls()
     if (m_spec.titleOnSeveralLines) {
         auto* box = new PlainTextBox(this);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        limitLength(box, m_spec.titleMaxLength);
+        ui::limitLength(box, m_spec.titleMaxLength);
         box->setFixedHeight(52);
         txt_Title = box;
     } else {
@@ -240,7 +241,7 @@ void RegisterScreen::buildControls()
         urdu.setPointSize(18);
         box->setFont(urdu);
         box->setFixedHeight(72);
-        limitLength(box, m_spec.urduTitleMaxLength);
+        ui::limitLength(box, m_spec.urduTitleMaxLength);
         txt_TitleUrdu = box;
         addFieldRow(label, box);
     }

@@ -10,24 +10,6 @@ PlainTextBox::PlainTextBox(QWidget* parent) : QPlainTextEdit(parent)
     setLineWrapMode(WidgetWidth);
 }
 
-void limitLength(QPlainTextEdit* box, int maxLength)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
-        const QString text = box->toPlainText();
-        if (text.size() <= maxLength)
-            return;
-        // The characters just typed or pasted are the ones that do not fit.
-        QTextCursor cursor = box->textCursor();
-        const int caret = cursor.position();
-        const int excess = int(text.size()) - maxLength;
-        const int cut = qBound(0, caret - excess, maxLength);
-        box->setPlainText(text.left(cut) + text.mid(cut + excess));
-        cursor = box->textCursor();
-        cursor.setPosition(cut);
-        box->setTextCursor(cursor);
-    });
-}
-
 QString boxText(const QWidget* box)
 {
     if (auto* line = qobject_cast<const QLineEdit*>(box))

@@ -19,10 +19,6 @@ public:
     void setText(const QString& text) { setPlainText(text); }
 };
 
-// Keeps a several-line box to at most maxLength characters; a longer text (a paste) is cut,
-// as a one-line box cuts it.
-void limitLength(QPlainTextEdit* box, int maxLength);
-
 // The text of a one-line or several-line box, and setting it.
 QString boxText(const QWidget* box);
 void setBoxText(QWidget* box, const QString& text);

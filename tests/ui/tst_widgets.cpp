@@ -6,11 +6,13 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/numerickeyfilter.h"
 #include "platform/ui/picturebox.h"
+#include "platform/ui/textlimit.h"
 #include "platform/ui/twips.h"
 #include "support/pictures.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -271,6 +273,38 @@ private Q_SLOTS:
         // A line outside the grid scrolls nothing.
         grid.setTopRow(31);
         QCOMPARE(grid.topRow(), 3);
+    }
+
+    // A several-line box keeps its longest length as a one-line box does: what is typed or
+    // pasted beyond it is dropped where it went in, the rest of the text stays.
+    void severalLinesLimit_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("typed at the end") << "abcdefg" << 7 << "xy"
+                                          << "abcdefgx";
+        QTest::newRow("typed into the middle of a full box") << "abcdefgh" << 2 << "x"
+                                                             << "abcdefgh";
+        QTest::newRow("pasted, the part that fits") << "abcde" << 2 << "vwxyz"
+                                                    << "abvwxcde";
+    }
+    void severalLinesLimit()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QPlainTextEdit box;
+        ui::limitLength(&box, 8);
+        box.setPlainText(before);
+        QTextCursor cursor = box.textCursor();
+        cursor.setPosition(caret);
+        box.setTextCursor(cursor);
+        box.insertPlainText(typed);
+        QCOMPARE(box.toPlainText(), after);
+        QCOMPARE(box.textCursor().position(), caret + int(after.size() - before.size()));
     }
 
     void dateBox()
