@@ -20,6 +20,21 @@ void restore(db::Connection& connection, const QString& backupFile, const QStrin
 } // namespace backup::postgres
 
 namespace backup {
+// Runs step with the program's connection closed, and opens it again afterwards whether the
+// step succeeds or fails; connection becomes the reopened one.
+template <typename Step>
+void whileClosed(db::Connection& connection, const Reconnect& hooks, Step step)
+{
+    hooks.close();
+    try {
+        step();
+    } catch (...) {
+        connection = hooks.reopen();
+        throw;
+    }
+    connection = hooks.reopen();
+}
+
 // A private folder (owner only) for the plain copy of the database inside folder.
 class WorkFolder
 {

@@ -169,18 +169,13 @@ void restore(db::Connection& connection, const QString& backupFile, const QStrin
     const QString target = toolConninfo(connection);
     const int timeout = connection.commandTimeout();
     // One transaction: either the whole backup replaces the database or nothing changes.
-    hooks.close();
-    try {
+    whileClosed(connection, hooks, [&] {
         runTool(QStringLiteral("pg_restore"),
                 {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
                  QStringLiteral("--single-transaction"), QStringLiteral("--no-password"),
                  QStringLiteral("--dbname=") + target, archive},
                 timeout, QStringLiteral("The database server refused the restore."));
-    } catch (...) {
-        connection = hooks.reopen();
-        throw;
-    }
-    connection = hooks.reopen();
+    });
 }
 
 } // namespace backup::postgres

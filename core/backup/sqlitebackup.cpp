@@ -79,15 +79,10 @@ void restore(db::Connection& connection, const QString& backupFile, const QStrin
     checkCopy(copy, backupFile);
     QFile::setPermissions(copy, QFile::permissions(databaseFile));
 
-    hooks.close();
-    try {
+    whileClosed(connection, hooks, [&] {
         checkNoJournal(databaseFile);
         files::renameOver(copy, databaseFile);
-    } catch (...) {
-        connection = hooks.reopen();
-        throw;
-    }
-    connection = hooks.reopen();
+    });
 }
 
 } // namespace backup::sqlite
