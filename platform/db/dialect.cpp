@@ -9,25 +9,35 @@ QString Dialect::addDays(const QString& dateExpr, const QString& daysExpr) const
     return QStringLiteral("(%1 + CAST(%2 AS INTEGER))").arg(dateExpr, daysExpr);
 }
 
+namespace {
+
+// A part of a date as a whole number: by strftime's format on SQLite, EXTRACT's field on
+// PostgreSQL.
+QString datePart(Engine engine, const QString& dateExpr, const char* sqliteFormat,
+                 const char* field)
+{
+    if (engine == Engine::SQLite)
+        return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)")
+            .arg(QLatin1String(sqliteFormat), dateExpr);
+    return QStringLiteral("CAST(EXTRACT(%1 FROM %2) AS INTEGER)")
+        .arg(QLatin1String(field), dateExpr);
+}
+
+} // namespace
+
 QString Dialect::year(const QString& dateExpr) const
 {
-    if (m_engine == Engine::SQLite)
-        return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(dateExpr);
-    return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(dateExpr);
+    return datePart(m_engine, dateExpr, "%Y", "YEAR");
 }
 
 QString Dialect::month(const QString& dateExpr) const
 {
-    if (m_engine == Engine::SQLite)
-        return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(dateExpr);
-    return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(dateExpr);
+    return datePart(m_engine, dateExpr, "%m", "MONTH");
 }
 
 QString Dialect::day(const QString& dateExpr) const
 {
-    if (m_engine == Engine::SQLite)
-        return QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(dateExpr);
-    return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(dateExpr);
+    return datePart(m_engine, dateExpr, "%d", "DAY");
 }
 
 QString Dialect::concat(const QStringList& parts) const
