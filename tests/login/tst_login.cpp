@@ -7,6 +7,7 @@
 #include "platform/login/rights.h"
 #include "platform/login/users.h"
 #include "platform/ui/messagebox.h"
+#include "support/modal.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 using testdb::TestDatabase;
 
@@ -33,20 +33,7 @@ const QList<login::RightsObjectDefinition> kObjects = {{"General", "mnu_General"
                                                        {"", "line"},
                                                        {"Stock In", "mnuStockInVoucher"}};
 
-// Runs check on the next modal window that opens, once the event loop gets to it.
-void onNextModal(std::function<void(QWidget*)> check)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, check] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            check(modal);
-        }
-    });
-    timer->start();
-}
+using testmodal::onNextModal;
 
 QString messageOf(QWidget* window)
 {

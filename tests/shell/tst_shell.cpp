@@ -13,6 +13,7 @@
 #include "core/smallwindows.h"
 #include "core/startup.h"
 #include "platform/login/users.h"
+#include "support/modal.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -91,19 +91,7 @@ QStringList dispatchedScreens()
     return names;
 }
 
-void onNextModal(std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start();
-}
+using testmodal::onNextModal;
 
 void logInThrough(QWidget* window, const QString& name, const QString& password)
 {
