@@ -69,29 +69,41 @@ QString rightsText(QChar letter)
     return QString::fromLatin1(texts[c - kFirstRightsLetter]);
 }
 
+namespace {
+
+// Writes the rights objects into one of their two tables (a fixed name), numbered from 1;
+// each text goes through text(value, the column's length).
+void rewriteRightsObjects(db::Connection& connection, const QString& table,
+                          const QList<RightsObjectDefinition>& objects,
+                          QString (*text)(const QString&, int))
+{
+    connection.execute(QStringLiteral("DELETE FROM ") + table);
+    int id = 1;
+    for (const RightsObjectDefinition& o : objects)
+        connection.execute(QStringLiteral("INSERT INTO ") + table +
+                               QStringLiteral(" (ObjectId, ObjectName, ObjectType, MenuName, "
+                                              "ObjectLetters) VALUES (?, ?, ?, ?, ?)"),
+                           {id++, text(o.caption, 40), text(kObjectType, 15), text(o.key, 40),
+                            text(kObjectLetters, 20)});
+}
+
+QString plainText(const QString& text, int length)
+{
+    return text.left(length);
+}
+
+} // namespace
+
 void writeScrambledRightsObjects(db::Connection& connection,
                                  const QList<RightsObjectDefinition>& objects)
 {
-    connection.execute(QStringLiteral("DELETE FROM sec_RightsObjects"));
-    int id = 1;
-    for (const RightsObjectDefinition& o : objects)
-        connection.execute(QStringLiteral("INSERT INTO sec_RightsObjects (ObjectId, ObjectName, "
-                                          "ObjectType, MenuName, ObjectLetters) "
-                                          "VALUES (?, ?, ?, ?, ?)"),
-                           {id++, scrambleText(o.caption, 40), scrambleText(kObjectType, 15),
-                            scrambleText(o.key, 40), scrambleText(kObjectLetters, 20)});
+    rewriteRightsObjects(connection, QStringLiteral("sec_RightsObjects"), objects, scrambleText);
 }
 
 void writePlainRightsObjects(db::Connection& connection,
                              const QList<RightsObjectDefinition>& objects)
 {
-    connection.execute(QStringLiteral("DELETE FROM RightsObjects"));
-    int id = 1;
-    for (const RightsObjectDefinition& o : objects)
-        connection.execute(QStringLiteral("INSERT INTO RightsObjects (ObjectId, ObjectName, "
-                                          "ObjectType, MenuName, ObjectLetters) "
-                                          "VALUES (?, ?, ?, ?, ?)"),
-                           {id++, o.caption.left(40), kObjectType, o.key.left(40), kObjectLetters});
+    rewriteRightsObjects(connection, QStringLiteral("RightsObjects"), objects, plainText);
 }
 
 void writeRightsObjects(db::Connection& connection, const QList<RightsObjectDefinition>& objects)
