@@ -22,6 +22,9 @@ struct Connection::State
     QString server;
     QString database;
     int timeout = 30;
+    // The server password typed at log-in, kept in memory for this session only (reopening
+    // after a restore, the dump tools); never written anywhere.
+    QString password;
     int rowsAffected = 0;
     bool inTransaction = false;
 
@@ -164,7 +167,7 @@ Connection Connection::openPostgres(const QString& conninfo, const QString& pass
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), state->name);
     // Qt passes the connect options to libpq as they stand, so a whole connection string
-    // works here; the password is handed over apart and never kept.
+    // works here; the password is handed over apart and kept only in memory.
     db.setConnectOptions(conninfo);
     if (!password.isEmpty())
         db.setPassword(password);
@@ -173,6 +176,7 @@ Connection Connection::openPostgres(const QString& conninfo, const QString& pass
         throw Error(QStringLiteral("The database server cannot be reached: %1").arg(reason));
     }
     db.setPassword(QString());
+    state->password = password;
 
     Connection connection(state);
     connection.startSession();
@@ -210,13 +214,16 @@ void Connection::reopen(const QString& password)
     QSqlDatabase db = s.db();
     if (db.isOpen())
         return;
-    if (!password.isEmpty())
-        db.setPassword(password);
+    const QString secret = password.isEmpty() ? s.password : password;
+    if (!secret.isEmpty())
+        db.setPassword(secret);
     const bool opened = db.open();
     db.setPassword(QString());
     if (!opened)
         throw Error(QStringLiteral("The database cannot be opened again: %1")
                         .arg(errorText(db.lastError())));
+    if (!password.isEmpty())
+        s.password = password;
     s.inTransaction = false;
     startSession();
 }
@@ -226,6 +233,11 @@ void Connection::startSession()
     if (state().engine == Engine::PostgreSQL)
         execute(QStringLiteral("SET client_min_messages TO warning"));
     setCommandTimeout(state().timeout);
+}
+
+QString Connection::sessionPassword() const
+{
+    return state().password;
 }
 
 Engine Connection::engine() const

@@ -43,10 +43,14 @@ public:
     void close();
     // Opens the same database again after close() (a restore replaced it), with this
     // connection's session settings: the command time-out, and on PostgreSQL notices below
-    // warnings kept quiet. Copies of the handle are open again too. A PostgreSQL password that
-    // is not in the password file must be given again: it is never kept. Nothing happens
+    // warnings kept quiet. Copies of the handle are open again too. Nothing happens
     // while the connection is open. Throws db::Error when the database cannot be opened.
+    // Without a password, the one given when the connection was opened is used again.
     void reopen(const QString& password = {});
+    // The PostgreSQL password given at opening (or the last reopen), held in memory for this
+    // session only so that the dump tools and a reopen can use it; empty when the password
+    // file served. Never stored, logged or shown.
+    QString sessionPassword() const;
     Engine engine() const;
     const Dialect& dialect() const;
 
