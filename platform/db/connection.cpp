@@ -251,8 +251,14 @@ const Dialect& Connection::dialect() const
 
 void Connection::check(bool ok, const QSqlQuery& query, const QString& sql) const
 {
-    if (!ok)
-        throw Error(errorText(query.lastError()), sql);
+    if (ok)
+        return;
+    // SQLSTATE 23505 on PostgreSQL; SQLITE_CONSTRAINT_UNIQUE (2067) or _PRIMARYKEY (1555).
+    const QString code = query.lastError().nativeErrorCode();
+    const bool unique = code == QLatin1String("23505") || code == QLatin1String("2067") ||
+                        code == QLatin1String("1555");
+    throw Error(errorText(query.lastError()), sql,
+                unique ? Error::Kind::UniqueViolation : Error::Kind::Other, code);
 }
 
 Recordset Connection::execute(const QString& sql, const QVariantList& params) const

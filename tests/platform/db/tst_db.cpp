@@ -110,6 +110,14 @@ private Q_SLOTS:
         } catch (const db::Error& e) {
             QVERIFY(!e.message().isEmpty());
             QVERIFY(e.statement().contains("INSERT INTO Things"));
+            // A save tells a key taken meanwhile from other failures by the error's kind.
+            QVERIFY2(e.isUniqueViolation(), qPrintable(e.code()));
+        }
+        try {
+            c.execute("INSERT INTO Thingz VALUES (?)", {1});
+            QFAIL("a missing table was accepted");
+        } catch (const db::Error& e) {
+            QVERIFY(!e.isUniqueViolation());
         }
         QCOMPARE(c.execute("SELECT * FROM Things").recordCount(), 0);
 
