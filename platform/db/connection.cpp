@@ -363,8 +363,16 @@ void Connection::begin()
     if (s.inTransaction)
         throw Error(QStringLiteral("A transaction is already open on this connection."));
     QSqlDatabase db = s.db();
-    if (!db.transaction())
+    if (s.engine == Engine::SQLite) {
+        // Every transaction of the program writes: taking the write lock at once makes two
+        // savers wait for each other at the start (within the command time-out) instead of
+        // both reading the same next number and one failing at its first write.
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw Error(errorText(begin.lastError()), QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (!db.transaction()) {
         throw Error(errorText(db.lastError()), QStringLiteral("BEGIN"));
+    }
     s.inTransaction = true;
 }
 
