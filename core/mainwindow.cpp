@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +34,20 @@ namespace core {
 namespace {
 
 const QString kMakerCredit = QStringLiteral("Clinidesk clinic software");
+
+// The database in use, as the caption names it: the server and the database's name, or the
+// SQLite file's name, so that a user who switched databases sees which one is open.
+QString databaseCaption()
+{
+    if (!gLogin)
+        return {};
+    const db::Connection c = gLogin->Connection();
+    if (!c.isOpen())
+        return {};
+    if (c.engine() == db::Engine::SQLite)
+        return QFileInfo(c.filePath()).fileName();
+    return gLogin->ServerName() + QStringLiteral(" / ") + c.databaseName();
+}
 // Closes the caption's server bracket; the rest names where help comes from.
 const QString kCaptionTail =
     QStringLiteral(" > - < Support : your clinic's system administrator >");
@@ -197,8 +212,10 @@ MainWindow::MainWindow()
     qApp->installEventFilter(this);
 
     // Load.
-    if (gLogin)
+    if (gLogin) {
         gConnection = gLogin->Connection();
+        gLogin->setDatabaseSwitchGuard([this] { return closeAllScreens(); });
+    }
     setPanelText(1, kMakerCredit);
     showTodayInStatusBar();
     m_activated = false;
@@ -218,6 +235,8 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(this);
     if (mainWindow() == this)
         setMainWindow(nullptr);
+    if (gLogin)
+        gLogin->setDatabaseSwitchGuard({});
 }
 
 QMenuBar* MainWindow::SmartMenu() const
@@ -425,9 +444,8 @@ void MainWindow::SetMenuAccess()
 
 void MainWindow::writeCaption()
 {
-    const QString server = gLogin ? gLogin->ServerName() : QString();
     setWindowTitle(QStringLiteral("Clinidesk < Version : ") + versionText() +
-                   QStringLiteral(" > - < Server :  ") + server + kCaptionTail);
+                   QStringLiteral(" > - < Server :  ") + databaseCaption() + kCaptionTail);
 }
 
 QString MainWindow::newWindowText()
@@ -631,12 +649,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    m_mdi->closeAllSubWindows();
-    for (QMdiSubWindow* window : m_mdi->subWindowList())
-        if (window->isVisible()) {
-            event->ignore(); // a screen refused to close
-            return;
-        }
+    if (!closeAllScreens()) {
+        event->ignore();
+        return;
+    }
     if (ui::showMessage(QStringLiteral("Are You Sure You Want To Exit....."), ui::Buttons::YesNo,
                         ui::Icon::Question,
                         QStringLiteral("Exit Confirmation")) != ui::Answer::Yes) {
@@ -646,6 +662,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_ending = true;
     event->accept();
     endProgram();
+}
+
+bool MainWindow::closeAllScreens()
+{
+    m_mdi->closeAllSubWindows();
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        if (window->isVisible())
+            return false; // its close guard kept it open
+    return true;
 }
 
 void MainWindow::setPrinterChooser(PrinterChooser chooser)

@@ -89,6 +89,8 @@ private:
     void run(const Command& command);
     void showLoginWindow(QDialog* window, bool cascadeAfter);
     void applyRightsToScreens();
+    // Closes every screen through its own close guard; false when one stayed open.
+    bool closeAllScreens();
     void updateKeyPanels();
     void notifyActivated(QMdiSubWindow* window);
 

@@ -281,8 +281,7 @@ void ConnectionWindow::accept()
         const db::Connection c = open(settings);
         m_password->clear();
         if (!m_login.useConnection(c)) {
-            m_message->setText(QStringLiteral("The database has no administrator yet; it can be "
-                                              "used once the administrator's password is set."));
+            m_message->setText(m_login.refusal());
             return;
         }
     } catch (const db::Error& e) {

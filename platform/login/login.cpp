@@ -4,6 +4,7 @@
 #include "users.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
 
@@ -32,6 +33,20 @@ QDialog* openWindow(QPointer<QDialog>& slot, Args&&... args)
         slot->setAttribute(Qt::WA_DeleteOnClose);
     }
     return slot;
+}
+
+// What tells one database from another: the file itself, or the server's address and port
+// with the database's name (two servers on one host are two databases).
+QString databaseIdentity(const db::Connection& c)
+{
+    if (c.engine() == db::Engine::SQLite)
+        return QFileInfo(c.filePath()).canonicalFilePath();
+    const db::Recordset rs = c.execute(
+        QStringLiteral("SELECT COALESCE(host(inet_server_addr()), '') AS addr, "
+                       "COALESCE(inet_server_port(), 0) AS port, current_database() AS db"));
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(c.serverName(), rs.text(QStringLiteral("addr")), rs.text(QStringLiteral("port")),
+             rs.text(QStringLiteral("db")));
 }
 } // namespace
 
@@ -101,11 +116,21 @@ bool Login::connectFromSettings(QString* error)
 bool Login::useConnection(const db::Connection& connection)
 {
     db::Connection c = connection;
+    m_refusal.clear();
+    if (m_switchGuard && m_connection.isOpen() &&
+        databaseIdentity(m_connection) != databaseIdentity(c) && !m_switchGuard()) {
+        m_refusal = QStringLiteral("The database was not changed: a screen that is still open "
+                                   "has to be closed first.");
+        return false;
+    }
     if (!hasAdministrator(c)) {
         showSplash(false);
         AdministratorWindow window(c, m_rightsObjects, m_appTitle, nullptr);
-        if (window.exec() != QDialog::Accepted)
+        if (window.exec() != QDialog::Accepted) {
+            m_refusal = QStringLiteral("The database has no administrator yet; it can be used "
+                                       "once the administrator's password is set.");
             return false;
+        }
     }
     m_connection = c;
     return true;

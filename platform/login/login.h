@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 namespace login {
 
@@ -66,10 +67,19 @@ public:
     QWidget* mainForm() const { return m_mainForm; }
     bool reLogin() const { return m_reLogin; }
 
+    // Asked before the connection moves to another database while one is in use: the
+    // program closes its open screens, each through its own close guard, and answers false
+    // when one stays open. Screens hold the records and keys of the database they were
+    // opened on, so they must not outlive it. Opening the same database again asks nothing.
+    using SwitchGuard = std::function<bool()>;
+    void setDatabaseSwitchGuard(SwitchGuard guard) { m_switchGuard = std::move(guard); }
+
     // Takes a connection that is already open (the connection window, tests). A database
     // without an administrator gets one first: the administrator window asks the password.
-    // Returns false, keeping the old connection, when the user gives that up.
+    // Returns false, keeping the old connection, when the user gives that up or the switch
+    // guard refuses; refusal() then says why.
     bool useConnection(const db::Connection& connection);
+    QString refusal() const { return m_refusal; }
     // Checks a user's name and password; on success the user is logged in. Otherwise
     // error says why, in words for the log-in window.
     bool logIn(const QString& name, const QString& password, QString* error);
@@ -90,6 +100,8 @@ private:
     QPointer<QMenuBar> m_mainMenu;
     QList<RightsObjectDefinition> m_rightsObjects;
     db::Connection m_connection;
+    SwitchGuard m_switchGuard;
+    QString m_refusal;
     bool m_loginCancelled = false;
     bool m_reLogin = false;
     bool m_startUpMode = false;

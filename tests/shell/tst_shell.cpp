@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -218,7 +219,9 @@ private Q_SLOTS:
         QTRY_VERIFY(main->firstActivationDone());
         QVERIFY(main->windowTitle().startsWith(
             QString("Clinidesk < Version : %1 > - < Server :  ").arg(core::versionText())));
-        QVERIFY(main->windowTitle().contains(core::gLogin->ServerName() + " > "));
+        // The caption names the database file in use.
+        QVERIFY(main->windowTitle().contains(
+            QFileInfo(clinic.database.target()).fileName() + " > "));
         QVERIFY(main->SmartMenu()->isVisible() && main->SmartMenu()->isEnabled());
         QVERIFY(main->Toolbar1()->isVisible());
         QCOMPARE(main->panelText(2),
