@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "registers/registerscreens.h"
+#include "stock/stockreports.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/voucherscreens.h"
 
@@ -76,6 +77,7 @@ void registerAllScreens()
     connectVouchers();
     core::registerScreens();
     registers::registerScreens();
+    stock::registerScreens();
     vouchers::registerScreens();
     backup::registerScreens(backup::ProgramConnection{[] { return core::gConnection; }, {}});
 }

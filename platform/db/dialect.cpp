@@ -82,4 +82,14 @@ QString Dialect::toInteger(const QString& textExpr) const
     return QStringLiteral("CAST(CAST(%1 AS TEXT) AS BIGINT)").arg(textExpr);
 }
 
+QString Dialect::numberText(const QString& numberExpr) const
+{
+    // PostgreSQL writes a float's shortest exact form; SQLite writes 40.0 for a whole float.
+    if (m_engine == Engine::PostgreSQL)
+        return QStringLiteral("CAST(%1 AS TEXT)").arg(numberExpr);
+    return QStringLiteral("CASE WHEN %1 = CAST(%1 AS INTEGER) THEN CAST(CAST(%1 AS INTEGER) "
+                          "AS TEXT) ELSE CAST(%1 AS TEXT) END")
+        .arg(numberExpr);
+}
+
 } // namespace db

@@ -36,6 +36,9 @@ public:
     QString isWholeNumber(const QString& textExpr) const;
     // A text of digits as a 64-bit integer.
     QString toInteger(const QString& textExpr) const;
+    // A number as text, written alike on both engines: 40 for a whole number stored as a
+    // float, 44.5 otherwise; Null stays Null.
+    QString numberText(const QString& numberExpr) const;
 
 private:
     Engine m_engine;

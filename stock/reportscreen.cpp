@@ -1,0 +1,420 @@
+#include "reportscreen.h"
+
+#include "core/pictures.h"
+#include "core/services/lookups.h"
+#include "core/services/searchlists.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "platform/db/values.h"
+#include "platform/report/viewer.h"
+#include "platform/ui/datacombo.h"
+#include "platform/ui/datebox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace stock {
+
+namespace {
+
+// The columns of the filter frame that the template keeps for itself: the style list, the
+// dates and the buttons, right of every report's own filters.
+constexpr int kStyleColumn = 8;
+constexpr int kDateColumn = 9;
+constexpr int kButtonColumn = 20;
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+ReportScreen::ReportScreen(const Spec& spec, QWidget* parent)
+    : core::ChildScreen(parent), m_spec(spec)
+{
+    setWindowTitle(spec.caption);
+    setWindowState(Qt::WindowMaximized);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(235, 235, 235));
+    setPalette(background);
+    core::setBackgroundPicture(this, QStringLiteral("reportGraphics"));
+
+    auto* caption = new QLabel(spec.caption.trimmed(), this);
+    caption->setObjectName(QStringLiteral("lbl_Caption"));
+    QFont captionFont(QStringLiteral("Arial"), 15, QFont::Bold);
+    caption->setFont(captionFont);
+    caption->setStyleSheet(QStringLiteral("color: rgb(13, 29, 66); background: transparent;"));
+
+    m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    m_frame->setFrameShape(QFrame::StyledPanel);
+    m_filters = new QGridLayout(m_frame);
+    m_filters->setColumnStretch(kButtonColumn - 1, 1);
+
+    cmd_Show = button(m_frame, QStringLiteral("cmd_Show"), QStringLiteral("Sho&w"));
+    cmd_Show->setDefault(true);
+    cmd_Close = button(m_frame, QStringLiteral("cmd_Close"), QStringLiteral("&Close"));
+    m_filters->addWidget(cmd_Show, 0, kButtonColumn);
+    m_filters->addWidget(cmd_Close, 1, kButtonColumn);
+    connect(cmd_Show, &QPushButton::clicked, this, [this] { ShowReport(); });
+    connect(cmd_Close, &QPushButton::clicked, this, [this] {
+        if (auto* window = parentWidget())
+            window->close();
+        else
+            close();
+    });
+
+    if (!spec.styles.isEmpty()) {
+        Cbo_Style =
+            addChoice(QStringLiteral("Cbo_Style"), QStringLiteral("Style :"), {}, 0, kStyleColumn);
+    }
+    if (spec.dates) {
+        dtp_From = new ui::DateBox(this);
+        dtp_From->setObjectName(QStringLiteral("dtp_From"));
+        dtp_To = new ui::DateBox(this);
+        dtp_To->setObjectName(QStringLiteral("dtp_To"));
+        addFilter(QStringLiteral("From :"), dtp_From, 0, kDateColumn);
+        addFilter(QStringLiteral("To :"), dtp_To, 1, kDateColumn);
+        connect(dtp_From, &QDateEdit::dateChanged, this, [this] { fromChanged(); });
+    }
+
+    CRViewer = new report::Viewer(this);
+    CRViewer->setObjectName(QStringLiteral("CRViewer"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
+    layout->addWidget(m_frame);
+    layout->addWidget(CRViewer, 1);
+}
+
+// ---- Activation ------------------------------------------------------------------------------
+
+void ReportScreen::activated()
+{
+    if (m_formShown)
+        return; // switching between windows changes nothing
+    // The template's own controls follow the report's filters in tab order.
+    QList<QWidget*> order = m_tabOrder;
+    order.removeAll(Cbo_Style);
+    order.removeAll(dtp_From);
+    order.removeAll(dtp_To);
+    for (QWidget* w : {static_cast<QWidget*>(Cbo_Style), static_cast<QWidget*>(dtp_From),
+                       static_cast<QWidget*>(dtp_To), static_cast<QWidget*>(cmd_Show),
+                       static_cast<QWidget*>(cmd_Close)})
+        if (w)
+            order.append(w);
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    InitReportFilters();
+    m_formShown = true;
+}
+
+// ---- Filters ---------------------------------------------------------------------------------
+
+void ReportScreen::addFilter(const QString& label, QWidget* control, int row, int column, int span)
+{
+    control->setParent(m_frame);
+    if (!label.isEmpty()) {
+        auto* caption = new QLabel(label, m_frame);
+        caption->setBuddy(control);
+        m_filters->addWidget(caption, row, 2 * column, Qt::AlignRight);
+        m_filters->addWidget(control, row, 2 * column + 1, 1, 2 * span - 1);
+    } else {
+        m_filters->addWidget(control, row, 2 * column, 1, 2 * span);
+    }
+    m_tabOrder.append(control);
+}
+
+ui::DataCombo* ReportScreen::addPickList(const QString& name, const QString& label, int row,
+                                         int column, std::function<QVariant()> search)
+{
+    auto* list = new ui::DataCombo(this);
+    list->setObjectName(name);
+    list->setMinimumWidth(180);
+    addFilter(label, list, row, column);
+    // Typed text that matches no row never stays: the filter it seems to set is not set.
+    connect(list, &ui::DataCombo::lostFocus, list, [list] { list->dropUnmatchedText(); });
+    if (search) {
+        connect(list, &ui::DataCombo::keyDown, this, [list, search](ui::KeyArgs& key) {
+            const bool enter = key.key == Qt::Key_Return || key.key == Qt::Key_Enter;
+            if (key.key != Qt::Key_F1 && !(enter && !list->hasChosenRow()))
+                return;
+            key.handled = key.key == Qt::Key_F1;
+            // A list closed without a choice changes nothing.
+            const QVariant chosen = search();
+            if (chosen.isValid() && !chosen.toString().isEmpty())
+                list->setBoundValue(chosen);
+        });
+    }
+    return list;
+}
+
+void ReportScreen::addProductFilters(const QString& productSource)
+{
+    m_productSource = productSource;
+    dbc_Group = addPickList(QStringLiteral("dbc_Group"), QStringLiteral("Group :"), 0, 0);
+    dbc_Category = addPickList(QStringLiteral("dbc_Category"), QStringLiteral("Category :"), 1, 0);
+    txt_PCode = new QLineEdit(this);
+    txt_PCode->setObjectName(QStringLiteral("txt_PCode"));
+    txt_PCode->setMaxLength(10);
+    txt_PCode->setAlignment(Qt::AlignCenter);
+    txt_PCode->setMaximumWidth(80);
+    addFilter(QStringLiteral("Product :"), txt_PCode, 1, 2);
+    dbc_Product = addPickList(QStringLiteral("dbc_Product"), QString(), 1, 3,
+                              [this] { return services::SearchProductTitles(connection(), this); });
+    addCriteria(QStringLiteral("Group : "), dbc_Group);
+    addCriteria(QStringLiteral("Category : "), dbc_Category);
+    addCriteria(QStringLiteral("Product Name : "), dbc_Product);
+
+    connect(dbc_Group, &ui::DataCombo::change, this, [this] { groupChanged(); });
+    connect(dbc_Category, &ui::DataCombo::change, this, [this] { categoryChanged(); });
+    connect(dbc_Product, &ui::DataCombo::change, this, [this] { productChanged(); });
+    connect(txt_PCode, &QLineEdit::textChanged, this, [this] {
+        if (txt_PCode->hasFocus()) // the product list's own writes are not echoed back
+            codeChanged();
+    });
+    // Enter (after the move in tab order): to the product list while none is chosen.
+    connect(txt_PCode, &QLineEdit::returnPressed, this, [this] {
+        if (dbc_Product->hasChosenRow())
+            cmd_Show->setFocus();
+        else
+            dbc_Product->setFocus();
+    });
+}
+
+QCheckBox* ReportScreen::addCheck(const QString& name, const QString& caption, int row, int column)
+{
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(name);
+    addFilter(QString(), box, row, column);
+    return box;
+}
+
+QComboBox* ReportScreen::addChoice(const QString& name, const QString& label,
+                                   const QStringList& items, int row, int column)
+{
+    auto* list = new QComboBox(this);
+    list->setObjectName(name);
+    list->addItems(items);
+    addFilter(label, list, row, column);
+    return list;
+}
+
+void ReportScreen::addCriteria(const QString& label, ui::DataCombo* list)
+{
+    m_criteria.append({label, list});
+}
+
+void ReportScreen::fillList(ui::DataCombo* list, const QString& sql, const QString& listField,
+                            const QString& keyField, bool chooseFirst, const QVariantList& params)
+{
+    const db::Recordset rows = connection().execute(sql, params);
+    list->setRows(rows, listField, keyField);
+    if (chooseFirst && list->rowCount() > 0)
+        list->setBoundValue(list->rowKey(0));
+}
+
+void ReportScreen::FillGroups(bool chooseFirst)
+{
+    fillList(dbc_Group,
+             QStringLiteral("SELECT GroupID, GroupTitle FROM GroupInfo ORDER BY GroupTitle"),
+             QStringLiteral("GroupTitle"), QStringLiteral("GroupID"), chooseFirst);
+}
+
+void ReportScreen::FillCategories()
+{
+    QString sql = QStringLiteral("SELECT CategoryID, CategoryTitle FROM CategoryInfo WHERE 0 = 0");
+    QVariantList params;
+    if (const auto group = groupKey()) {
+        sql += QStringLiteral(" AND GroupID = ?");
+        params << *group;
+    }
+    sql += QStringLiteral(" ORDER BY CategoryTitle");
+    QSignalBlocker quiet(dbc_Category);
+    fillList(dbc_Category, sql, QStringLiteral("CategoryTitle"), QStringLiteral("CategoryID"),
+             false, params);
+}
+
+void ReportScreen::PopulateProducts()
+{
+    // The source is one of two fixed names that the report gives.
+    QString sql = QStringLiteral("SELECT ProductID, ProductTitle FROM %1 WHERE Discontinue = 0")
+                      .arg(m_productSource);
+    QVariantList params;
+    if (const auto group = groupKey()) {
+        sql += QStringLiteral(" AND GroupID = ?");
+        params << *group;
+    }
+    if (const auto category = categoryKey()) {
+        sql += QStringLiteral(" AND CategoryID = ?");
+        params << *category;
+    }
+    sql += QStringLiteral(" ORDER BY ProductTitle");
+    QSignalBlocker quiet(dbc_Product);
+    fillList(dbc_Product, sql, QStringLiteral("ProductTitle"), QStringLiteral("ProductID"), false,
+             params);
+}
+
+// ---- The product cascade ---------------------------------------------------------------------
+
+void ReportScreen::groupChanged()
+{
+    {
+        QSignalBlocker quietCategory(dbc_Category);
+        QSignalBlocker quietProduct(dbc_Product);
+        dbc_Category->setText(QString());
+        dbc_Product->setText(QString());
+    }
+    FillCategories();
+    PopulateProducts();
+    productChanged();
+}
+
+void ReportScreen::categoryChanged()
+{
+    {
+        QSignalBlocker quietProduct(dbc_Product);
+        dbc_Product->setText(QString());
+    }
+    PopulateProducts();
+    productChanged();
+}
+
+void ReportScreen::productChanged()
+{
+    if (m_typingCode)
+        return; // the code typed chose it: the box keeps what the user typed
+    const auto product = productKey();
+    txt_PCode->setText(product ? services::GetProductCode(connection(), *product) : QString());
+}
+
+void ReportScreen::codeChanged()
+{
+    const QString code = txt_PCode->text().trimmed();
+    if (code.isEmpty()) {
+        m_typingCode = true;
+        dbc_Product->setBoundValue(QVariant());
+        m_typingCode = false;
+        return;
+    }
+    // A code that is no whole number of the 32-bit range, or that no product has, chooses no
+    // product.
+    bool ok = false;
+    const qlonglong number = code.toLongLong(&ok);
+    const bool inRange = ok && number >= std::numeric_limits<qint32>::min() &&
+                         number <= std::numeric_limits<qint32>::max();
+    const int id = inRange ? services::GetProductID(connection(), int(number)) : 0;
+    m_typingCode = true;
+    dbc_Product->setBoundValue(id > 0 ? QVariant(id) : QVariant());
+    m_typingCode = false;
+}
+
+// ---- Dates -----------------------------------------------------------------------------------
+
+void ReportScreen::fromChanged()
+{
+    dtp_To->setEnabled(true);
+    if (dtp_From->date() > dtp_To->date())
+        dtp_To->setDate(dtp_From->date());
+    else
+        dtp_To->setDate(today());
+}
+
+QDate ReportScreen::fromDate() const
+{
+    return dtp_From ? dtp_From->date() : QDate();
+}
+
+QDate ReportScreen::toDate() const
+{
+    return dtp_To ? dtp_To->date() : QDate();
+}
+
+void ReportScreen::setDates(const QDate& from, const QDate& to)
+{
+    dtp_From->setDate(from);
+    dtp_To->setDate(to);
+}
+
+int ReportScreen::styleIndex() const
+{
+    return Cbo_Style ? std::max(0, Cbo_Style->currentIndex()) : 0;
+}
+
+// ---- Show ------------------------------------------------------------------------------------
+
+bool ReportScreen::ShowReport()
+{
+    if (!checkBeforeShow())
+        return false;
+    cmd_Show->setEnabled(false);
+    printing::ScreenReport report = job();
+    report.criteria = [this] { return CriteriaLine(); };
+    report.wideScreenZoom = m_spec.wideScreenZoom;
+    const bool shown = printing::ShowFilterReport(*CRViewer, report);
+    cmd_Show->setEnabled(true);
+    return shown;
+}
+
+QString ReportScreen::CriteriaLine() const
+{
+    printing::CriteriaLine line;
+    for (const auto& [label, list] : m_criteria)
+        line.add(label, list->hasChosenRow() ? std::optional<QString>(list->text()) : std::nullopt);
+    if (m_spec.dates)
+        line.addPeriod(fromDate(), toDate());
+    return line;
+}
+
+std::optional<int> ReportScreen::chosenKey(const ui::DataCombo* list)
+{
+    if (!list || !list->hasChosenRow())
+        return std::nullopt;
+    return list->boundValue().toInt();
+}
+
+// ---- Window ----------------------------------------------------------------------------------
+
+void ReportScreen::resizeEvent(QResizeEvent* event)
+{
+    core::ChildScreen::resizeEvent(event);
+    CRViewer->setZoom(report::Viewer::kPageWidth);
+}
+
+void ReportScreen::closeEvent(QCloseEvent* event)
+{
+    printing::reportScreenClosed();
+    event->accept();
+}
+
+db::Connection ReportScreen::connection()
+{
+    return core::gConnection;
+}
+
+QDate ReportScreen::today()
+{
+    return core::gToday.isValid() ? core::gToday : QDate::currentDate();
+}
+
+QDate ReportScreen::firstVoucherDate()
+{
+    return core::gFirstVoucherDate.isValid() ? core::gFirstVoucherDate : today();
+}
+
+} // namespace stock
