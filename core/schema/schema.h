@@ -29,6 +29,17 @@ struct Step
 // The program's steps, in order; the first brings version 1 to version 2.
 const QList<Step>& steps();
 
+// While it lives, steps() gives another list: tests of the paths that open, upgrade and
+// restore databases run them on steps of their own.
+class StepsOverride
+{
+public:
+    explicit StepsOverride(QList<Step> steps);
+    ~StepsOverride();
+    StepsOverride(const StepsOverride&) = delete;
+    StepsOverride& operator=(const StepsOverride&) = delete;
+};
+
 // The version of the schema this program works with: 1 plus its number of steps.
 int latestVersion();
 int latestVersion(const QList<Step>& steps);

@@ -61,6 +61,11 @@ QStringList catalogue(const db::Connection& connection)
 
 } // namespace
 
+QList<schema::Step> testSteps()
+{
+    return {{2, "t2-city-province", {}}, {3, "t3-rooms", {}}};
+}
+
 QStringList describeSchema(const db::Connection& connection)
 {
     QStringList lines = catalogue(connection);

@@ -10,15 +10,9 @@
 #include <QTest>
 
 using testdb::TestDatabase;
+using testdb::testSteps;
 
 namespace {
-
-// Steps of the tests' own (scripts under tests/core/schema/steps): a column with its index,
-// a view and a seed row; then a table with seed rows.
-QList<schema::Step> testSteps()
-{
-    return {{2, "t2-city-province", {}}, {3, "t3-rooms", {}}};
-}
 
 // A database of the given version made by the given steps; without a version marker when
 // legacy, as the program made databases before it kept one.
