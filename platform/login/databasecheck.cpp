@@ -35,15 +35,18 @@ void checkSound(const db::Connection& connection)
                             .arg(nameOf(connection), problem));
 }
 
-// Every save writes: a file that cannot be written is told now. Taking the write lock and
-// letting it go writes nothing; SQLite refuses it on a file it could open only for reading.
-// The journal is made beside the file, so its folder must be writable too.
+// Every save writes: a file that cannot be written is told now. The journal is made beside
+// the file, so its folder must be writable too. Taking the write lock and letting it go
+// writes nothing; it finds a file that another program keeps locked.
 void checkWritable(const db::Connection& connection)
 {
     const QString cannot = QStringLiteral("The database file %1 cannot be written (%2). Please "
                                           "make the file and its folder writable, or choose "
                                           "another database.");
-    if (!QFileInfo(QFileInfo(connection.filePath()).absolutePath()).isWritable())
+    const QFileInfo file(connection.filePath());
+    if (!file.isWritable())
+        throw db::Error(cannot.arg(nameOf(connection), QStringLiteral("the file is read-only")));
+    if (!QFileInfo(file.absolutePath()).isWritable())
         throw db::Error(cannot.arg(nameOf(connection), QStringLiteral("its folder is read-only")));
     db::Connection probe = connection;
     try {

@@ -508,14 +508,16 @@ private Q_SLOTS:
                                                     << "%1 is not a clinic database.";
         QTest::newRow("damaged") << "damaged"
                                  << "The database file %1 is damaged";
-        QTest::newRow("read-only") << "read-only"
-                                   << "The database file %1 cannot be written";
+        QTest::newRow("read-only file") << "read-only file"
+                                        << "The database file %1 cannot be written";
+        QTest::newRow("read-only folder") << "read-only folder"
+                                          << "The database file %1 cannot be written";
     }
     void unusableDatabaseFile()
     {
         QFETCH(QString, kind);
         QFETCH(QString, told);
-        if (kind == "read-only" && geteuid() == 0)
+        if (kind.startsWith("read-only") && geteuid() == 0)
             QSKIP("File modes do not keep the superuser from writing; this case needs an "
                   "ordinary user.");
         QTemporaryDir dir;
@@ -540,12 +542,15 @@ private Q_SLOTS:
             f.write(QByteArray(4 * pageSize, char(0xA5)));
             f.close();
         }
-        if (kind == "read-only")
+        if (kind == "read-only file")
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+        if (kind == "read-only folder")
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
         const QByteArray bytes = fileBytes(file);
         const QString problem = connectionProblem(file);
         QVERIFY2(problem.startsWith(told.arg(QDir::toNativeSeparators(file))), qPrintable(problem));
         QCOMPARE(fileBytes(file), bytes);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // Given up at the first start, the administrator's password leaves no database behind.
