@@ -260,7 +260,12 @@ void ConnectionWindow::accept()
     ConnectionSettings settings;
     if (m_postgres->isChecked()) {
         settings.engine = ConnectionSettings::Engine::PostgreSQL;
-        settings.postgresConnection = m_conninfo->text().trimmed();
+        // A password typed into the string goes to the password box, which is never kept.
+        const SplitConnection split = splitPassword(m_conninfo->text().trimmed());
+        m_conninfo->setText(split.connection);
+        if (!split.password.isEmpty())
+            m_password->setText(split.password);
+        settings.postgresConnection = split.connection;
         settings.sqliteFile = ConnectionSettings::load().sqliteFile;
     } else {
         const QString file = QDir::fromNativeSeparators(m_file->text().trimmed());

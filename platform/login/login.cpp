@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QThread>
+#include <algorithm>
 
 namespace login {
 
@@ -73,6 +75,8 @@ bool Login::Connected()
     if (m_connectTried)
         return false;
     m_connectTried = true;
+    // The settings name the database and the last user: kept from other users' eyes.
+    protectSettingsFile();
     QString problem;
     showSplash(true);
     const bool ok = connectFromSettings(&problem);
@@ -140,9 +144,15 @@ bool Login::logIn(const QString& name, const QString& password, QString* error)
         return false;
     }
     if (!code) {
+        const auto wait = waitAfterFailures(++m_failures);
+        if (m_wait)
+            m_wait(wait);
+        else
+            QThread::msleep(ulong(wait.count()));
         *error = QStringLiteral("The user name or the password is not right. Please try again.");
         return false;
     }
+    m_failures = 0;
     if (const QString problem = offerUpgrade(m_connection, *code, m_appTitle); !problem.isEmpty()) {
         *error = problem;
         return false;
@@ -157,6 +167,11 @@ bool Login::logIn(const QString& name, const QString& password, QString* error)
     }
     Q_EMIT loggedIn(m_userCode);
     return true;
+}
+
+std::chrono::milliseconds Login::waitAfterFailures(int failures)
+{
+    return std::chrono::milliseconds(500 * std::clamp(failures, 0, 10));
 }
 
 void Login::cancelLogIn()

@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
+#include <chrono>
+#include <functional>
 
 namespace login {
 
@@ -80,6 +82,12 @@ public:
     // The log-in window was closed without a log-in.
     void cancelLogIn();
 
+    // After each wrong name or password in a row the log-in waits a little longer, so that
+    // passwords cannot be tried quickly one after another. Tests hand in their own wait.
+    static std::chrono::milliseconds waitAfterFailures(int failures);
+    using Wait = std::function<void(std::chrono::milliseconds)>;
+    void setWait(Wait wait) { m_wait = std::move(wait); }
+
 Q_SIGNALS:
     void loggedIn(int userCode);
 
@@ -99,6 +107,8 @@ private:
     bool m_startUpMode = false;
     bool m_connectTried = false;
     int m_userCode = 0;
+    int m_failures = 0;
+    Wait m_wait;
     QPointer<QDialog> m_loginForm;
     QPointer<QDialog> m_changePasswordForm;
     QPointer<QDialog> m_usersForm;

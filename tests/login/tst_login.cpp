@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -572,6 +573,175 @@ private Q_SLOTS:
         QVERIFY(!component.Connected());
         QCOMPARE(windows, (QStringList{"frmAdministrator", "frmConnection"}));
         QVERIFY(!QFile::exists(file));
+    }
+
+    // A password inside a PostgreSQL connection string is taken out of it.
+    void splitPassword_data()
+    {
+        QTest::addColumn<QString>("conninfo");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("keyword") << "host=db dbname=tibra user=clinic password=s3cret"
+                                 << "host=db dbname=tibra user=clinic"
+                                 << "s3cret";
+        QTest::newRow("spaced, first") << "password = s3cret host=db"
+                                       << "host=db"
+                                       << "s3cret";
+        QTest::newRow("quoted") << R"(host=db password='it\'s secret' dbname=t)"
+                                << "host=db dbname=t"
+                                << "it's secret";
+        QTest::newRow("upper case key") << "PASSWORD=s3cret host=db"
+                                        << "host=db"
+                                        << "s3cret";
+        QTest::newRow("none") << "host=db passfile=/home/c/.pgpass dbname=t"
+                              << "host=db passfile=/home/c/.pgpass dbname=t"
+                              << "";
+        QTest::newRow("uri user info") << "postgresql://clinic:s3cret@db/tibra"
+                                       << "postgresql://clinic@db/tibra"
+                                       << "s3cret";
+        QTest::newRow("uri query") << "postgresql://db/tibra?user=clinic&password=s3cret"
+                                   << "postgresql://db/tibra?user=clinic"
+                                   << "s3cret";
+    }
+    void splitPassword()
+    {
+        QFETCH(QString, conninfo);
+        QFETCH(QString, kept);
+        QFETCH(QString, password);
+        const login::SplitConnection split = login::splitPassword(conninfo);
+        QCOMPARE(split.connection, kept);
+        QCOMPARE(split.password, password);
+    }
+
+    // A password typed into the connection string is neither kept in the settings nor shown;
+    // it serves this session only. The set-up tool refuses one on its command line.
+    void connectionPasswordNeverKept_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("no server") << "host=127.0.0.1 port=1 connect_timeout=2" << false;
+        if (testdb::engines().contains("postgresql"))
+            QTest::newRow("server") << qEnvironmentVariable("TIBRA_TEST_PG") << true;
+    }
+    void connectionPasswordNeverKept()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, reachable);
+        const QString secret = "Zq-s3cret-77";
+        std::unique_ptr<TestDatabase> t;
+        if (reachable) {
+            t = std::make_unique<TestDatabase>("postgresql");
+            login::setUpAdministrator(t->connection(), kPassword, kObjects);
+            server = t->target().mid(QString("postgresql:").size());
+        }
+        login::Login component;
+        component.setReLogin(true);
+        login::ConnectionWindow window(component, QString(), nullptr);
+        window.show();
+        window.findChild<QRadioButton*>("opt_PostgreSQL")->setChecked(true);
+        auto* conninfo = window.findChild<QLineEdit*>("txt_ConnectionString");
+        conninfo->clear();
+        QTest::keyClicks(conninfo, server + " password=" + secret);
+        QTest::keyClick(conninfo, Qt::Key_Return);
+        QVERIFY(!conninfo->text().contains(secret));
+        QVERIFY(!messageOf(&window).contains(secret));
+        QCOMPARE(component.Connection().isOpen(), reachable);
+        if (reachable) {
+            QCOMPARE(component.Connection().sessionPassword(), secret);
+            QCOMPARE(login::ConnectionSettings::load().postgresConnection, server);
+        }
+        QSettings().sync();
+        QFile file(QSettings().fileName());
+        QVERIFY(!file.open(QIODevice::ReadOnly) || !file.readAll().contains(secret.toUtf8()));
+        QVERIFY(!login::ConnectionSettings::load().description().contains(secret));
+        if (reachable)
+            component.Connection().close();
+
+        QProcess tool;
+        tool.start(TIBRA_DB_TOOL, {"upgrade", "postgresql:" + server + " password=" + secret});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 2);
+        QVERIFY(tool.readAllStandardError().contains("password file"));
+    }
+
+    // The per-user settings name the database and the last user: readable by their owner
+    // only, from the start on and after the settings are written again.
+    void settingsFileOwnerOnly()
+    {
+        TestDatabase t("sqlite");
+        login::setUpAdministrator(t.connection(), kPassword, kObjects);
+        login::ConnectionSettings settings;
+        settings.sqliteFile = t.target();
+        settings.save();
+        QSettings().sync();
+        // A settings file that others could read, as an earlier version left it.
+        QVERIFY(QFile::setPermissions(QSettings().fileName(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                  QFile::ReadGroup |
+                                                                  QFile::ReadOther));
+        login::Login component;
+        component.setReLogin(true);
+        QVERIFY(component.Connected());
+        QVERIFY(ownerOnly(QSettings().fileName(), QFile::ReadOwner | QFile::WriteOwner));
+        settings.save();
+        QString error;
+        QVERIFY(component.logIn("admin", kPassword, &error));
+        QSettings().sync();
+        QCOMPARE(login::lastUserName(), QString("admin"));
+        QVERIFY(ownerOnly(QSettings().fileName(), QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    // An unknown user name takes as long to refuse as a wrong password, so the time does not
+    // tell which names exist.
+    void unknownNameTakesAsLong()
+    {
+        TestDatabase t("sqlite");
+        db::Connection& c = t.connection();
+        login::setUpAdministrator(c, kPassword, kObjects);
+        // The fastest of a few tries, the one least disturbed by other work on the machine.
+        const auto fastest = [&](const QString& name) {
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                const bool refused = !login::authenticate(c, name, "wrong-password");
+                best = std::min(best, refused ? timer.nsecsElapsed() : qint64(0));
+            }
+            return best;
+        };
+        login::authenticate(c, "nobody", "warm-up");
+        const qint64 known = fastest("admin");
+        const qint64 unknown = fastest("nobody");
+        QVERIFY2(unknown * 2 > known && known * 2 > unknown,
+                 qPrintable(QString("wrong password %1 ms, unknown name %2 ms")
+                                .arg(known / 1e6)
+                                .arg(unknown / 1e6)));
+    }
+
+    // Each wrong name or password in a row waits longer than the one before; a good log-in
+    // starts the count again.
+    void waitGrowsAfterFailures()
+    {
+        TestDatabase t("sqlite");
+        login::setUpAdministrator(t.connection(), kPassword, kObjects);
+        login::Login component;
+        component.setReLogin(true);
+        QList<qint64> waits;
+        component.setWait([&](std::chrono::milliseconds wait) { waits << wait.count(); });
+        QVERIFY(component.useConnection(t.connection()));
+        QDialog* window = component.LoginForm();
+        window->show();
+        logInThrough(window, "admin", "wrong-password");
+        logInThrough(window, "nobody", kPassword);
+        logInThrough(window, "admin", "wrong-again");
+        logInThrough(window, "", kPassword); // no name: nothing was tried
+        QCOMPARE(waits.size(), 3);
+        QVERIFY(waits[0] > 0 && waits[0] < waits[1] && waits[1] < waits[2]);
+        logInThrough(window, "admin", kPassword);
+        QCOMPARE(component.UserCode(), 1);
+        QString error;
+        QVERIFY(!component.logIn("admin", "wrong-password", &error));
+        QCOMPARE(waits.last(), waits.first());
+        QCOMPARE(login::Login::waitAfterFailures(1000), login::Login::waitAfterFailures(10));
     }
 
     // The first start makes the default database, readable by its owner only in a folder of
