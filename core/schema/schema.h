@@ -8,7 +8,9 @@
 
 namespace schema {
 
-// The tables and views every clinic database holds.
+// The tables and views of schema version 1, which every clinic database holds; a backup is
+// recognised by them. Tables that a later step adds are not listed, so that a backup of an
+// older version is still taken for a clinic database and can be upgraded once restored.
 QStringList expectedTables();
 
 // True when the database holds no tables or views of its own yet.

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <unistd.h>
 
+using testdb::fileBytes;
 using testdb::TestDatabase;
 
 namespace {
@@ -53,12 +54,6 @@ void logInThrough(QWidget* window, const QString& name, const QString& password)
     pass->clear();
     QTest::keyClicks(pass, password);
     window->findChild<QPushButton*>("cmd_OK")->click();
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool ownerOnly(const QString& path, QFile::Permissions owner)

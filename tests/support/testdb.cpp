@@ -2,6 +2,7 @@
 
 #include "core/schema/schema.h"
 
+#include <QFile>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTest>
@@ -97,6 +98,12 @@ QString schemaDifference(const QStringList& a, const QStringList& b)
         if (!a.contains(line))
             out << "+ " + line;
     return out.join('\n');
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList engines()

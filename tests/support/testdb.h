@@ -30,6 +30,10 @@ QStringList describeSchema(const db::Connection& connection);
 // Lines of a that b lacks and lines of b that a lacks ("-" and "+"), for a failure message.
 QString schemaDifference(const QStringList& a, const QStringList& b);
 
+// The bytes of a file (empty when it cannot be read): a database file compared before and
+// after shows that it was left as it was.
+QByteArray fileBytes(const QString& path);
+
 // A fresh database on one engine, dropped again when the object goes. With the schema it
 // holds every table, view and seed row of a new clinic database.
 class TestDatabase

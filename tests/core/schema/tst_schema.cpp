@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 
+using testdb::fileBytes;
 using testdb::TestDatabase;
 using testdb::testSteps;
 
@@ -22,12 +23,6 @@ void makeAt(TestDatabase& t, const QList<schema::Step>& steps, int version, bool
     if (legacy)
         t.connection().execute("DROP TABLE SchemaVersion");
     QCOMPARE(schema::version(t.connection()), version);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
