@@ -299,11 +299,11 @@ private Q_SLOTS:
                 for (int n = 1; n < latest; ++n)
                     QTest::newRow(p + QByteArray::number(n) + " to " + QByteArray::number(n + 1))
                         << e << program << n << n + 1 << false;
-                if (latest > 1) {
+                if (latest > 2)
                     QTest::newRow(p + "1 to latest") << e << program << 1 << latest << false;
+                if (latest > 1)
                     QTest::newRow(p + "unmarked 1 to latest")
                         << e << program << 1 << latest << true;
-                }
             }
         }
     }
