@@ -146,8 +146,13 @@ db::Connection openDatabase(const ConnectionSettings& settings, const QString& p
                                             password.isEmpty() ? split.password : password);
     }
     const QString path = settings.sqlitePath();
-    if (settings.usesDefaultFile() && !QFileInfo::exists(path))
-        return createDatabase(path);
+    if (settings.usesDefaultFile() && !QFileInfo::exists(path)) {
+        db::Connection connection = createDatabase(path);
+        // The program's own data folder, also when it was there before, is its owner's only.
+        QFile::setPermissions(QFileInfo(path).absolutePath(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return connection;
+    }
     return db::Connection::openSqlite(path);
 }
 

@@ -739,12 +739,17 @@ private Q_SLOTS:
         QCOMPARE(login::Login::waitAfterFailures(1000), login::Login::waitAfterFailures(10));
     }
 
-    // The first start makes the default database, readable by its owner only in a folder of
-    // its own, and asks the administrator's password.
+    // The first start makes the default database, readable by its owner only, as its folder
+    // becomes, and asks the administrator's password.
     void firstStartMakesDefaultDatabase()
     {
+        // The program's data folder as another program might have made it, open to all.
         const QString folder = QFileInfo(login::ConnectionSettings::defaultSqliteFile()).path();
         QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther));
         login::Login component;
         component.setRightsObjects(kObjects);
         onNextModal([](QWidget* window) {
