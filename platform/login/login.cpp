@@ -1,5 +1,7 @@
 #include "login.h"
 
+#include "databasecheck.h"
+#include "databasesetup.h"
 #include "forms.h"
 #include "users.h"
 
@@ -7,6 +9,8 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
+#include <QThread>
+#include <algorithm>
 
 namespace login {
 
@@ -86,6 +90,8 @@ bool Login::Connected()
     if (m_connectTried)
         return false;
     m_connectTried = true;
+    // The settings name the database and the last user: kept from other users' eyes.
+    protectSettingsFile();
     QString problem;
     showSplash(true);
     const bool ok = connectFromSettings(&problem);
@@ -106,7 +112,15 @@ QString Login::ServerName() const
 bool Login::connectFromSettings(QString* error)
 {
     try {
-        return useConnection(openDatabase(ConnectionSettings::load()));
+        const ConnectionSettings settings = ConnectionSettings::load();
+        const bool made = settings.makesNewFile();
+        db::Connection connection = openDatabase(settings);
+        if (useConnection(connection))
+            return true;
+        // The first start's database whose administrator was given up is not kept half-made.
+        if (made)
+            removeDatabaseFile(connection);
+        return false;
     } catch (const db::Error& e) {
         *error = e.message();
         return false;
@@ -117,6 +131,7 @@ bool Login::useConnection(const db::Connection& connection)
 {
     db::Connection c = connection;
     m_refusal.clear();
+    checkDatabase(c);
     if (m_switchGuard && m_connection.isOpen() &&
         databaseIdentity(m_connection) != databaseIdentity(c) && !m_switchGuard()) {
         m_refusal = QStringLiteral("The database was not changed: a screen that is still open "
@@ -128,7 +143,8 @@ bool Login::useConnection(const db::Connection& connection)
         AdministratorWindow window(c, m_rightsObjects, m_appTitle, nullptr);
         if (window.exec() != QDialog::Accepted) {
             m_refusal = QStringLiteral("The database has no administrator yet; it can be used "
-                                       "once the administrator's password is set.");
+                                       "once the administrator's password is set. A database "
+                                       "made just now is not kept without one.");
             return false;
         }
     }
@@ -154,7 +170,17 @@ bool Login::logIn(const QString& name, const QString& password, QString* error)
         return false;
     }
     if (!code) {
+        const auto wait = waitAfterFailures(++m_failures);
+        if (m_wait)
+            m_wait(wait);
+        else
+            QThread::msleep(ulong(wait.count()));
         *error = QStringLiteral("The user name or the password is not right. Please try again.");
+        return false;
+    }
+    m_failures = 0;
+    if (const QString problem = offerUpgrade(m_connection, *code, m_appTitle); !problem.isEmpty()) {
+        *error = problem;
         return false;
     }
     QSettings().setValue(kLastUserKey, name.trimmed());
@@ -167,6 +193,11 @@ bool Login::logIn(const QString& name, const QString& password, QString* error)
     }
     Q_EMIT loggedIn(m_userCode);
     return true;
+}
+
+std::chrono::milliseconds Login::waitAfterFailures(int failures)
+{
+    return std::chrono::milliseconds(500 * std::clamp(failures, 0, 10));
 }
 
 void Login::cancelLogIn()
