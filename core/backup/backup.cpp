@@ -73,14 +73,47 @@ bool isPostgres(const db::Connection& connection)
     return connection.engine() == db::Engine::PostgreSQL;
 }
 
+// SQLite's SQLITE_FULL and PostgreSQL's disk_full, or SQLite's words for them.
+bool isDiskFull(const db::Error& e)
+{
+    return e.code() == QLatin1String("13") || e.code() == QLatin1String("53100") ||
+           e.message().contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive);
+}
+
 // Runs a step that uses the program's connection; its failures become backup errors.
 template <typename Step> void onConnection(Step step)
 {
     try {
         step();
     } catch (const db::Error& e) {
+        if (isDiskFull(e))
+            throw Error::diskFull(e.message());
         throw Error(Error::Code::DatabaseError, e.message());
     }
+}
+
+// Work folders that killed runs left: in the temporary folder, and (an SQLite restore makes
+// its copy beside the database) in the database's folder.
+void removeStaleWork(const db::Connection& connection)
+{
+    removeStaleWorkFolders(QDir::tempPath());
+    if (!isPostgres(connection))
+        removeStaleWorkFolders(QFileInfo(connection.filePath()).absolutePath());
+}
+
+const QString kWorkPrefix = QStringLiteral(".tibra-work-");
+const QString kInUseName = QStringLiteral("in-use.lock");
+
+std::function<void(const QString&)>& afterWorkCopyHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+QString engineName(Content content)
+{
+    return content == Content::SQLiteDatabase ? QStringLiteral("SQLite")
+                                              : QStringLiteral("PostgreSQL");
 }
 
 Reconnect withDefaults(Reconnect hooks, const db::Connection& connection)
@@ -176,6 +209,7 @@ void backUpDatabase(db::Connection& connection, const QString& deviceFile, const
 {
     if (password.isEmpty())
         throw Error(Error::Code::NoPassword, QStringLiteral("No media password is set."));
+    removeStaleWork(connection);
     makeFolder(QFileInfo(deviceFile).absolutePath());
     onConnection([&] { connection.setCommandTimeout(kBackupTimeout); });
     try {
@@ -197,7 +231,7 @@ void backUpDatabase(db::Connection& connection, const QString& deviceFile, const
 }
 
 void restoreDatabase(db::Connection& connection, const QString& backupFile, const QString& password,
-                     const Reconnect& reconnect)
+                     const Reconnect& reconnect, const std::function<void()>& opened)
 {
     if (password.isEmpty())
         throw Error(Error::Code::NoPassword, QStringLiteral("No media password is set."));
@@ -205,14 +239,16 @@ void restoreDatabase(db::Connection& connection, const QString& backupFile, cons
         throw Error(Error::Code::DatabaseInUse,
                     QStringLiteral("A change is still being saved on this workstation; please "
                                    "try again when it is finished."));
+    removeStaleWork(connection);
     const Reconnect hooks = withDefaults(reconnect, connection);
+    const std::function<void()> onOpened = opened ? opened : [] {};
     try {
         onConnection([&] {
             connection.setCommandTimeout(kRestoreTimeout);
             if (isPostgres(connection))
-                postgres::restore(connection, backupFile, password, hooks);
+                postgres::restore(connection, backupFile, password, hooks, onOpened);
             else
-                sqlite::restore(connection, backupFile, password, hooks);
+                sqlite::restore(connection, backupFile, password, hooks, onOpened);
         });
     } catch (const Error& failure) {
         try {
@@ -247,13 +283,62 @@ bool matchesPattern(const QString& fileName, const QString& pattern)
     return !any; // an empty pattern lists every file
 }
 
-WorkFolder::WorkFolder(const QString& folder)
-    : m_dir(QDir(folder).filePath(QStringLiteral(".tibra-work-XXXXXX")))
+void openBackup(const QString& backupFile, const QString& plainPath, const QString& password,
+                Content expected, const std::function<void()>& opened)
+{
+    const Content content = readBackupFile(backupFile, plainPath, password);
+    opened();
+    if (content != expected)
+        throw Error(Error::Code::OtherEngine,
+                    QStringLiteral("The file \"%1\" is a backup of %2 %3 database; it cannot "
+                                   "replace this %4 database.")
+                        .arg(QDir::toNativeSeparators(backupFile),
+                             content == Content::SQLiteDatabase ? QStringLiteral("an")
+                                                                : QStringLiteral("a"),
+                             engineName(content), engineName(expected)));
+}
+
+WorkFolder::WorkFolder(const QString& base)
+    : m_dir(QDir(base).filePath(kWorkPrefix + QStringLiteral("XXXXXX")))
 {
     if (!m_dir.isValid())
         throw Error(Error::Code::FileError,
                     QStringLiteral("The folder \"%1\" cannot be written: %2")
-                        .arg(QDir::toNativeSeparators(folder), m_dir.errorString()));
+                        .arg(QDir::toNativeSeparators(base), m_dir.errorString()));
+    m_inUse = std::make_unique<QLockFile>(m_dir.filePath(kInUseName));
+    m_inUse->setStaleLockTime(0); // stale only when its process has gone, however long it runs
+    if (!m_inUse->tryLock(0))
+        throw Error(Error::Code::FileError, QStringLiteral("The work folder \"%1\" cannot be used.")
+                                                .arg(QDir::toNativeSeparators(m_dir.path())));
+}
+
+void removeStaleWorkFolders(const QString& base)
+{
+    const QDir dir(base);
+    const QStringList names =
+        dir.entryList({kWorkPrefix + '*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QDir folder(dir.filePath(name));
+        {
+            // A folder still being made has no lock yet: it holds nothing and is left alone.
+            QLockFile inUse(folder.filePath(kInUseName));
+            inUse.setStaleLockTime(0);
+            if (!QFileInfo::exists(folder.filePath(kInUseName)) || !inUse.tryLock(0))
+                continue;
+        }
+        QDir(folder).removeRecursively();
+    }
+}
+
+void setAfterWorkCopy(std::function<void(const QString&)> hook)
+{
+    afterWorkCopyHook() = std::move(hook);
+}
+
+void afterWorkCopy(const QString& workCopy)
+{
+    if (afterWorkCopyHook())
+        afterWorkCopyHook()(workCopy);
 }
 
 } // namespace backup

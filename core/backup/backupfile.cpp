@@ -82,13 +82,6 @@ unsigned char* bytesOf(std::vector<unsigned char>& data)
     return data.data();
 }
 
-void writeAll(QFileDevice& file, const void* data, qint64 size)
-{
-    if (file.write(static_cast<const char*>(data), size) != size)
-        throw Error(Error::Code::FileError, QStringLiteral("\"%1\" could not be written: %2")
-                                                .arg(native(file.fileName()), file.errorString()));
-}
-
 // Removes a half-written plain copy unless the reading completes.
 struct RemoveUnlessKept
 {
@@ -138,7 +131,7 @@ void writeBackupFile(const QString& plainPath, Content content, const QString& t
         crypto_secretstream_xchacha20poly1305_init_push(&state, h + kStreamHeaderOffset,
                                                         key.bytes());
     }
-    writeAll(out, header.constData(), header.size());
+    files::writeAll(out, header.constData(), header.size());
 
     std::vector<char> chunk(kChunkSize);
     std::vector<unsigned char> sealed(kSealedChunkSize);
@@ -155,7 +148,7 @@ void writeBackupFile(const QString& plainPath, Content content, const QString& t
             &state, bytesOf(sealed), &sealedSize, reinterpret_cast<unsigned char*>(chunk.data()),
             quint64(n), bytesOf(header), quint64(header.size()),
             last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0);
-        writeAll(out, sealed.data(), qint64(sealedSize));
+        files::writeAll(out, sealed.data(), qint64(sealedSize));
     } while (!last);
     sodium_memzero(&state, sizeof state);
 
@@ -235,7 +228,7 @@ Content readBackupFile(const QString& backupPath, const QString& plainPath, cons
             throw Error(Error::Code::DamagedFile, damaged);
         }
         first = false;
-        writeAll(plain, chunk.data(), qint64(size));
+        files::writeAll(plain, chunk.data(), qint64(size));
     }
     sodium_memzero(&state, sizeof state);
     if (!in.atEnd())

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -38,6 +39,18 @@ void syncFolder([[maybe_unused]] const QString& folder)
 #endif
 }
 
+// A failed write of file: a full disk said as such, anything else with the system's reason.
+[[noreturn]] void throwWriteFailure(const QFileDevice& file, bool diskFull, QString reason = {})
+{
+    if (reason.isEmpty())
+        reason = file.errorString();
+    const QString name = QDir::toNativeSeparators(file.fileName());
+    if (diskFull || file.error() == QFileDevice::ResourceError)
+        throw Error::diskFull(QStringLiteral("\"%1\" could not be written.").arg(name));
+    throw Error(Error::Code::FileError,
+                QStringLiteral("\"%1\" could not be written: %2").arg(name, reason));
+}
+
 } // namespace
 
 void makeOwnerOnly(const QString& path, bool folder)
@@ -51,16 +64,23 @@ void makeOwnerOnly(const QString& path, bool folder)
                         .arg(QDir::toNativeSeparators(path)));
 }
 
+void writeAll(QFileDevice& file, const void* data, qint64 size)
+{
+    if (file.write(static_cast<const char*>(data), size) != size)
+        throwWriteFailure(file, false);
+}
+
 void syncToDisk(QFileDevice& file)
 {
-    bool ok = file.flush();
+    if (!file.flush())
+        throwWriteFailure(file, false);
 #ifdef Q_OS_UNIX
-    ok = ok && ::fsync(file.handle()) == 0;
+    if (::fsync(file.handle()) != 0) {
+        const int error = errno;
+        throwWriteFailure(file, error == ENOSPC || error == EDQUOT,
+                          QString::fromStdString(std::generic_category().message(error)));
+    }
 #endif
-    if (!ok)
-        throw Error(Error::Code::FileError,
-                    QStringLiteral("\"%1\" could not be written to the disk: %2")
-                        .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
 }
 
 void renameOver(const QString& from, const QString& to)

@@ -2,6 +2,7 @@
 #include "backupfile.h"
 #include "core/schema/schema.h"
 #include "engines.h"
+#include "files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,15 +40,69 @@ QString toolPath(const QString& tool)
                     .arg(tool));
 }
 
+std::function<void(const QProcess&)>& toolObserver()
+{
+    static std::function<void(const QProcess&)> observer;
+    return observer;
+}
+
+// The server password typed at log-in reaches a tool in a password file of its own (owner
+// only, in a private work folder that goes with this object), never on its command line,
+// where any user of the machine could read it. Without one the standard password file serves.
+class ToolPassword
+{
+public:
+    explicit ToolPassword(const QString& password)
+    {
+        if (password.isEmpty())
+            return;
+        m_folder = std::make_unique<WorkFolder>();
+        m_file = m_folder->filePath(QStringLiteral("pgpass"));
+        QFile file(m_file);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw Error(Error::Code::FileError,
+                        QStringLiteral("The password file for the PostgreSQL programs cannot be "
+                                       "made: %1")
+                            .arg(file.errorString()));
+        files::makeOwnerOnly(m_file);
+        // Any server, port, database and user: the file serves this one tool only.
+        QString escaped = password;
+        escaped.replace('\\', QStringLiteral("\\\\")).replace(':', QStringLiteral("\\:"));
+        const QByteArray line = QStringLiteral("*:*:*:*:%1\n").arg(escaped).toUtf8();
+        files::writeAll(file, line.constData(), line.size());
+        files::syncToDisk(file);
+    }
+
+    void applyTo(QProcessEnvironment& environment) const
+    {
+        if (m_file.isEmpty())
+            return;
+        environment.remove(QStringLiteral("PGPASSWORD")); // it would win over the file
+        environment.insert(QStringLiteral("PGPASSFILE"), QDir::toNativeSeparators(m_file));
+    }
+
+private:
+    std::unique_ptr<WorkFolder> m_folder;
+    QString m_file;
+};
+
 // Runs a tool with an argument list (never through a shell) and gives its output. The
-// password is never an argument: the tools read the standard password file.
+// password is never an argument. The tool's messages are in English, so that a full disk is
+// recognised in them.
 QString runTool(const QString& tool, const QStringList& arguments, int timeoutSeconds,
-                const QString& failure)
+                const QString& failure, const ToolPassword& password)
 {
     QProcess process;
     process.setProgram(toolPath(tool));
     process.setArguments(arguments);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
+    password.applyTo(environment);
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
+    if (toolObserver())
+        toolObserver()(process);
     process.start();
     if (!process.waitForStarted())
         throw Error(
@@ -62,6 +117,8 @@ QString runTool(const QString& tool, const QStringList& arguments, int timeoutSe
                         .arg(timeoutSeconds));
     }
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (errors.contains(QLatin1String("No space left on device")))
+        throw Error::diskFull(failure + QStringLiteral("\n\n") + errors);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         throw Error(Error::Code::ToolFailed,
                     errors.isEmpty() ? failure : failure + QStringLiteral("\n\n") + errors);
@@ -92,8 +149,8 @@ void checkArchive(const QString& archive, const QString& backupFile)
                                 .arg(native(backupFile));
     QString list;
     try {
-        list =
-            runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), archive}, 0, damaged);
+        list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), archive}, 0,
+                       damaged, ToolPassword(QString()));
     } catch (const Error& e) {
         throw Error(Error::Code::DamagedDatabase, e.message());
     }
@@ -142,31 +199,30 @@ void checkNoOtherSessions(const db::Connection& connection)
 
 void backUp(db::Connection& connection, const QString& deviceFile, const QString& password)
 {
-    const WorkFolder work(QFileInfo(deviceFile).absolutePath());
+    const WorkFolder work;
     const QString archive = work.filePath(QStringLiteral("database.dump"));
     // pg_dump reads the whole database in one snapshot: a consistent copy while others work.
     runTool(QStringLiteral("pg_dump"),
             {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
              QStringLiteral("--file=") + archive,
              QStringLiteral("--dbname=") + toolConninfo(connection)},
-            connection.commandTimeout(), QStringLiteral("The database could not be copied."));
+            connection.commandTimeout(), QStringLiteral("The database could not be copied."),
+            ToolPassword(connection.sessionPassword()));
+    afterWorkCopy(archive);
     writeBackupFile(archive, Content::PostgreSQLArchive, deviceFile, password);
 }
 
 void restore(db::Connection& connection, const QString& backupFile, const QString& password,
-             const Reconnect& hooks)
+             const Reconnect& hooks, const std::function<void()>& opened)
 {
-    const WorkFolder work(QDir::tempPath());
+    const WorkFolder work;
     const QString archive = work.filePath(QStringLiteral("database.dump"));
-    if (readBackupFile(backupFile, archive, password) != Content::PostgreSQLArchive)
-        throw Error(Error::Code::OtherEngine,
-                    QStringLiteral("The file \"%1\" is a backup of an SQLite database; it "
-                                   "cannot replace this PostgreSQL database.")
-                        .arg(native(backupFile)));
+    openBackup(backupFile, archive, password, Content::PostgreSQLArchive, opened);
     checkArchive(archive, backupFile);
     checkNoOtherSessions(connection);
 
     const QString target = toolConninfo(connection);
+    const ToolPassword toolPassword(connection.sessionPassword());
     const int timeout = connection.commandTimeout();
     // One transaction: either the whole backup replaces the database or nothing changes.
     whileClosed(connection, hooks, [&] {
@@ -174,8 +230,15 @@ void restore(db::Connection& connection, const QString& backupFile, const QStrin
                 {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
                  QStringLiteral("--single-transaction"), QStringLiteral("--no-password"),
                  QStringLiteral("--dbname=") + target, archive},
-                timeout, QStringLiteral("The database server refused the restore."));
+                timeout, QStringLiteral("The database server refused the restore."), toolPassword);
     });
 }
 
 } // namespace backup::postgres
+
+namespace backup {
+void setToolObserver(std::function<void(const QProcess&)> observer)
+{
+    postgres::toolObserver() = std::move(observer);
+}
+} // namespace backup

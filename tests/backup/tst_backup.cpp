@@ -1,20 +1,40 @@
 // Backup and restore on both engines: the same rows come back, refused restores change
 // nothing, the device holds only the newest backup, and names with apostrophes and spaces.
 #include "core/backup/backup.h"
+#include "core/backup/engines.h"
+#include "core/backup/files.h"
 #include "core/schema/schema.h"
 #include "fixture.h"
 #include "support/testdb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
+#include <csignal>
 
 using backup::Error;
 using testdb::TestDatabase;
 
 Q_DECLARE_METATYPE(Error::Code)
+
+namespace {
+
+// Run as "<test> --killed-during-backup <database> <device>", the test program takes a
+// backup and is killed once the plain copy is written.
+constexpr char kKilledDuringBackup[] = "--killed-during-backup";
+
+int backUpAndGetKilled(const QString& target, const QString& device)
+{
+    db::Connection c = db::Connection::open(target);
+    backup::setAfterWorkCopy([](const QString&) { std::raise(SIGKILL); });
+    backup::backUpDatabase(c, device, QStringLiteral("any"));
+    return 1; // not killed
+}
+
+} // namespace
 
 class TestBackup : public QObject
 {
@@ -285,6 +305,188 @@ private Q_SLOTS:
         QCOMPARE(c.commandTimeout(), backup::kNormalTimeout);
     }
 
+    // A backup killed after writing its plain copy leaves it only in a private work folder of
+    // the temporary folder, never in the backup folder. The next backup removes that folder,
+    // and leaves alone the work folder of a backup that is still running.
+    void killedBackup_data() { testdb::addEngineRows(); }
+    void killedBackup()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        fixture::fill(t.connection());
+        const QString device = deviceOf(t.connection());
+        const QString backupFolder = QFileInfo(device).absolutePath();
+        const auto cleanup = qScopeGuard([&] { QDir(backupFolder).removeRecursively(); });
+        QProcess killed;
+        killed.start(QCoreApplication::applicationFilePath(),
+                     {kKilledDuringBackup, t.target(), device});
+        QVERIFY(killed.waitForFinished(120000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+
+        const QStringList left = fixture::workFolders();
+        QCOMPARE(left.size(), 1);
+        const QString stale = QDir(QDir::tempPath()).filePath(left[0]);
+        QVERIFY(ownerOnly(stale));
+        QVERIFY(!QDir(stale).entryList({"database*"}, QDir::Files).isEmpty());
+        QCOMPARE(
+            QDir(backupFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+
+        const backup::WorkFolder running;
+        backup::backUpDatabase(t.connection(), device, m_password);
+        QVERIFY(!QFileInfo::exists(stale));
+        QCOMPARE(fixture::workFolders().size(), 1); // the running one
+        QVERIFY(QFileInfo(running.filePath("")).isDir());
+    }
+
+    // A failure after the plain copy is written: the copy goes with its work folder, the
+    // device keeps its earlier backup, and a full disk is told as such.
+    void failureAfterWorkCopy_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<Error::Code>("expected");
+        for (const QString& e : testdb::engines()) {
+            const QByteArray p = e.toLatin1() + ' ';
+            QTest::newRow(p + "SQLite's disk-full code") << e << "sqlite" << Error::Code::DiskFull;
+            QTest::newRow(p + "PostgreSQL's disk-full code")
+                << e << "postgresql" << Error::Code::DiskFull;
+            QTest::newRow(p + "SQLite's disk-full words") << e << "words" << Error::Code::DiskFull;
+            QTest::newRow(p + "a file that cannot be read")
+                << e << "file" << Error::Code::FileError;
+        }
+    }
+    void failureAfterWorkCopy()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, failure);
+        QFETCH(Error::Code, expected);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QString device = deviceOf(c);
+        const auto cleanup = qScopeGuard([&] {
+            backup::setAfterWorkCopy(nullptr);
+            QDir(QFileInfo(device).absolutePath()).removeRecursively();
+        });
+        backup::backUpDatabase(c, device, m_password);
+        const QByteArray earlier = readFile(device);
+
+        QString copy;
+        backup::setAfterWorkCopy([&](const QString& workCopy) {
+            copy = workCopy;
+            if (failure == "sqlite")
+                throw db::Error("write failed", "VACUUM INTO ?", db::Error::Kind::Other, "13");
+            if (failure == "postgresql")
+                throw db::Error("could not extend file", {}, db::Error::Kind::Other, "53100");
+            if (failure == "words")
+                throw db::Error("database or disk is full");
+            throw Error(Error::Code::FileError, "The database copy cannot be read.");
+        });
+        try {
+            backup::backUpDatabase(c, device, m_password);
+            QFAIL("the backup did not fail");
+        } catch (const Error& e) {
+            QCOMPARE(e.code(), expected);
+            QCOMPARE(e.message().startsWith("The disk is full"), expected == Error::Code::DiskFull);
+        }
+        QVERIFY(!copy.isEmpty());
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(fixture::workFolders(), QStringList());
+        QCOMPARE(folderEntries(device), QStringList{"TibraBk.bak"});
+        QCOMPARE(readFile(device), earlier);
+        QCOMPARE(c.commandTimeout(), backup::kNormalTimeout);
+    }
+
+    // A disk with no room left (the system's full device) is told as full.
+    void fullDisk()
+    {
+        QFile full("/dev/full");
+        if (!full.open(QIODevice::WriteOnly))
+            QSKIP("no /dev/full on this system");
+        const QByteArray chunk(1024 * 1024, 'x');
+        try {
+            backup::files::writeAll(full, chunk.constData(), chunk.size());
+            backup::files::syncToDisk(full);
+            QFAIL("writing to a full disk succeeded");
+        } catch (const Error& e) {
+            QCOMPARE(e.code(), Error::Code::DiskFull);
+            QVERIFY2(e.message().startsWith("The disk is full"), qPrintable(e.message()));
+        }
+    }
+
+    // The server password given at opening reaches pg_dump and pg_restore in a password file of
+    // their own (owner only, removed afterwards), never on their command line; after the
+    // restore the connection is open again with it.
+    void toolsGetThePasswordApart_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("typed at log-in") << R"(pw: odd\one 'x')";
+        QTest::newRow("from the password file") << "";
+    }
+    void toolsGetThePasswordApart()
+    {
+        if (!testdb::engines().contains("postgresql"))
+            QSKIP("needs a PostgreSQL server (TIBRA_TEST_PG)");
+        QFETCH(QString, password);
+        TestDatabase t("postgresql");
+        fixture::fill(t.connection());
+        const QStringList before = fixture::snapshot(t.connection());
+        t.connection().close();
+        db::Connection c =
+            db::Connection::openPostgres(t.target().mid(int(qstrlen("postgresql:"))), password);
+
+        struct Run
+        {
+            QString tool;
+            QStringList arguments;
+            QString passFile;
+            QByteArray content;
+            bool privateFile = false;
+        };
+        QList<Run> runs;
+        backup::setToolObserver([&](const QProcess& tool) {
+            Run run{QFileInfo(tool.program()).fileName(), tool.arguments(),
+                    tool.processEnvironment().value("PGPASSFILE")};
+            if (!run.passFile.isEmpty()) {
+                run.content = readFile(run.passFile);
+                run.privateFile =
+                    ownerOnly(run.passFile) && ownerOnly(QFileInfo(run.passFile).absolutePath());
+            }
+            QVERIFY(!tool.processEnvironment().contains("PGPASSWORD"));
+            runs << run;
+        });
+        const QString device = deviceOf(c);
+        const auto cleanup = qScopeGuard([&] {
+            backup::setToolObserver(nullptr);
+            QDir(QFileInfo(device).absolutePath()).removeRecursively();
+        });
+        backup::backUpDatabase(c, device, m_password);
+        fixture::change(c);
+        backup::restoreDatabase(c, device, m_password);
+        QCOMPARE(fixture::snapshot(c), before);
+        verifyUsable(c);
+        QCOMPARE(c.sessionPassword(), password);
+
+        QStringList tools;
+        for (const Run& run : runs) {
+            tools << run.tool;
+            if (!password.isEmpty())
+                for (const QString& argument : run.arguments)
+                    QVERIFY2(!argument.contains(password), qPrintable(run.tool));
+            const bool connects = !run.arguments.contains("--list");
+            if (password.isEmpty() || !connects) {
+                QCOMPARE(run.passFile, qEnvironmentVariable("PGPASSFILE"));
+                continue;
+            }
+            QCOMPARE(run.content, QByteArray(R"(*:*:*:*:pw\: odd\\one 'x')") + '\n');
+            QVERIFY(run.privateFile);
+            QVERIFY(!QFileInfo::exists(run.passFile));
+        }
+        QCOMPARE(tools, (QStringList{"pg_dump", "pg_restore", "pg_restore"}));
+        QCOMPARE(fixture::workFolders(), QStringList());
+    }
+
     void restoreRefusedWhileOthersConnected()
     {
         if (!testdb::engines().contains("postgresql"))
@@ -473,5 +675,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackup)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], kKilledDuringBackup) == 0)
+        return backUpAndGetKilled(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TestBackup test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_backup.moc"
