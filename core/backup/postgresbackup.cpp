@@ -52,7 +52,7 @@ std::function<void(const QProcess&)>& toolObserver()
 class ToolPassword
 {
 public:
-    explicit ToolPassword(const QString& password)
+    explicit ToolPassword(const QString& password = {})
     {
         if (password.isEmpty())
             return;
@@ -90,7 +90,7 @@ private:
 // password is never an argument. The tool's messages are in English, so that a full disk is
 // recognised in them.
 QString runTool(const QString& tool, const QStringList& arguments, int timeoutSeconds,
-                const QString& failure, const ToolPassword& password)
+                const QString& failure, const ToolPassword& password = ToolPassword())
 {
     QProcess process;
     process.setProgram(toolPath(tool));
@@ -149,8 +149,8 @@ void checkArchive(const QString& archive, const QString& backupFile)
                                 .arg(native(backupFile));
     QString list;
     try {
-        list = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), archive}, 0,
-                       damaged, ToolPassword(QString()));
+        list =
+            runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), archive}, 0, damaged);
     } catch (const Error& e) {
         throw Error(Error::Code::DamagedDatabase, e.message());
     }

@@ -23,8 +23,10 @@ Q_DECLARE_METATYPE(Error::Code)
 namespace {
 
 // Run as "<test> --killed-during-backup <database> <device>", the test program takes a
-// backup and is killed once the plain copy is written.
+// backup and is killed once the plain copy is written; as "<test> --killed-at-work <folder>",
+// it makes a work folder there, writes a file into it and is killed.
 constexpr char kKilledDuringBackup[] = "--killed-during-backup";
+constexpr char kKilledAtWork[] = "--killed-at-work";
 
 int backUpAndGetKilled(const QString& target, const QString& device)
 {
@@ -32,6 +34,23 @@ int backUpAndGetKilled(const QString& target, const QString& device)
     backup::setAfterWorkCopy([](const QString&) { std::raise(SIGKILL); });
     backup::backUpDatabase(c, device, QStringLiteral("any"));
     return 1; // not killed
+}
+
+int workAndGetKilled(const QString& base)
+{
+    const backup::WorkFolder work(base);
+    QFile copy(work.filePath(QStringLiteral("database")));
+    if (copy.open(QIODevice::WriteOnly) && copy.write("plain") == 5 && copy.flush())
+        std::raise(SIGKILL);
+    return 1;
+}
+
+// Runs the test program in one of the modes above; true when it was killed.
+bool runKilled(const QStringList& arguments)
+{
+    QProcess killed;
+    killed.start(QCoreApplication::applicationFilePath(), arguments);
+    return killed.waitForFinished(120000) && killed.exitStatus() == QProcess::CrashExit;
 }
 
 } // namespace
@@ -317,11 +336,7 @@ private Q_SLOTS:
         const QString device = deviceOf(t.connection());
         const QString backupFolder = QFileInfo(device).absolutePath();
         const auto cleanup = qScopeGuard([&] { QDir(backupFolder).removeRecursively(); });
-        QProcess killed;
-        killed.start(QCoreApplication::applicationFilePath(),
-                     {kKilledDuringBackup, t.target(), device});
-        QVERIFY(killed.waitForFinished(120000));
-        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QVERIFY(runKilled({kKilledDuringBackup, t.target(), device}));
 
         const QStringList left = fixture::workFolders();
         QCOMPARE(left.size(), 1);
@@ -337,6 +352,46 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(stale));
         QCOMPARE(fixture::workFolders().size(), 1); // the running one
         QVERIFY(QFileInfo(running.filePath("")).isDir());
+    }
+
+    // Work folders that killed runs left, in the temporary folder or (where an SQLite restore
+    // makes its copy) beside the database, are removed when the next backup or restore starts.
+    void staleWorkRemoved_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("besideDatabase");
+        for (const QString& e : testdb::engines()) {
+            for (const char* start : {"backup", "restore"}) {
+                const QByteArray row = e.toLatin1() + ' ' + start;
+                QTest::newRow(row + ", temporary folder") << e << start << false;
+                if (e == "sqlite")
+                    QTest::newRow(row + ", database folder") << e << start << true;
+            }
+        }
+    }
+    void staleWorkRemoved()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, start);
+        QFETCH(bool, besideDatabase);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        const QString device = deviceOf(c);
+        const auto cleanup =
+            qScopeGuard([&] { QDir(QFileInfo(device).absolutePath()).removeRecursively(); });
+        backup::backUpDatabase(c, device, m_password);
+        const QDir base(besideDatabase ? QFileInfo(c.filePath()).absolutePath() : QDir::tempPath());
+        const QStringList filter{".tibra-work-*"};
+        const auto workFolders = [&] { return base.entryList(filter, QDir::Dirs | QDir::Hidden); };
+        QVERIFY(runKilled({kKilledAtWork, base.path()}));
+        QCOMPARE(workFolders().size(), 1);
+
+        if (start == "backup")
+            backup::backUpDatabase(c, device, m_password);
+        else
+            backup::restoreDatabase(c, device, m_password);
+        QCOMPARE(workFolders(), QStringList());
     }
 
     // A failure after the plain copy is written: the copy goes with its work folder, the
@@ -680,6 +735,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], kKilledDuringBackup) == 0)
         return backUpAndGetKilled(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && qstrcmp(argv[1], kKilledAtWork) == 0)
+        return workAndGetKilled(QString::fromLocal8Bit(argv[2]));
     TestBackup test;
     return QTest::qExec(&test, argc, argv);
 }

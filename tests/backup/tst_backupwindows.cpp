@@ -306,6 +306,7 @@ private Q_SLOTS:
         QCOMPARE(m_messages[0].text, "Restore Operation was Successful");
         QCOMPARE(m_messages[0].title, "Restore Database");
         QVERIFY(!window.isVisible());
+        QCOMPARE(backup::mediaPassword(), m_password); // kept: it opened the backup
         QCOMPARE(fixture::snapshot(c), before);
         verifyOpen(c);
     }
