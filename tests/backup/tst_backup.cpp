@@ -542,6 +542,74 @@ private Q_SLOTS:
         QCOMPARE(fixture::workFolders(), QStringList());
     }
 
+    // On a server that asks for the password, a backup and a restore run with the password
+    // typed at log-in alone: the dump tools get it in their password file, and the connection
+    // opens again with it after the restore. The test server trusts every local connection, so
+    // it is told to ask one role of the test's own for its password while the test runs.
+    void serverAsksForThePassword()
+    {
+        if (!testdb::engines().contains("postgresql"))
+            QSKIP("needs a PostgreSQL server (TIBRA_TEST_PG)");
+        const QString role = "tibra_backup_pw";
+        const QString password = R"(pw: odd\one 'x')";
+        db::Connection admin = db::Connection::openPostgres(qEnvironmentVariable("TIBRA_TEST_PG"));
+        QByteArray rules;
+        try {
+            rules = admin.execute("SELECT pg_read_binary_file(current_setting('hba_file'))")
+                        .value(0)
+                        .toByteArray();
+        } catch (const db::Error& e) {
+            QSKIP(qPrintable("the test server's access rules cannot be changed: " + e.message()));
+        }
+        const auto writeRules = [&](const QByteArray& text) {
+            const QVariant object = admin.execute("SELECT lo_from_bytea(0, ?)", {text}).value(0);
+            admin.execute("SELECT lo_export(?, current_setting('hba_file'))", {object});
+            admin.execute("SELECT lo_unlink(?)", {object});
+            admin.execute("SELECT pg_reload_conf()");
+        };
+        admin.execute("DROP ROLE IF EXISTS " + role);
+        admin.execute("CREATE ROLE " + role + " LOGIN SUPERUSER");
+        admin.execute("SELECT set_config('tibra.role_password', ?, false)", {password});
+        admin.execute("DO $$ BEGIN EXECUTE format('ALTER ROLE " + role +
+                      " PASSWORD %L', current_setting('tibra.role_password')); END $$");
+        admin.execute("SELECT set_config('tibra.role_password', '', false)");
+        const auto restoreRules = qScopeGuard([&] {
+            writeRules(rules);
+            admin.execute("DROP ROLE IF EXISTS " + role);
+        });
+        writeRules("host all " + role.toLatin1() + " 127.0.0.1/32 scram-sha-256\n" + "host all " +
+                   role.toLatin1() + " ::1/128 scram-sha-256\n" + rules);
+
+        TestDatabase t("postgresql");
+        fixture::fill(t.connection());
+        const QStringList before = fixture::snapshot(t.connection());
+        t.connection().close();
+        const QString conninfo = t.target().mid(int(qstrlen("postgresql:"))) + " user=" + role;
+        // Once the new rules are read, the role cannot log in without its password.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                try {
+                    db::Connection::openPostgres(conninfo);
+                    return false;
+                } catch (const db::Error&) {
+                    return true;
+                }
+            }(),
+            10000);
+
+        db::Connection c = db::Connection::openPostgres(conninfo, password);
+        QCOMPARE(c.execute("SELECT current_user").value(0).toString(), role);
+        const QString device = deviceOf(c);
+        const auto cleanup =
+            qScopeGuard([&] { QDir(QFileInfo(device).absolutePath()).removeRecursively(); });
+        backup::backUpDatabase(c, device, m_password);
+        fixture::change(c);
+        backup::restoreDatabase(c, device, m_password);
+        QCOMPARE(fixture::snapshot(c), before);
+        verifyUsable(c);
+        QCOMPARE(c.execute("SELECT current_user").value(0).toString(), role);
+    }
+
     void restoreRefusedWhileOthersConnected()
     {
         if (!testdb::engines().contains("postgresql"))
