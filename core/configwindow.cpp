@@ -76,17 +76,17 @@ ApplicationConfigurationWindow::ApplicationConfigurationWindow()
     margins->addWidget(new QLabel(QStringLiteral("-"), frame));
     margins->addWidget(m_botMargin);
     // The media password lives in the per-user settings, apart from the AppConfig row: it is
-    // changed at once, not by Apply.
+    // changed at once, not by Apply. Its row comes last, as its button in the tab order.
     auto* mediaPassword = new QPushButton(QStringLiteral("Change &Media Password..."), frame);
     mediaPassword->setObjectName(QStringLiteral("cmd_MediaPassword"));
     connect(mediaPassword, &QPushButton::clicked, this,
             [this] { backup::changeMediaPassword(this); });
     auto* form = new QFormLayout(frame);
     form->addRow(QStringLiteral("Backup File Name"), m_backupAlias);
-    form->addRow(QStringLiteral("Backup Media Password"), mediaPassword);
     form->addRow(QStringLiteral("Default Prescription Voucher"), m_voucher);
     form->addRow(QStringLiteral("Default Prescription Print Style"), m_printStyle);
     form->addRow(QStringLiteral("Report Top Margin - Bottom Margin"), margins);
+    form->addRow(QStringLiteral("Backup Media Password"), mediaPassword);
     auto* systemLayout = new QVBoxLayout(system);
     systemLayout->addWidget(frame);
     systemLayout->addStretch();
