@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -133,12 +134,33 @@ QString conninfoValue(const QString& value)
     return '\'' + escaped + '\'';
 }
 
-// The connection's own parameters for the tools, naming the database it works on (a later
-// keyword wins in a libpq connection string).
-QString toolConninfo(const db::Connection& connection)
+// How a tool reaches the connection's database: its own parameters, naming the database it
+// works on (a later keyword wins in a libpq connection string), and the password apart. A
+// password written into the connection string is taken out of it, so that it never reaches
+// a tool's command line; the one typed at log-in comes first.
+struct ToolTarget
 {
-    return connection.sqlDatabase().connectOptions() + QStringLiteral(" dbname=") +
-           conninfoValue(connection.databaseName());
+    QString conninfo;
+    QString password;
+};
+
+ToolTarget toolTarget(const db::Connection& connection)
+{
+    static const QRegularExpression passwordEntry(
+        QStringLiteral(R"((^|\s)(password\s*=\s*(?:'((?:[^'\\]|\\.)*)'|([^\s']\S*))))"));
+    static const QRegularExpression escape(QStringLiteral(R"(\\(.))"));
+    ToolTarget target{connection.sqlDatabase().connectOptions(), connection.sessionPassword()};
+    QString written;
+    for (QRegularExpressionMatch m = passwordEntry.match(target.conninfo); m.hasMatch();
+         m = passwordEntry.match(target.conninfo)) {
+        written =
+            m.captured(m.capturedStart(3) >= 0 ? 3 : 4).replace(escape, QStringLiteral("\\1"));
+        target.conninfo.remove(m.capturedStart(2), m.capturedLength(2));
+    }
+    if (target.password.isEmpty())
+        target.password = written;
+    target.conninfo += QStringLiteral(" dbname=") + conninfoValue(connection.databaseName());
+    return target;
 }
 
 // The archive must hold the clinic's tables and views.
@@ -201,13 +223,13 @@ void backUp(db::Connection& connection, const QString& deviceFile, const QString
 {
     const WorkFolder work;
     const QString archive = work.filePath(QStringLiteral("database.dump"));
+    const ToolTarget target = toolTarget(connection);
     // pg_dump reads the whole database in one snapshot: a consistent copy while others work.
     runTool(QStringLiteral("pg_dump"),
             {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-             QStringLiteral("--file=") + archive,
-             QStringLiteral("--dbname=") + toolConninfo(connection)},
+             QStringLiteral("--file=") + archive, QStringLiteral("--dbname=") + target.conninfo},
             connection.commandTimeout(), QStringLiteral("The database could not be copied."),
-            ToolPassword(connection.sessionPassword()));
+            ToolPassword(target.password));
     afterWorkCopy(archive);
     writeBackupFile(archive, Content::PostgreSQLArchive, deviceFile, password);
 }
@@ -221,15 +243,15 @@ void restore(db::Connection& connection, const QString& backupFile, const QStrin
     checkArchive(archive, backupFile);
     checkNoOtherSessions(connection);
 
-    const QString target = toolConninfo(connection);
-    const ToolPassword toolPassword(connection.sessionPassword());
+    const ToolTarget target = toolTarget(connection);
+    const ToolPassword toolPassword(target.password);
     const int timeout = connection.commandTimeout();
     // One transaction: either the whole backup replaces the database or nothing changes.
     whileClosed(connection, hooks, [&] {
         runTool(QStringLiteral("pg_restore"),
                 {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
                  QStringLiteral("--single-transaction"), QStringLiteral("--no-password"),
-                 QStringLiteral("--dbname=") + target, archive},
+                 QStringLiteral("--dbname=") + target.conninfo, archive},
                 timeout, QStringLiteral("The database server refused the restore."), toolPassword);
     });
 }

@@ -476,20 +476,28 @@ private Q_SLOTS:
     void toolsGetThePasswordApart_data()
     {
         QTest::addColumn<QString>("password");
-        QTest::newRow("typed at log-in") << R"(pw: odd\one 'x')";
-        QTest::newRow("from the password file") << "";
+        QTest::addColumn<QString>("inConnectionString"); // written there in its quoted form
+        QTest::newRow("typed at log-in") << R"(pw: odd\one 'x')"
+                                         << "";
+        QTest::newRow("written in the connection string") << R"(pw: odd\one 'x')"
+                                                          << R"(password='pw: odd\\one \'x\'')";
+        QTest::newRow("from the password file") << ""
+                                                << "";
     }
     void toolsGetThePasswordApart()
     {
         if (!testdb::engines().contains("postgresql"))
             QSKIP("needs a PostgreSQL server (TIBRA_TEST_PG)");
         QFETCH(QString, password);
+        QFETCH(QString, inConnectionString);
         TestDatabase t("postgresql");
         fixture::fill(t.connection());
         const QStringList before = fixture::snapshot(t.connection());
         t.connection().close();
-        db::Connection c =
-            db::Connection::openPostgres(t.target().mid(int(qstrlen("postgresql:"))), password);
+        const QString conninfo = t.target().mid(int(qstrlen("postgresql:")));
+        db::Connection c = inConnectionString.isEmpty()
+                               ? db::Connection::openPostgres(conninfo, password)
+                               : db::Connection::openPostgres(inConnectionString + ' ' + conninfo);
 
         struct Run
         {
@@ -521,14 +529,15 @@ private Q_SLOTS:
         backup::restoreDatabase(c, device, m_password);
         QCOMPARE(fixture::snapshot(c), before);
         verifyUsable(c);
-        QCOMPARE(c.sessionPassword(), password);
+        QCOMPARE(c.sessionPassword(), inConnectionString.isEmpty() ? password : QString());
 
         QStringList tools;
         for (const Run& run : runs) {
             tools << run.tool;
             if (!password.isEmpty())
                 for (const QString& argument : run.arguments)
-                    QVERIFY2(!argument.contains(password), qPrintable(run.tool));
+                    QVERIFY2(!argument.contains("odd") && !argument.contains("password="),
+                             qPrintable(argument));
             const bool connects = !run.arguments.contains("--list");
             if (password.isEmpty() || !connects) {
                 QCOMPARE(run.passFile, qEnvironmentVariable("PGPASSFILE"));
