@@ -92,17 +92,16 @@ template <typename Step> void onConnection(Step step)
     }
 }
 
-// Work folders that killed runs left: in the temporary folder, and (an SQLite restore makes
+// Work folders that killed runs left: in the temporary folder, in the folder of the backups
+// (a backup file is written there before it takes its name), and (an SQLite restore makes
 // its copy beside the database) in the database's folder.
-void removeStaleWork(const db::Connection& connection)
+void removeStaleWork(const db::Connection& connection, const QString& deviceFolder)
 {
-    removeStaleWorkFolders(QDir::tempPath());
+    files::removeStaleWorkFolders(QDir::tempPath());
+    files::removeStaleWorkFolders(deviceFolder);
     if (!isPostgres(connection))
-        removeStaleWorkFolders(QFileInfo(connection.filePath()).absolutePath());
+        files::removeStaleWorkFolders(QFileInfo(connection.filePath()).absolutePath());
 }
-
-const QString kWorkPrefix = QStringLiteral(".tibra-work-");
-const QString kInUseName = QStringLiteral("in-use.lock");
 
 std::function<void(const QString&)>& afterWorkCopyHook()
 {
@@ -209,7 +208,7 @@ void backUpDatabase(db::Connection& connection, const QString& deviceFile, const
 {
     if (password.isEmpty())
         throw Error(Error::Code::NoPassword, QStringLiteral("No media password is set."));
-    removeStaleWork(connection);
+    removeStaleWork(connection, QFileInfo(deviceFile).absolutePath());
     makeFolder(QFileInfo(deviceFile).absolutePath());
     onConnection([&] { connection.setCommandTimeout(kBackupTimeout); });
     try {
@@ -239,7 +238,7 @@ void restoreDatabase(db::Connection& connection, const QString& backupFile, cons
         throw Error(Error::Code::DatabaseInUse,
                     QStringLiteral("A change is still being saved on this workstation; please "
                                    "try again when it is finished."));
-    removeStaleWork(connection);
+    removeStaleWork(connection, backupFolder(connection));
     const Reconnect hooks = withDefaults(reconnect, connection);
     const std::function<void()> onOpened = opened ? opened : [] {};
     try {
@@ -296,38 +295,6 @@ void openBackup(const QString& backupFile, const QString& plainPath, const QStri
                              content == Content::SQLiteDatabase ? QStringLiteral("an")
                                                                 : QStringLiteral("a"),
                              engineName(content), engineName(expected)));
-}
-
-WorkFolder::WorkFolder(const QString& base)
-    : m_dir(QDir(base).filePath(kWorkPrefix + QStringLiteral("XXXXXX")))
-{
-    if (!m_dir.isValid())
-        throw Error(Error::Code::FileError,
-                    QStringLiteral("The folder \"%1\" cannot be written: %2")
-                        .arg(QDir::toNativeSeparators(base), m_dir.errorString()));
-    m_inUse = std::make_unique<QLockFile>(m_dir.filePath(kInUseName));
-    m_inUse->setStaleLockTime(0); // stale only when its process has gone, however long it runs
-    if (!m_inUse->tryLock(0))
-        throw Error(Error::Code::FileError, QStringLiteral("The work folder \"%1\" cannot be used.")
-                                                .arg(QDir::toNativeSeparators(m_dir.path())));
-}
-
-void removeStaleWorkFolders(const QString& base)
-{
-    const QDir dir(base);
-    const QStringList names =
-        dir.entryList({kWorkPrefix + '*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        const QDir folder(dir.filePath(name));
-        {
-            // A folder still being made has no lock yet: it holds nothing and is left alone.
-            QLockFile inUse(folder.filePath(kInUseName));
-            inUse.setStaleLockTime(0);
-            if (!QFileInfo::exists(folder.filePath(kInUseName)) || !inUse.tryLock(0))
-                continue;
-        }
-        QDir(folder).removeRecursively();
-    }
 }
 
 void setAfterWorkCopy(std::function<void(const QString&)> hook)

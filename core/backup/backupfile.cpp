@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QtEndian>
 #include <sodium.h>
 #include <vector>
@@ -106,11 +105,12 @@ void writeBackupFile(const QString& plainPath, Content content, const QString& t
             Error::Code::FileError,
             QStringLiteral("The database copy cannot be read: %1").arg(plain.errorString()));
 
+    // Written in a work folder beside the target, so that renaming it into place is one step,
+    // and a backup cut short by a kill is cleared with its folder by the next run.
     const QFileInfo target(targetPath);
-    // The temporary name does not match the restore window's "*.Bak*" pattern.
-    QTemporaryFile out(target.absolutePath() + '/' + target.completeBaseName() +
-                       QStringLiteral(".writing-XXXXXX"));
-    if (!out.open())
+    const files::WorkFolder work(target.absolutePath());
+    QFile out(work.filePath(QStringLiteral("backup")));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw Error(Error::Code::FileError,
                     QStringLiteral("The backup folder \"%1\" cannot be written: %2")
                         .arg(native(target.absolutePath()), out.errorString()));
@@ -155,7 +155,6 @@ void writeBackupFile(const QString& plainPath, Content content, const QString& t
     files::syncToDisk(out);
     out.close();
     files::renameOver(out.fileName(), targetPath);
-    out.setAutoRemove(false); // it has its final name now
 }
 
 Content readBackupFile(const QString& backupPath, const QString& plainPath, const QString& password)

@@ -2,11 +2,7 @@
 
 #include "backup.h"
 #include "backupfile.h"
-
-#include <QDir>
-#include <QLockFile>
-#include <QTemporaryDir>
-#include <memory>
+#include "files.h"
 
 class QProcess;
 
@@ -46,23 +42,6 @@ void whileClosed(db::Connection& connection, const Reconnect& hooks, Step step)
 // database than expected; opened runs as soon as the password has opened the file.
 void openBackup(const QString& backupFile, const QString& plainPath, const QString& password,
                 Content expected, const std::function<void()>& opened);
-
-// A private folder (owner only) inside base for the plain copy of the database and other
-// secrets of one backup or restore, removed with its files when the object goes. A folder
-// that a killed run left behind is removed by removeStaleWorkFolders() when the next starts.
-class WorkFolder
-{
-public:
-    explicit WorkFolder(const QString& base = QDir::tempPath());
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
-
-private:
-    QTemporaryDir m_dir;                // made readable only by its owner
-    std::unique_ptr<QLockFile> m_inUse; // tells the folder of a running backup from a stale one
-};
-
-// Removes the work folders in base whose backup or restore ended without removing them.
-void removeStaleWorkFolders(const QString& base);
 
 // Seams for the tests, empty in the program: runs once a backup has written its plain copy,
 // before it is encrypted (a test fails here as a full disk would, or ends the process).

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -38,6 +39,9 @@ void syncFolder([[maybe_unused]] const QString& folder)
     }
 #endif
 }
+
+const QString kWorkPrefix = QStringLiteral(".tibra-work-");
+const QString kInUseName = QStringLiteral("in-use.lock");
 
 // A failed write of file: a full disk said as such, anything else with the system's reason.
 [[noreturn]] void throwWriteFailure(const QFileDevice& file, bool diskFull, QString reason = {})
@@ -92,6 +96,40 @@ void renameOver(const QString& from, const QString& to)
                                                 .arg(QDir::toNativeSeparators(to),
                                                      QString::fromStdString(error.message())));
     syncFolder(QFileInfo(to).absolutePath());
+}
+
+WorkFolder::WorkFolder(const QString& base)
+    : m_dir(QDir(base).filePath(kWorkPrefix + QStringLiteral("XXXXXX")))
+{
+    if (!m_dir.isValid())
+        throw Error(Error::Code::FileError,
+                    QStringLiteral("The folder \"%1\" cannot be written: %2")
+                        .arg(QDir::toNativeSeparators(base), m_dir.errorString()));
+    m_inUse = std::make_unique<QLockFile>(m_dir.filePath(kInUseName));
+    m_inUse->setStaleLockTime(0); // stale only when its process has gone, however long it runs
+    if (!m_inUse->tryLock(0))
+        throw Error(Error::Code::FileError, QStringLiteral("The work folder \"%1\" cannot be used.")
+                                                .arg(QDir::toNativeSeparators(m_dir.path())));
+}
+
+WorkFolder::~WorkFolder() = default;
+
+void removeStaleWorkFolders(const QString& base)
+{
+    const QDir dir(base);
+    const QStringList names =
+        dir.entryList({kWorkPrefix + '*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QDir folder(dir.filePath(name));
+        {
+            // A folder still being made has no lock yet: it holds nothing and is left alone.
+            QLockFile inUse(folder.filePath(kInUseName));
+            inUse.setStaleLockTime(0);
+            if (!QFileInfo::exists(folder.filePath(kInUseName)) || !inUse.tryLock(0))
+                continue;
+        }
+        QDir(folder).removeRecursively();
+    }
 }
 
 } // namespace backup::files

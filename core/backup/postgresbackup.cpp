@@ -57,7 +57,7 @@ public:
     {
         if (password.isEmpty())
             return;
-        m_folder = std::make_unique<WorkFolder>();
+        m_folder = std::make_unique<files::WorkFolder>();
         m_file = m_folder->filePath(QStringLiteral("pgpass"));
         QFile file(m_file);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -83,7 +83,7 @@ public:
     }
 
 private:
-    std::unique_ptr<WorkFolder> m_folder;
+    std::unique_ptr<files::WorkFolder> m_folder;
     QString m_file;
 };
 
@@ -221,7 +221,7 @@ void checkNoOtherSessions(const db::Connection& connection)
 
 void backUp(db::Connection& connection, const QString& deviceFile, const QString& password)
 {
-    const WorkFolder work;
+    const files::WorkFolder work;
     const QString archive = work.filePath(QStringLiteral("database.dump"));
     const ToolTarget target = toolTarget(connection);
     // pg_dump reads the whole database in one snapshot: a consistent copy while others work.
@@ -237,7 +237,7 @@ void backUp(db::Connection& connection, const QString& deviceFile, const QString
 void restore(db::Connection& connection, const QString& backupFile, const QString& password,
              const Reconnect& hooks, const std::function<void()>& opened)
 {
-    const WorkFolder work;
+    const files::WorkFolder work;
     const QString archive = work.filePath(QStringLiteral("database.dump"));
     openBackup(backupFile, archive, password, Content::PostgreSQLArchive, opened);
     checkArchive(archive, backupFile);

@@ -57,7 +57,7 @@ void checkNoJournal(const QString& databaseFile)
 
 void backUp(db::Connection& connection, const QString& deviceFile, const QString& password)
 {
-    const WorkFolder work;
+    const files::WorkFolder work;
     const QString copy = work.filePath(QStringLiteral("database"));
     // One read transaction: a consistent copy while other statements may still run.
     connection.execute(QStringLiteral("VACUUM INTO ?"), {copy});
@@ -70,7 +70,7 @@ void restore(db::Connection& connection, const QString& backupFile, const QStrin
 {
     const QString databaseFile = connection.filePath();
     // The copy is made beside the database, so that renaming it over the file is one step.
-    const WorkFolder work(QFileInfo(databaseFile).absolutePath());
+    const files::WorkFolder work(QFileInfo(databaseFile).absolutePath());
     const QString copy = work.filePath(QStringLiteral("database"));
     openBackup(backupFile, copy, password, Content::SQLiteDatabase, opened);
     checkCopy(copy, backupFile);

@@ -38,7 +38,7 @@ int backUpAndGetKilled(const QString& target, const QString& device)
 
 int workAndGetKilled(const QString& base)
 {
-    const backup::WorkFolder work(base);
+    const backup::files::WorkFolder work(base);
     QFile copy(work.filePath(QStringLiteral("database")));
     if (copy.open(QIODevice::WriteOnly) && copy.write("plain") == 5 && copy.flush())
         std::raise(SIGKILL);
@@ -347,26 +347,28 @@ private Q_SLOTS:
             QDir(backupFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
 
-        const backup::WorkFolder running;
+        const backup::files::WorkFolder running;
         backup::backUpDatabase(t.connection(), device, m_password);
         QVERIFY(!QFileInfo::exists(stale));
         QCOMPARE(fixture::workFolders().size(), 1); // the running one
         QVERIFY(QFileInfo(running.filePath("")).isDir());
     }
 
-    // Work folders that killed runs left, in the temporary folder or (where an SQLite restore
-    // makes its copy) beside the database, are removed when the next backup or restore starts.
+    // Work folders that killed runs left, in the temporary folder, in the backup folder (a
+    // backup file cut short) or (where an SQLite restore makes its copy) beside the database,
+    // are removed when the next backup or restore starts.
     void staleWorkRemoved_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("start");
-        QTest::addColumn<bool>("besideDatabase");
+        QTest::addColumn<QString>("place");
         for (const QString& e : testdb::engines()) {
             for (const char* start : {"backup", "restore"}) {
                 const QByteArray row = e.toLatin1() + ' ' + start;
-                QTest::newRow(row + ", temporary folder") << e << start << false;
+                QTest::newRow(row + ", temporary folder") << e << start << "temporary";
+                QTest::newRow(row + ", backup folder") << e << start << "backup";
                 if (e == "sqlite")
-                    QTest::newRow(row + ", database folder") << e << start << true;
+                    QTest::newRow(row + ", database folder") << e << start << "database";
             }
         }
     }
@@ -374,14 +376,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, engine);
         QFETCH(QString, start);
-        QFETCH(bool, besideDatabase);
+        QFETCH(QString, place);
         TestDatabase t(engine);
         db::Connection& c = t.connection();
         const QString device = deviceOf(c);
         const auto cleanup =
             qScopeGuard([&] { QDir(QFileInfo(device).absolutePath()).removeRecursively(); });
         backup::backUpDatabase(c, device, m_password);
-        const QDir base(besideDatabase ? QFileInfo(c.filePath()).absolutePath() : QDir::tempPath());
+        const QDir base(place == "database" ? QFileInfo(c.filePath()).absolutePath()
+                        : place == "backup" ? QFileInfo(device).absolutePath()
+                                            : QDir::tempPath());
         const QStringList filter{".tibra-work-*"};
         const auto workFolders = [&] { return base.entryList(filter, QDir::Dirs | QDir::Hidden); };
         QVERIFY(runKilled({kKilledAtWork, base.path()}));
