@@ -1,5 +1,6 @@
 // The backup and restore windows as the user drives them, on both engines.
 #include "core/backup/backupwindow.h"
+#include "core/backup/engines.h"
 #include "core/backup/passworddialog.h"
 #include "core/backup/restorewindow.h"
 #include "core/configwindow.h"
@@ -216,22 +217,47 @@ private Q_SLOTS:
     }
 
     // A backup that cannot be written is reported; the window stays open for another try.
-    void backUpFails_data() { testdb::addEngineRows(); }
+    void backUpFails_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        for (const QString& e : testdb::engines()) {
+            const QByteArray p = e.toLatin1() + ' ';
+            QTest::newRow(p + "device name taken by a folder") << e << "folder"
+                                                               << "cannot be replaced";
+            QTest::newRow(p + "disk full") << e << "disk full"
+                                           << "The disk is full: ";
+        }
+    }
     void backUpFails()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
         TestDatabase t(engine);
         backup::setMediaPassword(m_password);
         const QString file = backup::devicePath(t.connection(), "TibraBk");
-        QVERIFY(QDir().mkpath(file)); // a folder holds the device's name
-        const auto cleanup = qScopeGuard([&] { QDir(file).removeRecursively(); });
+        const auto cleanup = qScopeGuard([&] {
+            backup::setAfterWorkCopy(nullptr);
+            QDir(QFileInfo(file).absolutePath()).removeRecursively();
+        });
+        if (cause == "folder") {
+            QVERIFY(QDir().mkpath(file)); // a folder holds the device's name
+        } else {
+            backup::setAfterWorkCopy([](const QString&) {
+                throw db::Error("database or disk is full", "VACUUM INTO ?", db::Error::Kind::Other,
+                                "13");
+            });
+        }
         backup::BackupWindow window(programOf(t));
         window.show();
         click(&window, "cmd_Ok");
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].title, "Error occured");
         QCOMPARE(m_messages[0].icon, ui::Icon::Critical);
-        QVERIFY(m_messages[0].text.startsWith("The backup was not taken."));
+        QVERIFY(m_messages[0].text.startsWith("The backup was not taken.\n\n"));
+        QVERIFY2(m_messages[0].text.contains(reason), qPrintable(m_messages[0].text));
         QVERIFY(!m_messages[0].text.contains(m_password));
         QVERIFY(window.isVisible());
         QVERIFY(window.findChild<QPushButton*>("cmd_Ok")->isEnabled());
@@ -239,7 +265,8 @@ private Q_SLOTS:
         QCOMPARE(t.connection().commandTimeout(), backup::kNormalTimeout);
         QCOMPARE(QDir(QFileInfo(file).absolutePath())
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"TibraBk.bak"});
+                 cause == "folder" ? QStringList{"TibraBk.bak"} : QStringList());
+        QCOMPARE(fixture::workFolders(), QStringList());
     }
 
     // The lists, the pattern box, and a restore from a chosen file.
