@@ -1,5 +1,6 @@
 #include "configwindow.h"
 
+#include "core/backup/passworddialog.h"
 #include "pictures.h"
 #include "platform/db/values.h"
 #include "platform/ui/numerickeyfilter.h"
@@ -74,11 +75,18 @@ ApplicationConfigurationWindow::ApplicationConfigurationWindow()
     margins->addWidget(m_topMargin);
     margins->addWidget(new QLabel(QStringLiteral("-"), frame));
     margins->addWidget(m_botMargin);
+    // The media password lives in the per-user settings, apart from the AppConfig row: it is
+    // changed at once, not by Apply. Its row comes last, as its button in the tab order.
+    auto* mediaPassword = new QPushButton(QStringLiteral("Change &Media Password..."), frame);
+    mediaPassword->setObjectName(QStringLiteral("cmd_MediaPassword"));
+    connect(mediaPassword, &QPushButton::clicked, this,
+            [this] { backup::changeMediaPassword(this); });
     auto* form = new QFormLayout(frame);
     form->addRow(QStringLiteral("Backup File Name"), m_backupAlias);
     form->addRow(QStringLiteral("Default Prescription Voucher"), m_voucher);
     form->addRow(QStringLiteral("Default Prescription Print Style"), m_printStyle);
     form->addRow(QStringLiteral("Report Top Margin - Bottom Margin"), margins);
+    form->addRow(QStringLiteral("Backup Media Password"), mediaPassword);
     auto* systemLayout = new QVBoxLayout(system);
     systemLayout->addWidget(frame);
     systemLayout->addStretch();
@@ -102,7 +110,7 @@ ApplicationConfigurationWindow::ApplicationConfigurationWindow()
     layout->addWidget(caption);
     layout->addWidget(m_tabs, 1);
     layout->addWidget(controls);
-    setFixedSize(560, 360);
+    setFixedSize(560, 390);
 
     for (QWidget* w : {static_cast<QWidget*>(m_voucher), static_cast<QWidget*>(m_printStyle),
                        static_cast<QWidget*>(m_backupAlias)})

@@ -73,14 +73,46 @@ bool isPostgres(const db::Connection& connection)
     return connection.engine() == db::Engine::PostgreSQL;
 }
 
+// SQLite's SQLITE_FULL and PostgreSQL's disk_full, or SQLite's words for them.
+bool isDiskFull(const db::Error& e)
+{
+    return e.code() == QLatin1String("13") || e.code() == QLatin1String("53100") ||
+           e.message().contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive);
+}
+
 // Runs a step that uses the program's connection; its failures become backup errors.
 template <typename Step> void onConnection(Step step)
 {
     try {
         step();
     } catch (const db::Error& e) {
+        if (isDiskFull(e))
+            throw Error::diskFull(e.message());
         throw Error(Error::Code::DatabaseError, e.message());
     }
+}
+
+// Work folders that killed runs left: in the temporary folder, in the folder of the backups
+// (a backup file is written there before it takes its name), and (an SQLite restore makes
+// its copy beside the database) in the database's folder.
+void removeStaleWork(const db::Connection& connection, const QString& deviceFolder)
+{
+    files::removeStaleWorkFolders(QDir::tempPath());
+    files::removeStaleWorkFolders(deviceFolder);
+    if (!isPostgres(connection))
+        files::removeStaleWorkFolders(QFileInfo(connection.filePath()).absolutePath());
+}
+
+std::function<void(const QString&)>& afterWorkCopyHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+QString engineName(Content content)
+{
+    return content == Content::SQLiteDatabase ? QStringLiteral("SQLite")
+                                              : QStringLiteral("PostgreSQL");
 }
 
 Reconnect withDefaults(Reconnect hooks, const db::Connection& connection)
@@ -176,6 +208,7 @@ void backUpDatabase(db::Connection& connection, const QString& deviceFile, const
 {
     if (password.isEmpty())
         throw Error(Error::Code::NoPassword, QStringLiteral("No media password is set."));
+    removeStaleWork(connection, QFileInfo(deviceFile).absolutePath());
     makeFolder(QFileInfo(deviceFile).absolutePath());
     onConnection([&] { connection.setCommandTimeout(kBackupTimeout); });
     try {
@@ -197,7 +230,7 @@ void backUpDatabase(db::Connection& connection, const QString& deviceFile, const
 }
 
 void restoreDatabase(db::Connection& connection, const QString& backupFile, const QString& password,
-                     const Reconnect& reconnect)
+                     const Reconnect& reconnect, const std::function<void()>& opened)
 {
     if (password.isEmpty())
         throw Error(Error::Code::NoPassword, QStringLiteral("No media password is set."));
@@ -205,14 +238,16 @@ void restoreDatabase(db::Connection& connection, const QString& backupFile, cons
         throw Error(Error::Code::DatabaseInUse,
                     QStringLiteral("A change is still being saved on this workstation; please "
                                    "try again when it is finished."));
+    removeStaleWork(connection, backupFolder(connection));
     const Reconnect hooks = withDefaults(reconnect, connection);
+    const std::function<void()> onOpened = opened ? opened : [] {};
     try {
         onConnection([&] {
             connection.setCommandTimeout(kRestoreTimeout);
             if (isPostgres(connection))
-                postgres::restore(connection, backupFile, password, hooks);
+                postgres::restore(connection, backupFile, password, hooks, onOpened);
             else
-                sqlite::restore(connection, backupFile, password, hooks);
+                sqlite::restore(connection, backupFile, password, hooks, onOpened);
         });
     } catch (const Error& failure) {
         try {
@@ -247,13 +282,30 @@ bool matchesPattern(const QString& fileName, const QString& pattern)
     return !any; // an empty pattern lists every file
 }
 
-WorkFolder::WorkFolder(const QString& folder)
-    : m_dir(QDir(folder).filePath(QStringLiteral(".tibra-work-XXXXXX")))
+void openBackup(const QString& backupFile, const QString& plainPath, const QString& password,
+                Content expected, const std::function<void()>& opened)
 {
-    if (!m_dir.isValid())
-        throw Error(Error::Code::FileError,
-                    QStringLiteral("The folder \"%1\" cannot be written: %2")
-                        .arg(QDir::toNativeSeparators(folder), m_dir.errorString()));
+    const Content content = readBackupFile(backupFile, plainPath, password);
+    opened();
+    if (content != expected)
+        throw Error(Error::Code::OtherEngine,
+                    QStringLiteral("The file \"%1\" is a backup of %2 %3 database; it cannot "
+                                   "replace this %4 database.")
+                        .arg(QDir::toNativeSeparators(backupFile),
+                             content == Content::SQLiteDatabase ? QStringLiteral("an")
+                                                                : QStringLiteral("a"),
+                             engineName(content), engineName(expected)));
+}
+
+void setAfterWorkCopy(std::function<void(const QString&)> hook)
+{
+    afterWorkCopyHook() = std::move(hook);
+}
+
+void afterWorkCopy(const QString& workCopy)
+{
+    if (afterWorkCopyHook())
+        afterWorkCopyHook()(workCopy);
 }
 
 } // namespace backup

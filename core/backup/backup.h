@@ -61,7 +61,8 @@ void ensureOpen(db::Connection& connection, const Reconnect& reconnect = {});
 // Writes a consistent copy of the whole database, taken while the program runs, encrypted
 // with the password, over the device file deviceFile. The command time-out is lifted for it
 // and set back to 30 seconds afterwards. On failure (Error) the device file keeps its
-// earlier backup and nothing half-written remains.
+// earlier backup and nothing half-written remains. The plain copy is made in a private
+// folder of the temporary folder, never in the backup folder.
 void backUpDatabase(db::Connection& connection, const QString& deviceFile, const QString& password);
 
 // Replaces the database with the backup in backupFile. The file is decrypted and its copy
@@ -69,8 +70,9 @@ void backUpDatabase(db::Connection& connection, const QString& deviceFile, const
 // the database file; PostgreSQL: pg_restore in one transaction, refused while other
 // connections use the database). On failure (Error) the database is as it was. Either way
 // the connection is open on the program's database afterwards, with the 30-second time-out.
+// opened runs as soon as the password has opened the file, whatever happens afterwards.
 void restoreDatabase(db::Connection& connection, const QString& backupFile, const QString& password,
-                     const Reconnect& reconnect = {});
+                     const Reconnect& reconnect = {}, const std::function<void()>& opened = {});
 
 // The file list's pattern: wildcards "*" and "?", several patterns separated by ";", any
 // letter case ("*.Bak*" matches "x.BAK" and "x.bak1").

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QtEndian>
 #include <sodium.h>
 #include <vector>
@@ -82,13 +81,6 @@ unsigned char* bytesOf(std::vector<unsigned char>& data)
     return data.data();
 }
 
-void writeAll(QFileDevice& file, const void* data, qint64 size)
-{
-    if (file.write(static_cast<const char*>(data), size) != size)
-        throw Error(Error::Code::FileError, QStringLiteral("\"%1\" could not be written: %2")
-                                                .arg(native(file.fileName()), file.errorString()));
-}
-
 // Removes a half-written plain copy unless the reading completes.
 struct RemoveUnlessKept
 {
@@ -113,11 +105,12 @@ void writeBackupFile(const QString& plainPath, Content content, const QString& t
             Error::Code::FileError,
             QStringLiteral("The database copy cannot be read: %1").arg(plain.errorString()));
 
+    // Written in a work folder beside the target, so that renaming it into place is one step,
+    // and a backup cut short by a kill is cleared with its folder by the next run.
     const QFileInfo target(targetPath);
-    // The temporary name does not match the restore window's "*.Bak*" pattern.
-    QTemporaryFile out(target.absolutePath() + '/' + target.completeBaseName() +
-                       QStringLiteral(".writing-XXXXXX"));
-    if (!out.open())
+    const files::WorkFolder work(target.absolutePath());
+    QFile out(work.filePath(QStringLiteral("backup")));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw Error(Error::Code::FileError,
                     QStringLiteral("The backup folder \"%1\" cannot be written: %2")
                         .arg(native(target.absolutePath()), out.errorString()));
@@ -138,7 +131,7 @@ void writeBackupFile(const QString& plainPath, Content content, const QString& t
         crypto_secretstream_xchacha20poly1305_init_push(&state, h + kStreamHeaderOffset,
                                                         key.bytes());
     }
-    writeAll(out, header.constData(), header.size());
+    files::writeAll(out, header.constData(), header.size());
 
     std::vector<char> chunk(kChunkSize);
     std::vector<unsigned char> sealed(kSealedChunkSize);
@@ -155,14 +148,13 @@ void writeBackupFile(const QString& plainPath, Content content, const QString& t
             &state, bytesOf(sealed), &sealedSize, reinterpret_cast<unsigned char*>(chunk.data()),
             quint64(n), bytesOf(header), quint64(header.size()),
             last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0);
-        writeAll(out, sealed.data(), qint64(sealedSize));
+        files::writeAll(out, sealed.data(), qint64(sealedSize));
     } while (!last);
     sodium_memzero(&state, sizeof state);
 
     files::syncToDisk(out);
     out.close();
     files::renameOver(out.fileName(), targetPath);
-    out.setAutoRemove(false); // it has its final name now
 }
 
 Content readBackupFile(const QString& backupPath, const QString& plainPath, const QString& password)
@@ -235,7 +227,7 @@ Content readBackupFile(const QString& backupPath, const QString& plainPath, cons
             throw Error(Error::Code::DamagedFile, damaged);
         }
         first = false;
-        writeAll(plain, chunk.data(), qint64(size));
+        files::writeAll(plain, chunk.data(), qint64(size));
     }
     sodium_memzero(&state, sizeof state);
     if (!in.atEnd())

@@ -16,9 +16,9 @@ enum class Content
 // chunks of libsodium's secret stream. The header itself is authenticated with every chunk,
 // and the last chunk carries the final tag, so a changed, cut or lengthened file is refused.
 
-// Writes the backup of plainPath to targetPath. The file is written beside the target under
-// a temporary name, readable only by its owner, and renamed over the target once complete:
-// on any failure (Error) the target keeps what it held and no temporary file remains.
+// Writes the backup of plainPath to targetPath. The file is written in a private work folder
+// beside the target, readable only by its owner, and renamed over the target once complete:
+// on any failure (Error) the target keeps what it held and no work file remains.
 void writeBackupFile(const QString& plainPath, Content content, const QString& targetPath,
                      const QString& password);
 

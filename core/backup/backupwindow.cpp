@@ -28,6 +28,7 @@ BackupWindow::BackupWindow(ProgramConnection program, QWidget* parent)
 {
     setObjectName(QStringLiteral("frm_BackUpDB"));
     setWindowTitle(QStringLiteral(" Back Up DataBase"));
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* caption = captionLabel(QStringLiteral("Back Up DataBase"), this);
 
@@ -147,8 +148,10 @@ void BackupWindow::okClicked()
 
 bool BackupWindow::startBackUp(db::Connection& database, const QString& password)
 {
+    QString file;
     try {
-        backUpDatabase(database, devicePath(database, m_device->currentText().trimmed()), password);
+        file = devicePath(database, m_device->currentText().trimmed());
+        backUpDatabase(database, file, password);
     } catch (const Error& e) {
         ui::showMessage(QStringLiteral("The backup was not taken.\n\n") + e.message(),
                         ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Error occured"));
@@ -157,7 +160,9 @@ bool BackupWindow::startBackUp(db::Connection& database, const QString& password
         showUnexpectedError(e);
         return false;
     }
-    ui::showMessage(QStringLiteral("Backup of Accounts Data Base Completed Successfully"),
+    ui::showMessage(QStringLiteral("Backup of Accounts Data Base Completed Successfully\n\n"
+                                   "The backup was written to \"%1\".")
+                        .arg(QDir::toNativeSeparators(file)),
                     ui::Buttons::Ok, ui::Icon::Information);
     return true;
 }

@@ -22,7 +22,8 @@ public:
         DatabaseInUse = 8,   // other connections use the database
         ToolFailed = 9,      // pg_dump or pg_restore failed or could not be run
         FileError = 10,      // reading, writing or renaming a file failed
-        DatabaseError = 11   // a statement on the program's connection failed
+        DatabaseError = 11,  // a statement on the program's connection failed
+        DiskFull = 12        // a disk had no room left for a copy or the backup
     };
 
     Error(Code code, const QString& message)
@@ -32,6 +33,14 @@ public:
     Code code() const { return m_code; }
     int number() const { return int(m_code); }
     QString message() const { return m_message; }
+
+    // A disk ran out of room while writing; detail says what could not be written.
+    static Error diskFull(const QString& detail)
+    {
+        return Error(Code::DiskFull, QStringLiteral("The disk is full: %1\n\nPlease free some "
+                                                    "space on the disk and try again.")
+                                         .arg(detail));
+    }
 
 private:
     Code m_code;

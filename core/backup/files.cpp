@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -38,6 +40,21 @@ void syncFolder([[maybe_unused]] const QString& folder)
 #endif
 }
 
+const QString kWorkPrefix = QStringLiteral(".tibra-work-");
+const QString kInUseName = QStringLiteral("in-use.lock");
+
+// A failed write of file: a full disk said as such, anything else with the system's reason.
+[[noreturn]] void throwWriteFailure(const QFileDevice& file, bool diskFull, QString reason = {})
+{
+    if (reason.isEmpty())
+        reason = file.errorString();
+    const QString name = QDir::toNativeSeparators(file.fileName());
+    if (diskFull || file.error() == QFileDevice::ResourceError)
+        throw Error::diskFull(QStringLiteral("\"%1\" could not be written.").arg(name));
+    throw Error(Error::Code::FileError,
+                QStringLiteral("\"%1\" could not be written: %2").arg(name, reason));
+}
+
 } // namespace
 
 void makeOwnerOnly(const QString& path, bool folder)
@@ -51,16 +68,23 @@ void makeOwnerOnly(const QString& path, bool folder)
                         .arg(QDir::toNativeSeparators(path)));
 }
 
+void writeAll(QFileDevice& file, const void* data, qint64 size)
+{
+    if (file.write(static_cast<const char*>(data), size) != size)
+        throwWriteFailure(file, false);
+}
+
 void syncToDisk(QFileDevice& file)
 {
-    bool ok = file.flush();
+    if (!file.flush())
+        throwWriteFailure(file, false);
 #ifdef Q_OS_UNIX
-    ok = ok && ::fsync(file.handle()) == 0;
+    if (::fsync(file.handle()) != 0) {
+        const int error = errno;
+        throwWriteFailure(file, error == ENOSPC || error == EDQUOT,
+                          QString::fromStdString(std::generic_category().message(error)));
+    }
 #endif
-    if (!ok)
-        throw Error(Error::Code::FileError,
-                    QStringLiteral("\"%1\" could not be written to the disk: %2")
-                        .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
 }
 
 void renameOver(const QString& from, const QString& to)
@@ -72,6 +96,40 @@ void renameOver(const QString& from, const QString& to)
                                                 .arg(QDir::toNativeSeparators(to),
                                                      QString::fromStdString(error.message())));
     syncFolder(QFileInfo(to).absolutePath());
+}
+
+WorkFolder::WorkFolder(const QString& base)
+    : m_dir(QDir(base).filePath(kWorkPrefix + QStringLiteral("XXXXXX")))
+{
+    if (!m_dir.isValid())
+        throw Error(Error::Code::FileError,
+                    QStringLiteral("The folder \"%1\" cannot be written: %2")
+                        .arg(QDir::toNativeSeparators(base), m_dir.errorString()));
+    m_inUse = std::make_unique<QLockFile>(m_dir.filePath(kInUseName));
+    m_inUse->setStaleLockTime(0); // stale only when its process has gone, however long it runs
+    if (!m_inUse->tryLock(0))
+        throw Error(Error::Code::FileError, QStringLiteral("The work folder \"%1\" cannot be used.")
+                                                .arg(QDir::toNativeSeparators(m_dir.path())));
+}
+
+WorkFolder::~WorkFolder() = default;
+
+void removeStaleWorkFolders(const QString& base)
+{
+    const QDir dir(base);
+    const QStringList names =
+        dir.entryList({kWorkPrefix + '*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QDir folder(dir.filePath(name));
+        {
+            // A folder still being made has no lock yet: it holds nothing and is left alone.
+            QLockFile inUse(folder.filePath(kInUseName));
+            inUse.setStaleLockTime(0);
+            if (!QFileInfo::exists(folder.filePath(kInUseName)) || !inUse.tryLock(0))
+                continue;
+        }
+        QDir(folder).removeRecursively();
+    }
 }
 
 } // namespace backup::files

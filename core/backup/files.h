@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
 
 class QFileDevice;
+class QLockFile;
 
 // File steps that backup and restore share. Each throws backup::Error (FileError).
 namespace backup::files {
@@ -10,11 +14,35 @@ namespace backup::files {
 // Makes a file or folder readable (and writable) only by its owner.
 void makeOwnerOnly(const QString& path, bool folder = false);
 
-// Writes what the file holds through to the disk before it is renamed into place.
+// Writes size bytes of data to the file (Error DiskFull when the disk has no room left).
+void writeAll(QFileDevice& file, const void* data, qint64 size);
+
+// Writes what the file holds through to the disk before it is renamed into place (Error
+// DiskFull when the disk has no room left).
 void syncToDisk(QFileDevice& file);
 
 // Renames from over to in one step: a reader sees either the old file or the new one.
 // Both must be in the same folder (or at least on the same disk).
 void renameOver(const QString& from, const QString& to);
+
+// A private folder (owner only) inside base for the plain copy of the database and the other
+// work files of one backup or restore, removed with its files when the object goes. A folder
+// that a killed run left behind is removed by removeStaleWorkFolders() when the next starts.
+class WorkFolder
+{
+public:
+    explicit WorkFolder(const QString& base = QDir::tempPath());
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;                // made readable only by its owner
+    std::unique_ptr<QLockFile> m_inUse; // tells the folder of a running backup from a stale one
+};
+
+// Removes the work folders in base whose backup or restore ended without removing them.
+void removeStaleWorkFolders(const QString& base);
 
 } // namespace backup::files

@@ -16,8 +16,9 @@ namespace {
 const QString kTitle = QStringLiteral("Media Password");
 }
 
-MediaPasswordDialog::MediaPasswordDialog(const QString& explanation, QWidget* parent)
-    : QDialog(parent), m_password(new QLineEdit(this)), m_confirm(new QLineEdit(this))
+MediaPasswordDialog::MediaPasswordDialog(const QString& explanation, Confirm confirm,
+                                         QWidget* parent)
+    : QDialog(parent), m_password(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("frm_MediaPassword"));
     setWindowTitle(kTitle);
@@ -25,16 +26,19 @@ MediaPasswordDialog::MediaPasswordDialog(const QString& explanation, QWidget* pa
 
     auto* text = new QLabel(explanation, this);
     text->setWordWrap(true);
-    for (QLineEdit* box : {m_password, m_confirm}) {
+    auto* form = new QFormLayout;
+    auto addBox = [&](QLineEdit* box, const QString& name, const QString& label) {
+        box->setObjectName(name);
         box->setEchoMode(QLineEdit::Password);
         box->setMaxLength(128);
+        form->addRow(label, box);
+    };
+    addBox(m_password, QStringLiteral("txt_MediaPassword"), QStringLiteral("Media Password :"));
+    if (confirm == Confirm::Yes) {
+        m_confirm = new QLineEdit(this);
+        addBox(m_confirm, QStringLiteral("txt_ConfirmPassword"),
+               QStringLiteral("Confirm Password :"));
     }
-    m_password->setObjectName(QStringLiteral("txt_MediaPassword"));
-    m_confirm->setObjectName(QStringLiteral("txt_ConfirmPassword"));
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Media Password :"), m_password);
-    form->addRow(QStringLiteral("Confirm Password :"), m_confirm);
 
     auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
     ok->setObjectName(QStringLiteral("cmd_Ok"));
@@ -68,7 +72,7 @@ void MediaPasswordDialog::accept()
         m_password->setFocus();
         return;
     }
-    if (m_password->text() != m_confirm->text()) {
+    if (m_confirm && m_password->text() != m_confirm->text()) {
         ui::showMessage(QStringLiteral("The password and its confirmation are not the same. "
                                        "Please type them again."),
                         ui::Buttons::Ok, ui::Icon::Information, kTitle);
@@ -80,21 +84,51 @@ void MediaPasswordDialog::accept()
     QDialog::accept();
 }
 
+std::optional<QString> askMediaPassword(QWidget* parent, const QString& explanation,
+                                        MediaPasswordDialog::Confirm confirm)
+{
+    MediaPasswordDialog dialog(explanation, confirm, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.password();
+}
+
+bool keepMediaPassword(const QString& password)
+{
+    try {
+        setMediaPassword(password);
+    } catch (const Error& e) {
+        ui::showMessage(e.message(), ui::Buttons::Ok, ui::Icon::Critical,
+                        QStringLiteral("Error occured"));
+        return false;
+    }
+    return true;
+}
+
 std::optional<QString> mediaPasswordFor(QWidget* parent, const QString& explanation)
 {
     if (hasMediaPassword())
         return mediaPassword();
-    MediaPasswordDialog dialog(explanation, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<QString> password =
+        askMediaPassword(parent, explanation, MediaPasswordDialog::Confirm::Yes);
+    if (!password || !keepMediaPassword(*password))
         return std::nullopt;
-    try {
-        setMediaPassword(dialog.password());
-    } catch (const Error& e) {
-        ui::showMessage(e.message(), ui::Buttons::Ok, ui::Icon::Critical,
-                        QStringLiteral("Error occured"));
-        return std::nullopt;
-    }
-    return dialog.password();
+    return password;
+}
+
+bool changeMediaPassword(QWidget* parent)
+{
+    const std::optional<QString> password = askMediaPassword(
+        parent,
+        QStringLiteral("Please type the new media password twice. Backups taken from now on are "
+                       "written with it; a backup taken before can only be restored with the "
+                       "password it was written with."),
+        MediaPasswordDialog::Confirm::Yes);
+    if (!password || !keepMediaPassword(*password))
+        return false;
+    ui::showMessage(QStringLiteral("The media password has been changed."), ui::Buttons::Ok,
+                    ui::Icon::Information, kTitle);
+    return true;
 }
 
 } // namespace backup

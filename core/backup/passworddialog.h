@@ -7,25 +7,43 @@ class QLineEdit;
 
 namespace backup {
 
-// Asks for the media password with a confirmation; the typed text is never shown.
+// Asks for the media password; the typed text is never shown. A password being chosen is
+// asked twice, so that a typing slip cannot lock the backups away.
 class MediaPasswordDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit MediaPasswordDialog(const QString& explanation, QWidget* parent = nullptr);
+    enum class Confirm
+    {
+        No, // typing a password that a backup was written with
+        Yes // choosing the password new backups are written with
+    };
+
+    MediaPasswordDialog(const QString& explanation, Confirm confirm, QWidget* parent = nullptr);
     QString password() const;
 
     void accept() override;
 
 private:
     QLineEdit* m_password;
-    QLineEdit* m_confirm;
+    QLineEdit* m_confirm = nullptr;
 };
 
-// The media password for a backup or restore: the one kept in the per-user settings, or,
-// when none is kept yet, the one the user types now (asked once, with confirmation, and then
-// kept). Nothing when the user cancels or it cannot be kept (the reason has been shown).
+// Shows the dialog: the typed password, or nothing when the user cancels.
+std::optional<QString> askMediaPassword(QWidget* parent, const QString& explanation,
+                                        MediaPasswordDialog::Confirm confirm);
+
+// Keeps the password for this workstation's backups and restores; false when it cannot be
+// kept (the reason has been shown).
+bool keepMediaPassword(const QString& password);
+
+// The media password for a backup: the one kept in the per-user settings, or, when none is
+// kept yet, the one the user chooses now (asked twice, and then kept). Nothing when the user
+// cancels or it cannot be kept.
 std::optional<QString> mediaPasswordFor(QWidget* parent, const QString& explanation);
+
+// Asks for a new media password twice and keeps it; false when cancelled or not kept.
+bool changeMediaPassword(QWidget* parent);
 
 } // namespace backup

@@ -2,10 +2,12 @@
 #include "backupfile.h"
 #include "core/schema/schema.h"
 #include "engines.h"
+#include "files.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -39,15 +41,69 @@ QString toolPath(const QString& tool)
                     .arg(tool));
 }
 
+std::function<void(const QProcess&)>& toolObserver()
+{
+    static std::function<void(const QProcess&)> observer;
+    return observer;
+}
+
+// The server password typed at log-in reaches a tool in a password file of its own (owner
+// only, in a private work folder that goes with this object), never on its command line,
+// where any user of the machine could read it. Without one the standard password file serves.
+class ToolPassword
+{
+public:
+    explicit ToolPassword(const QString& password = {})
+    {
+        if (password.isEmpty())
+            return;
+        m_folder = std::make_unique<files::WorkFolder>();
+        m_file = m_folder->filePath(QStringLiteral("pgpass"));
+        QFile file(m_file);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw Error(Error::Code::FileError,
+                        QStringLiteral("The password file for the PostgreSQL programs cannot be "
+                                       "made: %1")
+                            .arg(file.errorString()));
+        files::makeOwnerOnly(m_file);
+        // Any server, port, database and user: the file serves this one tool only.
+        QString escaped = password;
+        escaped.replace('\\', QStringLiteral("\\\\")).replace(':', QStringLiteral("\\:"));
+        const QByteArray line = QStringLiteral("*:*:*:*:%1\n").arg(escaped).toUtf8();
+        files::writeAll(file, line.constData(), line.size());
+        files::syncToDisk(file);
+    }
+
+    void applyTo(QProcessEnvironment& environment) const
+    {
+        if (m_file.isEmpty())
+            return;
+        environment.remove(QStringLiteral("PGPASSWORD")); // it would win over the file
+        environment.insert(QStringLiteral("PGPASSFILE"), QDir::toNativeSeparators(m_file));
+    }
+
+private:
+    std::unique_ptr<files::WorkFolder> m_folder;
+    QString m_file;
+};
+
 // Runs a tool with an argument list (never through a shell) and gives its output. The
-// password is never an argument: the tools read the standard password file.
+// password is never an argument. The tool's messages are in English, so that a full disk is
+// recognised in them.
 QString runTool(const QString& tool, const QStringList& arguments, int timeoutSeconds,
-                const QString& failure)
+                const QString& failure, const ToolPassword& password = ToolPassword())
 {
     QProcess process;
     process.setProgram(toolPath(tool));
     process.setArguments(arguments);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
+    password.applyTo(environment);
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
+    if (toolObserver())
+        toolObserver()(process);
     process.start();
     if (!process.waitForStarted())
         throw Error(
@@ -62,6 +118,8 @@ QString runTool(const QString& tool, const QStringList& arguments, int timeoutSe
                         .arg(timeoutSeconds));
     }
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (errors.contains(QLatin1String("No space left on device")))
+        throw Error::diskFull(failure + QStringLiteral("\n\n") + errors);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         throw Error(Error::Code::ToolFailed,
                     errors.isEmpty() ? failure : failure + QStringLiteral("\n\n") + errors);
@@ -76,12 +134,33 @@ QString conninfoValue(const QString& value)
     return '\'' + escaped + '\'';
 }
 
-// The connection's own parameters for the tools, naming the database it works on (a later
-// keyword wins in a libpq connection string).
-QString toolConninfo(const db::Connection& connection)
+// How a tool reaches the connection's database: its own parameters, naming the database it
+// works on (a later keyword wins in a libpq connection string), and the password apart. A
+// password written into the connection string is taken out of it, so that it never reaches
+// a tool's command line; the one typed at log-in comes first.
+struct ToolTarget
 {
-    return connection.sqlDatabase().connectOptions() + QStringLiteral(" dbname=") +
-           conninfoValue(connection.databaseName());
+    QString conninfo;
+    QString password;
+};
+
+ToolTarget toolTarget(const db::Connection& connection)
+{
+    static const QRegularExpression passwordEntry(
+        QStringLiteral(R"((^|\s)(password\s*=\s*(?:'((?:[^'\\]|\\.)*)'|([^\s']\S*))))"));
+    static const QRegularExpression escape(QStringLiteral(R"(\\(.))"));
+    ToolTarget target{connection.sqlDatabase().connectOptions(), connection.sessionPassword()};
+    QString written;
+    for (QRegularExpressionMatch m = passwordEntry.match(target.conninfo); m.hasMatch();
+         m = passwordEntry.match(target.conninfo)) {
+        written =
+            m.captured(m.capturedStart(3) >= 0 ? 3 : 4).replace(escape, QStringLiteral("\\1"));
+        target.conninfo.remove(m.capturedStart(2), m.capturedLength(2));
+    }
+    if (target.password.isEmpty())
+        target.password = written;
+    target.conninfo += QStringLiteral(" dbname=") + conninfoValue(connection.databaseName());
+    return target;
 }
 
 // The archive must hold the clinic's tables and views.
@@ -142,40 +221,46 @@ void checkNoOtherSessions(const db::Connection& connection)
 
 void backUp(db::Connection& connection, const QString& deviceFile, const QString& password)
 {
-    const WorkFolder work(QFileInfo(deviceFile).absolutePath());
+    const files::WorkFolder work;
     const QString archive = work.filePath(QStringLiteral("database.dump"));
+    const ToolTarget target = toolTarget(connection);
     // pg_dump reads the whole database in one snapshot: a consistent copy while others work.
     runTool(QStringLiteral("pg_dump"),
             {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-             QStringLiteral("--file=") + archive,
-             QStringLiteral("--dbname=") + toolConninfo(connection)},
-            connection.commandTimeout(), QStringLiteral("The database could not be copied."));
+             QStringLiteral("--file=") + archive, QStringLiteral("--dbname=") + target.conninfo},
+            connection.commandTimeout(), QStringLiteral("The database could not be copied."),
+            ToolPassword(target.password));
+    afterWorkCopy(archive);
     writeBackupFile(archive, Content::PostgreSQLArchive, deviceFile, password);
 }
 
 void restore(db::Connection& connection, const QString& backupFile, const QString& password,
-             const Reconnect& hooks)
+             const Reconnect& hooks, const std::function<void()>& opened)
 {
-    const WorkFolder work(QDir::tempPath());
+    const files::WorkFolder work;
     const QString archive = work.filePath(QStringLiteral("database.dump"));
-    if (readBackupFile(backupFile, archive, password) != Content::PostgreSQLArchive)
-        throw Error(Error::Code::OtherEngine,
-                    QStringLiteral("The file \"%1\" is a backup of an SQLite database; it "
-                                   "cannot replace this PostgreSQL database.")
-                        .arg(native(backupFile)));
+    openBackup(backupFile, archive, password, Content::PostgreSQLArchive, opened);
     checkArchive(archive, backupFile);
     checkNoOtherSessions(connection);
 
-    const QString target = toolConninfo(connection);
+    const ToolTarget target = toolTarget(connection);
+    const ToolPassword toolPassword(target.password);
     const int timeout = connection.commandTimeout();
     // One transaction: either the whole backup replaces the database or nothing changes.
     whileClosed(connection, hooks, [&] {
         runTool(QStringLiteral("pg_restore"),
                 {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
                  QStringLiteral("--single-transaction"), QStringLiteral("--no-password"),
-                 QStringLiteral("--dbname=") + target, archive},
-                timeout, QStringLiteral("The database server refused the restore."));
+                 QStringLiteral("--dbname=") + target.conninfo, archive},
+                timeout, QStringLiteral("The database server refused the restore."), toolPassword);
     });
 }
 
 } // namespace backup::postgres
+
+namespace backup {
+void setToolObserver(std::function<void(const QProcess&)> observer)
+{
+    postgres::toolObserver() = std::move(observer);
+}
+} // namespace backup

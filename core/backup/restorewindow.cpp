@@ -51,18 +51,31 @@ QString driveOf(const QString& folder, const QStringList& roots)
     return best;
 }
 
+// The folder where the program writes its backups, or the nearest folder above it that
+// exists (no backup has been taken yet).
+QString startFolder(const db::Connection& connection)
+{
+    QDir folder(backupFolder(connection));
+    while (!folder.exists() && folder.cdUp()) {
+    }
+    return folder.absolutePath();
+}
+
 } // namespace
 
 RestoreWindow::RestoreWindow(ProgramConnection program, QWidget* parent)
     : QWidget(parent), m_program(std::move(program)), m_drive(new QComboBox(this)),
-      m_pattern(new QLineEdit(QStringLiteral("*.Bak*"), this)), m_folders(new QListWidget(this)),
-      m_files(new QListWidget(this)), m_restore(new QPushButton(QStringLiteral("&Restore"), this)),
+      m_path(new QLineEdit(this)), m_pattern(new QLineEdit(QStringLiteral("*.Bak*"), this)),
+      m_folders(new QListWidget(this)), m_files(new QListWidget(this)),
+      m_restore(new QPushButton(QStringLiteral("&Restore"), this)),
       m_close(new QPushButton(QStringLiteral("&Close"), this))
 {
     setObjectName(QStringLiteral("frm_RestoreDB"));
     setWindowTitle(QStringLiteral("* Restore Database Utility *"));
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     m_drive->setObjectName(QStringLiteral("Drive"));
+    m_path->setObjectName(QStringLiteral("txt_Path"));
     m_pattern->setObjectName(QStringLiteral("txt_extension"));
     m_pattern->setMaxLength(20);
     m_folders->setObjectName(QStringLiteral("Dir"));
@@ -91,6 +104,10 @@ RestoreWindow::RestoreWindow(ProgramConnection program, QWidget* parent)
     lists->addWidget(m_folders, 3, 0);
     lists->addWidget(fileLabel, 2, 1);
     lists->addWidget(m_files, 3, 1);
+    auto* pathLabel = new QLabel(QStringLiteral("&Path :"), this);
+    pathLabel->setBuddy(m_path);
+    lists->addWidget(pathLabel, 4, 0, 1, 2);
+    lists->addWidget(m_path, 5, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -102,13 +119,19 @@ RestoreWindow::RestoreWindow(ProgramConnection program, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_pattern, &QLineEdit::textChanged, this, &RestoreWindow::applyPattern);
+    connect(m_path, &QLineEdit::returnPressed, this, &RestoreWindow::pathEntered);
     connect(m_folders, &QListWidget::itemActivated, this, &RestoreWindow::folderActivated);
     connect(m_restore, &QPushButton::clicked, this, &RestoreWindow::restoreClicked);
     connect(m_close, &QPushButton::clicked, this, [this] { closeScreen(this); });
 
-    // The lists start on the process's current drive and folder.
     fillDrives();
-    setFolder(QDir::currentPath());
+    QString start = QDir::currentPath();
+    try {
+        start = startFolder(m_program.current());
+    } catch (const std::exception& e) {
+        showUnexpectedError(e);
+    }
+    setFolder(start);
     connect(m_drive, &QComboBox::activated, this, &RestoreWindow::driveChosen);
 }
 
@@ -141,6 +164,7 @@ void RestoreWindow::setFolder(const QString& folder)
     const int index = m_drive->findData(drive);
     if (index >= 0)
         m_drive->setCurrentIndex(index);
+    m_path->setText(QDir::toNativeSeparators(m_folder));
     fillFolders();
     applyPattern();
 }
@@ -170,8 +194,9 @@ void RestoreWindow::fillFolders()
         if (i == chain.size() - 1)
             m_folders->setCurrentItem(item);
     }
-    QStringList subfolders =
-        QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    // Hidden folders too: the backup folder may lie under one (~/.local/share).
+    QStringList subfolders = QDir(m_folder).entryList(
+        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : subfolders)
         add(QDir(m_folder).filePath(name), int(chain.size()), closed);
 }
@@ -192,6 +217,33 @@ void RestoreWindow::applyPattern()
             m_files->addItem(name);
 }
 
+// A typed folder is opened; a typed file is chosen in its folder. A relative path starts
+// from the folder shown.
+void RestoreWindow::pathEntered()
+{
+    const QString typed = QDir::fromNativeSeparators(m_path->text().trimmed());
+    const QFileInfo path(QDir(m_folder), typed);
+    if (typed.isEmpty() || !path.exists()) {
+        ui::showMessage(QStringLiteral("The path \"%1\" cannot be found.").arg(m_path->text()),
+                        ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
+    if (path.isDir()) {
+        setFolder(path.absoluteFilePath());
+        return;
+    }
+    setFolder(path.absolutePath());
+    const QList<QListWidgetItem*> found = m_files->findItems(path.fileName(), Qt::MatchExactly);
+    if (found.isEmpty()) {
+        ui::showMessage(QStringLiteral("The file \"%1\" does not match the filter \"%2\".")
+                            .arg(path.fileName(), m_pattern->text()),
+                        ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
+    m_files->setCurrentItem(found.first());
+    m_files->setFocus();
+}
+
 QString RestoreWindow::backupPath() const
 {
     const QListWidgetItem* item = m_files->currentItem();
@@ -208,28 +260,51 @@ void RestoreWindow::restoreClicked()
                         ui::Icon::Information, QStringLiteral("Backup Validation"));
         return;
     }
-    const std::optional<QString> password = mediaPasswordFor(
-        this, QStringLiteral("Please type the media password that the backups were written "
-                             "with. It is kept for this workstation's backups and restores."));
-    if (!password)
-        return;
-
+    std::optional<QString> password =
+        hasMediaPassword()
+            ? mediaPassword()
+            : askMediaPassword(this,
+                               QStringLiteral("Please type the media password that the backup "
+                                              "was written with."),
+                               MediaPasswordDialog::Confirm::No);
     ButtonsDisabled busy({m_restore, m_close});
+    while (password && restoreWith(path, *password) == Outcome::WrongPassword)
+        password = askMediaPassword(
+            this,
+            QStringLiteral("The media password does not open this backup. Please type the "
+                           "password it was written with; it is kept for this workstation "
+                           "once it has opened the backup."),
+            MediaPasswordDialog::Confirm::No);
+}
+
+// One try with a password. A password that opens the backup is kept, even when the restore
+// then fails for another reason; one that does not is never kept.
+RestoreWindow::Outcome RestoreWindow::restoreWith(const QString& path, const QString& password)
+{
+    bool opened = false;
+    const auto keepIfOpened = [&] {
+        if (opened && password != mediaPassword())
+            keepMediaPassword(password);
+    };
     try {
         db::Connection database = m_program.current();
-        restoreDatabase(database, path, *password, m_program.reconnect);
+        restoreDatabase(database, path, password, m_program.reconnect, [&] { opened = true; });
     } catch (const std::exception& e) {
+        keepIfOpened();
         const auto* failure = dynamic_cast<const Error*>(&e);
         ui::showMessage(QStringLiteral("Error# %1\n\n%2")
                             .arg(failure ? failure->number() : 0)
                             .arg(failure ? failure->message() : QString::fromStdString(e.what())),
                         ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Restore Error"));
         reconnect();
-        return;
+        return failure && failure->code() == Error::Code::WrongPassword ? Outcome::WrongPassword
+                                                                        : Outcome::Failed;
     }
+    keepIfOpened();
     ui::showMessage(QStringLiteral("Restore Operation was Successful"), ui::Buttons::Ok,
                     ui::Icon::Information, QStringLiteral("Restore Database"));
     closeScreen(this);
+    return Outcome::Restored;
 }
 
 // The connection works on the program's database again, whatever happened.

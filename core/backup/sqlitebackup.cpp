@@ -57,25 +57,22 @@ void checkNoJournal(const QString& databaseFile)
 
 void backUp(db::Connection& connection, const QString& deviceFile, const QString& password)
 {
-    const WorkFolder work(QFileInfo(deviceFile).absolutePath());
+    const files::WorkFolder work;
     const QString copy = work.filePath(QStringLiteral("database"));
     // One read transaction: a consistent copy while other statements may still run.
     connection.execute(QStringLiteral("VACUUM INTO ?"), {copy});
+    afterWorkCopy(copy);
     writeBackupFile(copy, Content::SQLiteDatabase, deviceFile, password);
 }
 
 void restore(db::Connection& connection, const QString& backupFile, const QString& password,
-             const Reconnect& hooks)
+             const Reconnect& hooks, const std::function<void()>& opened)
 {
     const QString databaseFile = connection.filePath();
     // The copy is made beside the database, so that renaming it over the file is one step.
-    const WorkFolder work(QFileInfo(databaseFile).absolutePath());
+    const files::WorkFolder work(QFileInfo(databaseFile).absolutePath());
     const QString copy = work.filePath(QStringLiteral("database"));
-    if (readBackupFile(backupFile, copy, password) != Content::SQLiteDatabase)
-        throw Error(Error::Code::OtherEngine,
-                    QStringLiteral("The file \"%1\" is a backup of a PostgreSQL database; it "
-                                   "cannot replace this SQLite database.")
-                        .arg(native(backupFile)));
+    openBackup(backupFile, copy, password, Content::SQLiteDatabase, opened);
     checkCopy(copy, backupFile);
     QFile::setPermissions(copy, QFile::permissions(databaseFile));
 

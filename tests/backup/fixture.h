@@ -7,17 +7,21 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 namespace fixture {
 
-// The per-user settings and data folders of the tests live in a throw-away folder, so the
-// media password and the PostgreSQL backup folder never touch the real user's.
+// The per-user settings, data and temporary folders of the tests live in a throw-away
+// folder, so the media password, the PostgreSQL backup folder and the work folders never
+// touch the real user's, nor another test's.
 inline void isolateUserFolders(const QTemporaryDir& home)
 {
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    QDir().mkpath(home.filePath(QStringLiteral("tmp")));
+    qputenv("TMPDIR", home.filePath(QStringLiteral("tmp")).toUtf8());
     QCoreApplication::setOrganizationName(QStringLiteral("Tibra"));
     QCoreApplication::setApplicationName(QStringLiteral("Tibra"));
 }
@@ -56,6 +60,13 @@ inline void change(db::Connection& c)
               {QStringLiteral("بدلا ہوا"), picture(4, 10)});
     c.execute(QStringLiteral("INSERT INTO DoseInfo (DoseCode, DoseName) VALUES (?, ?)"),
               {92, QStringLiteral("Later")});
+}
+
+// The work folders that backups and restores left in the temporary folder.
+inline QStringList workFolders()
+{
+    return QDir(QDir::tempPath())
+        .entryList({QStringLiteral(".tibra-work-*")}, QDir::Dirs | QDir::Hidden);
 }
 
 // Every row of the tables the fixture writes, pictures as their hashes.

@@ -1,8 +1,12 @@
 // The backup and restore windows as the user drives them, on both engines.
 #include "core/backup/backupwindow.h"
+#include "core/backup/engines.h"
 #include "core/backup/passworddialog.h"
 #include "core/backup/restorewindow.h"
+#include "core/configwindow.h"
+#include "core/mainwindow.h"
 #include "core/screenregistry.h"
+#include "core/session.h"
 #include "fixture.h"
 #include "platform/ui/messagebox.h"
 #include "support/testdb.h"
@@ -13,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -27,6 +33,7 @@ class TestBackupWindows : public QObject
     QTemporaryDir m_home;
     QList<ui::Message> m_messages;
     QStringList m_dialogs; // the media password dialogs that were shown
+    int m_test = 0;        // answers scheduled for one test never reach the next
     const QString m_password = QStringLiteral("clinic's media");
 
     static backup::ProgramConnection programOf(TestDatabase& t)
@@ -34,29 +41,43 @@ class TestBackupWindows : public QObject
         return {[&t] { return t.connection(); }, {}};
     }
 
-    // Answers the next media password dialog: each pair is typed and Ok pressed, so a pair
-    // that does not match leaves the dialog open for the next one. Cancels after the pairs.
-    void answerPasswordDialog(QList<QPair<QString, QString>> attempts, int tries = 200)
+    // Answers the next media password dialogs, one list of attempts each: each attempt is
+    // typed (the password, and its confirmation where the dialog asks for one) and Enter
+    // pressed, so an attempt that is refused leaves the dialog open for the next. A dialog
+    // still open after its attempts is cancelled.
+    using Attempts = QList<QPair<QString, QString>>;
+    void answerPasswordDialogs(QList<Attempts> dialogs, QPointer<QWidget> answered = nullptr,
+                               int tries = 3000)
     {
-        QTimer::singleShot(10, this, [this, attempts, tries] {
+        if (dialogs.isEmpty())
+            return;
+        QTimer::singleShot(10, this, [this, dialogs, answered, tries, test = m_test] {
+            if (test != m_test)
+                return;
             auto* dialog =
                 qobject_cast<backup::MediaPasswordDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
+            if (!dialog || dialog == answered) {
                 if (tries > 0)
-                    answerPasswordDialog(attempts, tries - 1);
+                    answerPasswordDialogs(dialogs, answered, tries - 1);
                 return;
             }
             m_dialogs << dialog->windowTitle();
-            for (const auto& [password, confirmation] : attempts) {
-                dialog->findChild<QLineEdit*>("txt_MediaPassword")->setText(password);
-                dialog->findChild<QLineEdit*>("txt_ConfirmPassword")->setText(confirmation);
-                QTest::mouseClick(dialog->findChild<QPushButton*>("cmd_Ok"), Qt::LeftButton);
+            const QPointer<QWidget> thisOne = dialog;
+            answerPasswordDialogs(dialogs.mid(1), thisOne);
+            for (const auto& [password, confirmation] : dialogs.first()) {
+                auto* box = dialog->findChild<QLineEdit*>("txt_MediaPassword");
+                auto* confirm = dialog->findChild<QLineEdit*>("txt_ConfirmPassword");
+                QTest::keyClicks(box, password);
+                if (confirm)
+                    QTest::keyClicks(confirm, confirmation);
+                QTest::keyClick(confirm ? confirm : box, Qt::Key_Return);
                 if (!dialog->isVisible())
                     return;
             }
-            dialog->reject();
+            QTest::keyClick(dialog, Qt::Key_Escape);
         });
     }
+    void answerPasswordDialog(const Attempts& attempts) { answerPasswordDialogs({attempts}); }
 
     void click(QWidget* window, const char* button)
     {
@@ -64,6 +85,23 @@ class TestBackupWindows : public QObject
         QVERIFY2(b, button);
         QVERIFY(b->isEnabled());
         QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // Types a path into the restore window's path box and presses Enter.
+    static void typePath(QWidget* window, const QString& path)
+    {
+        auto* box = window->findChild<QLineEdit*>("txt_Path");
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, path);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    static QStringList texts(const QListWidget* list)
+    {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text().trimmed();
+        return names;
     }
 
     static void verifyOpen(db::Connection& c)
@@ -85,6 +123,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        ++m_test;
         m_messages.clear();
         m_dialogs.clear();
         backup::clearMediaPassword();
@@ -130,12 +169,15 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.size(), 1);
         QCOMPARE(m_messages.size(), 2);
         QVERIFY(m_messages[0].text.contains("not the same"));
-        QCOMPARE(m_messages[1].text, "Backup of Accounts Data Base Completed Successfully");
+        const QString file = backup::devicePath(c, "Clinic's Bk");
+        // The message names the file written.
+        QCOMPARE(m_messages[1].text, "Backup of Accounts Data Base Completed Successfully\n\n"
+                                     "The backup was written to \"" +
+                                         QDir::toNativeSeparators(file) + "\".");
         QCOMPARE(m_messages[1].title, "ZK_Tibra");
         QCOMPARE(m_messages[1].icon, ui::Icon::Information);
         QVERIFY(!window.isVisible());
         QCOMPARE(backup::mediaPassword(), m_password);
-        const QString file = backup::devicePath(c, "Clinic's Bk");
         QVERIFY(QFileInfo(file).isFile());
         const auto cleanup = qScopeGuard([&] { QFile::remove(file); });
         QCOMPARE(c.commandTimeout(), backup::kNormalTimeout);
@@ -146,7 +188,8 @@ private Q_SLOTS:
         click(&window, "cmd_Ok");
         QCOMPARE(m_dialogs.size(), 1);
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].text, "Backup of Accounts Data Base Completed Successfully");
+        QVERIFY(
+            m_messages[0].text.startsWith("Backup of Accounts Data Base Completed Successfully"));
     }
 
     void backUpRefused_data()
@@ -174,22 +217,47 @@ private Q_SLOTS:
     }
 
     // A backup that cannot be written is reported; the window stays open for another try.
-    void backUpFails_data() { testdb::addEngineRows(); }
+    void backUpFails_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        for (const QString& e : testdb::engines()) {
+            const QByteArray p = e.toLatin1() + ' ';
+            QTest::newRow(p + "device name taken by a folder") << e << "folder"
+                                                               << "cannot be replaced";
+            QTest::newRow(p + "disk full") << e << "disk full"
+                                           << "The disk is full: ";
+        }
+    }
     void backUpFails()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
         TestDatabase t(engine);
         backup::setMediaPassword(m_password);
         const QString file = backup::devicePath(t.connection(), "TibraBk");
-        QVERIFY(QDir().mkpath(file)); // a folder holds the device's name
-        const auto cleanup = qScopeGuard([&] { QDir(file).removeRecursively(); });
+        const auto cleanup = qScopeGuard([&] {
+            backup::setAfterWorkCopy(nullptr);
+            QDir(QFileInfo(file).absolutePath()).removeRecursively();
+        });
+        if (cause == "folder") {
+            QVERIFY(QDir().mkpath(file)); // a folder holds the device's name
+        } else {
+            backup::setAfterWorkCopy([](const QString&) {
+                throw db::Error("database or disk is full", "VACUUM INTO ?", db::Error::Kind::Other,
+                                "13");
+            });
+        }
         backup::BackupWindow window(programOf(t));
         window.show();
         click(&window, "cmd_Ok");
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].title, "Error occured");
         QCOMPARE(m_messages[0].icon, ui::Icon::Critical);
-        QVERIFY(m_messages[0].text.startsWith("The backup was not taken."));
+        QVERIFY(m_messages[0].text.startsWith("The backup was not taken.\n\n"));
+        QVERIFY2(m_messages[0].text.contains(reason), qPrintable(m_messages[0].text));
         QVERIFY(!m_messages[0].text.contains(m_password));
         QVERIFY(window.isVisible());
         QVERIFY(window.findChild<QPushButton*>("cmd_Ok")->isEnabled());
@@ -197,7 +265,8 @@ private Q_SLOTS:
         QCOMPARE(t.connection().commandTimeout(), backup::kNormalTimeout);
         QCOMPARE(QDir(QFileInfo(file).absolutePath())
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"TibraBk.bak"});
+                 cause == "folder" ? QStringList{"TibraBk.bak"} : QStringList());
+        QCOMPARE(fixture::workFolders(), QStringList());
     }
 
     // The lists, the pattern box, and a restore from a chosen file.
@@ -216,11 +285,12 @@ private Q_SLOTS:
         for (const char* other : {"notes.txt", "old.bak1"})
             QVERIFY(QFile::copy(folder + "/Monday copy.BAK", folder + "/" + other));
         fixture::change(c);
+        QVERIFY(QDir().mkpath(backup::backupFolder(c)));
 
         backup::RestoreWindow window(programOf(t));
         window.show();
         QCOMPARE(window.windowTitle(), "* Restore Database Utility *");
-        QCOMPARE(window.folder(), QDir::cleanPath(QDir::currentPath()));
+        QCOMPARE(window.folder(), QDir::cleanPath(backup::backupFolder(c)));
         auto* pattern = window.findChild<QLineEdit*>("txt_extension");
         auto* files = window.findChild<QListWidget*>("File");
         auto* folders = window.findChild<QListWidget*>("Dir");
@@ -263,6 +333,7 @@ private Q_SLOTS:
         QCOMPARE(m_messages[0].text, "Restore Operation was Successful");
         QCOMPARE(m_messages[0].title, "Restore Database");
         QVERIFY(!window.isVisible());
+        QCOMPARE(backup::mediaPassword(), m_password); // kept: it opened the backup
         QCOMPARE(fixture::snapshot(c), before);
         verifyOpen(c);
     }
@@ -307,7 +378,10 @@ private Q_SLOTS:
         window.show();
         window.setFolder(place.path());
         window.findChild<QListWidget*>("File")->setCurrentRow(0);
+        answerPasswordDialog({}); // the password is asked again after Error# 4: cancelled
         click(&window, "cmd_Restore");
+        QCOMPARE(m_dialogs.size(), file == "backup" ? 1 : 0);
+        QCOMPARE(backup::mediaPassword(), m_password);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages[0].text.startsWith(expected), qPrintable(m_messages[0].text));
         QCOMPARE(m_messages[0].title, "Restore Error");
@@ -322,6 +396,205 @@ private Q_SLOTS:
         click(&window, "cmd_Close");
         QVERIFY(!window.isVisible());
         verifyOpen(c);
+    }
+
+    // The lists open in the folder where the program writes its backups, hidden folders
+    // included, and the path box shows it.
+    void startFolder_data() { testdb::addEngineRows(); }
+    void startFolder()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        const QString folder = QDir::cleanPath(backup::backupFolder(c));
+        QDir(folder).removeRecursively();
+        const auto cleanup = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+        if (engine == "sqlite") { // no backup yet: the folder it will be made in
+            backup::RestoreWindow before(programOf(t));
+            QCOMPARE(before.folder(), QFileInfo(c.filePath()).absolutePath());
+        }
+        backup::backUpDatabase(c, backup::devicePath(c, "TibraBk"), m_password);
+        QVERIFY(QDir().mkpath(folder + "/.older"));
+
+        backup::RestoreWindow window(programOf(t));
+        window.show();
+        QCOMPARE(window.folder(), folder);
+        QCOMPARE(window.findChild<QLineEdit*>("txt_Path")->text(),
+                 QDir::toNativeSeparators(folder));
+        QCOMPARE(texts(window.findChild<QListWidget*>("File")), QStringList{"TibraBk.bak"});
+        QVERIFY(texts(window.findChild<QListWidget*>("Dir")).contains(".older"));
+    }
+
+    // A typed folder is opened, a typed file chosen; a path that names nothing, or a file the
+    // filter hides, is told and changes nothing.
+    void typedPath_data()
+    {
+        // Paths below a throw-away place; a relative one is typed as it stands, from the
+        // folder "Dr's backups".
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder") << "Dr's backups/older" << false << "Dr's backups/older"
+                                << ""
+                                << "";
+        QTest::newRow("file") << "Dr's backups/Monday.BAK" << false << "Dr's backups"
+                              << "Monday.BAK"
+                              << "";
+        QTest::newRow("relative") << "older" << true << "Dr's backups/older"
+                                  << ""
+                                  << "";
+        QTest::newRow("missing") << "Dr's backups/nothing.bak" << false << "Dr's backups"
+                                 << ""
+                                 << "cannot be found";
+        QTest::newRow("hidden by the filter") << "Dr's backups/notes.txt" << false << "Dr's backups"
+                                              << ""
+                                              << "does not match the filter";
+    }
+    void typedPath()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, relative);
+        QFETCH(QString, folder);
+        QFETCH(QString, chosen);
+        QFETCH(QString, message);
+        TestDatabase t("sqlite");
+        QTemporaryDir place;
+        QVERIFY(QDir().mkpath(place.filePath("Dr's backups/older")));
+        for (const char* name : {"Monday.BAK", "notes.txt"}) {
+            QFile f(place.filePath(QString("Dr's backups/") + name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        backup::RestoreWindow window(programOf(t));
+        window.show();
+        window.setFolder(place.filePath("Dr's backups"));
+        typePath(&window, relative ? typed : QDir::toNativeSeparators(place.filePath(typed)));
+        QCOMPARE(window.folder(), QDir::cleanPath(place.filePath(folder)));
+        QCOMPARE(window.backupPath(),
+                 chosen.isEmpty() ? QString() : QDir(window.folder()).filePath(chosen));
+        QCOMPARE(m_messages.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(m_messages[0].text.contains(message), qPrintable(m_messages[0].text));
+    }
+
+    // When the kept media password does not open a backup (Error# 4), the password is asked
+    // again; one that opens the backup is kept, a wrong one never is. The file is chosen by
+    // typing its path.
+    void retypedPassword_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("typed"); // one per dialog; empty cancels
+        QTest::addColumn<bool>("restored");
+        for (const QString& e : testdb::engines()) {
+            const QByteArray p = e.toLatin1() + ' ';
+            QTest::newRow(p + "the right one") << e << QStringList{"old one"} << true;
+            QTest::newRow(p + "a wrong one, then cancelled")
+                << e << QStringList{"wrong", ""} << false;
+            QTest::newRow(p + "a wrong one, then the right one")
+                << e << QStringList{"wrong", "old one"} << true;
+        }
+    }
+    void retypedPassword()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, typed);
+        QFETCH(bool, restored);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QStringList before = fixture::snapshot(c);
+        QTemporaryDir place;
+        const QString file = place.filePath("old.bak");
+        backup::backUpDatabase(c, file, "old one");
+        fixture::change(c);
+        const QStringList changed = fixture::snapshot(c);
+        backup::setMediaPassword(m_password);
+
+        backup::RestoreWindow window(programOf(t));
+        window.show();
+        typePath(&window, QDir::toNativeSeparators(file));
+        QCOMPARE(window.backupPath(), file);
+        QList<Attempts> dialogs;
+        for (const QString& password : typed)
+            dialogs << (password.isEmpty() ? Attempts{} : Attempts{{password, password}});
+        answerPasswordDialogs(dialogs);
+        click(&window, "cmd_Restore");
+
+        QCOMPARE(m_dialogs.size(), typed.size());
+        QStringList shown;
+        for (const ui::Message& m : m_messages)
+            shown << m.text.section('\n', 0, 0);
+        // The kept password's try, then one for each password typed.
+        QStringList expected(1 + typed.size() - typed.count(""), "Error# 4");
+        if (restored)
+            expected.last() = "Restore Operation was Successful";
+        QCOMPARE(shown, expected);
+        for (const ui::Message& m : m_messages)
+            for (const QString& password : typed + QStringList{m_password})
+                QVERIFY(password.isEmpty() || !m.text.contains(password));
+        QCOMPARE(backup::mediaPassword(), restored ? QString("old one") : m_password);
+        QCOMPARE(fixture::snapshot(c), restored ? before : changed);
+        QCOMPARE(window.isVisible(), !restored);
+        verifyOpen(c);
+    }
+
+    // The settings window changes the media password: asked twice, a mismatch refused.
+    void settingsChangePassword_data()
+    {
+        QTest::addColumn<QList<QPair<QString, QString>>>("attempts");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("asked twice") << Attempts{{"new one", "new one"}} << "new one"
+                                     << QStringList{"The media password has been changed."};
+        QTest::newRow("a mismatch refused, then typed again")
+            << Attempts{{"new one", "new 1"}, {"new one", "new one"}} << "new one"
+            << QStringList{"The password and its confirmation are not the same. Please type "
+                           "them again.",
+                           "The media password has been changed."};
+        QTest::newRow("a mismatch refused, then cancelled")
+            << Attempts{{"new one", "new 1"}} << m_password
+            << QStringList{"The password and its confirmation are not the same. Please type "
+                           "them again."};
+    }
+    void settingsChangePassword()
+    {
+        QFETCH(Attempts, attempts);
+        QFETCH(QString, kept);
+        QFETCH(QStringList, messages);
+        backup::setMediaPassword(m_password);
+        core::ApplicationConfigurationWindow window;
+        window.show();
+        auto* change = window.findChild<QPushButton*>("cmd_MediaPassword");
+        QVERIFY(change);
+        answerPasswordDialog(attempts);
+        change->setFocus();
+        QTest::keyClick(change, Qt::Key_Space);
+        QCOMPARE(m_dialogs.size(), 1);
+        QStringList shown;
+        for (const ui::Message& m : m_messages)
+            shown << m.text;
+        QCOMPARE(shown, messages);
+        QCOMPARE(backup::mediaPassword(), kept);
+    }
+
+    // Both windows have no minimise or maximise box in the main window.
+    void noMinimiseOrMaximiseBox()
+    {
+        TestDatabase t("sqlite");
+        core::gConnection = t.connection();
+        const auto cleanup = qScopeGuard([] { core::gConnection = db::Connection(); });
+        backup::registerScreens(programOf(t));
+        core::MainWindow main;
+        main.show();
+        for (const char* name : {"frm_BackUpDB", "frm_RestoreDB"}) {
+            QWidget* screen = main.openScreen(name);
+            QVERIFY2(screen, name);
+            auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+            QVERIFY(frame);
+            QCOMPARE(frame->windowFlags() & Qt::WindowMinMaxButtonsHint, Qt::WindowFlags());
+            QVERIFY(frame->windowFlags() & Qt::WindowCloseButtonHint);
+        }
     }
 
     // Cancelling the password question starts nothing.
