@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "platform/login/databasecheck.h"
 #include "registers/registerscreens.h"
 #include "stock/stockreports.h"
 #include "vouchers/common/environment.h"
@@ -79,7 +80,17 @@ void registerAllScreens()
     registers::registerScreens();
     stock::registerScreens();
     vouchers::registerScreens();
-    backup::registerScreens(backup::ProgramConnection{[] { return core::gConnection; }, {}});
+    backup::ProgramConnection program;
+    program.current = [] { return core::gConnection; };
+    // A restored database is checked as at a log-in; one the program cannot use (newer, an
+    // upgrade declined) ends the session at the log-in window.
+    program.restored = [] {
+        if (!login::checkRestoredDatabase(core::gConnection, core::currentUserCode(),
+                                          core::kApplicationTitle))
+            if (core::MainWindow* main = core::mainWindow())
+                main->logOff();
+    };
+    backup::registerScreens(std::move(program));
 }
 
 } // namespace app

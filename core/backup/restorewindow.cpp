@@ -304,6 +304,8 @@ RestoreWindow::Outcome RestoreWindow::restoreWith(const QString& path, const QSt
     ui::showMessage(QStringLiteral("Restore Operation was Successful"), ui::Buttons::Ok,
                     ui::Icon::Information, QStringLiteral("Restore Database"));
     closeScreen(this);
+    if (m_program.restored)
+        m_program.restored();
     return Outcome::Restored;
 }
 

@@ -11,6 +11,9 @@ struct ProgramConnection
 {
     std::function<db::Connection()> current;
     Reconnect reconnect;
+    // Runs after a restore succeeded: the shell checks the restored database as at a log-in
+    // (a backup of an older version is upgraded when the administrator agrees).
+    std::function<void()> restored;
 };
 
 // Registers frm_BackUpDB (menu key "mnuUtilBackupDatabase", toolbar key "BDB") and

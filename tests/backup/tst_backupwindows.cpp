@@ -287,7 +287,10 @@ private Q_SLOTS:
         fixture::change(c);
         QVERIFY(QDir().mkpath(backup::backupFolder(c)));
 
-        backup::RestoreWindow window(programOf(t));
+        int checks = 0; // the shell checks the restored database as at a log-in
+        backup::ProgramConnection program = programOf(t);
+        program.restored = [&checks] { ++checks; };
+        backup::RestoreWindow window(program);
         window.show();
         QCOMPARE(window.windowTitle(), "* Restore Database Utility *");
         QCOMPARE(window.folder(), QDir::cleanPath(backup::backupFolder(c)));
@@ -336,6 +339,7 @@ private Q_SLOTS:
         QCOMPARE(backup::mediaPassword(), m_password); // kept: it opened the backup
         QCOMPARE(fixture::snapshot(c), before);
         verifyOpen(c);
+        QCOMPARE(checks, 1);
     }
 
     // A refused restore reports its number and reason; the window stays open and the
