@@ -45,15 +45,13 @@ QString Document::text() const
 namespace {
 
 // Most texts are one short line that fits its place: those are drawn at their baseline
-// without laying the text out again, which keeps long reports quick to print.
-bool drawSimpleText(QPainter& painter, const QFontMetricsF& metrics, const Item& item)
+// with the width measured when they were laid out, which keeps long reports quick to print.
+bool drawSimpleText(QPainter& painter, const QFontMetricsF& metrics, const Item& item,
+                    const QString& text)
 {
-    if (item.rightToLeft || (item.flags & Qt::TextWordWrap) ||
-        item.text.contains(QLatin1Char('\n')))
+    if (item.advance < 0 || item.rightToLeft || (item.flags & Qt::TextWordWrap))
         return false;
-    const qreal width = metrics.horizontalAdvance(item.text);
-    if (width > item.rect.width())
-        return false;
+    const qreal width = item.advance;
     qreal x = item.rect.left();
     if (item.flags & Qt::AlignRight)
         x = item.rect.right() - width;
@@ -64,8 +62,25 @@ bool drawSimpleText(QPainter& painter, const QFontMetricsF& metrics, const Item&
         y = item.rect.bottom() - metrics.descent();
     else if (!(item.flags & Qt::AlignTop))
         y = item.rect.center().y() - metrics.height() / 2 + metrics.ascent();
-    painter.drawText(QPointF(x, y), item.text);
+    painter.drawText(QPointF(x, y), text);
     return true;
+}
+
+void drawText(QPainter& painter, const QFontMetricsF& metrics, const Item& item,
+              const QString& text)
+{
+    if (drawSimpleText(painter, metrics, item, text))
+        return;
+    if (!item.rightToLeft) {
+        painter.drawText(item.rect, item.flags, text);
+        return;
+    }
+    QTextOption option(Qt::Alignment(item.flags) &
+                       (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode((item.flags & Qt::TextWordWrap) ? QTextOption::WordWrap
+                                                       : QTextOption::NoWrap);
+    painter.drawText(item.rect, text, option);
 }
 
 } // namespace
@@ -75,45 +90,53 @@ void Document::paintPage(QPainter& painter, int page) const
     if (page < 0 || page >= pages.size())
         return;
     painter.save();
+    // Pens and fonts change only when an item needs another: most items share them.
     QFont currentFont;
     std::optional<QFontMetricsF> metrics;
+    QRgb textColour = 0;
+    bool textPenSet = false;
     for (const Item& item : pages[page].items) {
         switch (item.kind) {
         case Item::Kind::Fill:
-            painter.fillRect(item.rect, item.colour);
+            painter.fillRect(item.rect, QColor::fromRgba(item.colour));
             break;
         case Item::Kind::Box:
-            painter.setPen(QPen(item.colour, item.penWidth));
+            painter.setPen(QPen(QColor::fromRgba(item.colour), item.penWidth));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(item.rect);
+            textPenSet = false;
             break;
         case Item::Kind::Line:
-            painter.setPen(QPen(item.colour, item.penWidth, Qt::SolidLine, Qt::FlatCap));
+            painter.setPen(
+                QPen(QColor::fromRgba(item.colour), item.penWidth, Qt::SolidLine, Qt::FlatCap));
             painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
+            textPenSet = false;
             break;
         case Item::Kind::Picture:
-            painter.drawImage(item.rect, item.image);
+            if (item.picture >= 0 && item.picture < pictures.size())
+                painter.drawImage(item.rect, pictures[item.picture]);
             break;
-        case Item::Kind::Text:
+        case Item::Kind::Text: {
             if (!metrics || !(item.font == currentFont)) {
                 currentFont = item.font;
                 metrics.emplace(currentFont);
                 painter.setFont(currentFont);
             }
-            painter.setPen(item.colour);
-            if (drawSimpleText(painter, *metrics, item)) {
-                break;
-            } else if (item.rightToLeft) {
-                QTextOption option(Qt::Alignment(item.flags) &
-                                   (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
-                option.setTextDirection(Qt::RightToLeft);
-                option.setWrapMode((item.flags & Qt::TextWordWrap) ? QTextOption::WordWrap
-                                                                   : QTextOption::NoWrap);
-                painter.drawText(item.rect, item.text, option);
-            } else {
-                painter.drawText(item.rect, item.flags, item.text);
+            if (!textPenSet || item.colour != textColour) {
+                textColour = item.colour;
+                textPenSet = true;
+                painter.setPen(QColor::fromRgba(textColour));
             }
+            QString text = item.text;
+            if (text.contains(kPageToken)) {
+                // Until the last page is laid out the count is not known.
+                text.replace(kPageToken, QString::number(page + 1));
+                text.replace(kPagesToken,
+                             complete ? QString::number(pageCount()) : QStringLiteral("..."));
+            }
+            drawText(painter, *metrics, item, text);
             break;
+        }
         }
     }
     painter.restore();
