@@ -24,6 +24,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <ctime>
+#include <malloc.h>
 
 namespace {
 
@@ -33,15 +35,16 @@ QTextStream& out()
     return stream;
 }
 
-// The peak resident memory of the process in MB, from /proc/self/status.
-double peakMegabytes()
+// A memory figure of the process in MB from /proc/self/status: "VmHWM" the peak, "VmRSS"
+// what is in use now.
+double megabytes(const QByteArray& key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
 }
@@ -49,9 +52,16 @@ double peakMegabytes()
 // Starts the peak over from the memory in use now, so each report has its own figure.
 void resetPeak()
 {
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// Processor time of the process in seconds: on a busy machine it says more than the clock.
+double cpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
 struct Job
@@ -106,10 +116,13 @@ void run(const db::Connection& connection, const QString& folder)
 
     for (const auto& [job, params] : jobs) {
         resetPeak();
+        const double before = megabytes("VmRSS");
         QElapsedTimer clock;
         clock.start();
         const db::Recordset rows = connection.execute(job.sql, params);
         const double query = clock.nsecsElapsed() / 1e9;
+        const double data = megabytes("VmRSS") - before;
+        const double cpu = cpuSeconds();
 
         report::Report report(designs::makeDesign(job.design));
         report.setDataSource(rows);
@@ -127,7 +140,8 @@ void run(const db::Connection& connection, const QString& folder)
         const double pdf = clock.nsecsElapsed() / 1e9;
 
         out() << QStringLiteral("%1  %2 rows  %3 pages  query %4 s  layout %5 s  pdf %6 s  "
-                                "layout and pdf %7 s  peak %8 MB  (%9 KiB)\n")
+                                "layout and pdf %7 s (processor %8 s)  rows in memory %9 MB  "
+                                "peak %10 MB  (%11 KiB)\n")
                      .arg(job.name, -7)
                      .arg(rows.recordCount())
                      .arg(pages)
@@ -135,7 +149,9 @@ void run(const db::Connection& connection, const QString& folder)
                      .arg(layout, 0, 'f', 2)
                      .arg(pdf, 0, 'f', 2)
                      .arg(layout + pdf, 0, 'f', 2)
-                     .arg(peakMegabytes(), 0, 'f', 0)
+                     .arg(cpuSeconds() - cpu, 0, 'f', 2)
+                     .arg(data, 0, 'f', 0)
+                     .arg(megabytes("VmHWM"), 0, 'f', 0)
                      .arg(QFileInfo(path).size() / 1024);
         out().flush();
     }

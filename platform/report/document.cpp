@@ -1,7 +1,9 @@
 #include "document.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextOption>
 #include <algorithm>
 #include <optional>
@@ -44,11 +46,54 @@ QString Document::text() const
 
 namespace {
 
+// The font being drawn with, its metrics, and its glyphs for texts that need no shaping.
+struct Face
+{
+    explicit Face(const QFont& font) : font(font), metrics(font), raw(QRawFont::fromFont(font)) {}
+    QFont font;
+    QFontMetricsF metrics;
+    QRawFont raw;
+};
+
+// Latin text without marks is drawn glyph by glyph from the font's own table: it needs no
+// shaping, which is most of the cost of drawing a short text.
+bool isPlain(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x250 || c.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+void drawGlyphs(QPainter& painter, const Face& face, const QPointF& origin, const QString& text)
+{
+    const QList<quint32> glyphs = face.raw.glyphIndexesForString(text);
+    if (glyphs.contains(0)) { // a letter the font lacks: let the painter find another font
+        painter.drawText(origin, text);
+        return;
+    }
+    const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(advances.size());
+    QPointF pen;
+    for (const QPointF& advance : advances) {
+        positions << pen;
+        pen += advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(face.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(face.font.underline());
+    painter.drawGlyphRun(origin, run);
+}
+
 // Most texts are one short line that fits its place: those are drawn at their baseline
 // with the width measured when they were laid out, which keeps long reports quick to print.
-bool drawSimpleText(QPainter& painter, const QFontMetricsF& metrics, const Item& item,
-                    const QString& text)
+bool drawSimpleText(QPainter& painter, const Face& face, const Item& item, const QString& text)
 {
+    const QFontMetricsF& metrics = face.metrics;
     if (item.advance < 0 || item.rightToLeft || (item.flags & Qt::TextWordWrap))
         return false;
     const qreal width = item.advance;
@@ -62,14 +107,16 @@ bool drawSimpleText(QPainter& painter, const QFontMetricsF& metrics, const Item&
         y = item.rect.bottom() - metrics.descent();
     else if (!(item.flags & Qt::AlignTop))
         y = item.rect.center().y() - metrics.height() / 2 + metrics.ascent();
-    painter.drawText(QPointF(x, y), text);
+    if (isPlain(text))
+        drawGlyphs(painter, face, QPointF(x, y), text);
+    else
+        painter.drawText(QPointF(x, y), text);
     return true;
 }
 
-void drawText(QPainter& painter, const QFontMetricsF& metrics, const Item& item,
-              const QString& text)
+void drawText(QPainter& painter, const Face& face, const Item& item, const QString& text)
 {
-    if (drawSimpleText(painter, metrics, item, text))
+    if (drawSimpleText(painter, face, item, text))
         return;
     if (!item.rightToLeft) {
         painter.drawText(item.rect, item.flags, text);
@@ -91,8 +138,7 @@ void Document::paintPage(QPainter& painter, int page) const
         return;
     painter.save();
     // Pens and fonts change only when an item needs another: most items share them.
-    QFont currentFont;
-    std::optional<QFontMetricsF> metrics;
+    std::optional<Face> face;
     QRgb textColour = 0;
     bool textPenSet = false;
     for (const Item& item : pages[page].items) {
@@ -117,10 +163,9 @@ void Document::paintPage(QPainter& painter, int page) const
                 painter.drawImage(item.rect, pictures[item.picture]);
             break;
         case Item::Kind::Text: {
-            if (!metrics || !(item.font == currentFont)) {
-                currentFont = item.font;
-                metrics.emplace(currentFont);
-                painter.setFont(currentFont);
+            if (!face || !(item.font == face->font)) {
+                face.emplace(item.font);
+                painter.setFont(item.font);
             }
             if (!textPenSet || item.colour != textColour) {
                 textColour = item.colour;
@@ -134,7 +179,7 @@ void Document::paintPage(QPainter& painter, int page) const
                 text.replace(kPagesToken,
                              complete ? QString::number(pageCount()) : QStringLiteral("..."));
             }
-            drawText(painter, *metrics, item, text);
+            drawText(painter, *face, item, text);
             break;
         }
         }

@@ -39,7 +39,7 @@ QFont makeFont(const Style& style)
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(true);
+    font.setKerning(false);
     return font;
 }
 
@@ -64,15 +64,33 @@ QStringList urduFamilies()
     return families;
 }
 
+StyleFont::StyleFont(const QFont& font) : font(font), metrics(font)
+{
+    m_latin.fill(-1);
+}
+
+qreal StyleFont::width(const QString& text) const
+{
+    qreal total = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= m_latin.size())
+            return metrics.horizontalAdvance(text);
+        float& advance = m_latin[u];
+        if (advance < 0)
+            advance = float(metrics.horizontalAdvance(c));
+        total += advance;
+    }
+    return total;
+}
+
 const StyleFont& styleFont(const Style& style)
 {
     static QHash<quint64, std::shared_ptr<const StyleFont>> cache;
     const quint64 key = fontKey(style);
     auto found = cache.constFind(key);
     if (found == cache.constEnd()) {
-        const QFont font = makeFont(style);
-        found = cache.insert(
-            key, std::make_shared<const StyleFont>(StyleFont{font, QFontMetricsF(font)}));
+        found = cache.insert(key, std::make_shared<const StyleFont>(makeFont(style)));
     }
     return **found;
 }

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QStringList>
+#include <array>
 
 namespace report {
 
@@ -21,8 +22,17 @@ constexpr qreal kSmallestPoints = 6;
 // once and kept: rows repeat the same few styles thousands of times.
 struct StyleFont
 {
+    explicit StyleFont(const QFont& font);
+
+    // The width of one line of text. Latin text is summed from the widths of its letters,
+    // kept per font, which spares shaping it: report fonts do not kern.
+    qreal width(const QString& text) const;
+
     QFont font;
     QFontMetricsF metrics;
+
+private:
+    mutable std::array<float, 256> m_latin;
 };
 const StyleFont& styleFont(const Style& style);
 QFont fontFor(const Style& style);

@@ -353,7 +353,7 @@ Fit measure(const Style& style, const QRectF& rect, const QString& text)
     fit.font = face.font;
     const qreal slack = 0.5; // a twentieth of a point: rounding, not a visible overflow
     if (!style.wrap && !text.contains(QLatin1Char('\n'))) {
-        const qreal width = face.metrics.horizontalAdvance(text);
+        const qreal width = face.width(text);
         fit.fits = width <= rect.width() + slack;
         fit.advance = fit.fits && !style.urdu ? width : -1;
         fit.height = face.metrics.height();
