@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <optional>
@@ -89,6 +91,77 @@ void drawGlyphs(QPainter& painter, const Face& face, const QPointF& origin, cons
     painter.drawGlyphRun(origin, run);
 }
 
+// Urdu is drawn as the outlines of its shaped letters, with the same words over them as
+// invisible text in the font's plain letter forms: the joined Nastaliq forms have no
+// letters of their own in a PDF file, the plain forms do, so the PDF can be searched and
+// copied from.
+void drawRightToLeft(QPainter& painter, const Item& item, const QString& text)
+{
+    QTextOption option(Qt::Alignment(item.flags) & Qt::AlignHorizontal_Mask);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode((item.flags & Qt::TextWordWrap) ? QTextOption::WordWrap
+                                                       : QTextOption::NoWrap);
+    QTextLayout layout(text, item.font);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(item.rect.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+
+    QPointF origin = item.rect.topLeft();
+    if (item.flags & Qt::AlignBottom)
+        origin.ry() = item.rect.bottom() - height;
+    else if (!(item.flags & Qt::AlignTop))
+        origin.ry() = item.rect.center().y() - height / 2;
+
+    painter.save();
+    if (!(item.flags & Qt::TextDontClip))
+        painter.setClipRect(item.rect, Qt::IntersectClip);
+    QPainterPath outlines;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (int i = 0; i < glyphs.size(); ++i)
+            outlines.addPath(run.rawFont().pathForGlyph(glyphs[i]).translated(positions[i]));
+    }
+    painter.fillPath(outlines.translated(origin), QColor::fromRgba(item.colour));
+
+    // The words, one line at a time, from the right end of each drawn line leftwards, with
+    // a clear gap between words so that a reader of the file sees where each one ends.
+    const QRawFont plain = QRawFont::fromFont(item.font);
+    const qreal gap = item.font.pixelSize() * 0.4;
+    painter.setPen(QColor(0, 0, 0, 0));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QString words = text.mid(line.textStart(), line.textLength());
+        const QList<quint32> glyphs = plain.glyphIndexesForString(words);
+        const QList<QPointF> advances = plain.advancesForGlyphIndexes(glyphs);
+        QList<quint32> letters;
+        QList<QPointF> positions;
+        qreal x = line.naturalTextRect().right();
+        for (int g = 0; g < glyphs.size() && g < words.size(); ++g) {
+            if (words.at(g).isSpace()) {
+                x -= qMax(advances[g].x(), gap);
+                continue;
+            }
+            x -= advances[g].x();
+            letters << glyphs[g];
+            positions << QPointF(x, 0);
+        }
+        QGlyphRun run;
+        run.setRawFont(plain);
+        run.setGlyphIndexes(letters);
+        run.setPositions(positions);
+        painter.drawGlyphRun(origin + QPointF(0, line.y() + line.ascent()), run);
+    }
+    painter.restore();
+}
+
 // Most texts are one short line that fits its place: those are drawn at their baseline
 // with the width measured when they were laid out, which keeps long reports quick to print.
 bool drawSimpleText(QPainter& painter, const Face& face, const Item& item, const QString& text)
@@ -122,12 +195,7 @@ void drawText(QPainter& painter, const Face& face, const Item& item, const QStri
         painter.drawText(item.rect, item.flags, text);
         return;
     }
-    QTextOption option(Qt::Alignment(item.flags) &
-                       (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
-    option.setTextDirection(Qt::RightToLeft);
-    option.setWrapMode((item.flags & Qt::TextWordWrap) ? QTextOption::WordWrap
-                                                       : QTextOption::NoWrap);
-    painter.drawText(item.rect, text, option);
+    drawRightToLeft(painter, item, text);
 }
 
 } // namespace
