@@ -68,29 +68,6 @@ bool isPlain(const QString& text)
     return true;
 }
 
-void drawGlyphs(QPainter& painter, const Face& face, const QPointF& origin, const QString& text)
-{
-    const QList<quint32> glyphs = face.raw.glyphIndexesForString(text);
-    if (glyphs.contains(0)) { // a letter the font lacks: let the painter find another font
-        painter.drawText(origin, text);
-        return;
-    }
-    const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions;
-    positions.reserve(advances.size());
-    QPointF pen;
-    for (const QPointF& advance : advances) {
-        positions << pen;
-        pen += advance;
-    }
-    QGlyphRun run;
-    run.setRawFont(face.raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    run.setUnderline(face.font.underline());
-    painter.drawGlyphRun(origin, run);
-}
-
 // Urdu is drawn as the outlines of its shaped letters, with the same words over them as
 // invisible text in the font's plain letter forms: the joined Nastaliq forms have no
 // letters of their own in a PDF file, the plain forms do, so the PDF can be searched and
@@ -162,35 +139,82 @@ void drawRightToLeft(QPainter& painter, const Item& item, const QString& text)
     painter.restore();
 }
 
-// Most texts are one short line that fits its place: those are drawn at their baseline
-// with the width measured when they were laid out, which keeps long reports quick to print.
-bool drawSimpleText(QPainter& painter, const Face& face, const Item& item, const QString& text)
+// Where a one-line text that fits its place starts: its baseline at the left end.
+QPointF textOrigin(const QFontMetricsF& metrics, const Item& item)
 {
-    const QFontMetricsF& metrics = face.metrics;
-    if (item.advance < 0 || item.rightToLeft || (item.flags & Qt::TextWordWrap))
-        return false;
-    const qreal width = item.advance;
     qreal x = item.rect.left();
     if (item.flags & Qt::AlignRight)
-        x = item.rect.right() - width;
+        x = item.rect.right() - item.advance;
     else if (item.flags & Qt::AlignHCenter)
-        x = item.rect.center().x() - width / 2;
+        x = item.rect.center().x() - item.advance / 2;
     qreal y = item.rect.top() + metrics.ascent();
     if (item.flags & Qt::AlignBottom)
         y = item.rect.bottom() - metrics.descent();
     else if (!(item.flags & Qt::AlignTop))
         y = item.rect.center().y() - metrics.height() / 2 + metrics.ascent();
-    if (isPlain(text))
-        drawGlyphs(painter, face, QPointF(x, y), text);
-    else
-        painter.drawText(QPointF(x, y), text);
-    return true;
+    return QPointF(x, y);
 }
+
+// Most texts are one short line of plain letters that fits its place: they are placed at
+// the width measured when they were laid out, glyph by glyph from the font's own table
+// (they need no shaping), and the texts of one line in one font and colour go out as one
+// run of glyphs. A row of a list is then one text of the PDF file instead of one per cell,
+// which keeps long reports quick to print.
+class GlyphBatch
+{
+public:
+    // False for a text that must be drawn on its own.
+    bool add(QPainter& painter, const Face& face, const Item& item, const QString& text)
+    {
+        if (item.advance < 0 || item.rightToLeft || (item.flags & Qt::TextWordWrap) ||
+            !isPlain(text))
+            return false;
+        const QList<quint32> glyphs = face.raw.glyphIndexesForString(text);
+        if (glyphs.contains(0)) // a letter the font lacks: the painter finds another font
+            return false;
+        QPointF pen = textOrigin(face.metrics, item);
+        if (!m_glyphs.isEmpty() && pen.y() != m_baseline)
+            flush(painter);
+        m_raw = face.raw;
+        m_underline = face.font.underline();
+        m_baseline = pen.y();
+        const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(glyphs);
+        for (int i = 0; i < glyphs.size(); ++i) {
+            m_glyphs << glyphs[i];
+            m_positions << pen;
+            pen += advances[i];
+        }
+        return true;
+    }
+
+    void flush(QPainter& painter)
+    {
+        if (m_glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setGlyphIndexes(m_glyphs);
+        run.setPositions(m_positions);
+        run.setUnderline(m_underline);
+        painter.drawGlyphRun(QPointF(), run);
+        m_glyphs.clear();
+        m_positions.clear();
+    }
+
+private:
+    QRawFont m_raw;
+    bool m_underline = false;
+    qreal m_baseline = 0;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
+};
 
 void drawText(QPainter& painter, const Face& face, const Item& item, const QString& text)
 {
-    if (drawSimpleText(painter, face, item, text))
+    if (item.advance >= 0 && !item.rightToLeft) {
+        painter.drawText(textOrigin(face.metrics, item), text);
         return;
+    }
     if (!item.rightToLeft) {
         painter.drawText(item.rect, item.flags, text);
         return;
@@ -209,7 +233,10 @@ void Document::paintPage(QPainter& painter, int page) const
     std::optional<Face> face;
     QRgb textColour = 0;
     bool textPenSet = false;
+    GlyphBatch batch;
     for (const Item& item : pages[page].items) {
+        if (item.kind != Item::Kind::Text)
+            batch.flush(painter);
         switch (item.kind) {
         case Item::Kind::Fill:
             painter.fillRect(item.rect, QColor::fromRgba(item.colour));
@@ -232,10 +259,12 @@ void Document::paintPage(QPainter& painter, int page) const
             break;
         case Item::Kind::Text: {
             if (!face || !(item.font == face->font)) {
+                batch.flush(painter);
                 face.emplace(item.font);
                 painter.setFont(item.font);
             }
             if (!textPenSet || item.colour != textColour) {
+                batch.flush(painter);
                 textColour = item.colour;
                 textPenSet = true;
                 painter.setPen(QColor::fromRgba(textColour));
@@ -247,11 +276,15 @@ void Document::paintPage(QPainter& painter, int page) const
                 text.replace(kPagesToken,
                              complete ? QString::number(pageCount()) : QStringLiteral("..."));
             }
-            drawText(painter, *face, item, text);
+            if (!batch.add(painter, *face, item, text)) {
+                batch.flush(painter);
+                drawText(painter, *face, item, text);
+            }
             break;
         }
         }
     }
+    batch.flush(painter);
     painter.restore();
 }
 
