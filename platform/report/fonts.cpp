@@ -39,7 +39,7 @@ QFont makeFont(const Style& style)
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(false);
+    font.setKerning(style.urdu);
     return font;
 }
 
