@@ -133,7 +133,8 @@ void run(const db::Connection& connection, const QString& folder)
         report.setFormula(3, QStringLiteral("Near General Hospital, Lahore"));
         const QString path = QDir(folder).filePath(job.name + QStringLiteral(".pdf"));
         clock.restart();
-        const int pages = report.render().pageCount();
+        const report::Document& document = report.document();
+        const int pages = document.pageCount();
         const double layout = clock.nsecsElapsed() / 1e9;
         clock.restart();
         report.writePdf(path);
@@ -141,7 +142,7 @@ void run(const db::Connection& connection, const QString& folder)
 
         out() << QStringLiteral("%1  %2 rows  %3 pages  query %4 s  layout %5 s  pdf %6 s  "
                                 "layout and pdf %7 s (processor %8 s)  rows in memory %9 MB  "
-                                "peak %10 MB  (%11 KiB)\n")
+                                "peak %10 MB  (%11 KiB)  %12 fields cut off\n")
                      .arg(job.name, -7)
                      .arg(rows.recordCount())
                      .arg(pages)
@@ -152,7 +153,8 @@ void run(const db::Connection& connection, const QString& folder)
                      .arg(cpuSeconds() - cpu, 0, 'f', 2)
                      .arg(data, 0, 'f', 0)
                      .arg(megabytes("VmHWM"), 0, 'f', 0)
-                     .arg(QFileInfo(path).size() / 1024);
+                     .arg(QFileInfo(path).size() / 1024)
+                     .arg(document.clipped.size());
         out().flush();
     }
 }
@@ -176,6 +178,7 @@ int main(int argc, char** argv)
     try {
         QTemporaryDir dir;
         const QString folder = p.isSet("keep") ? p.value("keep") : dir.path();
+        QDir().mkpath(folder);
         if (!p.positionalArguments().isEmpty()) {
             run(db::Connection::open(p.positionalArguments().first()), folder);
             return 0;

@@ -143,12 +143,12 @@ void Viewer::viewReport()
 
 void Viewer::layOutMore()
 {
-    if (!m_layout || m_layout->finished())
+    if (!m_layout)
         return;
     const std::shared_ptr<Layout> layout = m_layout;
     QElapsedTimer clock;
     clock.start();
-    bool done = false;
+    bool done = layout->finished(); // a print or an export may have finished it meanwhile
     while (!done && clock.elapsed() < kSliceMs)
         done = layout->advance(kRowsPerStep);
     if (layout != m_layout) // another report was shown meanwhile

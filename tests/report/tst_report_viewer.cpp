@@ -136,8 +136,17 @@ private Q_SLOTS:
         QCOMPARE(laidOut, 400); // the report kept the viewer's pages
     }
 
-    void lastPageWaitsForTheWholeLayout()
+    void whatNeedsEveryPageFinishesTheLayout_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("onLastPage");
+        QTest::newRow("last page") << "last page" << true;
+        QTest::newRow("PDF written meanwhile") << "pdf" << false;
+    }
+    void whatNeedsEveryPageFinishesTheLayout()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, onLastPage);
         fixture::Rows data;
         int laidOut = 0;
         report::Viewer viewer;
@@ -146,10 +155,18 @@ private Q_SLOTS:
         viewer.setReportSource(report);
         viewer.viewReport();
         QVERIFY(!viewer.isComplete());
-        QTest::mouseClick(viewer.findChild<QToolButton*>("cmd_LastPage"), Qt::LeftButton);
+        QTemporaryDir dir;
+        if (action == "last page")
+            QTest::mouseClick(viewer.findChild<QToolButton*>("cmd_LastPage"), Qt::LeftButton);
+        else
+            QVERIFY(report->writePdf(dir.filePath("r.pdf")));
         QVERIFY(viewer.isComplete());
-        QCOMPARE(viewer.currentPage(), viewer.pageCount());
+        QCOMPARE(laidOut, 300);
         QVERIFY(viewer.document().lines().contains("line 300"));
+        const int pages = viewer.pageCount();
+        QCOMPARE(viewer.currentPage(), onLastPage ? pages : 1);
+        QTRY_COMPARE(viewer.findChild<QLabel*>("lbl_Page")->text(),
+                     QStringLiteral("Page %1 of %2").arg(viewer.currentPage()).arg(pages));
     }
 
     // The preview, the PDF file and the print are drawn from the one layout: the same numbers
