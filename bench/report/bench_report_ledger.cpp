@@ -58,15 +58,14 @@ int main(int argc, char** argv)
     ledger.setFormula(5, QStringLiteral("Product Name : Brufen 400mg"));
     const QString path = dir.filePath(QStringLiteral("ledger.pdf"));
 
-    // Laying out and writing the file, as a print to PDF does.
+    // Laying out and writing the file, as a print to PDF does. The report is laid out once:
+    // the PDF is drawn from the pages of that layout.
     QElapsedTimer timer;
     timer.start();
+    const report::Document& document = ledger.document();
+    const qint64 laidOut = timer.elapsed();
     ledger.writePdf(path);
     const double seconds = timer.elapsed() / 1000.0;
-
-    timer.restart();
-    const report::Document document = ledger.render();
-    const qint64 laidOut = timer.elapsed();
 
     out << "Product ledger, " << kLines << " lines, " << document.pageCount() << " pages, "
         << QFileInfo(path).size() / 1024 << " KiB PDF\n";

@@ -30,18 +30,21 @@ Element& Element::underline(bool on)
 
 Element& Element::left()
 {
+    style.alignSet = true;
     style.align = (style.align & Qt::AlignVertical_Mask) | Qt::AlignLeft;
     return *this;
 }
 
 Element& Element::right()
 {
+    style.alignSet = true;
     style.align = (style.align & Qt::AlignVertical_Mask) | Qt::AlignRight;
     return *this;
 }
 
 Element& Element::center()
 {
+    style.alignSet = true;
     style.align = (style.align & Qt::AlignVertical_Mask) | Qt::AlignHCenter;
     return *this;
 }
@@ -57,7 +60,7 @@ Element& Element::urdu()
     style.urdu = true;
     // Urdu reads from the right: unless a design says otherwise it sits on the right edge.
     if ((style.align & Qt::AlignHorizontal_Mask) == Qt::AlignLeft)
-        right();
+        style.align = (style.align & Qt::AlignVertical_Mask) | Qt::AlignRight;
     return *this;
 }
 
@@ -104,7 +107,7 @@ Element& Element::number(int decimals, bool thousands)
     format.decimals = decimals;
     format.thousands = thousands;
     if ((style.align & Qt::AlignHorizontal_Mask) == Qt::AlignLeft)
-        right();
+        style.align = (style.align & Qt::AlignVertical_Mask) | Qt::AlignRight;
     return *this;
 }
 
@@ -289,14 +292,28 @@ Section& Section::pageBreakBefore()
     return *this;
 }
 
+namespace {
+
+// The name of the next section of an area: the first bears the area's name, the others a
+// letter after it ("Details", "Details b", ...).
+Section& addSection(std::deque<Section>& area, const QString& areaName)
+{
+    const int index = int(area.size());
+    Section& section = area.emplace_back();
+    section.name = index == 0 ? areaName : areaName + QLatin1Char(' ') + QChar(u'a' + index % 26);
+    return section;
+}
+
+} // namespace
+
 Section& Group::header()
 {
-    return headers.emplace_back();
+    return addSection(headers, QStringLiteral("Group Header %1").arg(number));
 }
 
 Section& Group::footer()
 {
-    return footers.emplace_back();
+    return addSection(footers, QStringLiteral("Group Footer %1").arg(number));
 }
 
 Design::Design(const QString& name) : m_name(name) {}
@@ -323,33 +340,34 @@ qreal Design::bodyWidth() const
 
 Section& Design::reportHeader()
 {
-    return m_reportHeaders.emplace_back();
+    return addSection(m_reportHeaders, QStringLiteral("Report Header"));
 }
 
 Section& Design::pageHeader()
 {
-    return m_pageHeaders.emplace_back();
+    return addSection(m_pageHeaders, QStringLiteral("Page Header"));
 }
 
 Section& Design::detail()
 {
-    return m_details.emplace_back();
+    return addSection(m_details, QStringLiteral("Details"));
 }
 
 Section& Design::pageFooter()
 {
-    return m_pageFooters.emplace_back();
+    return addSection(m_pageFooters, QStringLiteral("Page Footer"));
 }
 
 Section& Design::reportFooter()
 {
-    return m_reportFooters.emplace_back();
+    return addSection(m_reportFooters, QStringLiteral("Report Footer"));
 }
 
 Group& Design::group(const QString& field)
 {
     Group& group = m_groups.emplace_back();
     group.field = field;
+    group.number = int(m_groups.size());
     return group;
 }
 

@@ -59,6 +59,7 @@ struct Style
     bool wrap = false;           // several lines inside the element's width
     bool grow = false;           // the element (and its section) grows to show every line
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    bool alignSet = false; // the design chose the side: Urdu text does not move to the right
     QColor color = Qt::black;
     QColor fill;        // background; invalid means none
     bool frame = false; // a thin box around the element
@@ -132,6 +133,7 @@ struct Element
 // footers, details. An area may hold several sections, printed one under the other.
 struct Section
 {
+    QString name;     // "Details", "Group Header 1", a second one "Details b", ...
     qreal height = 6; // millimetres; grows with elements that grow and with sub-reports
     Condition visible;
     bool newPageBefore = false;
@@ -159,7 +161,8 @@ struct Section
 
 struct Group
 {
-    QString field; // rows with the same value (case-blind) form one group
+    QString field;  // rows with the same value (case-blind) form one group
+    int number = 1; // 1 for the outermost group
     std::deque<Section> headers;
     std::deque<Section> footers;
     bool repeatHeader = false; // print the header again on each page the group spans

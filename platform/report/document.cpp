@@ -1,7 +1,11 @@
 #include "document.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <optional>
@@ -44,28 +48,178 @@ QString Document::text() const
 
 namespace {
 
-// Most texts are one short line that fits its place: those are drawn at their baseline
-// without laying the text out again, which keeps long reports quick to print.
-bool drawSimpleText(QPainter& painter, const QFontMetricsF& metrics, const Item& item)
+// The font being drawn with, its metrics, and its glyphs for texts that need no shaping.
+struct Face
 {
-    if (item.rightToLeft || (item.flags & Qt::TextWordWrap) ||
-        item.text.contains(QLatin1Char('\n')))
-        return false;
-    const qreal width = metrics.horizontalAdvance(item.text);
-    if (width > item.rect.width())
-        return false;
+    explicit Face(const QFont& font) : font(font), metrics(font), raw(QRawFont::fromFont(font)) {}
+    QFont font;
+    QFontMetricsF metrics;
+    QRawFont raw;
+};
+
+// Latin text without marks is drawn glyph by glyph from the font's own table: it needs no
+// shaping, which is most of the cost of drawing a short text.
+bool isPlain(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x250 || c.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+// Urdu is drawn as the outlines of its shaped letters, with the same words over them as
+// invisible text in the font's plain letter forms: the joined Nastaliq forms have no
+// letters of their own in a PDF file, the plain forms do, so the PDF can be searched and
+// copied from.
+void drawRightToLeft(QPainter& painter, const Item& item, const QString& text)
+{
+    QTextOption option(Qt::Alignment(item.flags) & Qt::AlignHorizontal_Mask);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode((item.flags & Qt::TextWordWrap) ? QTextOption::WordWrap
+                                                       : QTextOption::NoWrap);
+    QTextLayout layout(text, item.font);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(item.rect.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+
+    QPointF origin = item.rect.topLeft();
+    if (item.flags & Qt::AlignBottom)
+        origin.ry() = item.rect.bottom() - height;
+    else if (!(item.flags & Qt::AlignTop))
+        origin.ry() = item.rect.center().y() - height / 2;
+
+    painter.save();
+    if (!(item.flags & Qt::TextDontClip))
+        painter.setClipRect(item.rect, Qt::IntersectClip);
+    QPainterPath outlines;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (int i = 0; i < glyphs.size(); ++i)
+            outlines.addPath(run.rawFont().pathForGlyph(glyphs[i]).translated(positions[i]));
+    }
+    painter.fillPath(outlines.translated(origin), QColor::fromRgba(item.colour));
+
+    // The words, one line at a time, from the right end of each drawn line leftwards, with
+    // a clear gap between words so that a reader of the file sees where each one ends.
+    const QRawFont plain = QRawFont::fromFont(item.font);
+    const qreal gap = item.font.pixelSize() * 0.4;
+    painter.setPen(QColor(0, 0, 0, 0));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QString words = text.mid(line.textStart(), line.textLength());
+        const QList<quint32> glyphs = plain.glyphIndexesForString(words);
+        const QList<QPointF> advances = plain.advancesForGlyphIndexes(glyphs);
+        QList<quint32> letters;
+        QList<QPointF> positions;
+        qreal x = line.naturalTextRect().right();
+        for (int g = 0; g < glyphs.size() && g < words.size(); ++g) {
+            if (words.at(g).isSpace()) {
+                x -= qMax(advances[g].x(), gap);
+                continue;
+            }
+            x -= advances[g].x();
+            letters << glyphs[g];
+            positions << QPointF(x, 0);
+        }
+        QGlyphRun run;
+        run.setRawFont(plain);
+        run.setGlyphIndexes(letters);
+        run.setPositions(positions);
+        painter.drawGlyphRun(origin + QPointF(0, line.y() + line.ascent()), run);
+    }
+    painter.restore();
+}
+
+// Where a one-line text that fits its place starts: its baseline at the left end.
+QPointF textOrigin(const QFontMetricsF& metrics, const Item& item)
+{
     qreal x = item.rect.left();
     if (item.flags & Qt::AlignRight)
-        x = item.rect.right() - width;
+        x = item.rect.right() - item.advance;
     else if (item.flags & Qt::AlignHCenter)
-        x = item.rect.center().x() - width / 2;
+        x = item.rect.center().x() - item.advance / 2;
     qreal y = item.rect.top() + metrics.ascent();
     if (item.flags & Qt::AlignBottom)
         y = item.rect.bottom() - metrics.descent();
     else if (!(item.flags & Qt::AlignTop))
         y = item.rect.center().y() - metrics.height() / 2 + metrics.ascent();
-    painter.drawText(QPointF(x, y), item.text);
-    return true;
+    return QPointF(x, y);
+}
+
+// Most texts are one short line of plain letters that fits its place: they are placed at
+// the width measured when they were laid out, glyph by glyph from the font's own table
+// (they need no shaping), and the texts of one line in one font and colour go out as one
+// run of glyphs. A row of a list is then one text of the PDF file instead of one per cell,
+// which keeps long reports quick to print.
+class GlyphBatch
+{
+public:
+    // False for a text that must be drawn on its own.
+    bool add(QPainter& painter, const Face& face, const Item& item, const QString& text)
+    {
+        if (item.advance < 0 || item.rightToLeft || (item.flags & Qt::TextWordWrap) ||
+            !isPlain(text))
+            return false;
+        const QList<quint32> glyphs = face.raw.glyphIndexesForString(text);
+        if (glyphs.contains(0)) // a letter the font lacks: the painter finds another font
+            return false;
+        QPointF pen = textOrigin(face.metrics, item);
+        if (!m_glyphs.isEmpty() && pen.y() != m_baseline)
+            flush(painter);
+        m_raw = face.raw;
+        m_underline = face.font.underline();
+        m_baseline = pen.y();
+        const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(glyphs);
+        for (int i = 0; i < glyphs.size(); ++i) {
+            m_glyphs << glyphs[i];
+            m_positions << pen;
+            pen += advances[i];
+        }
+        return true;
+    }
+
+    void flush(QPainter& painter)
+    {
+        if (m_glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setGlyphIndexes(m_glyphs);
+        run.setPositions(m_positions);
+        run.setUnderline(m_underline);
+        painter.drawGlyphRun(QPointF(), run);
+        m_glyphs.clear();
+        m_positions.clear();
+    }
+
+private:
+    QRawFont m_raw;
+    bool m_underline = false;
+    qreal m_baseline = 0;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
+};
+
+void drawText(QPainter& painter, const Face& face, const Item& item, const QString& text)
+{
+    if (item.advance >= 0 && !item.rightToLeft) {
+        painter.drawText(textOrigin(face.metrics, item), text);
+        return;
+    }
+    if (!item.rightToLeft) {
+        painter.drawText(item.rect, item.flags, text);
+        return;
+    }
+    drawRightToLeft(painter, item, text);
 }
 
 } // namespace
@@ -75,47 +229,62 @@ void Document::paintPage(QPainter& painter, int page) const
     if (page < 0 || page >= pages.size())
         return;
     painter.save();
-    QFont currentFont;
-    std::optional<QFontMetricsF> metrics;
+    // Pens and fonts change only when an item needs another: most items share them.
+    std::optional<Face> face;
+    QRgb textColour = 0;
+    bool textPenSet = false;
+    GlyphBatch batch;
     for (const Item& item : pages[page].items) {
+        if (item.kind != Item::Kind::Text)
+            batch.flush(painter);
         switch (item.kind) {
         case Item::Kind::Fill:
-            painter.fillRect(item.rect, item.colour);
+            painter.fillRect(item.rect, QColor::fromRgba(item.colour));
             break;
         case Item::Kind::Box:
-            painter.setPen(QPen(item.colour, item.penWidth));
+            painter.setPen(QPen(QColor::fromRgba(item.colour), item.penWidth));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(item.rect);
+            textPenSet = false;
             break;
         case Item::Kind::Line:
-            painter.setPen(QPen(item.colour, item.penWidth, Qt::SolidLine, Qt::FlatCap));
+            painter.setPen(
+                QPen(QColor::fromRgba(item.colour), item.penWidth, Qt::SolidLine, Qt::FlatCap));
             painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
+            textPenSet = false;
             break;
         case Item::Kind::Picture:
-            painter.drawImage(item.rect, item.image);
+            if (item.picture >= 0 && item.picture < pictures.size())
+                painter.drawImage(item.rect, pictures[item.picture]);
             break;
-        case Item::Kind::Text:
-            if (!metrics || !(item.font == currentFont)) {
-                currentFont = item.font;
-                metrics.emplace(currentFont);
-                painter.setFont(currentFont);
+        case Item::Kind::Text: {
+            if (!face || !(item.font == face->font)) {
+                batch.flush(painter);
+                face.emplace(item.font);
+                painter.setFont(item.font);
             }
-            painter.setPen(item.colour);
-            if (drawSimpleText(painter, *metrics, item)) {
-                break;
-            } else if (item.rightToLeft) {
-                QTextOption option(Qt::Alignment(item.flags) &
-                                   (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
-                option.setTextDirection(Qt::RightToLeft);
-                option.setWrapMode((item.flags & Qt::TextWordWrap) ? QTextOption::WordWrap
-                                                                   : QTextOption::NoWrap);
-                painter.drawText(item.rect, item.text, option);
-            } else {
-                painter.drawText(item.rect, item.flags, item.text);
+            if (!textPenSet || item.colour != textColour) {
+                batch.flush(painter);
+                textColour = item.colour;
+                textPenSet = true;
+                painter.setPen(QColor::fromRgba(textColour));
+            }
+            QString text = item.text;
+            if (text.contains(kPageToken)) {
+                // Until the last page is laid out the count is not known.
+                text.replace(kPageToken, QString::number(page + 1));
+                text.replace(kPagesToken,
+                             complete ? QString::number(pageCount()) : QStringLiteral("..."));
+            }
+            if (!batch.add(painter, *face, item, text)) {
+                batch.flush(painter);
+                drawText(painter, *face, item, text);
             }
             break;
         }
+        }
     }
+    batch.flush(painter);
     painter.restore();
 }
 

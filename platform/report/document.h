@@ -18,10 +18,12 @@ namespace report {
 constexpr qreal kUnitsPerInch = 720.0;
 constexpr qreal kUnitsPerMm = kUnitsPerInch / 25.4;
 
-// One drawn thing of a laid-out page.
+// One drawn thing of a laid-out page. A long report keeps hundreds of thousands of these,
+// so an item holds only what drawing it needs: fonts are shared by every item of one style,
+// equal texts share one string and pictures are kept once in their document.
 struct Item
 {
-    enum class Kind
+    enum class Kind : quint8
     {
         Text,
         Line,
@@ -30,14 +32,17 @@ struct Item
         Picture
     };
     Kind kind = Kind::Text;
+    bool rightToLeft = false;
+    int flags = 0; // Qt::AlignmentFlag | Qt::TextWordWrap
     QRectF rect;
     QString text;
     QFont font;
-    int flags = 0; // Qt::AlignmentFlag | Qt::TextWordWrap
-    bool rightToLeft = false;
-    QColor colour = Qt::black;
-    qreal penWidth = 0;
-    QImage image;
+    QRgb colour = qRgb(0, 0, 0);
+    float penWidth = 0;
+    // A text of one line that fits its place: its width, measured when it was laid out, so
+    // that it is drawn without being measured again. Below 0 for every other text.
+    float advance = -1;
+    int picture = -1; // a Picture: its index in the document's pictures
 };
 
 struct Page
@@ -48,11 +53,27 @@ struct Page
     QStringList lines() const;
 };
 
+// A field whose text did not fit its place even at the smallest size: it was drawn cut off.
+struct ClippedField
+{
+    QString design;  // the design, or the sub-report, that holds the field
+    QString section; // "Details", "Group Header 1", ...
+    QString field;   // the column, "Formula 2", "Sum of Quantity", ... or the fixed text
+    QString text;    // the whole text that should have shown
+    int page = 0;    // from 1
+};
+
 // A report laid out on pages: what the printer, the PDF file and the viewer all draw.
 struct Document
 {
     QSizeF pageSize; // units
     QVector<Page> pages;
+    QVector<QImage> pictures;
+    // Every field that was cut off, in the order of the pages.
+    QVector<ClippedField> clipped;
+    // False while the report is still being laid out: the last page may grow and the page
+    // count is not known yet.
+    bool complete = true;
 
     int pageCount() const { return int(pages.size()); }
     // Every text of every page in reading order, one entry per drawn text.
@@ -65,5 +86,10 @@ struct Document
     // One page as a picture at the given resolution, on white paper.
     QImage pageImage(int page, qreal dotsPerInch) const;
 };
+
+// Stand-ins for the page number and the page count in a text, filled in once every page is
+// known.
+inline const QString kPageToken = QStringLiteral("\uE000");
+inline const QString kPagesToken = QStringLiteral("\uE001");
 
 } // namespace report

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <memory>
 
 namespace report {
 
@@ -19,6 +20,29 @@ QStringList installed(const QStringList& wanted, const QString& lastResort)
     return found;
 }
 
+// What tells one style's font from another's: the size in hundredths of a point and the
+// face switches.
+quint64 fontKey(const Style& style)
+{
+    return quint64(qRound(style.size * 100)) << 4 | quint64(style.bold) << 3 |
+           quint64(style.italic) << 2 | quint64(style.underline) << 1 | quint64(style.urdu);
+}
+
+QFont makeFont(const Style& style)
+{
+    QFont font;
+    font.setFamilies(style.urdu ? urduFamilies() : latinFamilies());
+    // Urdu letters sit small in their line: one size up reads like the Latin text beside it.
+    const qreal points = style.urdu ? style.size + 2 : style.size;
+    font.setPixelSize(qMax(1, qRound(points * 10)));
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(style.urdu);
+    return font;
+}
+
 } // namespace
 
 QStringList latinFamilies()
@@ -33,40 +57,47 @@ QStringList latinFamilies()
 QStringList urduFamilies()
 {
     static const QStringList families =
-        installed({QStringLiteral("Nafees Nastaleeq"), QStringLiteral("Noto Nastaliq Urdu"),
-                   QStringLiteral("Jameel Noori Nastaleeq"), QStringLiteral("Nafees"),
-                   QStringLiteral("Nafees Web Naskh"), QStringLiteral("Noto Naskh Arabic"),
+        installed({QStringLiteral("Noto Nastaliq Urdu"), QStringLiteral("Nafees Web Naskh"),
+                   QStringLiteral("Nafees"), QStringLiteral("Noto Naskh Arabic"),
                    QStringLiteral("DejaVu Sans")},
                   QStringLiteral("Sans Serif"));
     return families;
 }
 
+StyleFont::StyleFont(const QFont& font) : font(font), metrics(font)
+{
+    m_latin.fill(-1);
+}
+
+qreal StyleFont::width(const QString& text) const
+{
+    qreal total = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= m_latin.size())
+            return metrics.horizontalAdvance(text);
+        float& advance = m_latin[u];
+        if (advance < 0)
+            advance = float(metrics.horizontalAdvance(c));
+        total += advance;
+    }
+    return total;
+}
+
+const StyleFont& styleFont(const Style& style)
+{
+    static QHash<quint64, std::shared_ptr<const StyleFont>> cache;
+    const quint64 key = fontKey(style);
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) {
+        found = cache.insert(key, std::make_shared<const StyleFont>(makeFont(style)));
+    }
+    return **found;
+}
+
 QFont fontFor(const Style& style)
 {
-    // Styles repeat on every row: keep each font once.
-    static QHash<QString, QFont> cache;
-    const QString key = QStringLiteral("%1|%2%3%4%5")
-                            .arg(style.size)
-                            .arg(style.bold)
-                            .arg(style.italic)
-                            .arg(style.underline)
-                            .arg(style.urdu);
-    auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return *found;
-
-    QFont font;
-    font.setFamilies(style.urdu ? urduFamilies() : latinFamilies());
-    // Urdu letters sit small in their line: one size up reads like the Latin text beside it.
-    const qreal points = style.urdu ? style.size + 2 : style.size;
-    font.setPixelSize(qMax(1, qRound(points * 10)));
-    font.setBold(style.bold);
-    font.setItalic(style.italic);
-    font.setUnderline(style.underline);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(true);
-    cache.insert(key, font);
-    return font;
+    return styleFont(style).font;
 }
 
 } // namespace report

@@ -3,17 +3,38 @@
 #include "design.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QStringList>
+#include <array>
 
 namespace report {
 
 // The font families that report texts use, best first, keeping only installed ones. Urdu
-// prefers a Nastaliq face, then a Naskh face, then any font that has Arabic letters.
+// prefers the Nastaliq face, then a Naskh face, then any font that has Arabic letters.
 QStringList latinFamilies();
 QStringList urduFamilies();
 
-// The font of a style in layout units (a pixel is a tenth of a point), without hinting so
-// that measuring and drawing agree on every device.
+// The smallest size, in points, to which a text that does not fit its place is shrunk.
+constexpr qreal kSmallestPoints = 6;
+
+// A style's font in layout units (a pixel is a tenth of a point), without hinting so that
+// measuring and drawing agree on every device, with its metrics. Each style's font is made
+// once and kept: rows repeat the same few styles thousands of times.
+struct StyleFont
+{
+    explicit StyleFont(const QFont& font);
+
+    // The width of one line of text. Latin text is summed from the widths of its letters,
+    // kept per font, which spares shaping it: report fonts do not kern.
+    qreal width(const QString& text) const;
+
+    QFont font;
+    QFontMetricsF metrics;
+
+private:
+    mutable std::array<float, 256> m_latin;
+};
+const StyleFont& styleFont(const Style& style);
 QFont fontFor(const Style& style);
 
 } // namespace report

@@ -9,15 +9,13 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
+#include <limits>
 
 namespace report {
 
 namespace {
-
-// Stand-ins for the page number and count, filled in once every page is known.
-const QString kPageToken = QStringLiteral("\uE000");
-const QString kPagesToken = QStringLiteral("\uE001");
 
 qreal units(qreal millimetres)
 {
@@ -35,6 +33,31 @@ struct Band
     qreal height = 0;
     QVector<Item> items;
     bool newPageBefore = false;
+    bool keepWithNext = false; // a group header: never alone at the foot of a page
+    QVector<ClippedField> clipped;
+};
+
+// What every run of one layout adds to: the document, and the texts already used, so that
+// equal texts of many rows share one string.
+struct Output
+{
+    explicit Output(const QSizeF& pageSize)
+    {
+        document.pageSize = pageSize;
+        document.complete = false;
+    }
+
+    Document document;
+    QSet<QString> texts;
+    QHash<const Element*, int> fixedPictures; // a design's own picture, decoded once
+
+    QString shared(const QString& text)
+    {
+        auto found = texts.constFind(text);
+        if (found == texts.constEnd())
+            found = texts.insert(text);
+        return *found;
+    }
 };
 
 // The rows a report shows: the bound rows, or for a linked sub-report those that match.
@@ -175,14 +198,18 @@ class Sink;
 class Run : public Context
 {
 public:
-    Run(const Report& report, Rows rows, const Run* parent)
+    Run(const Report& report, Rows rows, const Run* parent, Output& out)
         : m_report(report), m_design(report.design()), m_rows(std::move(rows)), m_parent(parent),
-          m_levels(int(m_design.groups().size()) + 1)
+          m_out(out), m_levels(int(m_design.groups().size()) + 1)
     {
         m_row = m_rows.size() > 0 ? 0 : -1;
     }
 
+    // The whole run at once; or its start, each row and its end, one call at a time.
     void flow(Sink& sink);
+    void start(Sink& sink);
+    void addRow(Sink& sink, int row);
+    void end(Sink& sink);
     Band band(const Section& section, qreal left);
     QVector<Band> bands(const std::deque<Section>& sections, qreal left)
     {
@@ -244,11 +271,14 @@ private:
     // Each returns the bottom of what it placed.
     qreal addElement(const Element& element, qreal left, qreal shift, Band& band);
     qreal addText(const Element& element, const QRectF& rect, const QString& text, Band& band);
+    int pictureOf(const Element& element) const;
 
     const Report& m_report;
     const Design& m_design;
     Rows m_rows;
     const Run* m_parent;
+    Output& m_out;
+    const Section* m_section = nullptr; // the section being laid out
     int m_row = -1;
     int m_counted = -1;
     mutable QVector<Level> m_levels;
@@ -307,49 +337,146 @@ QString Run::textOf(const Element& element) const
     }
 }
 
+// How a text is set in its place: the font it is drawn in and what that takes.
+struct Fit
+{
+    QFont font;
+    bool fits = true;
+    qreal advance = -1; // one line that fits: its width
+    qreal height = 0;   // the height of its lines
+};
+
+Fit measure(const Style& style, const QRectF& rect, const QString& text)
+{
+    const StyleFont& face = styleFont(style);
+    Fit fit;
+    fit.font = face.font;
+    const qreal slack = 0.5; // a twentieth of a point: rounding, not a visible overflow
+    if (!style.wrap && !text.contains(QLatin1Char('\n'))) {
+        const qreal width = face.width(text);
+        fit.fits = width <= rect.width() + slack;
+        fit.advance = fit.fits && !style.urdu ? width : -1;
+        fit.height = face.metrics.height();
+        return fit;
+    }
+    const int flags = int(style.align) | (style.wrap ? Qt::TextWordWrap : 0);
+    const QRectF needed = face.metrics.boundingRect(QRectF(0, 0, rect.width(), 1e6), flags, text);
+    fit.height = needed.height();
+    fit.fits = needed.width() <= rect.width() + slack &&
+               (style.grow || needed.height() <= rect.height() + slack);
+    return fit;
+}
+
+// A text that does not fit its place shrinks, half a point at a time, down to the smallest
+// size; a text that may grow wraps first and shrinks only for a word wider than its place.
+Fit fitText(Style style, const QRectF& rect, const QString& text)
+{
+    Fit fit = measure(style, rect, text);
+    while (!fit.fits && style.size > kSmallestPoints) {
+        style.size = qMax(kSmallestPoints, style.size - 0.5);
+        fit = measure(style, rect, text);
+    }
+    return fit;
+}
+
+// The name by which a clipped field is reported.
+QString fieldName(const Element& element)
+{
+    switch (element.kind) {
+    case Element::Kind::Field:
+        return element.text;
+    case Element::Kind::Formula:
+        return QStringLiteral("Formula %1").arg(element.position);
+    case Element::Kind::Sum:
+        return QStringLiteral("Sum of %1").arg(element.text);
+    case Element::Kind::Count:
+        return QStringLiteral("Count");
+    case Element::Kind::Calc:
+        return QStringLiteral("Calculation");
+    case Element::Kind::Title:
+        return QStringLiteral("Title");
+    case Element::Kind::PageNumber:
+        return QStringLiteral("Page Number");
+    case Element::Kind::PrintDate:
+        return QStringLiteral("Print Date");
+    default:
+        return element.text;
+    }
+}
+
 qreal Run::addText(const Element& element, const QRectF& rect, const QString& text, Band& band)
 {
     Style style = element.style;
-    if (style.urduWhenArabic && hasArabicScript(text)) {
+    // Arabic-script text is Urdu: its face, read from the right, and on the right edge of
+    // its place unless the design put it elsewhere.
+    if (hasArabicScript(text)) {
         style.urdu = true;
-        if ((style.align & Qt::AlignHorizontal_Mask) == Qt::AlignLeft)
+        if (!style.alignSet && (style.align & Qt::AlignHorizontal_Mask) == Qt::AlignLeft)
             style.align = (style.align & Qt::AlignVertical_Mask) | Qt::AlignRight;
     }
+    // A little air inside framed or filled cells.
+    const bool padded = style.frame || style.fill.isValid();
+    const QRectF inner = padded ? rect.adjusted(units(1), 0, -units(1), 0) : rect;
+    const Fit fit = text.isEmpty() ? Fit{} : fitText(style, inner, text);
+
     Item item;
     item.kind = Item::Kind::Text;
     item.rect = rect;
-    item.text = text;
-    item.font = fontFor(style);
+    item.text = m_out.shared(text);
+    item.font = fit.font;
     item.flags = int(style.align) | (style.wrap ? Qt::TextWordWrap : 0);
+    // A text that fits may draw its tall letters (Nastaliq) above and below its place.
+    if (fit.fits)
+        item.flags |= Qt::TextDontClip;
     item.rightToLeft = style.urdu;
-    item.colour = style.color;
-    if (style.grow && !text.isEmpty()) {
-        const QFontMetricsF metrics(item.font);
-        const QRectF needed =
-            metrics.boundingRect(QRectF(0, 0, rect.width(), 1e6), item.flags, text);
-        item.rect.setHeight(qMax(rect.height(), needed.height() + 2));
+    item.colour = style.color.rgba();
+    item.advance = float(fit.advance);
+    if (style.grow && !text.isEmpty())
+        item.rect.setHeight(qMax(rect.height(), fit.height + 2));
+    if (!fit.fits) {
+        band.clipped << ClippedField{m_design.name(), m_section ? m_section->name : QString(),
+                                     fieldName(element), text, 0};
     }
     if (style.fill.isValid()) {
         Item fill;
         fill.kind = Item::Kind::Fill;
         fill.rect = item.rect;
-        fill.colour = style.fill;
+        fill.colour = style.fill.rgba();
         band.items << fill;
     }
     if (style.frame) {
         Item box;
         box.kind = Item::Kind::Box;
         box.rect = item.rect;
-        box.penWidth = units(element.penWidth);
+        box.penWidth = float(units(element.penWidth));
         band.items << box;
     }
     const qreal bottom = item.rect.bottom();
-    // A little air inside framed or filled cells.
-    if (style.frame || style.fill.isValid())
+    if (padded)
         item.rect.adjust(units(1), 0, -units(1), 0);
     if (!text.isEmpty())
         band.items << item;
     return bottom;
+}
+
+int Run::pictureOf(const Element& element) const
+{
+    const bool fixed = element.text.isEmpty();
+    if (fixed) {
+        auto found = m_out.fixedPictures.constFind(&element);
+        if (found != m_out.fixedPictures.constEnd())
+            return *found;
+    }
+    const QImage image =
+        QImage::fromData(fixed ? element.imageBytes : field(element.text).toByteArray());
+    int index = -1;
+    if (!image.isNull()) {
+        index = int(m_out.document.pictures.size());
+        m_out.document.pictures << image;
+    }
+    if (fixed)
+        m_out.fixedPictures.insert(&element, index);
+    return index;
 }
 
 class BlockSink : public Sink
@@ -366,9 +493,11 @@ public:
             item.rect.translate(0, height);
             items << std::move(item);
         }
+        clipped << band.clipped;
         height += band.height;
     }
     QVector<Item> items;
+    QVector<ClippedField> clipped;
     qreal height = 0;
 };
 
@@ -382,8 +511,8 @@ qreal Run::addElement(const Element& element, qreal left, qreal shift, Band& ban
         Item item;
         item.kind = Item::Kind::Line;
         item.rect = rect;
-        item.penWidth = units(element.penWidth);
-        item.colour = element.style.color;
+        item.penWidth = float(units(element.penWidth));
+        item.colour = element.style.color.rgba();
         band.items << item;
         return rect.bottom();
     }
@@ -392,32 +521,30 @@ qreal Run::addElement(const Element& element, qreal left, qreal shift, Band& ban
             Item fill;
             fill.kind = Item::Kind::Fill;
             fill.rect = rect;
-            fill.colour = element.style.fill;
+            fill.colour = element.style.fill.rgba();
             band.items << fill;
         }
         Item item;
         item.kind = Item::Kind::Box;
         item.rect = rect;
-        item.penWidth = units(element.penWidth);
-        item.colour = element.style.color;
+        item.penWidth = float(units(element.penWidth));
+        item.colour = element.style.color.rgba();
         band.items << item;
         return rect.bottom();
     }
     case Element::Kind::Picture: {
-        const QByteArray bytes =
-            element.text.isEmpty() ? element.imageBytes : field(element.text).toByteArray();
-        const QImage image = QImage::fromData(bytes);
-        if (image.isNull())
+        const int picture = pictureOf(element);
+        if (picture < 0)
             return rect.bottom();
         // Keep the picture's proportions, centred in its place.
-        QSizeF size = image.size();
+        QSizeF size = m_out.document.pictures[picture].size();
         size.scale(rect.size(), Qt::KeepAspectRatio);
         Item item;
         item.kind = Item::Kind::Picture;
         item.rect = QRectF(
             QPointF(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2),
             size);
-        item.image = image;
+        item.picture = picture;
         band.items << item;
         return rect.bottom();
     }
@@ -431,13 +558,14 @@ qreal Run::addElement(const Element& element, qreal left, qreal shift, Band& ban
         // A sub-report with nothing to show takes no room at all.
         if (rows.size() == 0 && sub->design().hidesWhenEmpty())
             return rect.top();
-        Run run(*sub, std::move(rows), this);
+        Run run(*sub, std::move(rows), this, m_out);
         BlockSink block;
         run.flow(block);
         for (Item& item : block.items) {
             item.rect.translate(rect.left(), rect.top());
             band.items << std::move(item);
         }
+        band.clipped << block.clipped;
         return rect.top() + block.height;
     }
     default:
@@ -453,6 +581,7 @@ Band Run::band(const Section& section, qreal left)
     Band result;
     if (section.visible && !section.visible(*this))
         return result;
+    m_section = &section;
     struct Placed
     {
         qreal left, right, bottom, move;
@@ -492,48 +621,65 @@ Band Run::band(const Section& section, qreal left)
 
 void Run::flow(Sink& sink)
 {
-    const qreal left = 0;
+    start(sink);
+    for (int row = 0; row < m_rows.size(); ++row)
+        addRow(sink, row);
+    end(sink);
+}
+
+void Run::start(Sink& sink)
+{
+    m_row = m_rows.size() > 0 ? 0 : -1;
+    sink.begin(bands(m_design.reportHeaders(), 0));
+}
+
+// A row closes the groups whose value it changes, opens them again and adds its details.
+void Run::addRow(Sink& sink, int row)
+{
     const auto& groups = m_design.groups();
     const int groupCount = int(groups.size());
-    m_row = m_rows.size() > 0 ? 0 : -1;
-    sink.begin(bands(m_design.reportHeaders(), left));
-
-    for (int row = 0; row < m_rows.size(); ++row) {
-        int changed = groupCount;
-        for (int g = 0; g < groupCount; ++g) {
-            if (row == 0 || groupKey(row, g) != groupKey(row - 1, g)) {
-                changed = g;
-                break;
-            }
+    int changed = groupCount;
+    for (int g = 0; g < groupCount; ++g) {
+        if (row == 0 || groupKey(row, g) != groupKey(row - 1, g)) {
+            changed = g;
+            break;
         }
-        if (row > 0) {
-            m_row = row - 1;
-            for (int g = groupCount - 1; g >= changed; --g)
-                for (Band& b : bands(groups[g].footers, left))
-                    sink.add(std::move(b));
-        }
-        m_row = row;
-        for (int g = changed; g < groupCount; ++g) {
-            startLevel(g + 1, row);
-            for (Band& b : bands(groups[g].headers, left))
-                sink.add(std::move(b));
-        }
-        accumulate(row);
-        for (Band& b : bands(m_design.details(), left))
-            sink.add(std::move(b));
     }
+    if (row > 0) {
+        m_row = row - 1;
+        for (int g = groupCount - 1; g >= changed; --g)
+            for (Band& b : bands(groups[g].footers, 0))
+                sink.add(std::move(b));
+    }
+    m_row = row;
+    for (int g = changed; g < groupCount; ++g) {
+        startLevel(g + 1, row);
+        for (Band& b : bands(groups[g].headers, 0)) {
+            b.keepWithNext = true;
+            sink.add(std::move(b));
+        }
+    }
+    accumulate(row);
+    for (Band& b : bands(m_design.details(), 0))
+        sink.add(std::move(b));
+}
+
+void Run::end(Sink& sink)
+{
+    const auto& groups = m_design.groups();
     if (m_rows.size() > 0) {
         m_row = m_rows.size() - 1;
-        for (int g = groupCount - 1; g >= 0; --g)
-            for (Band& b : bands(groups[g].footers, left))
+        for (int g = int(groups.size()) - 1; g >= 0; --g)
+            for (Band& b : bands(groups[g].footers, 0))
                 sink.add(std::move(b));
     }
-    for (Band& b : bands(m_design.reportFooters(), left))
+    for (Band& b : bands(m_design.reportFooters(), 0))
         sink.add(std::move(b));
 }
 
 // Puts bands on pages: page headers at the top of each page, page footers at the bottom,
-// a band that does not fit on what is left of a page on the next one.
+// a band that does not fit on what is left of a page on the next one, a group header on the
+// page of its first line.
 class PageSink : public Sink
 {
 public:
@@ -545,10 +691,10 @@ public:
         m_top = report.topMargin() > 0 ? report.topMargin() / 2.0 : units(margins.top());
         const qreal bottom =
             report.bottomMargin() > 0 ? report.bottomMargin() / 2.0 : units(margins.bottom());
-        m_footerHeight = 0;
+        qreal footerHeight = 0;
         for (const Section& section : m_design.pageFooters())
-            m_footerHeight += units(section.height);
-        m_limit = m_document.pageSize.height() - bottom - m_footerHeight;
+            footerHeight += units(section.height);
+        m_limit = m_document.pageSize.height() - bottom - footerHeight;
     }
 
     // The report header opens the first page, above its page header.
@@ -556,14 +702,42 @@ public:
 
     void add(Band band) override
     {
-        if (band.newPageBefore && m_y > m_contentTop) {
-            closePage();
-            openPage();
+        if (band.keepWithNext) {
+            m_held << std::move(band);
+            return;
         }
-        if (m_y + band.height > m_limit && m_y > m_contentTop) {
-            closePage();
-            openPage();
-        }
+        // Held group headers go on with this band: on a new page when both do not fit here.
+        qreal together = band.height;
+        for (const Band& held : std::as_const(m_held))
+            together += held.height;
+        if (!m_held.isEmpty() && m_y + together > m_limit && m_y > m_contentTop &&
+            m_contentTop + together <= m_limit)
+            newPage();
+        for (Band& held : m_held)
+            put(held);
+        m_held.clear();
+        put(band);
+    }
+
+    void finish()
+    {
+        for (Band& held : m_held)
+            put(held);
+        m_held.clear();
+        closePage();
+    }
+
+    // Pages that no band will be added to any more.
+    int closedPages() const { return m_closed; }
+
+private:
+    void put(Band& band)
+    {
+        if (band.newPageBefore && m_y > m_contentTop)
+            newPage();
+        if (m_y + band.height > m_limit && m_y > m_contentTop)
+            newPage();
+        note(band.clipped);
         if (m_y + band.height <= m_limit) {
             place(band.items, m_y);
             m_y += band.height;
@@ -572,9 +746,14 @@ public:
         split(band);
     }
 
-    void finish() { closePage(); }
+    void note(const QVector<ClippedField>& clipped)
+    {
+        for (ClippedField field : clipped) {
+            field.page = m_document.pageCount();
+            m_document.clipped << std::move(field);
+        }
+    }
 
-private:
     void place(QVector<Item>& items, qreal top)
     {
         Page& page = m_document.pages.last();
@@ -593,8 +772,7 @@ private:
         for (Item& item : band.items) {
             if (bandTop + item.rect.bottom() > m_limit &&
                 bandTop + item.rect.top() > m_contentTop) {
-                closePage();
-                openPage();
+                newPage();
                 bandTop = m_y - item.rect.top();
             }
             QVector<Item> one{std::move(item)};
@@ -603,17 +781,25 @@ private:
         m_y = qMin(m_limit, bandTop + band.height);
     }
 
+    void newPage()
+    {
+        closePage();
+        openPage();
+    }
+
     void openPage(QVector<Band>* first = nullptr)
     {
         m_document.pages.append(Page{});
         m_y = m_top;
         if (first) {
             for (Band& band : *first) {
+                note(band.clipped);
                 place(band.items, m_y);
                 m_y += band.height;
             }
         }
         for (Band& band : m_run.bands(m_design.pageHeaders(), 0)) {
+            note(band.clipped);
             place(band.items, m_y);
             m_y += band.height;
         }
@@ -624,20 +810,25 @@ private:
     {
         qreal y = m_limit;
         for (Band& band : m_run.bands(m_design.pageFooters(), 0)) {
+            note(band.clipped);
             place(band.items, y);
             y += band.height;
         }
+        // A finished page keeps no spare room.
+        m_document.pages.last().items.squeeze();
+        m_closed = m_document.pageCount();
     }
 
     Run& m_run;
     const Design& m_design;
     Document& m_document;
+    QVector<Band> m_held;
     qreal m_left = 0;
     qreal m_top = 0;
     qreal m_limit = 0;
-    qreal m_footerHeight = 0;
     qreal m_y = 0;
     qreal m_contentTop = 0;
+    int m_closed = 0;
 };
 
 void fillPageNumbers(Document& document)
@@ -651,6 +842,14 @@ void fillPageNumbers(Document& document)
             }
         }
     }
+}
+
+QSizeF pageSizeOf(const Design& design)
+{
+    QSizeF size = design.pageSize().size(QPageSize::Millimeter);
+    if (design.orientation() == QPageLayout::Landscape)
+        size.transpose();
+    return QSizeF(units(size.width()), units(size.height()));
 }
 
 } // namespace
@@ -684,21 +883,72 @@ bool isTrue(const QVariant& value)
     }
 }
 
+struct Layout::State
+{
+    explicit State(const Report& report)
+        : out(pageSizeOf(report.design())), run(report, Rows(report.dataSource()), nullptr, out),
+          pages(run, report, out.document)
+    {
+    }
+
+    Output out;
+    Run run;
+    PageSink pages;
+    int next = -1; // the next row; -1 before the start
+};
+
+Layout::Layout(const Report& report) : d(std::make_unique<State>(report)) {}
+
+Layout::~Layout() = default;
+
+bool Layout::advance(int rows)
+{
+    if (finished())
+        return true;
+    if (d->next < 0) {
+        d->run.start(d->pages);
+        d->next = 0;
+    }
+    const int last = int(qMin<qint64>(d->run.rows(), qint64(d->next) + qMax(rows, 0)));
+    for (; d->next < last; ++d->next)
+        d->run.addRow(d->pages, d->next);
+    if (d->next < d->run.rows())
+        return false;
+    d->run.end(d->pages);
+    d->pages.finish();
+    fillPageNumbers(d->out.document);
+    // Nothing more is added: the texts need not be looked up again.
+    d->out.texts = {};
+    d->out.document.complete = true;
+    return true;
+}
+
+void Layout::finish()
+{
+    while (!advance(std::numeric_limits<int>::max())) {
+    }
+}
+
+bool Layout::finished() const
+{
+    return d->out.document.complete;
+}
+
+const Document& Layout::document() const
+{
+    return d->out.document;
+}
+
+int Layout::completePages() const
+{
+    return finished() ? d->out.document.pageCount() : d->pages.closedPages();
+}
+
 Document layOut(const Report& report)
 {
-    Document document;
-    const Design& design = report.design();
-    QSizeF size = design.pageSize().size(QPageSize::Millimeter);
-    if (design.orientation() == QPageLayout::Landscape)
-        size.transpose();
-    document.pageSize = QSizeF(units(size.width()), units(size.height()));
-
-    Run run(report, Rows(report.dataSource()), nullptr);
-    PageSink pages(run, report, document);
-    run.flow(pages);
-    pages.finish();
-    fillPageNumbers(document);
-    return document;
+    Layout layout(report);
+    layout.finish();
+    return layout.document();
 }
 
 } // namespace report

@@ -52,16 +52,45 @@ void setPrintHandler(PrintHandler handler)
 
 Report::Report(DesignPtr design) : m_design(std::move(design))
 {
-    for (const auto& [name, sub] : m_design->subreports())
-        m_subreports.emplace(name.toLower(), std::make_unique<Report>(sub));
+    for (const auto& [name, sub] : m_design->subreports()) {
+        auto report = std::make_unique<Report>(sub);
+        report->m_parent = this;
+        m_subreports.emplace(name.toLower(), std::move(report));
+    }
 }
 
 Report::~Report() = default;
+
+void Report::changed()
+{
+    m_layout.reset();
+    if (m_parent)
+        m_parent->changed();
+}
 
 void Report::setDataSource(const db::Recordset& rows)
 {
     m_rows = rows.clone();
     m_bound = true;
+    changed();
+}
+
+void Report::setReportTitle(const QString& title)
+{
+    m_title = title;
+    changed();
+}
+
+void Report::setTopMargin(int twips)
+{
+    m_topMargin = twips;
+    changed();
+}
+
+void Report::setBottomMargin(int twips)
+{
+    m_bottomMargin = twips;
+    changed();
 }
 
 Report& Report::openSubreport(const QString& name)
@@ -95,6 +124,7 @@ void Report::setFormula(int position, const QVariant& value)
     if (m_formulas.size() < position)
         m_formulas.resize(position);
     m_formulas[position - 1] = value;
+    changed();
 }
 
 QVariant Report::formula(int position) const
@@ -102,9 +132,19 @@ QVariant Report::formula(int position) const
     return position >= 1 && position <= m_formulas.size() ? m_formulas[position - 1] : QVariant();
 }
 
-Document Report::render() const
+std::shared_ptr<Layout> Report::layout() const
 {
-    return layOut(*this);
+    if (!m_layout)
+        m_layout = std::make_shared<Layout>(*this);
+    return m_layout;
+}
+
+const Document& Report::document() const
+{
+    // The layout is held here while it finishes, in case a change drops it meanwhile.
+    const std::shared_ptr<Layout> current = layout();
+    current->finish();
+    return current->document();
 }
 
 void Report::paint(const Document& document, QPagedPaintDevice& device, qreal dotsPerInch)
@@ -132,7 +172,7 @@ void Report::preparePrinter(QPrinter& printer) const
 void Report::print(QPrinter& printer) const
 {
     preparePrinter(printer);
-    paint(render(), printer, printer.resolution());
+    paint(document(), printer, printer.resolution());
 }
 
 bool Report::writePdf(const QString& path) const
@@ -145,8 +185,7 @@ bool Report::writePdf(const QString& path) const
     writer.setPageLayout(pageLayoutOf(*m_design));
     writer.setCreator(ui::kApplicationTitle);
     writer.setTitle(m_title.isEmpty() ? name() : m_title);
-    const Document document = render();
-    paint(document, writer, kUnitsPerInch);
+    paint(document(), writer, kUnitsPerInch);
     return true;
 }
 

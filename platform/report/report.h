@@ -18,6 +18,8 @@ class QPrinter;
 
 namespace report {
 
+class Layout;
+
 // A misuse of a report object: an unknown sub-report, a formula position below 1.
 class Error : public std::runtime_error
 {
@@ -62,7 +64,7 @@ public:
     // so that every print follows the same steps.
     void discardSavedData();
 
-    void setReportTitle(const QString& title) { m_title = title; }
+    void setReportTitle(const QString& title);
     QString reportTitle() const { return m_title; }
 
     // Formula fields by 1-based position: a text, a number or a Boolean. Throws Error for a
@@ -72,19 +74,26 @@ public:
     QVariant formula(int position) const;
 
     // Margins in twips (1440 to the inch); 0 keeps the design's own margin.
-    void setTopMargin(int twips) { m_topMargin = twips; }
-    void setBottomMargin(int twips) { m_bottomMargin = twips; }
+    void setTopMargin(int twips);
+    void setBottomMargin(int twips);
     int topMargin() const { return m_topMargin; }
     int bottomMargin() const { return m_bottomMargin; }
 
-    // Lays the report out on pages.
-    Document render() const;
+    // The report is laid out once: the preview, the print and the PDF file all show the same
+    // pages. It is laid out again only after its data, formulas, title or margins (or those
+    // of a sub-report) change.
+    // The layout, perhaps not finished yet: a viewer lays it out a few rows at a time.
+    std::shared_ptr<Layout> layout() const;
+    // The finished pages.
+    const Document& document() const;
+    Document render() const { return document(); }
 
     // Prints at once, with no dialog, on the program's chosen printer (setPrinterName). A
     // printer that is missing is reported in a message box; returns whether it printed.
     bool printOut() const;
     // Draws every page on a printer or PDF writer whose page set-up the report has made.
     void print(QPrinter& printer) const;
+    // Writes the pages to a PDF file; false when the file cannot be written.
     bool writePdf(const QString& path) const;
     static void paint(const Document& document, QPagedPaintDevice& device, qreal dotsPerInch);
     // Sets up a printer for this report's paper: size, orientation, full page.
@@ -95,7 +104,12 @@ public:
     void setLifetimeToken(std::shared_ptr<void> token) { m_token = std::move(token); }
 
 private:
+    // Drops the layout of this report and of the report that shows it as a sub-report.
+    void changed();
+
     DesignPtr m_design;
+    Report* m_parent = nullptr;
+    mutable std::shared_ptr<Layout> m_layout;
     db::Recordset m_rows;
     bool m_bound = false;
     QString m_title;

@@ -3,6 +3,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,12 +12,26 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace report {
 
 namespace {
+
+// Rows laid out between two looks at the clock, and how long one slice of the layout may
+// hold up the program. The first slice is longer, so that a short report is shown whole at
+// once; a long one shows its first page and goes on in slices.
+constexpr int kRowsPerStep = 64;
+constexpr qint64 kSliceMs = 40;
+constexpr qint64 kFirstSliceMs = 100;
+
+const Document& noPages()
+{
+    static const Document empty;
+    return empty;
+}
 
 QToolButton* makeButton(QWidget* parent, const QString& name, const QString& text,
                         QStyle::StandardPixmap icon)
@@ -98,12 +113,60 @@ void Viewer::setReportSource(ReportPtr report)
     m_report = std::move(report);
 }
 
+const Document& Viewer::document() const
+{
+    return m_layout ? m_layout->document() : noPages();
+}
+
+const Document& Viewer::wholeDocument()
+{
+    finishLayout();
+    return document();
+}
+
 void Viewer::viewReport()
 {
-    m_document = m_report ? m_report->render() : Document{};
-    m_page = m_document.pageCount() > 0 ? 1 : 0;
+    m_layout = m_report ? m_report->layout() : nullptr;
+    if (m_layout) {
+        QElapsedTimer clock;
+        clock.start();
+        while ((m_layout->completePages() == 0 || clock.elapsed() < kFirstSliceMs) &&
+               !m_layout->advance(kRowsPerStep)) {
+        }
+    }
+    m_page = pageCount() > 0 ? 1 : 0;
     paintCurrentPage();
     updateControls();
+    if (!isComplete())
+        QTimer::singleShot(0, this, &Viewer::layOutMore);
+}
+
+void Viewer::layOutMore()
+{
+    if (!m_layout)
+        return;
+    const std::shared_ptr<Layout> layout = m_layout;
+    QElapsedTimer clock;
+    clock.start();
+    bool done = layout->finished(); // a print or an export may have finished it meanwhile
+    while (!done && clock.elapsed() < kSliceMs)
+        done = layout->advance(kRowsPerStep);
+    if (layout != m_layout) // another report was shown meanwhile
+        return;
+    if (done)
+        paintCurrentPage(); // its page count is known now
+    else
+        QTimer::singleShot(0, this, &Viewer::layOutMore);
+    updateControls();
+}
+
+void Viewer::finishLayout()
+{
+    if (m_layout && !m_layout->finished()) {
+        m_layout->finish();
+        paintCurrentPage();
+        updateControls();
+    }
 }
 
 void Viewer::setZoom(int level)
@@ -129,9 +192,15 @@ void Viewer::showPage(int page)
     m_scroll->verticalScrollBar()->setValue(0);
 }
 
+void Viewer::showLastPage()
+{
+    finishLayout();
+    showPage(pageCount());
+}
+
 qreal Viewer::dotsPerInch() const
 {
-    const QSizeF inches = m_document.pageSize / kUnitsPerInch;
+    const QSizeF inches = document().pageSize / kUnitsPerInch;
     if (inches.isEmpty())
         return logicalDpiX();
     // Room for the page inside the scroll area, less a small border and the scroll bar.
@@ -154,7 +223,7 @@ void Viewer::paintCurrentPage()
         return;
     }
     const qreal ratio = devicePixelRatioF();
-    QImage image = m_document.pageImage(m_page - 1, dotsPerInch() * ratio);
+    QImage image = document().pageImage(m_page - 1, dotsPerInch() * ratio);
     image.setDevicePixelRatio(ratio);
     m_pageView->setPixmap(QPixmap::fromImage(image));
 }
@@ -168,7 +237,8 @@ void Viewer::updateControls()
     m_last->setEnabled(shown && m_page < pageCount());
     m_print->setEnabled(m_report != nullptr);
     m_export->setEnabled(m_report != nullptr);
-    m_pageLabel->setText(shown ? tr("Page %1 of %2").arg(m_page).arg(pageCount()) : tr("No Page"));
+    const QString count = isComplete() ? QString::number(pageCount()) : tr("%1+").arg(pageCount());
+    m_pageLabel->setText(shown ? tr("Page %1 of %2").arg(m_page).arg(count) : tr("No Page"));
 }
 
 void Viewer::resizeEvent(QResizeEvent* event)
@@ -189,7 +259,7 @@ void Viewer::printReport()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    Report::paint(m_document, printer, printer.resolution());
+    Report::paint(wholeDocument(), printer, printer.resolution());
 }
 
 void Viewer::exportReport()
@@ -201,6 +271,7 @@ void Viewer::exportReport()
                                                       tr("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
+    finishLayout();
     if (!m_report->writePdf(path))
         ui::showMessage(tr("The report could not be written to %1.").arg(path), ui::Buttons::Ok,
                         ui::Icon::Critical, QStringLiteral("Error occured"));

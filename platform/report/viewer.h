@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout.h"
 #include "report.h"
 
 #include <QWidget>
@@ -27,24 +28,32 @@ public:
 
     void setReportSource(ReportPtr report);
     ReportPtr reportSource() const { return m_report; }
-    // Lays the report out and shows its first page.
+    // Shows the report's first page as soon as it is laid out; the rest of the report is laid
+    // out a slice at a time while the program goes on.
     void viewReport();
+    // Whether every page of the shown report is laid out.
+    bool isComplete() const { return !m_layout || m_layout->finished(); }
 
     // 1 is the page width, 2 the whole page, any other value a percentage.
     void setZoom(int level);
     int zoom() const { return m_zoom; }
 
-    // Pages count from 1; 0 when nothing is shown.
+    // Pages count from 1; 0 when nothing is shown. While the report is being laid out the
+    // count is that of the pages done so far.
     int currentPage() const { return m_page; }
-    int pageCount() const { return m_document.pageCount(); }
+    int pageCount() const { return m_layout ? m_layout->completePages() : 0; }
     void showPage(int page);
-    const Document& document() const { return m_document; }
+    // The pages laid out so far; every page of the report once it is complete.
+    const Document& document() const;
+    // Every page of the report, laid out to the end first when it is not yet.
+    const Document& wholeDocument();
 
 public Q_SLOTS:
     void showFirstPage() { showPage(1); }
     void showPreviousPage() { showPage(m_page - 1); }
     void showNextPage() { showPage(m_page + 1); }
-    void showLastPage() { showPage(pageCount()); }
+    // The last page of the whole report: the rest of the layout is finished first.
+    void showLastPage();
     // The print dialog, preset to the program's chosen printer.
     void printReport();
     // Saves the report as a PDF file chosen by the user.
@@ -54,12 +63,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layOutMore();
+    void finishLayout();
     void paintCurrentPage();
     void updateControls();
     qreal dotsPerInch() const;
 
     ReportPtr m_report;
-    Document m_document;
+    std::shared_ptr<Layout> m_layout;
     int m_page = 0;
     int m_zoom = kPageWidth;
     QScrollArea* m_scroll = nullptr;

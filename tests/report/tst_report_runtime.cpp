@@ -1,10 +1,12 @@
 #include "fixture.h"
+#include "platform/report/fonts.h"
 #include "platform/report/report.h"
 #include "platform/ui/messagebox.h"
 #include "support/pictures.h"
 
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -284,6 +286,246 @@ private Q_SLOTS:
         }
         const QImage image = report.render().pageImage(0, 60);
         QCOMPARE(image.size(), QSize(qCeil(210 / 25.4 * 60), qCeil(297 / 25.4 * 60)));
+    }
+
+    void aChangeLaysTheReportOutAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("formula") << "formula";
+        QTest::newRow("title") << "title";
+        QTest::newRow("data") << "data";
+        QTest::newRow("sub-report data") << "sub";
+    }
+    void aChangeLaysTheReportOutAgain()
+    {
+        QFETCH(QString, change);
+        auto design = std::make_shared<Design>("c");
+        design->reportHeader().formula({0, 0, 50, 6}, 1);
+        design->reportHeader().title({60, 0, 50, 6});
+        design->detail().field({0, 0, 50, 6}, "Name");
+        design->reportFooter().subreport({0, 0, 100, 1}, "rpt_Sub.rpt");
+        design->subreport("rpt_Sub.rpt").detail().field({0, 0, 50, 6}, "Name");
+        fixture::Rows rows;
+        Report report(design);
+        report.setFormula(1, "Before");
+        report.setReportTitle("Before title");
+        report.setDataSource(rows.make("Name TEXT", {{"Before row"}}));
+        report.openSubreport("rpt_Sub.rpt").setDataSource(rows.make("Name TEXT", {{"Before sub"}}));
+        const QStringList before = report.render().lines();
+        QCOMPARE(report.render().lines(), before); // laid out once, shown again
+        if (change == "formula")
+            report.setFormula(1, "After");
+        else if (change == "title")
+            report.setReportTitle("After");
+        else if (change == "data")
+            report.setDataSource(rows.make("Name TEXT", {{"After"}}));
+        else
+            report.openSubreport("rpt_Sub.rpt").setDataSource(rows.make("Name TEXT", {{"After"}}));
+        QVERIFY2(report.render().lines().contains("After"),
+                 qPrintable(report.render().lines().join('|')));
+    }
+
+    // A text in a place 30 mm wide and 6 mm high, at 10 points.
+    void textThatDoesNotFitShrinksWrapsOrIsListed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("grow");
+        QTest::addColumn<bool>("smaller");
+        QTest::addColumn<bool>("taller");
+        QTest::addColumn<bool>("clipped");
+        QTest::newRow("fits") << "Panadol" << false << false << false << false;
+        QTest::newRow("a little too long shrinks")
+            << "Paracetamol Suspension" << false << true << false << false;
+        QTest::newRow("far too long is cut and listed")
+            << "Paracetamol Suspension 120mg/5ml for children, twice a day after meals" << false
+            << true << false << true;
+        QTest::newRow("may grow: wraps at its size")
+            << "Paracetamol Suspension 120mg/5ml for children, twice a day after meals" << true
+            << false << true << false;
+        QTest::newRow("may grow: a word wider than the place shrinks")
+            << "Paracetamolsuspension" << true << true << false << false;
+    }
+    void textThatDoesNotFitShrinksWrapsOrIsListed()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, grow);
+        QFETCH(bool, smaller);
+        QFETCH(bool, taller);
+        QFETCH(bool, clipped);
+        auto design = std::make_shared<Design>("rpt_Fit");
+        report::Element& element = design->detail().setHeight(6).field({0, 0, 30, 6}, "Remarks");
+        element.size(10);
+        if (grow)
+            element.grow();
+        design->detail().text({0, 6, 30, 5}, "Below");
+        fixture::Rows rows;
+        Report report(design);
+        report.setDataSource(rows.make("Remarks TEXT", {{text}}));
+        const report::Document document = report.render();
+        const report::Item* shown = nullptr;
+        const report::Item* below = nullptr;
+        for (const report::Item& item : document.pages[0].items) {
+            if (item.text == text)
+                shown = &item;
+            if (item.text == "Below")
+                below = &item;
+        }
+        QVERIFY(shown && below);
+        QCOMPARE(shown->font.pixelSize() < 100, smaller);
+        QVERIFY(shown->font.pixelSize() >= qRound(report::kSmallestPoints * 10));
+        QCOMPARE(shown->rect.height() > 6 * report::kUnitsPerMm + 1, taller);
+        // What grows pushes the next line down.
+        QVERIFY(below->rect.top() >= shown->rect.bottom() - 1);
+        if (!clipped) {
+            QVERIFY(document.clipped.isEmpty());
+            return;
+        }
+        QCOMPARE(document.clipped.size(), 1);
+        const report::ClippedField& cut = document.clipped.first();
+        QCOMPARE(cut.design, QStringLiteral("rpt_Fit"));
+        QCOMPARE(cut.section, QStringLiteral("Details"));
+        QCOMPARE(cut.field, QStringLiteral("Remarks"));
+        QCOMPARE(cut.text, text);
+        QCOMPARE(cut.page, 1);
+    }
+
+    void clippedFieldsNameTheirSectionAndSubreport()
+    {
+        auto design = std::make_shared<Design>("rpt_Main");
+        design->pageHeader().formula({0, 0, 10, 6}, 1);
+        design->group("G").header().field({0, 0, 10, 6}, "G");
+        design->detail().setHeight(1).subreport({0, 0, 100, 1}, "rpt_Sub.rpt");
+        design->subreport("rpt_Sub.rpt").detail().field({0, 0, 10, 6}, "Line");
+        const QString tooLong = "A text far too long for a place of ten millimetres";
+        fixture::Rows rows;
+        Report report(design);
+        report.setFormula(1, tooLong);
+        report.setDataSource(rows.make("G TEXT", {{tooLong}}));
+        report.openSubreport("rpt_Sub.rpt").setDataSource(rows.make("Line TEXT", {{tooLong}}));
+        QStringList where;
+        for (const report::ClippedField& cut : report.render().clipped)
+            where << QStringList{cut.design, cut.section, cut.field}.join('/');
+        QCOMPARE(where, (QStringList{"rpt_Main/Page Header/Formula 1", "rpt_Main/Group Header 1/G",
+                                     "rpt_Sub.rpt/Details/Line"}));
+    }
+
+    // Groups of a header and `lines` details, 6 mm each, on pages of 45 such bands (and half
+    // a band to spare): without
+    // keeping the header with its first line some header would end a page.
+    void groupHeaderKeepsWithItsFirstLine_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("three lines a group") << 3;
+        QTest::newRow("one line a group") << 1;
+    }
+    void groupHeaderKeepsWithItsFirstLine()
+    {
+        QFETCH(int, lines);
+        auto design = std::make_shared<Design>("k");
+        design->margins(10, 10, 10, 297 - 10 - 45 * 6 - 3);
+        design->group("Voucher").header().setHeight(6).field({0, 0, 50, 6}, "Voucher");
+        design->detail().setHeight(6).field({0, 0, 50, 6}, "Line");
+        QList<QVariantList> data;
+        for (int v = 0; v < 40; ++v)
+            for (int l = 0; l < lines; ++l)
+                data << QVariantList{QStringLiteral("V-%1").arg(v),
+                                     QStringLiteral("line %1").arg(l)};
+        fixture::Rows rows;
+        Report report(design);
+        report.setDataSource(rows.make("Voucher TEXT, Line TEXT", data));
+        const report::Document document = report.render();
+        QVERIFY(document.pageCount() > 1);
+        for (int page = 0; page < document.pageCount(); ++page) {
+            const QString last = document.pages[page].lines().last();
+            QVERIFY2(!last.startsWith("V-"),
+                     qPrintable(QStringLiteral("page %1 ends with %2").arg(page + 1).arg(last)));
+        }
+        QCOMPARE(document.lines().filter(QRegularExpression("^line")).size(), 40 * lines);
+    }
+
+    void arabicScriptTextTakesTheUrduFaceAndTheRightEdge_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("designSaysLeft");
+        QTest::addColumn<bool>("urdu");
+        QTest::addColumn<int>("side");
+        QTest::newRow("urdu") << QString::fromUtf8("پیناڈول") << false << true
+                              << int(Qt::AlignRight);
+        QTest::newRow("urdu, design says left")
+            << QString::fromUtf8("پیناڈول") << true << true << int(Qt::AlignLeft);
+        QTest::newRow("english") << "Panadol" << false << false << int(Qt::AlignLeft);
+    }
+    void arabicScriptTextTakesTheUrduFaceAndTheRightEdge()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, designSaysLeft);
+        QFETCH(bool, urdu);
+        QFETCH(int, side);
+        auto design = std::make_shared<Design>("a");
+        report::Element& element = design->detail().field({0, 0, 60, 8}, "Title");
+        if (designSaysLeft)
+            element.left();
+        fixture::Rows rows;
+        Report report(design);
+        report.setDataSource(rows.make("Title TEXT", {{text}}));
+        const report::Item item = report.render().pages[0].items[0];
+        QCOMPARE(item.rightToLeft, urdu);
+        QCOMPARE(int(item.flags & Qt::AlignHorizontal_Mask), side);
+        QCOMPARE(QFontInfo(item.font).family() == QLatin1String("Noto Nastaliq Urdu"), urdu);
+    }
+
+    void nastaliqLinesGetTheirFullHeight()
+    {
+        auto design = std::make_shared<Design>("n");
+        design->detail().setHeight(5).field({0, 0, 40, 5}, "Note").grow();
+        design->detail().text({0, 5, 40, 5}, "Below");
+        const QString note =
+            QString::fromUtf8("دن میں تین بار کھانے کے بعد ایک گولی لیں اور پانی زیادہ پئیں");
+        fixture::Rows rows;
+        Report report(design);
+        report.setDataSource(rows.make("Note TEXT", {{note}}));
+        const report::Document document = report.render();
+        const report::Item& item = document.pages[0].items[0];
+        QCOMPARE(item.text, note);
+        const QFontMetricsF metrics(item.font);
+        const int lineCount = qRound(
+            metrics.boundingRect(QRectF(0, 0, item.rect.width(), 1e6), Qt::TextWordWrap, note)
+                .height() /
+            metrics.lineSpacing());
+        QVERIFY(lineCount >= 2);
+        // Every wrapped line has the whole height of the Nastaliq face, and the next text
+        // starts below the last of them.
+        QVERIFY(item.rect.height() >= lineCount * metrics.height());
+        QVERIFY(document.pages[0].items[1].rect.top() >= item.rect.bottom() - 1);
+        QVERIFY(document.clipped.isEmpty());
+    }
+
+    void urduWordsCanBeFoundInThePdf()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        auto design = std::make_shared<Design>("u");
+        design->reportHeader().setHeight(14).formula({0, 0, 180, 14}, 3).urdu().size(14);
+        design->detail().field({0, 0, 80, 8}, "Title");
+        const QString heading = QString::fromUtf8("ہدایات برائے مریض");
+        const QString line = QString::fromUtf8("پانی زیادہ پئیں");
+        fixture::Rows rows;
+        Report report(design);
+        report.setFormula(3, heading);
+        report.setDataSource(rows.make("Title TEXT", {{line}}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("u.pdf");
+        QVERIFY(report.writePdf(path));
+        QProcess process;
+        process.start(pdftotext, {path, "-"});
+        QVERIFY(process.waitForFinished());
+        const QStringList words =
+            QString::fromUtf8(process.readAllStandardOutput())
+                .split(QRegularExpression("[\\s\\x{200e}\\x{200f}\\x{202a}-\\x{202e}]+"),
+                       Qt::SkipEmptyParts);
+        for (const QString& word : (heading + ' ' + line).split(' '))
+            QVERIFY2(words.contains(word), qPrintable(word + " not in: " + words.join('|')));
     }
 
     void printOutReportsAMissingPrinter()

@@ -5,6 +5,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <QtTest>
 
@@ -22,6 +28,51 @@ report::ReportPtr listReport(fixture::Rows& data, int rows)
     auto report = std::make_shared<report::Report>(design);
     report->setDataSource(data.make("ProductTitle TEXT", values));
     return report;
+}
+
+// A report whose every line shows how many lines were laid out before it: laid out a second
+// time, its numbers would run on from where the first layout ended. Each line may take a
+// little time, so that the whole layout is slow.
+report::ReportPtr countingReport(fixture::Rows& data, int rows, int& laidOut, int msPerLine = 0)
+{
+    auto design = std::make_shared<report::Design>("rpt_Counting");
+    design->pageHeader().text({0, 0, 100, 6}, "Counted lines");
+    design->detail().calc({0, 0, 100, 6}, [&laidOut, msPerLine](const report::Context&) {
+        if (msPerLine > 0)
+            QThread::msleep(msPerLine);
+        return QStringLiteral("line %1").arg(++laidOut);
+    });
+    design->pageFooter().pageNumber({0, 0, 100, 6});
+    QList<QVariantList> values;
+    for (int i = 0; i < rows; ++i)
+        values << QVariantList{i};
+    auto report = std::make_shared<report::Report>(design);
+    report->setDataSource(data.make("N INTEGER", values));
+    return report;
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// How far apart two pictures of a page are: the mean difference of their grey levels, 0 to
+// 255. Text edges drawn by two renderers differ a little; a moved or missing line, much.
+double difference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage y = b.convertToFormat(QImage::Format_Grayscale8).scaled(x.size());
+    double total = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int col = 0; col < x.width(); ++col)
+            total += qAbs(int(p[col]) - int(q[col]));
+    }
+    return total / (x.width() * x.height());
 }
 
 } // namespace
@@ -59,6 +110,120 @@ private Q_SLOTS:
         QCOMPARE(viewer.currentPage(), 1);
         QCOMPARE(viewer.findChild<QLabel*>("lbl_Page")->text(),
                  QStringLiteral("Page 1 of %1").arg(pages));
+    }
+
+    void firstPageShowsBeforeTheLastIsLaidOut()
+    {
+        fixture::Rows data;
+        int laidOut = 0;
+        report::Viewer viewer;
+        viewer.resize(800, 600);
+        viewer.show();
+        auto report = countingReport(data, 400, laidOut, 2);
+        viewer.setReportSource(report);
+        viewer.viewReport();
+        QCOMPARE(viewer.currentPage(), 1);
+        QVERIFY(!viewer.isComplete());
+        QVERIFY(laidOut < 400);
+        QVERIFY(!viewer.findChild<QLabel*>("pic_Page")->pixmap().isNull());
+        QVERIFY(viewer.findChild<QLabel*>("lbl_Page")->text().endsWith("+"));
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.isComplete(), 20000);
+        QCOMPARE(laidOut, 400);
+        const int pages = viewer.pageCount();
+        QCOMPARE(pages, report->document().pageCount());
+        QCOMPARE(viewer.findChild<QLabel*>("lbl_Page")->text(),
+                 QStringLiteral("Page 1 of %1").arg(pages));
+        QCOMPARE(laidOut, 400); // the report kept the viewer's pages
+    }
+
+    void whatNeedsEveryPageFinishesTheLayout_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("onLastPage");
+        QTest::newRow("last page") << "last page" << true;
+        QTest::newRow("PDF written meanwhile") << "pdf" << false;
+    }
+    void whatNeedsEveryPageFinishesTheLayout()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, onLastPage);
+        fixture::Rows data;
+        int laidOut = 0;
+        report::Viewer viewer;
+        viewer.resize(800, 600);
+        auto report = countingReport(data, 300, laidOut, 1);
+        viewer.setReportSource(report);
+        viewer.viewReport();
+        QVERIFY(!viewer.isComplete());
+        QTemporaryDir dir;
+        if (action == "last page")
+            QTest::mouseClick(viewer.findChild<QToolButton*>("cmd_LastPage"), Qt::LeftButton);
+        else
+            QVERIFY(report->writePdf(dir.filePath("r.pdf")));
+        QVERIFY(viewer.isComplete());
+        QCOMPARE(laidOut, 300);
+        QVERIFY(viewer.document().lines().contains("line 300"));
+        const int pages = viewer.pageCount();
+        QCOMPARE(viewer.currentPage(), onLastPage ? pages : 1);
+        QTRY_COMPARE(viewer.findChild<QLabel*>("lbl_Page")->text(),
+                     QStringLiteral("Page %1 of %2").arg(viewer.currentPage()).arg(pages));
+    }
+
+    // The preview, the PDF file and the print are drawn from the one layout: the same numbers
+    // on the same pages, and the pages look alike.
+    void previewPdfAndPrintShowTheSamePages()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+        if (pdftotext.isEmpty() || pdftoppm.isEmpty())
+            QSKIP("poppler-utils is not installed");
+        fixture::Rows data;
+        int laidOut = 0;
+        report::Viewer viewer;
+        viewer.resize(800, 600);
+        auto report = countingReport(data, 120, laidOut);
+        viewer.setReportSource(report);
+        viewer.viewReport();
+        QTRY_VERIFY(viewer.isComplete());
+        const report::Document& shown = viewer.document();
+        QVERIFY(shown.pageCount() >= 3);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("report.pdf");
+        QVERIFY(report->writePdf(pdf));
+        const QString printed = dir.filePath("printed.pdf");
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            report->print(printer);
+        }
+        QCOMPARE(laidOut, 120);
+
+        for (const QString& file : {pdf, printed}) {
+            for (int page = 0; page < shown.pageCount(); ++page) {
+                const QString number = QString::number(page + 1);
+                QStringList words =
+                    run(pdftotext, {"-layout", "-f", number, "-l", number, file, "-"})
+                        .split(QRegularExpression("\\s*\\n\\s*"), Qt::SkipEmptyParts);
+                for (QString& word : words)
+                    word = word.simplified();
+                words.removeAll(QString());
+                QCOMPARE(words, shown.pages[page].lines());
+            }
+        }
+        // The first and the last page, as pictures.
+        for (int page : {1, shown.pageCount()}) {
+            const QString number = QString::number(page);
+            run(pdftoppm, {"-r", "40", "-gray", "-f", number, "-l", number, "-singlefile", "-png",
+                           pdf, dir.filePath("page")});
+            const QImage fromPdf(dir.filePath("page.png"));
+            QVERIFY(!fromPdf.isNull());
+            const double apart = difference(shown.pageImage(page - 1, 40), fromPdf);
+            QVERIFY2(apart < 4, qPrintable(QString::number(apart)));
+            const double otherPage = difference(shown.pageImage(page == 1 ? 1 : 0, 40), fromPdf);
+            QVERIFY2(otherPage > apart, qPrintable(QString::number(otherPage)));
+        }
     }
 
     void zoomLevels()
