@@ -29,9 +29,12 @@ namespace {
 
 // The columns of the filter frame that the template keeps for itself: the style list, the
 // dates and the buttons, right of every report's own filters.
-constexpr int kStyleColumn = 8;
+constexpr int kStyleColumn = 7;
 constexpr int kDateColumn = 9;
 constexpr int kButtonColumn = 20;
+// The grid column that takes the frame's spare width, between the report's filters and the
+// dates, so that every box keeps its own width.
+constexpr int kSpareColumn = 2 * kStyleColumn + 2;
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
 {
@@ -63,7 +66,7 @@ ReportScreen::ReportScreen(const Spec& spec, QWidget* parent)
     m_frame->setObjectName(QStringLiteral("Frame1"));
     m_frame->setFrameShape(QFrame::StyledPanel);
     m_filters = new QGridLayout(m_frame);
-    m_filters->setColumnStretch(kButtonColumn - 1, 1);
+    m_filters->setColumnStretch(kSpareColumn, 1);
 
     cmd_Show = button(m_frame, QStringLiteral("cmd_Show"), QStringLiteral("Sho&w"));
     cmd_Show->setDefault(true);
