@@ -80,7 +80,7 @@ QString conninfoValue(const QString& value)
 // keyword wins in a libpq connection string).
 QString toolConninfo(const db::Connection& connection)
 {
-    return connection.sqlDatabase().connectOptions() + QStringLiteral(" dbname=") +
+    return connection.connectionString() + QStringLiteral(" dbname=") +
            conninfoValue(connection.databaseName());
 }
 

@@ -12,6 +12,20 @@ namespace db {
 
 class Connection;
 
+// The rows a statement returned, as the engine's backend hands them to a Recordset.
+struct RowData
+{
+    QStringList names;
+    QHash<QString, int> index; // lower-cased name -> column
+    QVector<QVector<QVariant>> values;
+
+    void addColumn(const QString& name)
+    {
+        index.insert(name.toLower(), int(names.size()));
+        names << name;
+    }
+};
+
 // A client-side, static set of rows: every row is fetched when the statement runs, so
 // recordCount() is exact and the cursor moves freely both ways. Copies and clones share
 // the rows; each has its own cursor.
@@ -70,12 +84,7 @@ public:
 
 private:
     friend class Connection;
-    struct Rows
-    {
-        QStringList names;
-        QHash<QString, int> index; // lower-cased name -> column
-        QVector<QVector<QVariant>> values;
-    };
+    using Rows = RowData;
 
     const QVector<QVariant>& currentRow() const;
 
