@@ -307,24 +307,30 @@ QVariant decode(Column column, const char* s, int length)
     return QString::fromUtf8(s, length);
 }
 
-void readRows(const PGresult* result, RowData& rows)
+// The columns of a result, named in rows, and how each is read.
+QVector<Column> startColumns(const PGresult* result, RowData& rows)
 {
+    rows = RowData();
     const int columns = PQnfields(result);
     QVector<Column> kinds(columns);
     for (int c = 0; c < columns; ++c) {
         rows.addColumn(QString::fromUtf8(PQfname(result, c)));
         kinds[c] = columnOf(PQftype(result, c));
     }
+    return kinds;
+}
+
+void appendRows(const PGresult* result, const QVector<Column>& kinds, RowData& rows)
+{
+    const int columns = int(kinds.size());
     const int count = PQntuples(result);
-    rows.values.reserve(count);
     for (int r = 0; r < count; ++r) {
-        QVector<QVariant> row(columns);
+        QVariant* row = rows.appendRow();
         for (int c = 0; c < columns; ++c) {
             // A Null stays an invalid QVariant, never a typed zero.
             if (!PQgetisnull(result, r, c))
                 row[c] = decode(kinds[c], PQgetvalue(result, r, c), PQgetlength(result, r, c));
         }
-        rows.values.push_back(std::move(row));
     }
 }
 
@@ -376,18 +382,23 @@ public:
     {
         if (!m_conn)
             throw Error(QStringLiteral("The database connection is closed."), sql);
-        Result result = params.isEmpty() ? wrap(PQexec(m_conn, sql.toUtf8().constData()))
-                                         : runPrepared(sql, Parameters(params));
-        switch (PQresultStatus(result.get())) {
-        case PGRES_TUPLES_OK:
-            readRows(result.get(), rows);
-            return 0;
-        case PGRES_COMMAND_OK:
-            return number<int>(PQcmdTuples(result.get()), int(qstrlen(PQcmdTuples(result.get()))));
-        case PGRES_EMPTY_QUERY:
-            return 0;
-        default:
-            throw error(result.get(), sql);
+        if (params.isEmpty()) {
+            if (!PQsendQuery(m_conn, sql.toUtf8().constData()))
+                throw error(nullptr, sql);
+            return receive(sql, rows);
+        }
+        const Parameters p(params);
+        try {
+            return runPrepared(sql, p, rows);
+        } catch (const Error& e) {
+            // A table changed under a prepared query (its columns), or the statement was
+            // dropped: outside a transaction it is prepared again once.
+            if ((e.code() == u"0A000" || e.code() == u"26000") &&
+                PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+                forgetPrepared();
+                return runPrepared(sql, p, rows);
+            }
+            throw;
         }
     }
 
@@ -462,23 +473,57 @@ private:
         return name;
     }
 
-    Result runPrepared(const QString& sql, const Parameters& p)
+    int runPrepared(const QString& sql, const Parameters& p, RowData& rows)
     {
-        auto execute = [&] {
-            return wrap(PQexecPrepared(m_conn, preparedName(sql, p).constData(),
-                                       int(p.values.size()), p.values.constData(),
-                                       p.lengths.constData(), p.formats.constData(), 0));
-        };
-        Result result = execute();
-        // A table changed under a prepared query (its columns, or the statement was
-        // dropped): outside a transaction it is prepared again once.
-        const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-        if (state && (qstrcmp(state, "0A000") == 0 || qstrcmp(state, "26000") == 0) &&
-            PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
-            forgetPrepared();
-            result = execute();
+        const QByteArray name = preparedName(sql, p);
+        if (!PQsendQueryPrepared(m_conn, name.constData(), int(p.values.size()),
+                                 p.values.constData(), p.lengths.constData(), p.formats.constData(),
+                                 0))
+            throw error(nullptr, sql);
+        return receive(sql, rows);
+    }
+
+    // Reads the results of the statement just sent. Rows are taken one at a time as the
+    // server sends them, so that each is decoded while the next is on its way. As with a
+    // plain PQexec, the last result of the text counts. Returns the rows changed.
+    int receive(const QString& sql, RowData& rows)
+    {
+        PQsetSingleRowMode(m_conn);
+        Result failure = wrap(nullptr);
+        QVector<Column> kinds;
+        bool inRows = false; // between the first row of a result and its end
+        int changed = 0;
+        while (PGresult* raw = PQgetResult(m_conn)) {
+            Result result = wrap(raw);
+            switch (PQresultStatus(raw)) {
+            case PGRES_SINGLE_TUPLE:
+                if (!inRows)
+                    kinds = startColumns(raw, rows);
+                inRows = true;
+                appendRows(raw, kinds, rows);
+                break;
+            case PGRES_TUPLES_OK: // the end of the rows, or a result without any
+                if (!inRows)
+                    kinds = startColumns(raw, rows);
+                inRows = false;
+                changed = 0;
+                break;
+            case PGRES_COMMAND_OK:
+                rows = RowData();
+                changed = number<int>(PQcmdTuples(raw), int(qstrlen(PQcmdTuples(raw))));
+                break;
+            case PGRES_EMPTY_QUERY:
+                break;
+            default:
+                if (!failure)
+                    failure = std::move(result);
+            }
         }
-        return result;
+        if (failure) {
+            rows = RowData();
+            throw error(failure.get(), sql);
+        }
+        return changed;
     }
 
     void forgetPrepared()
@@ -506,8 +551,8 @@ private:
         RowData rows;
         run(sql, params, rows);
         QStringList list;
-        for (const auto& row : std::as_const(rows.values))
-            list << row[0].toString();
+        for (int r = 0; r < rows.rowCount; ++r)
+            list << rows.row(r)[0].toString();
         return list;
     }
 

@@ -120,7 +120,7 @@ public:
         for (int c = 0; c < columns; ++c)
             rows.addColumn(record.fieldName(c));
         while (query.next()) {
-            QVector<QVariant> row(columns);
+            QVariant* row = rows.appendRow();
             for (int c = 0; c < columns; ++c) {
                 // The driver hands a Null over as a typed null variant; it is kept as an
                 // invalid QVariant, never a typed zero.
@@ -130,7 +130,6 @@ public:
                 normaliseSqliteValue(v);
                 row[c] = std::move(v);
             }
-            rows.values.push_back(std::move(row));
         }
         if (query.lastError().isValid())
             throw queryError(query, sql);
