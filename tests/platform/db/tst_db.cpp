@@ -305,6 +305,41 @@ private Q_SLOTS:
         QCOMPARE(rs.text("W"), QString("xtwo"));
     }
 
+    // A query run before a table changed runs again with the table as it is now (a schema
+    // upgrade adds a column while the program runs).
+    void tableChangedAfterQuery_data() { testdb::addEngineRows(); }
+    void tableChangedAfterQuery()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        fillPeople(c);
+        const QString query = "SELECT * FROM People WHERE PersonID > ? ORDER BY PersonID";
+        QCOMPARE(c.execute(query, {1}).fieldCount(), 3);
+        c.execute("ALTER TABLE People ADD COLUMN Phone VARCHAR(20)");
+        c.execute("UPDATE People SET Phone = ? WHERE PersonID = ?", {"0300", 4});
+        const db::Recordset rs = c.execute(query, {1});
+        QCOMPARE(rs.fieldCount(), 4);
+        QCOMPARE(rs.text("Phone"), QString("0300"));
+    }
+
+    // On PostgreSQL a statement that failed spoils its transaction: a commit then keeps
+    // nothing and says so, instead of reporting a save that did not happen.
+    void commitAfterFailedStatement()
+    {
+        requirePostgres();
+        TestDatabase t("postgresql", TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        fillPeople(c);
+        c.begin();
+        c.execute("DELETE FROM People WHERE PersonID = ?", {1});
+        QVERIFY_THROWS_EXCEPTION(
+            db::Error, c.execute("INSERT INTO People VALUES (?, ?, ?)", {4, "again", QVariant()}));
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.commit());
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.execute("SELECT * FROM People").recordCount(), 3);
+    }
+
     // A text with a NUL character is refused with a clear message before it reaches the
     // engine, for a single statement and a bulk statement alike; the connection goes on.
     void nulCharacterRefused_data() { testdb::addEngineRows(); }
