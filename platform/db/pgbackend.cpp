@@ -502,9 +502,10 @@ private:
                 inRows = true;
                 appendRows(raw, kinds, rows);
                 break;
-            case PGRES_TUPLES_OK: // the end of the rows, or a result without any
+            case PGRES_TUPLES_OK: // the end of the rows (or all of them, when they came whole)
                 if (!inRows)
                     kinds = startColumns(raw, rows);
+                appendRows(raw, kinds, rows);
                 inRows = false;
                 changed = 0;
                 break;
