@@ -30,7 +30,7 @@ class TestDb : public QObject
     {
         const QString bytes = c.engine() == db::Engine::PostgreSQL ? "BYTEA" : "BLOB";
         c.execute("CREATE TABLE Samples (SampleID INTEGER PRIMARY KEY, T VARCHAR(6000), "
-                  "D DATE, I INTEGER, F REAL, B " +
+                  "D DATE, W TIMESTAMP, I INTEGER, F REAL, B " +
                   bytes + ")");
     }
 
@@ -242,12 +242,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("expected"); // what reads back
         const QByteArray bytes("\x00\x01'\\\xff\x00z", 7);
         const struct
         {
             const char* name;
             const char* column;
             QVariant value;
+            QVariant expected = {}; // the value itself when not given
         } cases[] = {
             {"quotes", "T", QString("O'Brien said \"it's\" '' done")},
             {"backslashes", "T", QString(R"(C:\Images\new\0 \' \\)")},
@@ -255,6 +257,8 @@ private Q_SLOTS:
             {"5000 characters", "T", QString(4999, QChar(0x0628)) + "x"},
             {"placeholder-like text", "T", QString("? $1 :name @p")},
             {"date", "D", QDate(2011, 6, 9)},
+            {"date and time", "W", QDateTime(QDate(2011, 6, 9), QTime(10, 20, 30, 125))},
+            {"check box", "I", true, 1}, // bit columns hold 0 and 1
             {"whole number", "I", 2147483647},
             {"negative number", "I", -42},
             {"fraction", "F", 30.5},
@@ -264,13 +268,16 @@ private Q_SLOTS:
         };
         for (const QString& engine : testdb::engines())
             for (const auto& c : cases)
-                QTest::newRow(qPrintable(engine + ": " + c.name)) << engine << c.column << c.value;
+                QTest::newRow(qPrintable(engine + ": " + c.name))
+                    << engine << c.column << c.value
+                    << (c.expected.isValid() ? c.expected : c.value);
     }
     void valuesRoundTrip()
     {
         QFETCH(QString, engine);
         QFETCH(QString, column);
         QFETCH(QVariant, value);
+        QFETCH(QVariant, expected);
         TestDatabase t(engine, TestDatabase::Content::Empty);
         db::Connection& c = t.connection();
         createSamples(c);
@@ -282,9 +289,11 @@ private Q_SLOTS:
         QCOMPARE(read.isNull(), value.isNull());
         if (value.isNull())
             return;
-        QCOMPARE(read, value);
         if (engine == "postgresql") // the types Qt's own driver gave
-            QCOMPARE(read.metaType(), value.metaType());
+            QCOMPARE(read.metaType(), expected.metaType());
+        QVariant converted = read; // SQLite keeps a date and time as its text
+        QVERIFY(converted.convert(expected.metaType()));
+        QCOMPARE(converted, expected);
         if (column != "B") // the engines do not compare byte strings alike
             QCOMPARE(
                 c.execute(QString("SELECT SampleID FROM Samples WHERE %1 = ?").arg(column), {value})
