@@ -1,12 +1,14 @@
-// tibra-bench-recordset: what the static recordset costs over Qt's own forward-only loop.
+// tibra-bench-recordset: what the static recordset costs over a bare loop of the engine's
+// own client library.
 //
 //   tibra-bench-recordset [--rows N] [--repeat R] [--max-ratio X] [database]
 //
 // Fetches the same rows through db::Connection::execute (every row copied into a
-// db::Recordset) and through a bare QSqlQuery loop that reads every column into a QVariant,
-// on SQLite and, when TIBRA_TEST_PG holds a connection string, on PostgreSQL. Without a
-// database a new one is made and filled by the generator. Prints the median times and
-// their ratio; with --max-ratio the exit code is 1 when a ratio is above it.
+// db::Recordset) and through a bare loop: on SQLite a forward-only QSqlQuery that reads
+// every column into a QVariant, on PostgreSQL (when TIBRA_TEST_PG holds a connection string)
+// libpq's PQexecParams on a connection of its own, reading every value. Without a database
+// a new one is made and filled by the generator. Prints the median times and their ratio;
+// with --max-ratio the exit code is 1 when a ratio is above it.
 #include "bench/generator/generator.h"
 #include "platform/login/databasesetup.h"
 
@@ -19,6 +21,9 @@
 #include <QTextStream>
 #include <QUuid>
 #include <algorithm>
+#include <functional>
+#include <libpq-fe.h>
+#include <memory>
 
 namespace {
 
@@ -44,8 +49,8 @@ const Query queries[] = {
     {"voucher lines", "SELECT * FROM VoucherDetails ORDER BY VoucherDetailID LIMIT ?"},
 };
 
-// The bare loop: forward only, every column of every row read into a QVariant.
-qint64 fetchBare(const db::Connection& c, const QString& sql, int rows)
+// The bare SQLite loop: forward only, every column of every row read into a QVariant.
+qint64 fetchBareSqlite(const db::Connection& c, const QString& sql, int rows)
 {
     QSqlQuery query(c.sqlDatabase());
     query.setForwardOnly(true);
@@ -62,6 +67,48 @@ qint64 fetchBare(const db::Connection& c, const QString& sql, int rows)
         }
     }
     return seen;
+}
+
+// The bare PostgreSQL loop: one PQexecParams with the row count as its parameter, then every
+// value of every row read (its Null flag, its text and length).
+qint64 fetchBarePostgres(PGconn* conn, const QString& sql, int rows)
+{
+    const QByteArray text = QString(sql).replace('?', QStringLiteral("$1")).toUtf8();
+    const QByteArray limit = QByteArray::number(rows);
+    const char* values[] = {limit.constData()};
+    PGresult* result =
+        PQexecParams(conn, text.constData(), 1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        qFatal("query failed: %s", PQresultErrorMessage(result));
+    const int count = PQntuples(result), columns = PQnfields(result);
+    qint64 seen = 0;
+    for (int r = 0; r < count; ++r) {
+        for (int i = 0; i < columns; ++i) {
+            if (PQgetisnull(result, r, i))
+                continue;
+            const char* value = PQgetvalue(result, r, i);
+            seen += PQgetlength(result, r, i) + (value[0] != 0);
+        }
+    }
+    PQclear(result);
+    return seen;
+}
+
+// The bare loop of the connection's engine.
+std::function<qint64(const QString&, int)> bareLoop(const db::Connection& c)
+{
+    if (c.engine() == db::Engine::SQLite)
+        return [c](const QString& sql, int rows) { return fetchBareSqlite(c, sql, rows); };
+    const QByteArray info = c.connectionString().toUtf8();
+    const QByteArray dbname = c.databaseName().toUtf8();
+    const QByteArray password = c.sessionPassword().toUtf8();
+    const char* keys[] = {"dbname", "dbname", "password", nullptr};
+    const char* values[] = {info.constData(), dbname.constData(), password.constData(), nullptr};
+    std::shared_ptr<PGconn> conn(PQconnectdbParams(keys, values, 1), &PQfinish);
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        qFatal("no libpq connection: %s", PQerrorMessage(conn.get()));
+    return
+        [conn](const QString& sql, int rows) { return fetchBarePostgres(conn.get(), sql, rows); };
 }
 
 // The recordset way, timed in two parts: the fetch (execute() until it returns the rows)
@@ -96,8 +143,9 @@ double median(QList<double> values)
 double compare(const db::Connection& c, const QString& engine, const Query& q, int rows, int repeat)
 {
     const QString sql = QString::fromLatin1(q.sql);
+    const auto fetchBare = bareLoop(c);
     const int fetched = fetchRecordset(c, sql, rows).rows; // warm the caches
-    fetchBare(c, sql, rows);
+    fetchBare(sql, rows);
     QList<double> fetch, release, bare;
     for (int i = 0; i < repeat; ++i) {
         const RecordsetTimes r = fetchRecordset(c, sql, rows);
@@ -105,11 +153,11 @@ double compare(const db::Connection& c, const QString& engine, const Query& q, i
         release << r.releaseMs;
         QElapsedTimer t;
         t.start();
-        fetchBare(c, sql, rows);
+        fetchBare(sql, rows);
         bare << t.nsecsElapsed() / 1e6;
     }
     const double f = median(fetch), r = median(release), b = median(bare);
-    out() << QStringLiteral("%1 %2 %3 rows: recordset %4 ms (+ %5 ms to release), bare Qt %6 ms, "
+    out() << QStringLiteral("%1 %2 %3 rows: recordset %4 ms (+ %5 ms to release), bare loop %6 ms, "
                             "ratio %7 (%8 with the release)\n")
                  .arg(engine, -10)
                  .arg(QString::fromLatin1(q.name), -22)
@@ -151,7 +199,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription("Compares fetching rows through db::Recordset with a bare "
-                                "QSqlQuery loop.");
+                                "loop of the engine's client library.");
     p.addHelpOption();
     p.addOptions({{"rows", "Rows to fetch (default 100000).", "N", "100000"},
                   {"repeat", "Timed runs of each way (default 7).", "R", "7"},

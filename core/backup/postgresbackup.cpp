@@ -149,7 +149,7 @@ ToolTarget toolTarget(const db::Connection& connection)
     static const QRegularExpression passwordEntry(
         QStringLiteral(R"((^|\s)(password\s*=\s*(?:'((?:[^'\\]|\\.)*)'|([^\s']\S*))))"));
     static const QRegularExpression escape(QStringLiteral(R"(\\(.))"));
-    ToolTarget target{connection.sqlDatabase().connectOptions(), connection.sessionPassword()};
+    ToolTarget target{connection.connectionString(), connection.sessionPassword()};
     QString written;
     for (QRegularExpressionMatch m = passwordEntry.match(target.conninfo); m.hasMatch();
          m = passwordEntry.match(target.conninfo)) {

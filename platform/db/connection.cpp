@@ -1,13 +1,9 @@
 #include "connection.h"
 
-#include <QAtomicInt>
+#include "backend.h"
+
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QSysInfo>
 #include <limits>
 
@@ -15,7 +11,7 @@ namespace db {
 
 struct Connection::State
 {
-    QString name; // Qt's connection name
+    std::unique_ptr<Backend> backend;
     Engine engine = Engine::SQLite;
     Dialect dialect{Engine::SQLite};
     QString filePath;
@@ -23,47 +19,24 @@ struct Connection::State
     QString database;
     int timeout = 30;
     // The server password typed at log-in, kept in memory for this session only (reopening
-    // after a restore, the dump tools); never written anywhere.
+    // after a restore or a lost connection, the dump tools); never written anywhere.
     QString password;
     int rowsAffected = 0;
     bool inTransaction = false;
-
-    ~State()
-    {
-        if (!name.isEmpty()) {
-            {
-                QSqlDatabase db = QSqlDatabase::database(name, false);
-                if (db.isOpen())
-                    db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        }
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
 };
 
 namespace {
 
-QString newConnectionName()
+// Nothing typed by a user holds a NUL character, and PostgreSQL cannot store one in a text:
+// such a value is refused on both engines before the statement runs.
+void requireStorable(const QVariantList& params, const QString& sql)
 {
-    static QAtomicInt counter;
-    return QStringLiteral("tibra-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-QString errorText(const QSqlError& error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("Unknown database error") : text;
-}
-
-// Bound values as both engines take them: bit columns are 0/1 integers.
-QVariant bindable(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? 1 : 0;
-    return value;
+    for (const QVariant& p : params)
+        if (p.typeId() == QMetaType::QString &&
+            static_cast<const QString*>(p.constData())->contains(QChar(0)))
+            throw Error(QStringLiteral("A text holds a NUL character (code 0), which cannot be "
+                                       "stored in the database."),
+                        sql);
 }
 
 // A value of a libpq connection string ("key=value" pairs, values optionally quoted).
@@ -81,30 +54,6 @@ QString conninfoValue(const QString& conninfo, const QString& key)
         }
     }
     return {};
-}
-
-// SQLite hands dates back as their ISO text ("yyyy-MM-dd"); give readers a real date for
-// such a value. Every text of every fetched row passes here, so the test is done by hand
-// rather than by a general parser.
-void normaliseSqliteValue(QVariant& value)
-{
-    if (value.typeId() != QMetaType::QString)
-        return;
-    const QString& s = *static_cast<const QString*>(value.constData());
-    if (s.size() != 10 || s[4] != u'-' || s[7] != u'-')
-        return;
-    int digits[8];
-    int n = 0;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        const char16_t ch = s[i].unicode();
-        if (ch < u'0' || ch > u'9')
-            return;
-        digits[n++] = ch - u'0';
-    }
-    const QDate date(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
-                     digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
-    if (date.isValid())
-        value = date;
 }
 
 } // namespace
@@ -128,18 +77,17 @@ Connection Connection::openSqlite(const QString& path, OpenMode mode)
         throw Error(QStringLiteral("The file \"%1\" already exists.").arg(path));
 
     auto state = std::make_shared<State>();
-    state->name = newConnectionName();
     state->engine = Engine::SQLite;
     state->dialect = Dialect(Engine::SQLite);
     state->filePath = info.absoluteFilePath();
     state->server = QSysInfo::machineHostName();
     state->database = info.completeBaseName();
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), state->name);
-    db.setDatabaseName(state->filePath);
-    if (!db.open())
-        throw Error(QStringLiteral("The database file \"%1\" cannot be opened: %2")
-                        .arg(path, errorText(db.lastError())));
+    try {
+        state->backend = openSqliteBackend(state->filePath);
+    } catch (const Error& e) {
+        throw Error(
+            QStringLiteral("The database file \"%1\" cannot be opened: %2").arg(path, e.message()));
+    }
 
     Connection connection(state);
     // SQLite opens any file lazily; reading the catalogue tells a database from other files.
@@ -155,7 +103,6 @@ Connection Connection::openSqlite(const QString& path, OpenMode mode)
 Connection Connection::openPostgres(const QString& conninfo, const QString& password)
 {
     auto state = std::make_shared<State>();
-    state->name = newConnectionName();
     state->engine = Engine::PostgreSQL;
     state->dialect = Dialect(Engine::PostgreSQL);
 
@@ -164,18 +111,11 @@ Connection Connection::openPostgres(const QString& conninfo, const QString& pass
     state->server = !host.isEmpty() && !host.startsWith('/') ? host
                     : !hostaddr.isEmpty()                    ? hostaddr
                                                              : QStringLiteral("localhost");
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), state->name);
-    // Qt passes the connect options to libpq as they stand, so a whole connection string
-    // works here; the password is handed over apart and kept only in memory.
-    db.setConnectOptions(conninfo);
-    if (!password.isEmpty())
-        db.setPassword(password);
-    if (!db.open()) {
-        const QString reason = errorText(db.lastError());
-        throw Error(QStringLiteral("The database server cannot be reached: %1").arg(reason));
+    try {
+        state->backend = openPostgresBackend(conninfo, password);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("The database server cannot be reached: %1").arg(e.message()));
     }
-    db.setPassword(QString());
     state->password = password;
 
     Connection connection(state);
@@ -196,43 +136,71 @@ Connection Connection::open(const QString& target, OpenMode mode)
 
 bool Connection::isOpen() const
 {
-    return d && d->db().isOpen();
+    return d && d->backend->isOpen();
 }
 
 void Connection::close()
 {
-    if (d) {
-        QSqlDatabase db = d->db();
-        if (db.isOpen())
-            db.close();
-    }
+    if (d)
+        d->backend->close();
 }
 
 void Connection::reopen(const QString& password)
 {
     State& s = state();
-    QSqlDatabase db = s.db();
-    if (db.isOpen())
+    if (s.backend->isOpen())
         return;
-    const QString secret = password.isEmpty() ? s.password : password;
-    if (!secret.isEmpty())
-        db.setPassword(secret);
-    const bool opened = db.open();
-    db.setPassword(QString());
-    if (!opened)
-        throw Error(QStringLiteral("The database cannot be opened again: %1")
-                        .arg(errorText(db.lastError())));
+    try {
+        s.backend->open(password.isEmpty() ? s.password : password);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("The database cannot be opened again: %1").arg(e.message()));
+    }
     if (!password.isEmpty())
         s.password = password;
     s.inTransaction = false;
     startSession();
 }
 
-void Connection::startSession()
+void Connection::startSession() const
 {
     if (state().engine == Engine::PostgreSQL)
         execute(QStringLiteral("SET client_min_messages TO warning"));
-    setCommandTimeout(state().timeout);
+    applyCommandTimeout();
+}
+
+template <class Action> auto Connection::guarded(Action action) const
+{
+    State& s = state();
+    if (!s.inTransaction && !s.backend->isAlive())
+        reconnect();
+    try {
+        return action();
+    } catch (const Error& e) {
+        if (e.kind() != Error::Kind::ConnectionLost)
+            throw;
+        if (s.inTransaction) {
+            // The server dropped the transaction with the connection; the caller's save
+            // reports the failure.
+            s.inTransaction = false;
+            throw;
+        }
+        reconnect();
+        return action();
+    }
+}
+
+void Connection::reconnect() const
+{
+    State& s = state();
+    try {
+        s.backend->open(s.password);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("The connection to the database server was lost and could "
+                                   "not be made again: %1")
+                        .arg(e.message()),
+                    {}, Error::Kind::ConnectionLost);
+    }
+    startSession();
 }
 
 QString Connection::sessionPassword() const
@@ -249,75 +217,18 @@ const Dialect& Connection::dialect() const
     return state().dialect;
 }
 
-void Connection::check(bool ok, const QSqlQuery& query, const QString& sql) const
-{
-    if (ok)
-        return;
-    // SQLSTATE 23505 on PostgreSQL; SQLITE_CONSTRAINT_UNIQUE (2067) or _PRIMARYKEY (1555).
-    const QString code = query.lastError().nativeErrorCode();
-    const bool unique = code == QLatin1String("23505") || code == QLatin1String("2067") ||
-                        code == QLatin1String("1555");
-    throw Error(errorText(query.lastError()), sql,
-                unique ? Error::Kind::UniqueViolation : Error::Kind::Other, code);
-}
-
 Recordset Connection::execute(const QString& sql, const QVariantList& params) const
 {
     State& s = state();
-    QSqlDatabase db = s.db();
-    if (!db.isOpen())
+    if (!s.backend->isOpen())
         throw Error(QStringLiteral("The database connection is closed."), sql);
-
-    QSqlQuery query(db);
-    // Every row is copied out at once, so the driver's own cursor only moves forward. On
-    // PostgreSQL a forward-only query streams one result per row (libpq's single-row
-    // mode), whose small allocations interleave with the rows kept here and make the heap
-    // crawl; there the whole result comes in one piece and is read from it instead.
-    query.setForwardOnly(s.engine == Engine::SQLite);
-    bool ok = true;
-    if (params.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        ok = query.prepare(sql);
-        if (ok) {
-            for (const QVariant& p : params)
-                query.addBindValue(bindable(p));
-            ok = query.exec();
-        }
-    }
-    check(ok, query, sql);
-    // A query changes no rows (PostgreSQL would count the rows it returned).
-    s.rowsAffected = query.isSelect() ? 0 : query.numRowsAffected();
+    requireStorable(params, sql);
 
     auto rows = QSharedPointer<Recordset::Rows>::create();
-    if (query.isSelect()) {
-        const QSqlRecord record = query.record();
-        const int columns = record.count();
-        rows->names.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            const QString name = record.fieldName(c);
-            rows->names << name;
-            rows->index.insert(name.toLower(), c);
-        }
-        const bool sqlite = s.engine == Engine::SQLite;
-        if (query.size() > 0) // known where the whole result came at once
-            rows->values.reserve(query.size());
-        while (query.next()) {
-            QVector<QVariant> row(columns);
-            for (int c = 0; c < columns; ++c) {
-                // The drivers hand a Null over as a typed null variant; it is kept as an
-                // invalid QVariant on both engines, never a typed zero.
-                QVariant v = query.value(c);
-                if (v.isNull())
-                    continue;
-                if (sqlite)
-                    normaliseSqliteValue(v);
-                row[c] = std::move(v);
-            }
-            rows->values.push_back(std::move(row));
-        }
-        check(!query.lastError().isValid(), query, sql);
-    }
+    s.rowsAffected = guarded([&] {
+        *rows = Recordset::Rows();
+        return s.backend->run(sql, params, *rows);
+    });
 
     Recordset rs;
     rs.m_rows = rows;
@@ -362,29 +273,18 @@ void Connection::begin()
     State& s = state();
     if (s.inTransaction)
         throw Error(QStringLiteral("A transaction is already open on this connection."));
-    QSqlDatabase db = s.db();
-    if (s.engine == Engine::SQLite) {
-        // Every transaction of the program writes: taking the write lock at once makes two
-        // savers wait for each other at the start (within the command time-out) instead of
-        // both reading the same next number and one failing at its first write.
-        QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw Error(errorText(begin.lastError()), QStringLiteral("BEGIN IMMEDIATE"));
-    } else if (!db.transaction()) {
-        throw Error(errorText(db.lastError()), QStringLiteral("BEGIN"));
-    }
+    guarded([&] { s.backend->begin(); });
     s.inTransaction = true;
 }
 
 void Connection::commit()
 {
     State& s = state();
-    QSqlDatabase db = s.db();
-    if (!db.commit()) {
-        const QString reason = errorText(db.lastError());
-        db.rollback();
+    try {
+        guarded([&] { s.backend->commit(); });
+    } catch (...) {
         s.inTransaction = false;
-        throw Error(reason, QStringLiteral("COMMIT"));
+        throw;
     }
     s.inTransaction = false;
 }
@@ -393,9 +293,8 @@ void Connection::rollback()
 {
     State& s = state();
     s.inTransaction = false;
-    QSqlDatabase db = s.db();
-    if (db.isOpen() && !db.rollback())
-        throw Error(errorText(db.lastError()), QStringLiteral("ROLLBACK"));
+    if (s.backend->isOpen())
+        s.backend->rollback();
 }
 
 bool Connection::inTransaction() const
@@ -415,8 +314,13 @@ qint64 Connection::lastInsertId() const
 
 void Connection::setCommandTimeout(int seconds)
 {
-    State& s = state();
-    s.timeout = qMax(0, seconds);
+    state().timeout = qMax(0, seconds);
+    applyCommandTimeout();
+}
+
+void Connection::applyCommandTimeout() const
+{
+    const State& s = state();
     // The value is our own integer, not outside input; neither engine binds it here.
     const qint64 milliseconds = qint64(s.timeout) * 1000;
     if (s.engine == Engine::PostgreSQL) {
@@ -450,7 +354,7 @@ QString Connection::filePath() const
 
 QStringList Connection::tables() const
 {
-    return state().db().tables(QSql::Tables) + state().db().tables(QSql::Views);
+    return guarded([&] { return state().backend->tables(); });
 }
 
 bool Connection::hasTable(const QString& table) const
@@ -466,16 +370,18 @@ bool Connection::hasColumn(const QString& table, const QString& column) const
     });
     if (it == all.end())
         return false;
-    const QSqlRecord record = state().db().record(*it);
-    for (int c = 0; c < record.count(); ++c)
-        if (record.fieldName(c).compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return guarded([&] { return state().backend->columns(*it); })
+        .contains(column, Qt::CaseInsensitive);
 }
 
 QSqlDatabase Connection::sqlDatabase() const
 {
-    return state().db();
+    return state().backend->sqlDatabase();
+}
+
+QString Connection::connectionString() const
+{
+    return state().backend->connectionString();
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)
@@ -508,26 +414,22 @@ void Transaction::rollback()
 
 struct Statement::Impl
 {
-    QSqlQuery query;
+    Connection connection;
     QString sql;
+    std::function<void(const QVariantList&)> run;
 };
 
-Statement::Statement(const Connection& connection, const QString& sql) : d(new Impl)
+Statement::Statement(const Connection& connection, const QString& sql)
+    : d(new Impl{connection, sql, connection.state().backend->prepare(sql)})
 {
-    d->query = QSqlQuery(connection.sqlDatabase());
-    d->sql = sql;
-    if (!d->query.prepare(sql))
-        throw Error(errorText(d->query.lastError()), sql);
 }
 
 Statement::~Statement() = default;
 
 void Statement::run(const QVariantList& params)
 {
-    for (int i = 0; i < params.size(); ++i)
-        d->query.bindValue(i, bindable(params[i]));
-    if (!d->query.exec())
-        throw Error(errorText(d->query.lastError()), d->sql);
+    requireStorable(params, d->sql);
+    d->connection.guarded([&] { d->run(params); });
 }
 
 } // namespace db

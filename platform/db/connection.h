@@ -10,8 +10,6 @@
 #include <QVariant>
 #include <memory>
 
-class QSqlQuery;
-
 namespace db {
 
 // The one database connection of the program: an SQLite file (one workstation) or a
@@ -20,6 +18,12 @@ namespace db {
 //
 // Every value reaches SQL as a bound parameter ("?" placeholders); statement texts hold only
 // fixed identifiers. Failures throw db::Error.
+//
+// SQLite runs through Qt SQL, PostgreSQL through libpq with the values as protocol
+// parameters. When the PostgreSQL server has gone away (a restart, the network), the next
+// statement outside a transaction connects again once, with the session's password; inside a
+// transaction the statement throws a db::Error of kind ConnectionLost and the transaction is
+// over.
 class Connection
 {
 public:
@@ -55,7 +59,8 @@ public:
     const Dialect& dialect() const;
 
     // Runs one statement with its bound values; a statement that returns rows gives them all
-    // as a static Recordset (an empty one otherwise).
+    // as a static Recordset (an empty one otherwise). A text holding a NUL character is
+    // refused before anything runs.
     Recordset execute(const QString& sql, const QVariantList& params = {}) const;
     // Rows changed by the last execute().
     int rowsAffected() const;
@@ -88,8 +93,12 @@ public:
     // The user tables and views of the database.
     QStringList tables() const;
 
-    // The Qt handle, for code that must drive the engine directly (bulk loading, backup).
+    // The Qt handle of an SQLite connection, for code that must drive it directly; an
+    // invalid handle on PostgreSQL.
     QSqlDatabase sqlDatabase() const;
+    // The libpq connection string of a PostgreSQL connection, without the session's password
+    // (the dump tools); empty on SQLite.
+    QString connectionString() const;
 
 private:
     struct State;
@@ -97,9 +106,12 @@ private:
     friend class Recordset;
     friend class Statement;
     State& state() const;
-    void check(bool ok, const QSqlQuery& query, const QString& sql) const;
     // The engine's settings of a session just opened.
-    void startSession();
+    void startSession() const;
+    void applyCommandTimeout() const;
+    // Runs an action on the engine; see the class comment for a connection that is gone.
+    template <class Action> auto guarded(Action action) const;
+    void reconnect() const;
 
     std::shared_ptr<State> d;
 };

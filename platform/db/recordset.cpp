@@ -38,13 +38,13 @@ int Recordset::columnIndex(const QString& name) const
     return m_rows->index.value(name.toLower(), -1);
 }
 
-const QVector<QVariant>& Recordset::currentRow() const
+const QVariant* Recordset::currentRow() const
 {
     if (bof() || eof())
         throw Error(QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                    "deleted."),
                     m_sql);
-    return m_rows->values[m_pos];
+    return m_rows->row(m_pos);
 }
 
 QVariant Recordset::value(const QString& name) const
@@ -112,7 +112,7 @@ bool Recordset::find(const QString& column, const QVariant& value)
         throw Error(QStringLiteral("Item cannot be found in the collection: %1").arg(column),
                     m_sql);
     for (int row = qMax(0, m_pos); row < recordCount(); ++row) {
-        if (sameValue(m_rows->values[row][c], value)) {
+        if (sameValue(m_rows->row(row)[c], value)) {
             m_pos = row;
             return true;
         }

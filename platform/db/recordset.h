@@ -12,6 +12,32 @@ namespace db {
 
 class Connection;
 
+// The rows a statement returned, as the engine's backend hands them to a Recordset: the
+// values of all rows in one block, row after row, so that a large result costs few
+// allocations to keep and to release.
+struct RowData
+{
+    QStringList names;
+    QHash<QString, int> index; // lower-cased name -> column
+    QVector<QVariant> cells;
+    int rowCount = 0;
+
+    void addColumn(const QString& name)
+    {
+        index.insert(name.toLower(), int(names.size()));
+        names << name;
+    }
+    // A new last row, every value Null, for the backend to fill.
+    QVariant* appendRow()
+    {
+        const qsizetype at = cells.size();
+        cells.resize(at + names.size());
+        ++rowCount;
+        return cells.data() + at;
+    }
+    const QVariant* row(int r) const { return cells.constData() + qsizetype(r) * names.size(); }
+};
+
 // A client-side, static set of rows: every row is fetched when the statement runs, so
 // recordCount() is exact and the cursor moves freely both ways. Copies and clones share
 // the rows; each has its own cursor.
@@ -23,7 +49,7 @@ class Recordset
 public:
     Recordset();
 
-    int recordCount() const { return m_rows ? int(m_rows->values.size()) : 0; }
+    int recordCount() const { return m_rows ? m_rows->rowCount : 0; }
     bool isEmpty() const { return recordCount() < 1; }
     bool bof() const { return m_pos < 0 || isEmpty(); }
     bool eof() const { return m_pos >= recordCount() || isEmpty(); }
@@ -70,14 +96,9 @@ public:
 
 private:
     friend class Connection;
-    struct Rows
-    {
-        QStringList names;
-        QHash<QString, int> index; // lower-cased name -> column
-        QVector<QVector<QVariant>> values;
-    };
+    using Rows = RowData;
 
-    const QVector<QVariant>& currentRow() const;
+    const QVariant* currentRow() const;
 
     QSharedPointer<const Rows> m_rows;
     int m_pos = 0;

@@ -4,7 +4,9 @@
 #include "platform/db/values.h"
 #include "support/testdb.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QUuid>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +23,42 @@ class TestDb : public QObject
         c.execute("INSERT INTO People VALUES (?, ?, ?)", {1, "alice", 30.5});
         c.execute("INSERT INTO People VALUES (?, ?, ?)", {4, "Bob", QVariant()});
         c.execute("INSERT INTO People VALUES (?, ?, ?)", {7, "Carol", 41});
+    }
+
+    // A table with a column of each kind the program binds.
+    static void createSamples(db::Connection& c)
+    {
+        const QString bytes = c.engine() == db::Engine::PostgreSQL ? "BYTEA" : "BLOB";
+        c.execute("CREATE TABLE Samples (SampleID INTEGER PRIMARY KEY, T VARCHAR(6000), "
+                  "D DATE, W TIMESTAMP, I INTEGER, F REAL, B " +
+                  bytes + ")");
+    }
+
+    // The server's session of a connection.
+    static int backendPid(db::Connection& c)
+    {
+        return c.execute("SELECT pg_backend_pid()").value(0).toInt();
+    }
+
+    // Ends a connection's session from another connection, as a server restart would, and
+    // waits until the server has let it go.
+    static void killSession(db::Connection& victim, db::Connection& killer)
+    {
+        const int pid = backendPid(victim);
+        killer.execute("SELECT pg_terminate_backend(?)", {pid});
+        QDeadlineTimer deadline(10000);
+        while (killer.execute("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pid})
+                   .value(0)
+                   .toInt() > 0) {
+            QVERIFY(!deadline.hasExpired());
+            QTest::qWait(20);
+        }
+    }
+
+    static void requirePostgres()
+    {
+        if (!testdb::engines().contains("postgresql"))
+            QSKIP("no PostgreSQL server for this run");
     }
 
 private Q_SLOTS:
@@ -112,6 +150,9 @@ private Q_SLOTS:
             QVERIFY(e.statement().contains("INSERT INTO Things"));
             // A save tells a key taken meanwhile from other failures by the error's kind.
             QVERIFY2(e.isUniqueViolation(), qPrintable(e.code()));
+            QCOMPARE(e.kind(), db::Error::Kind::UniqueViolation);
+            // The SQLSTATE on PostgreSQL, SQLITE_CONSTRAINT_PRIMARYKEY on SQLite.
+            QCOMPARE(e.code(), QString(engine == "postgresql" ? "23505" : "1555"));
         }
         try {
             c.execute("INSERT INTO Thingz VALUES (?)", {1});
@@ -192,6 +233,254 @@ private Q_SLOTS:
         c.execute("DELETE FROM People");
         tx.commit();
         QCOMPARE(c.execute("SELECT * FROM People").recordCount(), 0);
+    }
+
+    // Values reach the engine as parameters and come back as they went, in the column and
+    // as the value a WHERE compares with.
+    void valuesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("expected"); // what reads back
+        const QByteArray bytes("\x00\x01'\\\xff\x00z", 7);
+        const struct
+        {
+            const char* name;
+            const char* column;
+            QVariant value;
+            QVariant expected = {}; // the value itself when not given
+        } cases[] = {
+            {"quotes", "T", QString("O'Brien said \"it's\" '' done")},
+            {"backslashes", "T", QString(R"(C:\Images\new\0 \' \\)")},
+            {"Urdu", "T", QString::fromUtf8("مریض کا نام: محمد علی")},
+            {"5000 characters", "T", QString(4999, QChar(0x0628)) + "x"},
+            {"placeholder-like text", "T", QString("? $1 :name @p")},
+            {"date", "D", QDate(2011, 6, 9)},
+            {"date and time", "W", QDateTime(QDate(2011, 6, 9), QTime(10, 20, 30, 125))},
+            {"check box", "I", true, 1}, // bit columns hold 0 and 1
+            {"whole number", "I", 2147483647},
+            {"negative number", "I", -42},
+            {"fraction", "F", 30.5},
+            {"bytes", "B", bytes},
+            {"Null text", "T", QVariant()},
+            {"Null date", "D", QVariant()},
+        };
+        for (const QString& engine : testdb::engines())
+            for (const auto& c : cases)
+                QTest::newRow(qPrintable(engine + ": " + c.name))
+                    << engine << c.column << c.value
+                    << (c.expected.isValid() ? c.expected : c.value);
+    }
+    void valuesRoundTrip()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, expected);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        createSamples(c);
+        c.execute(QString("INSERT INTO Samples (SampleID, %1) VALUES (?, ?)").arg(column),
+                  {1, value});
+
+        const QVariant read =
+            c.execute(QString("SELECT %1 FROM Samples").arg(column)).value(column);
+        QCOMPARE(read.isNull(), value.isNull());
+        if (value.isNull())
+            return;
+        if (engine == "postgresql") // the types Qt's own driver gave
+            QCOMPARE(read.metaType(), expected.metaType());
+        QVariant converted = read; // SQLite keeps a date and time as its text
+        QVERIFY(converted.convert(expected.metaType()));
+        QCOMPARE(converted, expected);
+        if (column != "B") // the engines do not compare byte strings alike
+            QCOMPARE(
+                c.execute(QString("SELECT SampleID FROM Samples WHERE %1 = ?").arg(column), {value})
+                    .recordCount(),
+                1);
+    }
+
+    // A "?" inside a quoted text or a comment is no placeholder.
+    void placeholdersOutsideLiterals_data() { testdb::addEngineRows(); }
+    void placeholdersOutsideLiterals()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Recordset rs = t.connection().execute(
+            "SELECT 'it''s ?' AS Q, /* ? */ ? AS V, 'x' || ? AS W -- ?\n", {"one", "two"});
+        QCOMPARE(rs.text("Q"), QString("it's ?"));
+        QCOMPARE(rs.text("V"), QString("one"));
+        QCOMPARE(rs.text("W"), QString("xtwo"));
+    }
+
+    // A query run before a table changed runs again with the table as it is now (a schema
+    // upgrade adds a column while the program runs).
+    void tableChangedAfterQuery_data() { testdb::addEngineRows(); }
+    void tableChangedAfterQuery()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        fillPeople(c);
+        const QString query = "SELECT * FROM People WHERE PersonID > ? ORDER BY PersonID";
+        QCOMPARE(c.execute(query, {1}).fieldCount(), 3);
+        c.execute("ALTER TABLE People ADD COLUMN Phone VARCHAR(20)");
+        c.execute("UPDATE People SET Phone = ? WHERE PersonID = ?", {"0300", 4});
+        const db::Recordset rs = c.execute(query, {1});
+        QCOMPARE(rs.fieldCount(), 4);
+        QCOMPARE(rs.text("Phone"), QString("0300"));
+    }
+
+    // On PostgreSQL a statement that failed spoils its transaction: a commit then keeps
+    // nothing and says so, instead of reporting a save that did not happen.
+    void commitAfterFailedStatement()
+    {
+        requirePostgres();
+        TestDatabase t("postgresql", TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        fillPeople(c);
+        c.begin();
+        c.execute("DELETE FROM People WHERE PersonID = ?", {1});
+        QVERIFY_THROWS_EXCEPTION(
+            db::Error, c.execute("INSERT INTO People VALUES (?, ?, ?)", {4, "again", QVariant()}));
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.commit());
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.execute("SELECT * FROM People").recordCount(), 3);
+    }
+
+    // A text with a NUL character is refused with a clear message before it reaches the
+    // engine, for a single statement and a bulk statement alike; the connection goes on.
+    void nulCharacterRefused_data() { testdb::addEngineRows(); }
+    void nulCharacterRefused()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        createSamples(c);
+        const QString withNul = QString("Ali") + QChar(0) + "Raza";
+        const QString insert = "INSERT INTO Samples (SampleID, T) VALUES (?, ?)";
+        try {
+            c.execute(insert, {1, withNul});
+            QFAIL("a text with a NUL character was accepted");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.message().contains("NUL character"), qPrintable(e.message()));
+            QCOMPARE(e.statement(), insert);
+        }
+        db::Statement bulk(c, insert);
+        QVERIFY_THROWS_EXCEPTION(db::Error, bulk.run({2, withNul}));
+        bulk.run({3, "Ali Raza"});
+        QCOMPARE(c.execute("SELECT SampleID FROM Samples").recordCount(), 1);
+    }
+
+    // A failing statement leaves none of its values in the server's log, nor in what the
+    // server shows of the session's statement: they travel apart from the text.
+    void failingStatementKeepsValuesOutOfServerLog()
+    {
+        requirePostgres();
+        TestDatabase t("postgresql", TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        db::Connection watcher = t.openAnother();
+        c.execute("CREATE TABLE Notes (NoteID INTEGER PRIMARY KEY, Code VARCHAR(3), "
+                  "Remark VARCHAR(100))");
+        const int pid = backendPid(c);
+        const QString secret = "Patient-" + QUuid::createUuid().toString(QUuid::Id128);
+        const QString insert = "INSERT INTO Notes (NoteID, Code, Remark) VALUES (?, ?, ?)";
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.execute(insert, {1, "too long", secret}));
+
+        const QString seen =
+            watcher.execute("SELECT query FROM pg_stat_activity WHERE pid = ?", {pid})
+                .text("query");
+        QVERIFY2(seen.contains("VALUES ($1, $2, $3)"), qPrintable(seen));
+        QVERIFY(!seen.contains(secret));
+
+        // The log as the server writes it: its own log file, or the file beside the data
+        // folder where the test server sends its output.
+        QString log =
+            watcher.execute("SELECT pg_read_file(pg_current_logfile())").text("pg_read_file");
+        if (log.isEmpty()) {
+            const QString data =
+                watcher.execute("SELECT setting FROM pg_settings WHERE name = 'data_directory'")
+                    .text("setting");
+            log = watcher.execute("SELECT pg_read_file(?)", {data + "/../server.log"})
+                      .text("pg_read_file");
+        }
+        QVERIFY2(log.contains("value too long"), "the server's log was not found");
+        QVERIFY(log.contains("VALUES ($1, $2, $3)"));
+        QVERIFY(!log.contains(secret));
+    }
+
+    // The server ends the session while no transaction is open: the next statement connects
+    // again with the session's settings and runs.
+    void reconnectOutsideTransaction()
+    {
+        requirePostgres();
+        TestDatabase t("postgresql", TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        db::Connection other = t.openAnother();
+        fillPeople(c);
+        c.setCommandTimeout(100);
+        const int before = backendPid(c);
+        killSession(c, other);
+
+        QCOMPARE(c.execute("SELECT * FROM People WHERE PersonID > ?", {1}).recordCount(), 2);
+        QVERIFY(backendPid(c) != before);
+        QCOMPARE(engineTimeout(c), 100000);
+        QCOMPARE(c.execute("SHOW client_min_messages").text("client_min_messages"),
+                 QString("warning"));
+
+        // A transaction begun after a loss starts on a fresh session too.
+        killSession(c, other);
+        {
+            db::Transaction tx(c);
+            c.execute("DELETE FROM People WHERE PersonID = ?", {1});
+            tx.commit();
+        }
+        QCOMPARE(other.execute("SELECT * FROM People").recordCount(), 2);
+    }
+
+    // The server ends the session inside a save: the statement fails as a lost connection,
+    // the transaction is over with nothing of it kept, and the next statement reconnects.
+    void lostConnectionInsideTransaction()
+    {
+        requirePostgres();
+        TestDatabase t("postgresql", TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        db::Connection other = t.openAnother();
+        fillPeople(c);
+        try {
+            db::Transaction tx(c);
+            c.execute("DELETE FROM People WHERE PersonID = ?", {1});
+            killSession(c, other);
+            c.execute("DELETE FROM People WHERE PersonID = ?", {4});
+            tx.commit();
+            QFAIL("a statement ran on a lost connection");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.kind(), db::Error::Kind::ConnectionLost);
+            QVERIFY(!e.code().isEmpty());
+        }
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.execute("SELECT * FROM People").recordCount(), 3);
+    }
+
+    // A connection that cannot be made again says so.
+    void reconnectFails()
+    {
+        requirePostgres();
+        TestDatabase t("postgresql", TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        db::Connection admin = db::Connection::openPostgres(qEnvironmentVariable("TIBRA_TEST_PG"));
+        // Dropping the database ends its sessions and leaves nothing to connect to.
+        admin.execute("DROP DATABASE " + c.databaseName() + " WITH (FORCE)");
+        try {
+            c.execute("SELECT 1");
+            QFAIL("a statement ran without a database");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.kind(), db::Error::Kind::ConnectionLost);
+            QVERIFY2(e.message().startsWith("The connection to the database server was lost and "
+                                            "could not be made again: "),
+                     qPrintable(e.message()));
+        }
     }
 
     void badTargets()

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "error.h"
+#include "recordset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+// What one engine does for a Connection: SQLite through Qt SQL, PostgreSQL through libpq.
+// Values arrive checked (Connection::execute) and always travel as bound parameters.
+class Backend
+{
+public:
+    virtual ~Backend() = default;
+
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+    // Opens the database again after close(), or after the connection was lost; throws
+    // db::Error when it cannot be opened.
+    virtual void open(const QString& password) = 0;
+    // False once the server has gone away (restart, network); true while closed on purpose.
+    virtual bool isAlive() { return true; }
+
+    // Runs one statement; the rows of a statement that returns rows go into rows. Returns
+    // the rows the statement changed (0 for a query).
+    virtual int run(const QString& sql, const QVariantList& params, RowData& rows) = 0;
+    // A statement run many times with new values (bulk loading).
+    virtual std::function<void(const QVariantList&)> prepare(const QString& sql) = 0;
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    // The user tables and views, and the columns of one of them as the schema names them.
+    virtual QStringList tables() = 0;
+    virtual QStringList columns(const QString& table) = 0;
+
+    // The Qt handle of an SQLite connection; none on PostgreSQL.
+    virtual QSqlDatabase sqlDatabase() const { return {}; }
+    // The libpq connection string of a PostgreSQL connection (never with a password).
+    virtual QString connectionString() const { return {}; }
+};
+
+std::unique_ptr<Backend> openSqliteBackend(const QString& filePath);
+std::unique_ptr<Backend> openPostgresBackend(const QString& conninfo, const QString& password);
+
+} // namespace db

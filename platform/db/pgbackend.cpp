@@ -1,0 +1,597 @@
+// PostgreSQL through libpq. Every value travels as a parameter of the extended protocol,
+// never inside the statement text, so no value depends on the server's escaping rules and
+// none reaches the server's log with a failing statement. Each statement is prepared once
+// per connection (per statement text and parameter types) and run again by name.
+#include "backend.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QTime>
+#include <QVector>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <libpq-fe.h>
+
+namespace db {
+
+namespace {
+
+// Type identifiers of the server's built-in types.
+enum : Oid
+{
+    kUnknown = 0, // the server takes the type its context gives
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kDate = 1082,
+    kTime = 1083,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kTimeTz = 1266,
+    kNumeric = 1700,
+};
+
+// Statements prepared on one connection before they are all dropped and prepared anew as
+// they come again.
+constexpr int kMaxPrepared = 500;
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+Result wrap(PGresult* result)
+{
+    return Result(result, &PQclear);
+}
+
+// The program's "?" placeholders as PostgreSQL's $1..$n; a "?" inside a quoted literal, a
+// quoted name, a comment or a dollar-quoted body stays as it is.
+QByteArray numberedPlaceholders(const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    int number = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = text[i];
+        auto copyUntil = [&](const QByteArray& end) {
+            const qsizetype stop = text.indexOf(end, i + 1);
+            const qsizetype last = stop < 0 ? n : stop + end.size();
+            out += text.mid(i, last - i);
+            i = last - 1;
+        };
+        if (c == '\'') {
+            copyUntil("'"); // a doubled '' is two literals in a row: the same text
+        } else if (c == '"') {
+            copyUntil("\"");
+        } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+            copyUntil("\n");
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            copyUntil("*/");
+        } else if (c == '$' &&
+                   (i == 0 || !(std::isalnum(uchar(text[i - 1])) || text[i - 1] == '_'))) {
+            qsizetype j = i + 1;
+            while (j < n && (std::isalnum(uchar(text[j])) || text[j] == '_'))
+                ++j;
+            if (j < n && text[j] == '$' && !(j > i + 1 && std::isdigit(uchar(text[i + 1]))))
+                copyUntil(text.mid(i, j - i + 1));
+            else
+                out += c;
+        } else if (c == '?') {
+            out += '$' + QByteArray::number(++number);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The values of one statement as libpq takes them: texts for the server to read, bytes in
+// binary. A text value goes without a type, so that it takes its column's (the schema's
+// case-blind text type included); every other value names its type.
+struct Parameters
+{
+    QVector<Oid> types;
+    QVector<QByteArray> data;
+    QVector<const char*> values;
+    QVector<int> lengths;
+    QVector<int> formats;
+
+    explicit Parameters(const QVariantList& params)
+    {
+        const int n = int(params.size());
+        types.resize(n);
+        data.resize(n);
+        values.resize(n);
+        lengths.resize(n);
+        formats.resize(n);
+        for (int i = 0; i < n; ++i) {
+            const bool present = encode(params[i], types[i], data[i]);
+            values[i] = present ? data[i].constData() : nullptr;
+            lengths[i] = int(data[i].size());
+            formats[i] = types[i] == kBytea ? 1 : 0;
+        }
+    }
+
+    static bool encode(const QVariant& v, Oid& type, QByteArray& out)
+    {
+        type = kUnknown;
+        if (v.isNull())
+            return false;
+        switch (v.typeId()) {
+        case QMetaType::Bool: // bit columns are 0/1 integers
+            type = kInt4;
+            out = v.toBool() ? "1" : "0";
+            return true;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            type = kInt4;
+            out = QByteArray::number(v.toInt());
+            return true;
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            type = kInt8;
+            out = QByteArray::number(v.toLongLong());
+            return true;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            type = kNumeric;
+            out = QByteArray::number(v.toULongLong());
+            return true;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            type = kFloat8;
+            out = doubleText(v.toDouble());
+            return true;
+        case QMetaType::QDate:
+            type = kDate;
+            out = v.toDate().toString(Qt::ISODate).toLatin1();
+            return v.toDate().isValid();
+        case QMetaType::QTime:
+            type = kTime;
+            out = v.toTime().toString(Qt::ISODateWithMs).toLatin1();
+            return v.toTime().isValid();
+        case QMetaType::QDateTime:
+            // Wall-clock time, as the program shows it and SQLite keeps it.
+            type = kTimestamp;
+            out = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+            return v.toDateTime().isValid();
+        case QMetaType::QByteArray:
+            type = kBytea;
+            out = v.toByteArray();
+            return true;
+        default:
+            out = v.toString().toUtf8();
+            return true;
+        }
+    }
+
+    static QByteArray doubleText(double value)
+    {
+        if (std::isnan(value))
+            return "NaN";
+        if (std::isinf(value))
+            return value > 0 ? "Infinity" : "-Infinity";
+        return QByteArray::number(value, 'g', 17);
+    }
+};
+
+// How a result column becomes a QVariant: the same types Qt's PostgreSQL driver gives.
+enum class Column
+{
+    Int,
+    LongLong,
+    Double,
+    Bool,
+    Date,
+    Time,
+    Timestamp,
+    TimestampTz,
+    Bytes,
+    Text
+};
+
+Column columnOf(Oid type)
+{
+    switch (type) {
+    case kInt2:
+    case kInt4:
+    case kOid:
+        return Column::Int;
+    case kInt8:
+        return Column::LongLong;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return Column::Double;
+    case kBool:
+        return Column::Bool;
+    case kDate:
+        return Column::Date;
+    case kTime:
+    case kTimeTz:
+        return Column::Time;
+    case kTimestamp:
+        return Column::Timestamp;
+    case kTimestampTz:
+        return Column::TimestampTz;
+    case kBytea:
+        return Column::Bytes;
+    default:
+        return Column::Text;
+    }
+}
+
+template <class T> T number(const char* s, int length)
+{
+    T value{};
+    std::from_chars(s, s + length, value);
+    return value;
+}
+
+double doubleValue(const char* s, int length)
+{
+    // from_chars reads "nan" and "inf" but not the server's "Infinity" sign before it.
+    if (length > 0 && (s[0] == 'N' || s[length - 1] == 'y'))
+        return QByteArray(s, length).toDouble();
+    return number<double>(s, length);
+}
+
+// "yyyy-MM-dd" (the ISO date style this connection sets) read by hand: every date of every
+// row passes here.
+QDate dateValue(const char* s, int length)
+{
+    if (length != 10 || s[4] != '-' || s[7] != '-')
+        return QDate::fromString(QString::fromLatin1(s, length), Qt::ISODate);
+    return QDate(number<int>(s, 4), number<int>(s + 5, 2), number<int>(s + 8, 2));
+}
+
+// "yyyy-MM-dd HH:mm:ss[.ffffff][+hh[:mm]]" as ISO text Qt reads.
+QString isoDateTime(const char* s, int length)
+{
+    QString text = QString::fromLatin1(s, length);
+    if (text.size() > 10 && text[10] == u' ')
+        text[10] = u'T';
+    const qsizetype sign = qMax(text.lastIndexOf(u'+'), text.lastIndexOf(u'-'));
+    if (sign > 10 && text.size() - sign == 3) // "+05" -> "+05:00"
+        text += QStringLiteral(":00");
+    return text;
+}
+
+QByteArray byteaValue(const char* s, int length)
+{
+    if (length >= 2 && s[0] == '\\' && s[1] == 'x')
+        return QByteArray::fromHex(QByteArray::fromRawData(s + 2, length - 2));
+    size_t size = 0;
+    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &size);
+    QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    PQfreemem(bytes);
+    return value;
+}
+
+QVariant decode(Column column, const char* s, int length)
+{
+    switch (column) {
+    case Column::Int:
+        return number<int>(s, length);
+    case Column::LongLong:
+        return number<qlonglong>(s, length);
+    case Column::Double:
+        return doubleValue(s, length);
+    case Column::Bool:
+        return s[0] == 't';
+    case Column::Date:
+        return dateValue(s, length);
+    case Column::Time:
+        return QTime::fromString(QString::fromLatin1(s, qMin(length, 12)), Qt::ISODateWithMs);
+    case Column::Timestamp:
+        return QDateTime::fromString(isoDateTime(s, length), Qt::ISODateWithMs);
+    case Column::TimestampTz:
+        return QDateTime::fromString(isoDateTime(s, length), Qt::ISODateWithMs).toLocalTime();
+    case Column::Bytes:
+        return byteaValue(s, length);
+    case Column::Text:
+        break;
+    }
+    return QString::fromUtf8(s, length);
+}
+
+// The columns of a result, named in rows, and how each is read.
+QVector<Column> startColumns(const PGresult* result, RowData& rows)
+{
+    rows = RowData();
+    const int columns = PQnfields(result);
+    QVector<Column> kinds(columns);
+    for (int c = 0; c < columns; ++c) {
+        rows.addColumn(QString::fromUtf8(PQfname(result, c)));
+        kinds[c] = columnOf(PQftype(result, c));
+    }
+    return kinds;
+}
+
+void appendRows(const PGresult* result, const QVector<Column>& kinds, RowData& rows)
+{
+    const int columns = int(kinds.size());
+    const int count = PQntuples(result);
+    for (int r = 0; r < count; ++r) {
+        QVariant* row = rows.appendRow();
+        for (int c = 0; c < columns; ++c) {
+            // A Null stays an invalid QVariant, never a typed zero.
+            if (!PQgetisnull(result, r, c))
+                row[c] = decode(kinds[c], PQgetvalue(result, r, c), PQgetlength(result, r, c));
+        }
+    }
+}
+
+class PgBackend : public Backend
+{
+public:
+    explicit PgBackend(const QString& conninfo) : m_conninfo(conninfo) {}
+    ~PgBackend() override { close(); }
+
+    bool isOpen() const override { return m_conn != nullptr; }
+    void close() override
+    {
+        if (m_conn)
+            PQfinish(m_conn);
+        m_conn = nullptr;
+        m_prepared.clear();
+        m_preparedCount = 0;
+    }
+
+    void open(const QString& password) override
+    {
+        close();
+        QByteArray secret = password.toUtf8();
+        const QByteArray info = m_conninfo.toUtf8();
+        // The connection string is expanded in place of dbname; the keywords after it win.
+        const char* keys[] = {"dbname", "client_encoding",
+                              password.isEmpty() ? nullptr : "password", nullptr};
+        const char* values[] = {info.constData(), "UTF8", secret.constData(), nullptr};
+        m_conn = PQconnectdbParams(keys, values, 1);
+        secret.fill('\0');
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            const QString reason = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            close();
+            throw Error(reason);
+        }
+        // Dates come back as "yyyy-MM-dd", whatever the server's default style.
+        RowData none;
+        run(QStringLiteral("SET DateStyle TO ISO"), {}, none);
+    }
+
+    bool isAlive() override
+    {
+        // A server that went away has closed the socket; reading what is waiting tells.
+        return !m_conn || (PQstatus(m_conn) == CONNECTION_OK && PQconsumeInput(m_conn) == 1 &&
+                           PQstatus(m_conn) == CONNECTION_OK);
+    }
+
+    int run(const QString& sql, const QVariantList& params, RowData& rows) override
+    {
+        if (!m_conn)
+            throw Error(QStringLiteral("The database connection is closed."), sql);
+        if (params.isEmpty()) {
+            if (!PQsendQuery(m_conn, sql.toUtf8().constData()))
+                throw error(nullptr, sql);
+            return receive(sql, rows);
+        }
+        const Parameters p(params);
+        try {
+            return runPrepared(sql, p, rows);
+        } catch (const Error& e) {
+            // A table changed under a prepared query (its columns), or the statement was
+            // dropped: outside a transaction it is prepared again once.
+            if ((e.code() == u"0A000" || e.code() == u"26000") &&
+                PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+                forgetPrepared();
+                return runPrepared(sql, p, rows);
+            }
+            throw;
+        }
+    }
+
+    std::function<void(const QVariantList&)> prepare(const QString& sql) override
+    {
+        return [this, sql](const QVariantList& params) {
+            RowData rows;
+            run(sql, params, rows);
+        };
+    }
+
+    void begin() override { command("BEGIN"); }
+    void commit() override
+    {
+        // A transaction that failed part-way answers COMMIT with ROLLBACK.
+        if (command("COMMIT") == "ROLLBACK")
+            throw Error(QStringLiteral("The transaction could not be committed; nothing of it "
+                                       "was saved."),
+                        QStringLiteral("COMMIT"));
+    }
+    void rollback() override
+    {
+        // A lost connection took its transaction with it.
+        if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
+            command("ROLLBACK");
+    }
+
+    QStringList tables() override
+    {
+        return firstColumn(
+            QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
+                           "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE c.relkind IN ('r', 'p', 'v', 'm') AND n.nspname = ANY "
+                           "(current_schemas(false)) "
+                           "ORDER BY c.relname"),
+            {});
+    }
+    QStringList columns(const QString& table) override
+    {
+        return firstColumn(
+            QStringLiteral("SELECT a.attname FROM pg_catalog.pg_attribute a "
+                           "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                           "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE c.relname = ? AND n.nspname = ANY (current_schemas(false)) "
+                           "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+            {table});
+    }
+
+    QString connectionString() const override { return m_conninfo; }
+
+private:
+    // The statement prepared for this text and these parameter types, prepared now when it
+    // is new.
+    QByteArray preparedName(const QString& sql, const Parameters& p)
+    {
+        const QByteArray signature(reinterpret_cast<const char*>(p.types.constData()),
+                                   p.types.size() * qsizetype(sizeof(Oid)));
+        if (const auto bySql = m_prepared.constFind(sql); bySql != m_prepared.constEnd())
+            if (const auto it = bySql->constFind(signature); it != bySql->constEnd())
+                return *it;
+
+        if (m_preparedCount >= kMaxPrepared && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+            forgetPrepared();
+        const QByteArray name = "tibra_" + QByteArray::number(++m_nameCounter);
+        const Result result =
+            wrap(PQprepare(m_conn, name.constData(), numberedPlaceholders(sql).constData(),
+                           int(p.types.size()), p.types.constData()));
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            throw error(result.get(), sql);
+        m_prepared[sql].insert(signature, name);
+        ++m_preparedCount;
+        return name;
+    }
+
+    int runPrepared(const QString& sql, const Parameters& p, RowData& rows)
+    {
+        const QByteArray name = preparedName(sql, p);
+        if (!PQsendQueryPrepared(m_conn, name.constData(), int(p.values.size()),
+                                 p.values.constData(), p.lengths.constData(), p.formats.constData(),
+                                 0))
+            throw error(nullptr, sql);
+        return receive(sql, rows);
+    }
+
+    // Reads the results of the statement just sent. Rows are taken one at a time as the
+    // server sends them, so that each is decoded while the next is on its way. As with a
+    // plain PQexec, the last result of the text counts. Returns the rows changed.
+    int receive(const QString& sql, RowData& rows)
+    {
+        PQsetSingleRowMode(m_conn);
+        Result failure = wrap(nullptr);
+        QVector<Column> kinds;
+        bool inRows = false; // between the first row of a result and its end
+        int changed = 0;
+        while (PGresult* raw = PQgetResult(m_conn)) {
+            Result result = wrap(raw);
+            switch (PQresultStatus(raw)) {
+            case PGRES_SINGLE_TUPLE:
+                if (!inRows)
+                    kinds = startColumns(raw, rows);
+                inRows = true;
+                appendRows(raw, kinds, rows);
+                break;
+            case PGRES_TUPLES_OK: // the end of the rows (or all of them, when they came whole)
+                if (!inRows)
+                    kinds = startColumns(raw, rows);
+                appendRows(raw, kinds, rows);
+                inRows = false;
+                changed = 0;
+                break;
+            case PGRES_COMMAND_OK:
+                rows = RowData();
+                changed = number<int>(PQcmdTuples(raw), int(qstrlen(PQcmdTuples(raw))));
+                break;
+            case PGRES_EMPTY_QUERY:
+                break;
+            default:
+                if (!failure)
+                    failure = std::move(result);
+            }
+        }
+        if (failure) {
+            rows = RowData();
+            throw error(failure.get(), sql);
+        }
+        return changed;
+    }
+
+    void forgetPrepared()
+    {
+        RowData none;
+        m_prepared.clear();
+        m_preparedCount = 0;
+        run(QStringLiteral("DEALLOCATE ALL"), {}, none);
+    }
+
+    // Runs a statement of the transaction's own; returns the server's command tag.
+    QByteArray command(const char* sql)
+    {
+        if (!m_conn)
+            throw Error(QStringLiteral("The database connection is closed."),
+                        QString::fromLatin1(sql));
+        const Result result = wrap(PQexec(m_conn, sql));
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            throw error(result.get(), QString::fromLatin1(sql));
+        return PQcmdStatus(result.get());
+    }
+
+    QStringList firstColumn(const QString& sql, const QVariantList& params)
+    {
+        RowData rows;
+        run(sql, params, rows);
+        QStringList list;
+        for (int r = 0; r < rows.rowCount; ++r)
+            list << rows.row(r)[0].toString();
+        return list;
+    }
+
+    // The server's message with its SQLSTATE; a connection that is gone says so by its kind.
+    Error error(const PGresult* result, const QString& sql) const
+    {
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const QString code = QString::fromLatin1(state);
+        QString text =
+            QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn))
+                .trimmed();
+        if (text.isEmpty())
+            text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        const bool lost = PQstatus(m_conn) != CONNECTION_OK || code.startsWith(u"08") ||
+                          code == u"57P01" || code == u"57P02" || code == u"57P03";
+        if (lost)
+            return Error(
+                QStringLiteral("The connection to the database server was lost: %1").arg(text), sql,
+                Error::Kind::ConnectionLost, code.isEmpty() ? QStringLiteral("08006") : code);
+        return Error(text.isEmpty() ? QStringLiteral("Unknown database error") : text, sql,
+                     code == u"23505" ? Error::Kind::UniqueViolation : Error::Kind::Other, code);
+    }
+
+    QString m_conninfo;
+    PGconn* m_conn = nullptr;
+    // Statement text -> parameter types -> name of the prepared statement.
+    QHash<QString, QHash<QByteArray, QByteArray>> m_prepared;
+    int m_preparedCount = 0;
+    quint64 m_nameCounter = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> openPostgresBackend(const QString& conninfo, const QString& password)
+{
+    auto backend = std::make_unique<PgBackend>(conninfo);
+    backend->open(password);
+    return backend;
+}
+
+} // namespace db
