@@ -82,4 +82,12 @@ QString Dialect::toInteger(const QString& textExpr) const
     return QStringLiteral("CAST(CAST(%1 AS TEXT) AS BIGINT)").arg(textExpr);
 }
 
+QString Dialect::sequenceLock() const
+{
+    if (m_engine == Engine::SQLite)
+        return {};
+    // Released by the server at commit or rollback, never earlier.
+    return QStringLiteral("SELECT pg_advisory_xact_lock(?)");
+}
+
 } // namespace db

@@ -36,6 +36,11 @@ public:
     QString isWholeNumber(const QString& textExpr) const;
     // A text of digits as a 64-bit integer.
     QString toInteger(const QString& textExpr) const;
+    // A statement that makes the open transaction the only writer of one numbered sequence
+    // until it ends, with one placeholder for the sequence's 64-bit key; writers of other
+    // sequences go on. Empty where the transaction holds the whole database's write lock from
+    // its start already (SQLite's BEGIN IMMEDIATE), so nothing more is needed.
+    QString sequenceLock() const;
 
 private:
     Engine m_engine;

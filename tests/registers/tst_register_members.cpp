@@ -664,13 +664,13 @@ private Q_SLOTS:
         Register r(engine, "frm_VoucherTypeInfo");
         r.click("cmd_New");
         QCOMPARE(r.text("txt_Code"), QStringLiteral("3"));
-        r.type("txt_Title", "DS");
+        r.type("txt_Title", "EN");
         r.click("cmd_New");
         const QVariant remarks =
-            r.value("SELECT Remarks FROM VoucherTypeInfo WHERE VoucherType = 'DS'");
+            r.value("SELECT Remarks FROM VoucherTypeInfo WHERE VoucherType = 'EN'");
         QVERIFY(!remarks.isNull());
         QCOMPARE(remarks.toString(), QString());
-        QCOMPARE(r.gridColumn(1), (QStringList{"DS", "GD", "OA"}));
+        QCOMPARE(r.gridColumn(1), (QStringList{"EN", "GD", "OA"}));
     }
 
 private:

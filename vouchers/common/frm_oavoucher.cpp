@@ -365,12 +365,8 @@ void frm_OAVoucher::SaveNew()
     if (!saved)
         return;
     // The voucher just saved, found by its own key.
-    services::NavigateRecords(connection(), m_nav, QStringLiteral("Voucher"),
-                              QStringLiteral("VoucherID"), key);
-    finishSave();
-    if (voucherNo != typed)
-        ui::showMessage(QStringLiteral("Voucher Saved as ") + voucherNo, ui::Buttons::Ok,
-                        ui::Icon::Information);
+    finishSave(key);
+    tellSavedNumber(typed, voucherNo);
     autoPrintAfterSave();
 }
 
@@ -379,9 +375,15 @@ void frm_OAVoucher::SaveUpdate()
     if (!ValidateUpdate())
         return;
     const qint32 key = m_nav.CurrentID;
-    const QString voucherNo =
+    const QString typed =
         voucherPrefix().trimmed() + '-' + db::plainNumber(db::numericValue(txt_VNo->text()));
-    const bool saved = writeInTransaction([&](const db::Connection& db) {
+    const QString stored = m_nav.Rs.text(QStringLiteral("VoucherNo"));
+    QString voucherNo;
+    const bool saved = writeStoredVoucher(key, [&](const db::Connection& db) {
+        // A voucher moved to another type is numbered under it like a new one.
+        voucherNo = typed.compare(stored, Qt::CaseInsensitive) == 0
+                        ? typed
+                        : freeVoucherNo(db, db::numericValue(txt_VNo->text()));
         const qint32 patientId = writePatient(db);
         db.execute(QStringLiteral("UPDATE Voucher SET VoucherDate = ?, VoucherNo = ?, "
                                   "VoucherType = ?, AddressID = ?, PatientID = ?, Amount = ?, "
@@ -393,8 +395,8 @@ void frm_OAVoucher::SaveUpdate()
     });
     if (!saved)
         return;
-    m_nav.Rs.requery();
-    finishSave();
+    finishSave(key);
+    tellSavedNumber(typed, voucherNo);
     autoPrintAfterSave();
 }
 
