@@ -16,6 +16,14 @@ QStringList engines();
 // Adds an "engine" column and one row per engine, for a test's _data() function.
 void addEngineRows();
 
+// Everything a database's schema is made of, one sorted line per item: its tables and views
+// with their definitions, columns, indexes, constraints and triggers, and every row of every
+// table. Two databases with the same lines have the same schema and seed rows.
+QStringList describeSchema(const db::Connection& connection);
+
+// Lines of a that b lacks and lines of b that a lacks ("-" and "+"), for a failure message.
+QString schemaDifference(const QStringList& a, const QStringList& b);
+
 // A fresh database on one engine, dropped again when the object goes. With the schema it
 // holds every table, view and seed row of a new clinic database.
 class TestDatabase

@@ -1,0 +1,20 @@
+// The upgrade steps of the clinic schema.
+#include "schema.h"
+
+namespace schema {
+
+// Every change to the schema (a table, column, index, view or seed row) is a step here: add
+// one row at the end, numbered one above the row before it, and its two scripts under
+// steps/, "<script>.sqlite.sql" and "<script>.postgresql.sql" (each statement ends with ";"
+// at a line end). A new database is made as version 1 followed by every step, so a new and
+// an upgraded database are the same. A step that could meet data it cannot take (e.g. rows
+// that a new unique index would find twice) gives a check, which runs first and returns the
+// words that refuse the upgrade, or an empty text:
+//     {2, QStringLiteral("002-unique-voucher-numbers"), refuseDuplicateVoucherNumbers},
+const QList<Step>& steps()
+{
+    static const QList<Step> list = {};
+    return list;
+}
+
+} // namespace schema
