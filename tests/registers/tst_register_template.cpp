@@ -264,7 +264,8 @@ private Q_SLOTS:
                     .isNull());
     }
 
-    // Two rows holding the same code (written elsewhere): an edit of either is refused.
+    // Two rows holding the same code (written before codes were kept unique, the index
+    // dropped here to store them): an edit of either is refused.
     void repeatedCodeOnEdit_data()
     {
         addRegisterRows([](const RegisterCase& c) { return !c.codeRepeated.isEmpty(); });
@@ -275,6 +276,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         const RegisterCase c = cases::byScreen(screen);
         Register r(engine, screen, [&](db::Connection& db) {
+            db.execute(QStringLiteral("DROP INDEX ux_%1_%2").arg(c.table, c.code));
             cases::insertRow(db, c, 77, "First");
             cases::insertRow(db, c, 77, "Second");
         });
