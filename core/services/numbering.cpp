@@ -104,7 +104,7 @@ qint64 nextVoucherNo(const db::Connection& connection, const QString& prefix)
     // The highest number of the prefix, read backwards from the index on both parts.
     return nextAfter(connection.execute(
         QStringLiteral("SELECT %2 AS NextVNo FROM Voucher WHERE %1 = ? AND %2 IS NOT NULL "
-                       "ORDER BY %1 DESC, %2 DESC LIMIT 1")
+                       "ORDER BY %2 DESC LIMIT 1")
             .arg(parts.prefix, parts.number),
         {prefix.toUpper()}));
 }
