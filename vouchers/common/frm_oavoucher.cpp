@@ -380,11 +380,12 @@ void frm_OAVoucher::SaveUpdate()
     const QString stored = m_nav.Rs.text(QStringLiteral("VoucherNo"));
     QString voucherNo;
     const bool saved = writeStoredVoucher(key, [&](const db::Connection& db) {
+        // The patient first, then the number: every save takes its locks in this order.
+        const qint32 patientId = writePatient(db);
         // A voucher moved to another type is numbered under it like a new one.
         voucherNo = typed.compare(stored, Qt::CaseInsensitive) == 0
                         ? typed
                         : freeVoucherNo(db, db::numericValue(txt_VNo->text()));
-        const qint32 patientId = writePatient(db);
         db.execute(QStringLiteral("UPDATE Voucher SET VoucherDate = ?, VoucherNo = ?, "
                                   "VoucherType = ?, AddressID = ?, PatientID = ?, Amount = ?, "
                                   "Revisit = ?, PanelCase = ?, PhysioCharges = ?, POPCharges = ?, "
