@@ -136,6 +136,29 @@ private Q_SLOTS:
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_Revisit"))->text(), QStringLiteral("14"));
         QCOMPARE(f.screen->statusText(), QStringLiteral("Record:1/2"));
     }
+
+    // A voucher moved to another type during an edit is numbered under that type: a number
+    // the type holds already gives the next free one, and the user is told.
+    void updateUnderAnotherType_data() { testdb::addEngineRows(); }
+    void updateUnderAnotherType()
+    {
+        QFETCH(QString, engine);
+        Fixture f(engine);
+        f.addPatient(1, QStringLiteral("Ali"));
+        f.addVoucher(1, 1, {}, QStringLiteral("GD"));
+        const qint32 edited = f.addVoucher(1, 1);
+        f.open();
+        QCOMPARE(shownVoucherNo(f), QStringLiteral("OA-1"));
+        f.click(QStringLiteral("cmd_Edit"));
+        f.find<DataCombo>(QStringLiteral("dbc_VoucherType"))->setBoundValue(QStringLiteral("GD"));
+        f.messages.clear();
+        f.click(QStringLiteral("cmd_New"));
+        QCOMPARE(f.texts(), QStringList{QStringLiteral("Voucher Saved as GD-2")});
+        QCOMPARE(f.screen->navigator().CurrentID, edited);
+        QCOMPARE(shownVoucherNo(f), QStringLiteral("GD-2"));
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher WHERE VoucherNo = 'GD-1'")),
+                 1);
+    }
 };
 
 QTEST_MAIN(TestVoucherSaves)
