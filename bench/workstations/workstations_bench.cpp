@@ -54,7 +54,17 @@ public:
     void saveVoucher(bool newPatient)
     {
         const qint64 shown = numbering::nextVoucherNo(m_connection, m_prefix);
+        // In the order of the prescription screen's save: the voucher and its lines, then the
+        // patient and the voucher number.
         numbering::writeRetrying(m_connection, [&](const db::Connection& db) {
+            db.execute("INSERT INTO Voucher (VoucherType, VoucherDate, AddressID, DoctorID, "
+                       "Remarks) VALUES (?, ?, 1, 1, 'bench')",
+                       {m_prefix, QDate::currentDate()});
+            const qint64 key = db.lastInsertId();
+            for (int line = 0; line < 4; ++line)
+                db.execute("INSERT INTO VoucherDetails (VoucherID, Type, InOrOut, Quantity) "
+                           "VALUES (?, 'PRESCRIPTION', 'Out', ?)",
+                           {key, line + 1});
             int patient = 1;
             if (newPatient) {
                 patient = numbering::takePatientId(db);
@@ -63,15 +73,8 @@ public:
                            {patient});
             }
             const qint64 number = numbering::takeVoucherNo(db, m_prefix, shown);
-            db.execute("INSERT INTO Voucher (VoucherNo, VoucherType, VoucherDate, AddressID, "
-                       "PatientID, DoctorID, Remarks) VALUES (?, ?, ?, 1, ?, 1, 'bench')",
-                       {m_prefix + '-' + QString::number(number), m_prefix, QDate::currentDate(),
-                        patient});
-            const qint64 key = db.lastInsertId();
-            for (int line = 0; line < 4; ++line)
-                db.execute("INSERT INTO VoucherDetails (VoucherID, Type, InOrOut, Quantity) "
-                           "VALUES (?, 'PRESCRIPTION', 'Out', ?)",
-                           {key, line + 1});
+            db.execute("UPDATE Voucher SET VoucherNo = ?, PatientID = ? WHERE VoucherID = ?",
+                       {m_prefix + '-' + QString::number(number), patient, key});
         });
     }
 

@@ -326,7 +326,8 @@ bool frm_OAVoucher::ValidateUpdate()
     return ValidateEntry() && patientOnRecord();
 }
 
-QVariantList frm_OAVoucher::voucherValues(const QString& voucherNo, qint32 patientId) const
+QVariantList frm_OAVoucher::voucherValues(const QVariant& voucherNo,
+                                          const QVariant& patientId) const
 {
     return {dtp_Date->date(),
             voucherNo,
@@ -351,16 +352,22 @@ void frm_OAVoucher::SaveNew()
     QString voucherNo;
     qint32 key = 0;
     const bool saved = writeInTransaction([&](const db::Connection& db) {
-        const qint32 patientId = writePatient(db);
-        voucherNo = freeVoucherNo(db, db::numericValue(txt_VNo->text()));
+        // The voucher with its lines and pictures first, its patient and number last: the
+        // patients' and the type's numbers are held only for the end of the transaction, so
+        // that other workstations wait for them as briefly as can be.
         db.execute(QStringLiteral("INSERT INTO Voucher (VoucherDate, VoucherNo, VoucherType, "
                                   "AddressID, PatientID, Amount, Revisit, PanelCase, "
                                   "PhysioCharges, POPCharges, DressingCharges, Remarks, DoctorID) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   voucherValues(voucherNo, patientId) + QVariantList{1});
+                   voucherValues(QVariant(), QVariant()) + QVariantList{1});
         key = qint32(db.lastInsertId());
         saveDetails(db, key);
         writePictures(db, key, false);
+        const qint32 patientId = writePatient(db);
+        voucherNo = freeVoucherNo(db, db::numericValue(txt_VNo->text()));
+        db.execute(QStringLiteral("UPDATE Voucher SET VoucherNo = ?, PatientID = ? WHERE "
+                                  "VoucherID = ?"),
+                   {voucherNo, patientId, key});
     });
     if (!saved)
         return;
