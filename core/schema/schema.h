@@ -8,7 +8,9 @@
 
 namespace schema {
 
-// The tables and views every clinic database holds.
+// The tables and views of schema version 1, which every clinic database holds; a backup is
+// recognised by them. Tables that a later step adds are not listed, so that a backup of an
+// older version is still taken for a clinic database and can be upgraded once restored.
 QStringList expectedTables();
 
 // True when the database holds no tables or views of its own yet.
@@ -28,6 +30,17 @@ struct Step
 
 // The program's steps, in order; the first brings version 1 to version 2.
 const QList<Step>& steps();
+
+// While it lives, steps() gives another list: tests of the paths that open, upgrade and
+// restore databases run them on steps of their own.
+class StepsOverride
+{
+public:
+    explicit StepsOverride(QList<Step> steps);
+    ~StepsOverride();
+    StepsOverride(const StepsOverride&) = delete;
+    StepsOverride& operator=(const StepsOverride&) = delete;
+};
 
 // The version of the schema this program works with: 1 plus its number of steps.
 int latestVersion();

@@ -1,11 +1,15 @@
 #include "login.h"
 
+#include "databasecheck.h"
+#include "databasesetup.h"
 #include "forms.h"
 #include "users.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QThread>
+#include <algorithm>
 
 namespace login {
 
@@ -71,6 +75,8 @@ bool Login::Connected()
     if (m_connectTried)
         return false;
     m_connectTried = true;
+    // The settings name the database and the last user: kept from other users' eyes.
+    protectSettingsFile();
     QString problem;
     showSplash(true);
     const bool ok = connectFromSettings(&problem);
@@ -91,7 +97,15 @@ QString Login::ServerName() const
 bool Login::connectFromSettings(QString* error)
 {
     try {
-        return useConnection(openDatabase(ConnectionSettings::load()));
+        const ConnectionSettings settings = ConnectionSettings::load();
+        const bool made = settings.makesNewFile();
+        db::Connection connection = openDatabase(settings);
+        if (useConnection(connection))
+            return true;
+        // The first start's database whose administrator was given up is not kept half-made.
+        if (made)
+            removeDatabaseFile(connection);
+        return false;
     } catch (const db::Error& e) {
         *error = e.message();
         return false;
@@ -101,6 +115,7 @@ bool Login::connectFromSettings(QString* error)
 bool Login::useConnection(const db::Connection& connection)
 {
     db::Connection c = connection;
+    checkDatabase(c);
     if (!hasAdministrator(c)) {
         showSplash(false);
         AdministratorWindow window(c, m_rightsObjects, m_appTitle, nullptr);
@@ -129,7 +144,17 @@ bool Login::logIn(const QString& name, const QString& password, QString* error)
         return false;
     }
     if (!code) {
+        const auto wait = waitAfterFailures(++m_failures);
+        if (m_wait)
+            m_wait(wait);
+        else
+            QThread::msleep(ulong(wait.count()));
         *error = QStringLiteral("The user name or the password is not right. Please try again.");
+        return false;
+    }
+    m_failures = 0;
+    if (const QString problem = offerUpgrade(m_connection, *code, m_appTitle); !problem.isEmpty()) {
+        *error = problem;
         return false;
     }
     QSettings().setValue(kLastUserKey, name.trimmed());
@@ -142,6 +167,11 @@ bool Login::logIn(const QString& name, const QString& password, QString* error)
     }
     Q_EMIT loggedIn(m_userCode);
     return true;
+}
+
+std::chrono::milliseconds Login::waitAfterFailures(int failures)
+{
+    return std::chrono::milliseconds(500 * std::clamp(failures, 0, 10));
 }
 
 void Login::cancelLogIn()

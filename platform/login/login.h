@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
+#include <chrono>
+#include <functional>
 
 namespace login {
 
@@ -66,15 +68,25 @@ public:
     QWidget* mainForm() const { return m_mainForm; }
     bool reLogin() const { return m_reLogin; }
 
-    // Takes a connection that is already open (the connection window, tests). A database
-    // without an administrator gets one first: the administrator window asks the password.
-    // Returns false, keeping the old connection, when the user gives that up.
+    // Takes a connection that is already open (the connection window, tests). It is checked
+    // first (checkDatabase: a clinic database of a version the program can use, a sound and
+    // writable file); db::Error says what is wrong. A database without an administrator gets
+    // one: the administrator window asks the password. Returns false, keeping the old
+    // connection, when the user gives that up.
     bool useConnection(const db::Connection& connection);
-    // Checks a user's name and password; on success the user is logged in. Otherwise
-    // error says why, in words for the log-in window.
+    // Checks a user's name and password; on success the user is logged in. A database of an
+    // older schema version is upgraded first when the administrator agrees (offerUpgrade);
+    // other users are not logged in to it. Otherwise error says why, in words for the log-in
+    // window.
     bool logIn(const QString& name, const QString& password, QString* error);
     // The log-in window was closed without a log-in.
     void cancelLogIn();
+
+    // After each wrong name or password in a row the log-in waits a little longer, so that
+    // passwords cannot be tried quickly one after another. Tests hand in their own wait.
+    static std::chrono::milliseconds waitAfterFailures(int failures);
+    using Wait = std::function<void(std::chrono::milliseconds)>;
+    void setWait(Wait wait) { m_wait = std::move(wait); }
 
 Q_SIGNALS:
     void loggedIn(int userCode);
@@ -95,6 +107,8 @@ private:
     bool m_startUpMode = false;
     bool m_connectTried = false;
     int m_userCode = 0;
+    int m_failures = 0;
+    Wait m_wait;
     QPointer<QDialog> m_loginForm;
     QPointer<QDialog> m_changePasswordForm;
     QPointer<QDialog> m_usersForm;

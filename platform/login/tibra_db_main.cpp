@@ -14,12 +14,14 @@
 //
 // upgrade runs, in one transaction, the schema steps that an existing clinic database lacks;
 // a database that is current, or newer than this program, is left as it is.
+#include "connectionsettings.h"
 #include "core/menutree.h"
 #include "core/schema/schema.h"
 #include "databasesetup.h"
 #include "users.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
 #include <iostream>
@@ -114,6 +116,12 @@ int main(int argc, char** argv)
         (command != QLatin1String("init") && command != QLatin1String("upgrade"))) {
         err << "usage: tibra-db init|upgrade <sqlite file | sqlite:<file> | "
                "postgresql:<connection string>>\n";
+        return 2;
+    }
+    if (!login::splitPassword(QString(args[2]).remove(QRegularExpression("^postgresql:")))
+             .password.isEmpty()) {
+        err << "tibra-db: a password does not belong on the command line, where other users of "
+               "the computer can read it; please keep it in the password file (~/.pgpass).\n";
         return 2;
     }
     try {

@@ -70,7 +70,12 @@ std::optional<int> authenticate(const db::Connection& connection, const QString&
         QStringLiteral("SELECT EmployeeCode, PasswordHash FROM LoginInfo WHERE UPPER(UserName) = "
                        "UPPER(?)"),
         {name.trimmed()});
-    if (rs.isEmpty() || !verifyPassword(rs.text(QStringLiteral("PasswordHash")), password))
+    // An unknown name is checked against a hash of no one's password, so that it takes the
+    // time of a wrong password and the time does not tell which names exist.
+    static const QString nobody = hashPassword(QStringLiteral("no user has this password"));
+    const QString hash = rs.isEmpty() ? QString() : rs.text(QStringLiteral("PasswordHash"));
+    const bool right = verifyPassword(hash.isEmpty() ? nobody : hash, password);
+    if (rs.isEmpty() || hash.isEmpty() || !right)
         return std::nullopt;
     return int(rs.integer(QStringLiteral("EmployeeCode")));
 }

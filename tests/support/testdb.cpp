@@ -2,6 +2,7 @@
 
 #include "core/schema/schema.h"
 
+#include <QFile>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTest>
@@ -61,6 +62,11 @@ QStringList catalogue(const db::Connection& connection)
 
 } // namespace
 
+QList<schema::Step> testSteps()
+{
+    return {{2, "t2-city-province", {}}, {3, "t3-rooms", {}}};
+}
+
 QStringList describeSchema(const db::Connection& connection)
 {
     QStringList lines = catalogue(connection);
@@ -92,6 +98,12 @@ QString schemaDifference(const QStringList& a, const QStringList& b)
         if (!a.contains(line))
             out << "+ " + line;
     return out.join('\n');
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList engines()

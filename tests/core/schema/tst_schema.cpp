@@ -9,16 +9,11 @@
 #include <QProcess>
 #include <QTest>
 
+using testdb::fileBytes;
 using testdb::TestDatabase;
+using testdb::testSteps;
 
 namespace {
-
-// Steps of the tests' own (scripts under tests/core/schema/steps): a column with its index,
-// a view and a seed row; then a table with seed rows.
-QList<schema::Step> testSteps()
-{
-    return {{2, "t2-city-province", {}}, {3, "t3-rooms", {}}};
-}
 
 // A database of the given version made by the given steps; without a version marker when
 // legacy, as the program made databases before it kept one.
@@ -28,12 +23,6 @@ void makeAt(TestDatabase& t, const QList<schema::Step>& steps, int version, bool
     if (legacy)
         t.connection().execute("DROP TABLE SchemaVersion");
     QCOMPARE(schema::version(t.connection()), version);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -310,11 +299,11 @@ private Q_SLOTS:
                 for (int n = 1; n < latest; ++n)
                     QTest::newRow(p + QByteArray::number(n) + " to " + QByteArray::number(n + 1))
                         << e << program << n << n + 1 << false;
-                if (latest > 1) {
+                if (latest > 2)
                     QTest::newRow(p + "1 to latest") << e << program << 1 << latest << false;
+                if (latest > 1)
                     QTest::newRow(p + "unmarked 1 to latest")
                         << e << program << 1 << latest << true;
-                }
             }
         }
     }
