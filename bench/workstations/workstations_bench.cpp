@@ -2,17 +2,19 @@
 // workstations save at once on one PostgreSQL database.
 //
 //   TIBRA_TEST_PG="host=... user=..." tibra-bench-workstations [--workstations 1,4,8]
-//       [--seconds S] [--prefixes N] [--next-at N]
+//       [--seconds S] [--rounds R] [--prefixes N] [--next-at N]
 //
 // For each count of workstations a new clinic database is made on the server (dropped again
 // afterwards) and that many threads, each with its own connection as a workstation has, save
-// for S seconds (default 10) through the program's numbering: a prescription voucher with four
-// lines under one of N voucher types (default 4; the workstation's own type first), one save
-// in four with a new patient, and every fifth save a department and a segment of a group. It
+// for S seconds (default 10) through the program's numbering: prescription vouchers with four
+// lines, each workstation under its own one of N voucher types (default 4, shared when there
+// are more workstations), one save in four with a new patient, and every fifth save a
+// department and a segment of a group, in the order of the screens' saves. It
 // prints the saves per second, the ratio to one workstation, the numbers stored more than once
 // (voucher numbers, patient numbers, department codes, segment codes per group) and the saves
-// that failed with an error. The goal: no repeated number, no error, and at eight
-// workstations at least four times the saves of one.
+// that failed with an error; the counts take turns for R rounds (default 3) and each count's
+// median rate is compared with one workstation's. The goal: no repeated number, no error, and at
+// eight workstations at least four times the saves of one.
 //
 // With --next-at N it also times the next voucher number, department code and patient number
 // on a database holding N vouchers and patients (median of 200 calls each).
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QMutex>
 #include <QTextStream>
 #include <QThread>
@@ -203,6 +206,14 @@ Result runWorkstations(const QString& target, int workstations, int seconds, int
     return result;
 }
 
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 double medianMs(const std::function<void()>& work)
 {
     QList<double> times;
@@ -212,8 +223,7 @@ double medianMs(const std::function<void()>& work)
         work();
         times << timer.nsecsElapsed() / 1e6;
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
 }
 
 void timeNextNumbers(const QString& target, qint64 rows)
@@ -251,6 +261,7 @@ int main(int argc, char** argv)
     p.addOption({"workstations", "Counts of workstations, comma-separated.", "N,...", "1,4,8"});
     p.addOption({"seconds", "Seconds each count saves for.", "S", "10"});
     p.addOption({"prefixes", "Voucher types the workstations save under (1-8).", "N", "4"});
+    p.addOption({"rounds", "Times each count runs; the median rate counts.", "R", "3"});
     p.addOption({"next-at", "Also time the next numbers among N rows.", "N"});
     p.process(app);
     const QString server = qEnvironmentVariable("TIBRA_TEST_PG");
@@ -260,32 +271,43 @@ int main(int argc, char** argv)
     }
     const int seconds = std::max(1, p.value("seconds").toInt());
     const int prefixes = std::clamp(p.value("prefixes").toInt(), 1, int(kTypes.size()));
+    const int rounds = std::max(1, p.value("rounds").toInt());
+    QList<int> counts;
+    for (const QString& count : p.value("workstations").split(','))
+        counts << std::max(1, count.toInt());
     bool failed = false;
     try {
-        double single = 0;
-        for (const QString& count : p.value("workstations").split(',')) {
-            const int workstations = std::max(1, count.toInt());
-            withDatabase(server, [&](const QString& target) {
-                const Result r = runWorkstations(target, workstations, seconds, prefixes);
-                const double rate = r.saves / r.seconds;
-                if (workstations == 1)
-                    single = rate;
-                out() << QStringLiteral("%1 workstation(s): %2 saves/s%3, %4 repeated numbers, "
-                                        "%5 errors%6\n")
-                             .arg(workstations)
-                             .arg(rate, 0, 'f', 1)
-                             .arg(single > 0
-                                      ? QStringLiteral(" (%1 x one)").arg(rate / single, 0, 'f', 2)
-                                      : QString())
-                             .arg(r.repeated)
-                             .arg(r.errors)
-                             .arg(r.firstError.isEmpty()
-                                      ? QString()
-                                      : QStringLiteral(" (") + r.firstError + ')');
-                out().flush();
-                failed = failed || r.repeated > 0 || r.errors > 0;
-            });
+        // The counts take turns, round after round, so that a change in the machine's load
+        // falls on all of them alike; each count's median rate is compared.
+        QMap<int, QList<double>> rates;
+        for (int round = 1; round <= rounds; ++round) {
+            for (const int workstations : counts) {
+                withDatabase(server, [&](const QString& target) {
+                    const Result r = runWorkstations(target, workstations, seconds, prefixes);
+                    rates[workstations] << r.saves / r.seconds;
+                    out() << QStringLiteral("round %1, %2 workstation(s): %3 saves/s, %4 repeated "
+                                            "numbers, %5 errors%6\n")
+                                 .arg(round)
+                                 .arg(workstations)
+                                 .arg(rates[workstations].last(), 0, 'f', 1)
+                                 .arg(r.repeated)
+                                 .arg(r.errors)
+                                 .arg(r.firstError.isEmpty()
+                                          ? QString()
+                                          : QStringLiteral(" (") + r.firstError + ')');
+                    out().flush();
+                    failed = failed || r.repeated > 0 || r.errors > 0;
+                });
+            }
         }
+        const double single = median(rates.value(1));
+        for (const int workstations : counts)
+            out() << QStringLiteral("%1 workstation(s): median %2 saves/s%3\n")
+                         .arg(workstations)
+                         .arg(median(rates[workstations]), 0, 'f', 1)
+                         .arg(single > 0 ? QStringLiteral(" (%1 x one)")
+                                               .arg(median(rates[workstations]) / single, 0, 'f', 2)
+                                         : QString());
         if (p.isSet("next-at"))
             withDatabase(server, [&](const QString& target) {
                 timeNextNumbers(target, p.value("next-at").toLongLong());

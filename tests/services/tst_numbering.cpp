@@ -49,19 +49,24 @@ struct Workstation
     void saveVoucherWithNewPatient()
     {
         const qint64 shown = numbering::nextVoucherNo(connection, prefix);
+        // In the order of the prescription screen's save: the voucher and its line, then the
+        // patient and the voucher number.
         numbering::writeRetrying(connection, [&](const db::Connection& db) {
+            db.execute(QStringLiteral("INSERT INTO Voucher (VoucherType, VoucherDate, DoctorID) "
+                                      "VALUES (?, ?, 1)"),
+                       {prefix, QDate(2024, 1, 5)});
+            const qint64 key = db.lastInsertId();
+            db.execute(QStringLiteral("INSERT INTO VoucherDetails (VoucherID, Type, InOrOut) "
+                                      "VALUES (?, 'ADVISED', 'Out')"),
+                       {key});
             const int patient = numbering::takePatientId(db);
             db.execute(QStringLiteral("INSERT INTO PatientsInfo (PatientID, PatientName) VALUES "
                                       "(?, 'p')"),
                        {patient});
             const qint64 number = numbering::takeVoucherNo(db, prefix, shown);
-            db.execute(
-                QStringLiteral("INSERT INTO Voucher (VoucherNo, VoucherType, PatientID, "
-                               "VoucherDate, DoctorID) VALUES (?, ?, ?, ?, 1)"),
-                {prefix + '-' + QString::number(number), prefix, patient, QDate(2024, 1, 5)});
-            db.execute(QStringLiteral("INSERT INTO VoucherDetails (VoucherID, Type, InOrOut) "
-                                      "VALUES (?, 'ADVISED', 'Out')"),
-                       {db.lastInsertId()});
+            db.execute(QStringLiteral("UPDATE Voucher SET VoucherNo = ?, PatientID = ? WHERE "
+                                      "VoucherID = ?"),
+                       {prefix + '-' + QString::number(number), patient, key});
         });
     }
 
