@@ -69,6 +69,15 @@ QString voucherSequence(const QString& prefix)
 
 const QString kPatientSequence = QStringLiteral("PatientsInfo.PatientID");
 
+// The highest number under the prefix bound to its one placeholder, Null when there is none:
+// read backwards from the index on both parts.
+QString highestNumber(const VoucherNoParts& parts)
+{
+    return QStringLiteral("(SELECT %2 FROM Voucher WHERE %1 = ? AND %2 IS NOT NULL ORDER BY %2 "
+                          "DESC LIMIT 1)")
+        .arg(parts.prefix, parts.number);
+}
+
 } // namespace
 
 int nextCode(const db::Connection& connection, const QString& table, const QString& codeColumn)
@@ -101,12 +110,9 @@ qint64 nextVoucherNo(const db::Connection& connection, const QString& prefix)
     if (prefix.isEmpty())
         return nextAfter(connection.execute(
             QStringLiteral("SELECT MAX(%1) AS NextVNo FROM Voucher").arg(parts.number)));
-    // The highest number of the prefix, read backwards from the index on both parts.
-    return nextAfter(connection.execute(
-        QStringLiteral("SELECT %2 AS NextVNo FROM Voucher WHERE %1 = ? AND %2 IS NOT NULL "
-                       "ORDER BY %2 DESC LIMIT 1")
-            .arg(parts.prefix, parts.number),
-        {prefix.toUpper()}));
+    return nextAfter(connection.execute(QStringLiteral("SELECT ") + highestNumber(parts) +
+                                            QStringLiteral(" AS NextVNo"),
+                                        {prefix.toUpper()}));
 }
 
 void holdSequence(const db::Connection& connection, const QString& sequence)
@@ -130,13 +136,16 @@ QString codeSequence(const QString& table, const QString& codeColumn, const QVar
 qint64 takeVoucherNo(const db::Connection& connection, const QString& prefix, qint64 shown)
 {
     holdSequence(connection, voucherSequence(prefix));
-    const bool taken =
-        shown <= 0 ||
-        !connection
-             .execute(QStringLiteral("SELECT VoucherID FROM Voucher WHERE VoucherNo = ? LIMIT 1"),
-                      {prefix + '-' + QString::number(shown)})
-             .isEmpty();
-    return taken ? nextVoucherNo(connection, prefix) : shown;
+    if (shown <= 0 || prefix.isEmpty())
+        return nextVoucherNo(connection, prefix);
+    // One statement while the sequence is held: the highest number when the one shown is
+    // taken, Null when it is free.
+    const db::Recordset highest = connection.execute(
+        QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM Voucher WHERE VoucherNo = ?) "
+                       "THEN ") +
+            highestNumber(voucherNoParts(connection.engine())) + QStringLiteral(" END AS Highest"),
+        {prefix + '-' + QString::number(shown), prefix.toUpper()});
+    return highest.isEmpty() || highest.value(0).isNull() ? shown : nextAfter(highest);
 }
 
 int takePatientId(const db::Connection& connection)
