@@ -58,7 +58,7 @@ public:
     {
         const qint64 shown = numbering::nextVoucherNo(m_connection, m_prefix);
         // In the order of the prescription screen's save: the voucher and its lines, then the
-        // patient and the voucher number.
+        // voucher number and the patient.
         numbering::writeRetrying(m_connection, [&](const db::Connection& db) {
             db.execute("INSERT INTO Voucher (VoucherType, VoucherDate, AddressID, DoctorID, "
                        "Remarks) VALUES (?, ?, 1, 1, 'bench')",
@@ -68,6 +68,7 @@ public:
                 db.execute("INSERT INTO VoucherDetails (VoucherID, Type, InOrOut, Quantity) "
                            "VALUES (?, 'PRESCRIPTION', 'Out', ?)",
                            {key, line + 1});
+            const qint64 number = numbering::takeVoucherNo(db, m_prefix, shown);
             int patient = 1;
             if (newPatient) {
                 patient = numbering::takePatientId(db);
@@ -75,7 +76,6 @@ public:
                            "VALUES (?, 'Bench Patient', 30, 1)",
                            {patient});
             }
-            const qint64 number = numbering::takeVoucherNo(db, m_prefix, shown);
             db.execute("UPDATE Voucher SET VoucherNo = ?, PatientID = ? WHERE VoucherID = ?",
                        {m_prefix + '-' + QString::number(number), patient, key});
         });

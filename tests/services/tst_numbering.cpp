@@ -50,7 +50,7 @@ struct Workstation
     {
         const qint64 shown = numbering::nextVoucherNo(connection, prefix);
         // In the order of the prescription screen's save: the voucher and its line, then the
-        // patient and the voucher number.
+        // voucher number and the patient.
         numbering::writeRetrying(connection, [&](const db::Connection& db) {
             db.execute(QStringLiteral("INSERT INTO Voucher (VoucherType, VoucherDate, DoctorID) "
                                       "VALUES (?, ?, 1)"),
@@ -59,11 +59,11 @@ struct Workstation
             db.execute(QStringLiteral("INSERT INTO VoucherDetails (VoucherID, Type, InOrOut) "
                                       "VALUES (?, 'ADVISED', 'Out')"),
                        {key});
+            const qint64 number = numbering::takeVoucherNo(db, prefix, shown);
             const int patient = numbering::takePatientId(db);
             db.execute(QStringLiteral("INSERT INTO PatientsInfo (PatientID, PatientName) VALUES "
                                       "(?, 'p')"),
                        {patient});
-            const qint64 number = numbering::takeVoucherNo(db, prefix, shown);
             db.execute(QStringLiteral("UPDATE Voucher SET VoucherNo = ?, PatientID = ? WHERE "
                                       "VoucherID = ?"),
                        {prefix + '-' + QString::number(number), patient, key});

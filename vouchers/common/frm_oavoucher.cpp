@@ -352,9 +352,10 @@ void frm_OAVoucher::SaveNew()
     QString voucherNo;
     qint32 key = 0;
     const bool saved = writeInTransaction([&](const db::Connection& db) {
-        // The voucher with its lines and pictures first, its patient and number last: the
-        // patients' and the type's numbers are held only for the end of the transaction, so
-        // that other workstations wait for them as briefly as can be.
+        // The voucher with its lines and pictures first, its number and patient last: the
+        // type's numbers and the patients' (which every workstation shares, so taken last of
+        // all) are held only for the end of the transaction, so that other workstations wait
+        // for them as briefly as can be.
         db.execute(QStringLiteral("INSERT INTO Voucher (VoucherDate, VoucherNo, VoucherType, "
                                   "AddressID, PatientID, Amount, Revisit, PanelCase, "
                                   "PhysioCharges, POPCharges, DressingCharges, Remarks, DoctorID) "
@@ -363,8 +364,8 @@ void frm_OAVoucher::SaveNew()
         key = qint32(db.lastInsertId());
         saveDetails(db, key);
         writePictures(db, key, false);
-        const qint32 patientId = writePatient(db);
         voucherNo = freeVoucherNo(db, db::numericValue(txt_VNo->text()));
+        const qint32 patientId = writePatient(db);
         db.execute(QStringLiteral("UPDATE Voucher SET VoucherNo = ?, PatientID = ? WHERE "
                                   "VoucherID = ?"),
                    {voucherNo, patientId, key});
@@ -387,12 +388,12 @@ void frm_OAVoucher::SaveUpdate()
     const QString stored = m_nav.Rs.text(QStringLiteral("VoucherNo"));
     QString voucherNo;
     const bool saved = writeStoredVoucher(key, [&](const db::Connection& db) {
-        // The patient first, then the number: every save takes its locks in this order.
-        const qint32 patientId = writePatient(db);
-        // A voucher moved to another type is numbered under it like a new one.
+        // A voucher moved to another type is numbered under it like a new one. The number
+        // before the patient: every save takes them in this order.
         voucherNo = typed.compare(stored, Qt::CaseInsensitive) == 0
                         ? typed
                         : freeVoucherNo(db, db::numericValue(txt_VNo->text()));
+        const qint32 patientId = writePatient(db);
         db.execute(QStringLiteral("UPDATE Voucher SET VoucherDate = ?, VoucherNo = ?, "
                                   "VoucherType = ?, AddressID = ?, PatientID = ?, Amount = ?, "
                                   "Revisit = ?, PanelCase = ?, PhysioCharges = ?, POPCharges = ?, "
