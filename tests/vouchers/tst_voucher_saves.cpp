@@ -97,8 +97,11 @@ private Q_SLOTS:
         other.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {gone});
         other.close();
         f.messages.clear();
+        bool shownInTransaction = false;
+        f.whileShown = [&](const ui::Message&) { shownInTransaction |= f.db().inTransaction(); };
         f.click(button == QLatin1String("cmd_Edit") ? QStringLiteral("cmd_New")
                                                     : QStringLiteral("cmd_Delete"));
+        QVERIFY(!shownInTransaction);
         QCOMPARE(f.texts().last(), QStringLiteral("Sorry.. Voucher No Not Found..."));
         QCOMPARE(f.messages.last().icon, ui::Icon::Information);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher")), 2);
