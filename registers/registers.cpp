@@ -82,6 +82,13 @@ RegisterSpec voucherType()
         QStringLiteral("VoucherType Name "));
     s.caption = QStringLiteral(" Voucher Types Information");
     s.systemWindowColour = true;
+    // The prefixes of the program's own vouchers: a prescription type of the same text would
+    // number and find those vouchers as its own.
+    s.reservedTitles = {QStringLiteral("SI"), QStringLiteral("SO"), QStringLiteral("SJ"),
+                        QStringLiteral("PE"), QStringLiteral("OT"), QStringLiteral("DS"),
+                        QStringLiteral("BK"), QStringLiteral("FR"), QStringLiteral("RA")};
+    s.reservedTitleMessage =
+        QStringLiteral("VoucherType Name or Title is Reserved for the System's Own Vouchers");
     return s;
 }
 

@@ -571,6 +571,14 @@ int RegisterScreen::nextCode() const
     return numbering::nextCode(connection(), m_spec.table, m_spec.codeColumn);
 }
 
+QString RegisterScreen::codeSequence() const
+{
+    // Codes that run per group are held per group.
+    QVariantList scope;
+    scopeCondition(scope);
+    return numbering::codeSequence(m_spec.table, m_spec.codeColumn, scope);
+}
+
 void RegisterScreen::fillGrid()
 {
     QVariantList params;
@@ -766,9 +774,23 @@ bool RegisterScreen::validateEntry()
     return validateExtra();
 }
 
+bool RegisterScreen::titleReserved() const
+{
+    const QString title = storedText(txt_Title);
+    if (!m_spec.reservedTitles.contains(title, Qt::CaseInsensitive))
+        return false;
+    // A row that holds it already keeps it.
+    if (m_mode == Edit &&
+        m_nav.Rs.text(m_spec.titleColumn).compare(title, Qt::CaseInsensitive) == 0)
+        return false;
+    inform(m_spec.reservedTitleMessage, kSaveValidation);
+    focusIfEnabled(txt_Title);
+    return true;
+}
+
 bool RegisterScreen::ValidateNew()
 {
-    if (!validateEntry())
+    if (!validateEntry() || titleReserved())
         return false;
     if (titleTaken(0)) {
         inform(m_spec.messages.titleRepeatedOnNew, kRepetition);
@@ -782,13 +804,15 @@ void RegisterScreen::SaveNew()
 {
     if (!ValidateNew())
         return;
-    db::Connection db = connection();
     qint64 key = 0;
-    {
-        db::Transaction transaction(db);
-        // The code was read when New began; another workstation may have taken it since.
-        if (txt_Code && codeInBox() > 0 && codeTaken(db, codeInBox(), 0))
-            showCode(nextCode());
+    numbering::writeRetrying(connection(), [&](const db::Connection& db) {
+        if (txt_Code) {
+            // The code was read when New began; another workstation may have taken it since.
+            // Writers of the same codes wait here until this transaction ends.
+            numbering::holdSequence(db, codeSequence());
+            if (codeInBox() > 0 && codeTaken(db, codeInBox(), 0))
+                showCode(nextCode());
+        }
         const QList<ColumnValue> values = rowValues(true);
         QStringList columns;
         QVariantList params;
@@ -801,8 +825,7 @@ void RegisterScreen::SaveNew()
                        placeholders(int(params.size())) + ')',
                    params);
         key = db.lastInsertId();
-        transaction.commit();
-    }
+    });
     setButtons(Browse);
     // The record just saved, by its key: another workstation's row may be newer.
     navigate(int(key));
@@ -837,7 +860,7 @@ void RegisterScreen::BeginEdit()
 
 bool RegisterScreen::ValidateUpdate()
 {
-    if (!validateEntry())
+    if (!validateEntry() || titleReserved())
         return false;
     if (txt_Code && m_spec.codeCheckedOnUpdate &&
         codeTaken(connection(), codeInBox(), m_nav.CurrentID)) {
@@ -857,9 +880,8 @@ void RegisterScreen::SaveUpdate()
 {
     if (!ValidateUpdate())
         return;
-    db::Connection db = connection();
-    {
-        db::Transaction transaction(db);
+    const qint32 key = m_nav.CurrentID;
+    numbering::writeRetrying(connection(), [&](const db::Connection& db) {
         const QList<ColumnValue> values = rowValues(false);
         QStringList assignments;
         QVariantList params;
@@ -867,20 +889,17 @@ void RegisterScreen::SaveUpdate()
             assignments << v.column + QStringLiteral(" = ?");
             params << v.value;
         }
-        params << m_nav.CurrentID;
+        params << key;
+        // A row deleted on another workstation meanwhile is not written.
         db.execute(QStringLiteral("UPDATE ") + m_spec.table + QStringLiteral(" SET ") +
                        assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
                        m_spec.keyColumn + QStringLiteral(" = ?"),
                    params);
-        transaction.commit();
-    }
+    });
     setButtons(Browse);
-    m_nav.Rs.requery();
-    // Deleted on another workstation meanwhile: the newest record takes its place.
-    if (m_nav.Rs.isEmpty()) {
-        navigate(services::NavigateNewest);
-        applyButtons();
-    }
+    // The row just updated, by its key; the newest when it is gone.
+    navigate(key);
+    applyButtons();
     fillGrid();
     if (m_spec.lastRowAfterUpdate)
         markLastGridRow(m_spec.scrollAfterSave);
@@ -927,17 +946,18 @@ void RegisterScreen::DeleteRecord()
         return;
     if (!ConfirmDelete())
         return;
-    db::Connection db = connection();
-    {
-        db::Transaction transaction(db);
+    bool deleted = false;
+    numbering::writeRetrying(connection(), [&](const db::Connection& db) {
         db.execute(QStringLiteral("DELETE FROM ") + m_spec.table + QStringLiteral(" WHERE ") +
                        m_spec.keyColumn + QStringLiteral(" = ?"),
                    {m_nav.CurrentID});
-        transaction.commit();
-    }
+        deleted = db.rowsAffected() > 0;
+    });
     // The neighbour by key, judged by the counters of the last move: the previous row, else
-    // the next, else the newest (none: the deleted row was the only one).
-    const int move = m_nav.CurrentID > m_nav.MinID   ? services::NavigatePrevious
+    // the next, else the newest (none: the deleted row was the only one). A row another
+    // workstation deleted meanwhile leaves no neighbour to judge by: the newest.
+    const int move = !deleted                        ? services::NavigateNewest
+                     : m_nav.CurrentID > m_nav.MinID ? services::NavigatePrevious
                      : m_nav.CurrentID < m_nav.MaxID ? services::NavigateNext
                                                      : services::NavigateNewest;
     navigate(move);

@@ -121,6 +121,11 @@ struct RegisterSpec
 
     // Texts are stored with their line breaks (doses); otherwise line breaks are removed.
     bool keepLineBreaks = false;
+
+    // Titles the program keeps for itself (compared case-blind as stored), refused as the
+    // title of a new row or as a changed one, with this message.
+    QStringList reservedTitles;
+    QString reservedTitleMessage;
 };
 
 // A code-and-title register in the department register's form: the base query over the
@@ -287,8 +292,12 @@ private:
     bool ValidateNew();
     bool ValidateUpdate();
 
+    // Refuses a reserved title that the save would store as a new one.
+    bool titleReserved() const;
     bool titleTaken(qint64 exceptKey) const;
     bool codeTaken(const db::Connection& connection, int code, qint64 exceptKey) const;
+    // The name under which saves of this register hold its codes (numbering::holdSequence).
+    QString codeSequence() const;
     int codeInBox() const;
     void showCode(int code);
     QList<ColumnValue> rowValues(bool inserting) const;

@@ -1,6 +1,8 @@
 #include "numbering.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QtEndian>
 
 namespace numbering {
 
@@ -19,6 +21,61 @@ qint64 nextAfter(const db::Recordset& rs)
     if (rs.isEmpty() || rs.value(0).isNull())
         return 1;
     return rs.value(0).toLongLong() + 1;
+}
+
+// The two parts of Voucher.VoucherNo: the prefix (the text before the last hyphen, in upper
+// case) and the number (the whole number after it, Null when it is none). The numbers never
+// hold a hyphen, so a prefix may. The unique and numbering indexes of the schema are built on
+// these very expressions, so that the next number is read from the index.
+struct VoucherNoParts
+{
+    QString prefix;
+    QString number;
+};
+
+const VoucherNoParts& voucherNoParts(db::Engine engine)
+{
+    // SQLite has no regular expressions: the last hyphen is where rtrim stops when it strips
+    // every character but the hyphen.
+    static const VoucherNoParts sqlite{
+        QStringLiteral("upper(substr(VoucherNo, 1, length(rtrim(VoucherNo, replace(VoucherNo, "
+                       "'-', ''))) - 1))"),
+        QStringLiteral("(CASE WHEN substr(VoucherNo, length(rtrim(VoucherNo, replace(VoucherNo, "
+                       "'-', ''))) + 1) GLOB '[0-9]*' AND substr(VoucherNo, length(rtrim("
+                       "VoucherNo, replace(VoucherNo, '-', ''))) + 1) NOT GLOB '*[^0-9]*' AND "
+                       "length(VoucherNo) - length(rtrim(VoucherNo, replace(VoucherNo, '-', "
+                       "''))) <= 18 THEN CAST(substr(VoucherNo, length(rtrim(VoucherNo, "
+                       "replace(VoucherNo, '-', ''))) + 1) AS INTEGER) END)")};
+    static const VoucherNoParts postgres{
+        QStringLiteral("upper(substring(CAST(VoucherNo AS text) FROM '^(.*)-[^-]*$'))"),
+        QStringLiteral(
+            "CAST(substring(CAST(VoucherNo AS text) FROM '-([0-9]{1,18})$') AS bigint)")};
+    return engine == db::Engine::SQLite ? sqlite : postgres;
+}
+
+// A sequence's lock key: the first eight bytes of a digest of its name, the same on every
+// workstation.
+qint64 sequenceKey(const QString& sequence)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(sequence.toUtf8(), QCryptographicHash::Sha256);
+    return qFromBigEndian<qint64>(digest.constData());
+}
+
+QString voucherSequence(const QString& prefix)
+{
+    return QStringLiteral("Voucher.VoucherNo:") + prefix.toUpper();
+}
+
+const QString kPatientSequence = QStringLiteral("PatientsInfo.PatientID");
+
+// The highest number under the prefix bound to its one placeholder, Null when there is none:
+// read backwards from the index on both parts.
+QString highestNumber(const VoucherNoParts& parts)
+{
+    return QStringLiteral("(SELECT %2 FROM Voucher WHERE %1 = ? AND %2 IS NOT NULL ORDER BY %2 "
+                          "DESC LIMIT 1)")
+        .arg(parts.prefix, parts.number);
 }
 
 } // namespace
@@ -49,16 +106,71 @@ int nextPatientId(const db::Connection& connection)
 
 qint64 nextVoucherNo(const db::Connection& connection, const QString& prefix)
 {
-    const db::Dialect& sql = connection.dialect();
-    const QString numberPart = QStringLiteral("substr(VoucherNo, 4)");
-    QString query = QStringLiteral("SELECT MAX(%1) AS NextVNo FROM Voucher WHERE %2")
-                        .arg(sql.toInteger(numberPart), sql.isWholeNumber(numberPart));
-    QVariantList params;
-    if (!prefix.isEmpty()) {
-        query += QStringLiteral(" AND ") + sql.likePrefix(QStringLiteral("VoucherNo"));
-        params << db::Dialect::likePrefixValue(prefix + QLatin1Char('-'));
+    const VoucherNoParts& parts = voucherNoParts(connection.engine());
+    if (prefix.isEmpty())
+        return nextAfter(connection.execute(
+            QStringLiteral("SELECT MAX(%1) AS NextVNo FROM Voucher").arg(parts.number)));
+    return nextAfter(connection.execute(QStringLiteral("SELECT ") + highestNumber(parts) +
+                                            QStringLiteral(" AS NextVNo"),
+                                        {prefix.toUpper()}));
+}
+
+void holdSequence(const db::Connection& connection, const QString& sequence)
+{
+    if (!connection.inTransaction())
+        throw db::Error(
+            QStringLiteral("A sequence is held only inside a transaction: %1").arg(sequence));
+    const QString lock = connection.dialect().sequenceLock();
+    if (!lock.isEmpty())
+        connection.execute(lock, {sequenceKey(sequence)});
+}
+
+QString codeSequence(const QString& table, const QString& codeColumn, const QVariantList& scope)
+{
+    QString name = table + '.' + codeColumn;
+    for (const QVariant& value : scope)
+        name += ':' + value.toString();
+    return name;
+}
+
+qint64 takeVoucherNo(const db::Connection& connection, const QString& prefix, qint64 shown)
+{
+    holdSequence(connection, voucherSequence(prefix));
+    if (shown <= 0 || prefix.isEmpty())
+        return nextVoucherNo(connection, prefix);
+    // One statement while the sequence is held: the highest number when the one shown is
+    // taken, Null when it is free.
+    const db::Recordset highest = connection.execute(
+        QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM Voucher WHERE VoucherNo = ?) "
+                       "THEN ") +
+            highestNumber(voucherNoParts(connection.engine())) + QStringLiteral(" END AS Highest"),
+        {prefix + '-' + QString::number(shown), prefix.toUpper()});
+    return highest.isEmpty() || highest.value(0).isNull() ? shown : nextAfter(highest);
+}
+
+int takePatientId(const db::Connection& connection)
+{
+    holdSequence(connection, kPatientSequence);
+    return nextPatientId(connection);
+}
+
+void writeRetrying(db::Connection connection,
+                   const std::function<void(const db::Connection&)>& write)
+{
+    // Each round holds the sequence before it reads, so only a writer that holds nothing can
+    // take a number between the read and the insert; a few rounds outlast any such race.
+    constexpr int kRounds = 5;
+    for (int round = 1;; ++round) {
+        try {
+            db::Transaction transaction(connection);
+            write(connection);
+            transaction.commit();
+            return;
+        } catch (const db::Error& error) {
+            if (!error.isUniqueViolation() || round == kRounds)
+                throw;
+        }
     }
-    return nextAfter(connection.execute(query, params));
 }
 
 } // namespace numbering

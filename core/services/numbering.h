@@ -2,11 +2,17 @@
 
 #include "platform/db/connection.h"
 
+#include <functional>
+
 namespace numbering {
 
 // The shared numbering rules: the highest existing value plus one, 1 when there is none.
-// Nothing is reserved: two workstations may compute the same value, and the save that
-// writes it checks again where a rule asks for it.
+//
+// A value read to be shown when an entry starts reserves nothing. The save takes its value
+// again inside its transaction through take...(): that holds the sequence, so that writers of
+// the same sequence on other workstations wait until this transaction ends, and then reads the
+// next free value. A unique index on every numbered column is the last guard; a save that
+// still meets it runs again through writeRetrying() and takes the next value.
 
 // The next code of a register; table and codeColumn are fixed names of the program.
 int nextCode(const db::Connection& connection, const QString& table, const QString& codeColumn);
@@ -17,9 +23,33 @@ int nextSegmentCode(const db::Connection& connection, int segmentGroupId);
 // The next patient number.
 int nextPatientId(const db::Connection& connection);
 
-// The next voucher number under a two-character prefix (the number is the text after
-// "XX-"); over every voucher when the prefix is empty. A stored number whose number part is
-// not a whole number is skipped.
+// The next voucher number under a prefix: the number is the text after the prefix and its
+// hyphen, whatever the prefix's length, and prefixes compare case-blind. Over every voucher
+// when the prefix is empty. A stored number whose number part is not a whole number is skipped.
 qint64 nextVoucherNo(const db::Connection& connection, const QString& prefix);
+
+// ---- Inside a save's transaction -----------------------------------------------------------
+
+// Makes the open transaction the only writer of the named sequence until it ends. A register's
+// sequence is named by codeSequence(); the others are held by the take...() functions.
+void holdSequence(const db::Connection& connection, const QString& sequence);
+
+// The name of a register's code sequence; scope names the group where codes run per group.
+QString codeSequence(const QString& table, const QString& codeColumn,
+                     const QVariantList& scope = {});
+
+// The number a new voucher is stored under: shown when no voucher of the prefix holds it,
+// else the next free number. Holds the prefix's sequence.
+qint64 takeVoucherNo(const db::Connection& connection, const QString& prefix, qint64 shown);
+
+// The number a new patient is stored under. Holds the patients' sequence.
+int takePatientId(const db::Connection& connection);
+
+// Runs write in one transaction. When it meets a unique key that another workstation took
+// meanwhile, the transaction is rolled back and write runs again from the start in a new one,
+// where it takes the next free number; after a few such rounds the last failure is thrown.
+// Any other failure rolls back and is thrown.
+void writeRetrying(db::Connection connection,
+                   const std::function<void(const db::Connection&)>& write);
 
 } // namespace numbering

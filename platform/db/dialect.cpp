@@ -92,4 +92,12 @@ QString Dialect::numberText(const QString& numberExpr) const
         .arg(numberExpr);
 }
 
+QString Dialect::sequenceLock() const
+{
+    if (m_engine == Engine::SQLite)
+        return {};
+    // Released by the server at commit or rollback, never earlier.
+    return QStringLiteral("SELECT pg_advisory_xact_lock(?)");
+}
+
 } // namespace db

@@ -39,6 +39,11 @@ public:
     // A number as text, written alike on both engines: 40 for a whole number stored as a
     // float, 44.5 otherwise; Null stays Null.
     QString numberText(const QString& numberExpr) const;
+    // A statement that makes the open transaction the only writer of one numbered sequence
+    // until it ends, with one placeholder for the sequence's 64-bit key; writers of other
+    // sequences go on. Empty where the transaction holds the whole database's write lock from
+    // its start already (SQLite's BEGIN IMMEDIATE), so nothing more is needed.
+    QString sequenceLock() const;
 
 private:
     Engine m_engine;

@@ -657,6 +657,58 @@ private Q_SLOTS:
             r.value("SELECT Discontinue FROM CityInfo WHERE CityName = 'Multan Cantt'").toInt(), 1);
     }
 
+    // The prefixes of the program's own vouchers are refused as voucher types, as typed in any
+    // letter case and with spaces around; a new type of another length is taken.
+    void voucherTypeReservedPrefixes_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        const QStringList reserved{"SI", "SO", "SJ", "PE", "OT", "DS", "BK", "FR", "RA"};
+        for (const QString& engine : testdb::engines()) {
+            for (const QString& prefix : reserved)
+                QTest::newRow(qPrintable(engine + ' ' + prefix)) << engine << prefix << true;
+            QTest::newRow(qPrintable(engine + " lower case")) << engine << "ds" << true;
+            QTest::newRow(qPrintable(engine + " spaces around")) << engine << " OT " << true;
+            QTest::newRow(qPrintable(engine + " three letters")) << engine << "ABC" << false;
+            QTest::newRow(qPrintable(engine + " beginning with one")) << engine << "SIX" << false;
+        }
+    }
+    void voucherTypeReservedPrefixes()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        Register r(engine, "frm_VoucherTypeInfo");
+        const qint64 before = r.count("VoucherTypeInfo");
+        r.click("cmd_New");
+        r.type("txt_Title", typed);
+        r.click("cmd_New");
+        if (!refused) {
+            QVERIFY2(r.boxes.shown.isEmpty(), qPrintable(r.boxes.texts().join('|')));
+            QCOMPARE(r.count("VoucherTypeInfo"), before + 1);
+            return;
+        }
+        QCOMPARE(
+            r.boxes.texts(),
+            QStringList{"VoucherType Name or Title is Reserved for the System's Own Vouchers"});
+        QCOMPARE(r.boxes.shown.last().title, QStringLiteral("Save Validation"));
+        QCOMPARE(r.count("VoucherTypeInfo"), before);
+        QCOMPARE(r.screen->registerMode(), int(registers::New));
+        QVERIFY(r.find("txt_Title")->hasFocus());
+
+        // Nor can a stored type be renamed to one.
+        r.click("cmd_Close");
+        r.click("cmd_Edit");
+        retitle(r, typed);
+        r.boxes.clear();
+        r.click("cmd_New");
+        QCOMPARE(
+            r.boxes.texts(),
+            QStringList{"VoucherType Name or Title is Reserved for the System's Own Vouchers"});
+        QCOMPARE(r.count("VoucherTypeInfo", "VoucherType = ?", {typed.trimmed()}), 0);
+    }
+
     void voucherTypeBlankRemarks_data() { testdb::addEngineRows(); }
     void voucherTypeBlankRemarks()
     {
@@ -664,13 +716,13 @@ private Q_SLOTS:
         Register r(engine, "frm_VoucherTypeInfo");
         r.click("cmd_New");
         QCOMPARE(r.text("txt_Code"), QStringLiteral("3"));
-        r.type("txt_Title", "DS");
+        r.type("txt_Title", "EN");
         r.click("cmd_New");
         const QVariant remarks =
-            r.value("SELECT Remarks FROM VoucherTypeInfo WHERE VoucherType = 'DS'");
+            r.value("SELECT Remarks FROM VoucherTypeInfo WHERE VoucherType = 'EN'");
         QVERIFY(!remarks.isNull());
         QCOMPARE(remarks.toString(), QString());
-        QCOMPARE(r.gridColumn(1), (QStringList{"DS", "GD", "OA"}));
+        QCOMPARE(r.gridColumn(1), (QStringList{"EN", "GD", "OA"}));
     }
 
 private:

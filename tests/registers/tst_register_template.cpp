@@ -264,7 +264,8 @@ private Q_SLOTS:
                     .isNull());
     }
 
-    // Two rows holding the same code (written elsewhere): an edit of either is refused.
+    // Two rows holding the same code (written before codes were kept unique, the index
+    // dropped here to store them): an edit of either is refused.
     void repeatedCodeOnEdit_data()
     {
         addRegisterRows([](const RegisterCase& c) { return !c.codeRepeated.isEmpty(); });
@@ -275,6 +276,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         const RegisterCase c = cases::byScreen(screen);
         Register r(engine, screen, [&](db::Connection& db) {
+            db.execute(QStringLiteral("DROP INDEX ux_%1_%2").arg(c.table, c.code));
             cases::insertRow(db, c, 77, "First");
             cases::insertRow(db, c, 77, "Second");
         });
@@ -315,6 +317,82 @@ private Q_SLOTS:
                  shown + 1);
         QCOMPARE(r.text("txt_Code"), QString::number(shown + 1));
         QCOMPARE(r.text("txt_Title"), QStringLiteral("Here"));
+    }
+
+    // The row shown (neither the oldest nor the newest) is deleted on another workstation
+    // meanwhile: an update or a delete of it writes nothing, shows no error, and the newest
+    // row takes its place.
+    void rowDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("button");
+        for (const QString& engine : testdb::engines())
+            for (const RegisterCase& c : cases::all())
+                for (const char* button : {"cmd_Edit", "cmd_Delete"})
+                    QTest::newRow(qPrintable(engine + ' ' + c.screen + ' ' + button))
+                        << engine << c.screen << button;
+    }
+    void rowDeletedMeanwhile()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        QFETCH(QString, button);
+        const RegisterCase c = cases::byScreen(screen);
+        qint64 gone = 0;
+        qint64 newest = 0;
+        Register r(engine, screen, [&](db::Connection& db) {
+            if (c.prepare)
+                c.prepare(db);
+            cases::insertRow(db, c, 90, "A Oldest");
+            gone = cases::insertRow(db, c, 91, "B Shown");
+            newest = cases::insertRow(db, c, 92, "C Newest");
+        });
+        r.clickGridRow(int(r.gridColumn(1).indexOf("B Shown")) + 1);
+        QCOMPARE(r.screen->navigator().CurrentID, gone);
+        const qint64 before = r.count(c.table);
+        if (button == QLatin1String("cmd_Edit")) {
+            r.click("cmd_Edit");
+            retype(r, "txt_Title", "B Changed");
+        }
+        db::Connection other = r.database.openAnother();
+        other.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c.table, c.key), {gone});
+        other.close();
+        r.boxes.clear();
+        r.click(button == QLatin1String("cmd_Edit") ? "cmd_New" : "cmd_Delete");
+        for (const ui::Message& m : r.boxes.shown)
+            QVERIFY2(m.buttons == ui::Buttons::YesNo, qPrintable(m.text)); // a question only
+        QCOMPARE(r.count(c.table), before - 1);
+        QCOMPARE(r.count(c.table, c.title + QStringLiteral(" = 'B Changed'")), 0);
+        QCOMPARE(r.screen->registerMode(), int(registers::Browse));
+        QCOMPARE(r.screen->navigator().CurrentID, newest);
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("C Newest"));
+    }
+
+    // After an update the screen shows the row it updated, also when another workstation has
+    // stored a newer row meanwhile.
+    void updateShowsUpdatedRow_data() { addRegisterRows(); }
+    void updateShowsUpdatedRow()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        const RegisterCase c = cases::byScreen(screen);
+        qint64 edited = 0;
+        Register r(engine, screen, [&](db::Connection& db) {
+            if (c.prepare)
+                c.prepare(db);
+            edited = cases::insertRow(db, c, 90, "A Edited");
+        });
+        QCOMPARE(r.screen->navigator().CurrentID, edited);
+        r.click("cmd_Edit");
+        retype(r, "txt_Title", "A Updated");
+        db::Connection other = r.database.openAnother();
+        cases::insertRow(other, c, 91, "B Newer");
+        other.close();
+        r.click("cmd_New");
+        QCOMPARE(r.screen->navigator().CurrentID, edited);
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("A Updated"));
+        QCOMPARE(r.count(c.table, c.title + QStringLiteral(" = 'A Updated'")), 1);
     }
 };
 

@@ -448,8 +448,8 @@ void TestOAVoucher::failedSaveRollsBack()
     f.find<DataCombo>(QStringLiteral("dbc_Item"))->setBoundValue(1);
     f.find<QLineEdit>(QStringLiteral("txt_Days"))->setText(QStringLiteral("3"));
     f.click(QStringLiteral("cmd_AddPrescription"));
-    // A patient value longer than its column makes the line's insert fail after the patient
-    // and the voucher are written.
+    // A patient value longer than its column makes the line's insert fail after the voucher
+    // is written.
     f.find<FlexGrid>(QStringLiteral("Grid_OtherDisease"))
         ->addItem(QStringLiteral("1\t11\tDiabetes\t") + QString(120, 'x'));
     f.click(QStringLiteral("cmd_New"));

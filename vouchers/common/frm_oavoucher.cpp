@@ -326,7 +326,8 @@ bool frm_OAVoucher::ValidateUpdate()
     return ValidateEntry() && patientOnRecord();
 }
 
-QVariantList frm_OAVoucher::voucherValues(const QString& voucherNo, qint32 patientId) const
+QVariantList frm_OAVoucher::voucherValues(const QVariant& voucherNo,
+                                          const QVariant& patientId) const
 {
     return {dtp_Date->date(),
             voucherNo,
@@ -351,26 +352,29 @@ void frm_OAVoucher::SaveNew()
     QString voucherNo;
     qint32 key = 0;
     const bool saved = writeInTransaction([&](const db::Connection& db) {
-        const qint32 patientId = writePatient(db);
-        voucherNo = freeVoucherNo(db, db::numericValue(txt_VNo->text()));
+        // The voucher with its lines and pictures first, its number and patient last: the
+        // type's numbers and the patients' (which every workstation shares, so taken last of
+        // all) are held only for the end of the transaction, so that other workstations wait
+        // for them as briefly as can be.
         db.execute(QStringLiteral("INSERT INTO Voucher (VoucherDate, VoucherNo, VoucherType, "
                                   "AddressID, PatientID, Amount, Revisit, PanelCase, "
                                   "PhysioCharges, POPCharges, DressingCharges, Remarks, DoctorID) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   voucherValues(voucherNo, patientId) + QVariantList{1});
+                   voucherValues(QVariant(), QVariant()) + QVariantList{1});
         key = qint32(db.lastInsertId());
         saveDetails(db, key);
         writePictures(db, key, false);
+        voucherNo = freeVoucherNo(db, db::numericValue(txt_VNo->text()));
+        const qint32 patientId = writePatient(db);
+        db.execute(QStringLiteral("UPDATE Voucher SET VoucherNo = ?, PatientID = ? WHERE "
+                                  "VoucherID = ?"),
+                   {voucherNo, patientId, key});
     });
     if (!saved)
         return;
     // The voucher just saved, found by its own key.
-    services::NavigateRecords(connection(), m_nav, QStringLiteral("Voucher"),
-                              QStringLiteral("VoucherID"), key);
-    finishSave();
-    if (voucherNo != typed)
-        ui::showMessage(QStringLiteral("Voucher Saved as ") + voucherNo, ui::Buttons::Ok,
-                        ui::Icon::Information);
+    finishSave(key);
+    tellSavedNumber(typed, voucherNo);
     autoPrintAfterSave();
 }
 
@@ -379,9 +383,16 @@ void frm_OAVoucher::SaveUpdate()
     if (!ValidateUpdate())
         return;
     const qint32 key = m_nav.CurrentID;
-    const QString voucherNo =
+    const QString typed =
         voucherPrefix().trimmed() + '-' + db::plainNumber(db::numericValue(txt_VNo->text()));
-    const bool saved = writeInTransaction([&](const db::Connection& db) {
+    const QString stored = m_nav.Rs.text(QStringLiteral("VoucherNo"));
+    QString voucherNo;
+    const bool saved = writeStoredVoucher(key, [&](const db::Connection& db) {
+        // A voucher moved to another type is numbered under it like a new one. The number
+        // before the patient: every save takes them in this order.
+        voucherNo = typed.compare(stored, Qt::CaseInsensitive) == 0
+                        ? typed
+                        : freeVoucherNo(db, db::numericValue(txt_VNo->text()));
         const qint32 patientId = writePatient(db);
         db.execute(QStringLiteral("UPDATE Voucher SET VoucherDate = ?, VoucherNo = ?, "
                                   "VoucherType = ?, AddressID = ?, PatientID = ?, Amount = ?, "
@@ -393,8 +404,8 @@ void frm_OAVoucher::SaveUpdate()
     });
     if (!saved)
         return;
-    m_nav.Rs.requery();
-    finishSave();
+    finishSave(key);
+    tellSavedNumber(typed, voucherNo);
     autoPrintAfterSave();
 }
 

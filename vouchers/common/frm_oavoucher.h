@@ -46,7 +46,7 @@ private:
     void layoutControls();
     void voucherTypeChanged();
     // The Voucher columns of both saves, in the order of the update statement.
-    QVariantList voucherValues(const QString& voucherNo, qint32 patientId) const;
+    QVariantList voucherValues(const QVariant& voucherNo, const QVariant& patientId) const;
 
     QLabel* lbl_Caption;
     ui::DataCombo* dbc_VoucherType;

@@ -458,7 +458,7 @@ qint32 GridVoucherScreen::writePatient(const db::Connection& connection)
                               freeText(txt_Phone->text()),
                               freeText(txt_Address->text())};
     if (Chk_NewEntry->isChecked()) {
-        const qint32 id = numbering::nextPatientId(connection);
+        const qint32 id = numbering::takePatientId(connection);
         connection.execute(QStringLiteral("INSERT INTO PatientsInfo (PatientID, PatientName, Age, "
                                           "Gender, NICNo, PhoneNo, Address, LoginID) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -337,8 +337,8 @@ void VoucherScreen::ShowRecord()
 
 QString VoucherScreen::numberPart(const QString& voucherNo)
 {
-    const int hyphen = voucherNo.indexOf('-');
-    // Types are two letters; a longer type still shows the number after its hyphen.
+    // The number never holds a hyphen; the type before it may be of any length.
+    const qsizetype hyphen = voucherNo.lastIndexOf('-');
     return hyphen >= 0 ? voucherNo.mid(hyphen + 1) : voucherNo.mid(3);
 }
 
@@ -448,14 +448,26 @@ void VoucherScreen::CancelEntry()
     focusIfEnabled(cmd_New);
 }
 
+namespace {
+
+// Thrown inside a save's transaction when the voucher it writes to no longer exists.
+struct VoucherGone
+{
+};
+
+} // namespace
+
 bool VoucherScreen::writeInTransaction(const std::function<void(const db::Connection&)>& write)
 {
     try {
-        db::Connection db = connection();
-        db::Transaction transaction(db);
-        write(db);
-        transaction.commit();
+        numbering::writeRetrying(connection(), write);
         return true;
+    } catch (const VoucherGone&) {
+        // Deleted on another workstation: nothing was written.
+        finishSave(services::NavigateNewest);
+        ui::showMessage(QStringLiteral("Sorry.. Voucher No Not Found..."), ui::Buttons::Ok,
+                        ui::Icon::Information);
+        return false;
     } catch (const std::exception& error) {
         // Rolled back: nothing of it stays, and the screen keeps what the user typed.
         services::ShowError(error);
@@ -463,28 +475,44 @@ bool VoucherScreen::writeInTransaction(const std::function<void(const db::Connec
     }
 }
 
+bool VoucherScreen::writeStoredVoucher(qint32 key,
+                                       const std::function<void(const db::Connection&)>& write)
+{
+    return writeInTransaction([&](const db::Connection& db) {
+        // Takes the row (on a server it stays locked until the end of the transaction).
+        db.execute(
+            QStringLiteral("UPDATE Voucher SET VoucherType = VoucherType WHERE VoucherID = ?"),
+            {key});
+        if (db.rowsAffected() == 0)
+            throw VoucherGone();
+        write(db);
+    });
+}
+
 QString VoucherScreen::freeVoucherNo(const db::Connection& connection, double number) const
 {
     const QString prefix = voucherPrefix();
-    const QString voucherNo = prefix + '-' + db::plainNumber(number);
-    const bool taken = connection
-                           .execute(QStringLiteral("SELECT COUNT(*) AS RecCount FROM Voucher "
-                                                   "WHERE VoucherNo = ?"),
-                                    {voucherNo})
-                           .integer(QStringLiteral("RecCount")) > 0;
-    if (!taken)
-        return voucherNo;
-    return prefix + '-' + QString::number(numbering::nextVoucherNo(connection, prefix));
+    return prefix + '-' +
+           QString::number(numbering::takeVoucherNo(connection, prefix, qint64(number)));
 }
 
-void VoucherScreen::finishSave()
+void VoucherScreen::finishSave(qint32 key)
 {
+    services::NavigateRecords(connection(), m_nav, QStringLiteral("Voucher"),
+                              QStringLiteral("VoucherID"), key);
     m_mode = SetButtons(Browse, m_nav.RecordCount);
     SetControls(LockControls);
     PlaceGrids();
     selectFirstPage();
     FillCombo();
     ShowRecord();
+}
+
+void VoucherScreen::tellSavedNumber(const QString& shown, const QString& saved)
+{
+    if (saved != shown)
+        ui::showMessage(QStringLiteral("Voucher Saved as ") + saved, ui::Buttons::Ok,
+                        ui::Icon::Information);
 }
 
 // Auto Print is a print path too: it needs the print right.
@@ -511,12 +539,12 @@ void VoucherScreen::DeleteVoucher()
     if (!ConfirmDelete())
         return;
     const qint32 key = m_nav.CurrentID;
-    const bool deleted = writeInTransaction([key](const db::Connection& db) {
+    const bool deleted = writeStoredVoucher(key, [key](const db::Connection& db) {
         db.execute(QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherID = ?"), {key});
         db.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {key});
     });
     if (!deleted)
-        return; // the voucher stays, shown as it was
+        return; // the voucher stays, shown as it was, or it was gone and the newest is shown
     // The neighbour by the counters as they stood before the delete.
     int move = services::NavigateNewest;
     if (key > m_nav.MinID)

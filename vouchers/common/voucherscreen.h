@@ -136,16 +136,25 @@ protected:
     virtual void InitialLoad();
 
     // --- The save's frame, the same on every screen ---
-    // Runs the writing of a save or delete in one transaction; a failure rolls it all back,
-    // is shown, and gives false (the screen stays as it was).
+    // Runs the writing of a new voucher in one transaction; a failure rolls it all back, is
+    // shown after the rollback, and gives false (the screen stays as it was). A number that
+    // another workstation took meanwhile makes the writing run again (numbering::writeRetrying).
     bool writeInTransaction(const std::function<void(const db::Connection&)>& write);
-    // The number a new voucher is stored under, checked inside the save's transaction:
+    // The same for an update or delete of the stored voucher with the key: its row is taken
+    // first, so that a delete on another workstation waits for this transaction. When it no
+    // longer exists nothing is written, "Sorry.. Voucher No Not Found..." is shown and the
+    // screen goes to Browse on the newest voucher; false.
+    bool writeStoredVoucher(qint32 key, const std::function<void(const db::Connection&)>& write);
+    // The number a voucher is stored under, taken inside the save's transaction:
     // "prefix-number", or the next free number of the prefix when another workstation has
     // taken that one meanwhile.
     QString freeVoucherNo(const db::Connection& connection, double number) const;
     // After a successful save: Browse, controls locked, grids placed, first page, lists
-    // filled again, and the record the navigator now stands on shown.
-    void finishSave();
+    // filled again, and the voucher with the key (the one saved) shown; the newest when it is
+    // gone.
+    void finishSave(qint32 key);
+    // "Voucher Saved as " and the number, when it is not the one the screen showed.
+    static void tellSavedNumber(const QString& shown, const QString& saved);
     // Auto Print after a save: the voucher now shown, when the box is ticked and the user may
     // print.
     void autoPrintAfterSave();
