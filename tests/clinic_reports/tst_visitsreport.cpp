@@ -2,9 +2,9 @@
 #include "clinic_reports/visitsreport.h"
 #include "core/mainwindow.h"
 #include "core/printing/protocol.h"
+#include "core/screenregistry.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "platform/login/users.h"
 #include "platform/report/viewer.h"
 #include "platform/search/searchlist.h"
 #include "platform/ui/datacombo.h"
@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -366,6 +368,31 @@ private Q_SLOTS:
         QTest::keyClick(screen.dbc_Patient, Qt::Key_Return);
         QCOMPARE(screen.dbc_Patient->text(), QString("Ali"));
         QCOMPARE(screen.txt_PatientID->text(), QString("1"));
+    }
+    // The menu item and the toolbar button open the same window; its filters stay as set.
+    void menuAndToolbar()
+    {
+        m_clinic = std::make_unique<VisitsClinic>(QStringLiteral("sqlite"));
+        core::gConnection = m_clinic->db();
+        clinic_reports::registerVisitScreens();
+        const QString name = QStringLiteral("frm_rpt_PatientVisitsOPReport");
+        core::MainWindow main;
+        main.show();
+        main.dispatchMenuKey(QStringLiteral("mnuRptPatientVisitOPRpt"));
+        QCOMPARE(main.openScreens(), QStringList{name});
+        QPointer<QWidget> first = main.screen(name);
+        auto* screen = qobject_cast<frm_rpt_PatientVisitsOPReport*>(first.data());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->formShown());
+        screen->dbc_Address->setBoundValue(m_clinic->branch);
+        screen->findChild<ui::DateBox*>("dtp_To")->setDate(kTo);
+
+        main.dispatchToolbarKey(QStringLiteral("SV"));
+        QCOMPARE(main.openScreens(), QStringList{name});
+        QCOMPARE(main.screen(name), first.data());
+        QCOMPARE(screen->dbc_Address->text(), QString("Branch"));
+        QCOMPARE(screen->findChild<ui::DateBox*>("dtp_To")->date(), kTo);
+        main.mdiArea()->closeAllSubWindows();
     }
 };
 
