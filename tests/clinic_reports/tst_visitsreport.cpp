@@ -369,6 +369,24 @@ private Q_SLOTS:
         QCOMPARE(screen.dbc_Patient->text(), QString("Ali"));
         QCOMPARE(screen.txt_PatientID->text(), QString("1"));
     }
+    // A failing statement is reported and the screen goes on with the report it showed.
+    void failedShow_data() { testdb::addEngineRows(); }
+    void failedShow()
+    {
+        QFETCH(QString, engine);
+        open(engine);
+        const report::ReportPtr before = show();
+        QVERIFY(before);
+        m_clinic->db().execute("ALTER TABLE Voucher RENAME COLUMN PhysioCharges TO PhysioFee");
+        style()->setCurrentIndex(2);
+        QCOMPARE(show(), before);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.last().title, QString("Error occured"));
+        QCOMPARE(m_messages.last().icon, ui::Icon::Critical);
+        QVERIFY(m_screen->cmd_Show->isEnabled());
+        m_messages.clear();
+    }
+
     // The menu item and the toolbar button open the same window; its filters stay as set.
     void menuAndToolbar()
     {
