@@ -50,6 +50,17 @@ QStringList captions(VisitStyle style)
     return {};
 }
 
+// The criteria piece of a fixed list: one piece for each entry after "All", which adds none.
+std::function<std::optional<QString>()> choicePiece(const QComboBox* list, QStringList pieces)
+{
+    return [list, pieces]() -> std::optional<QString> {
+        const int chosen = list->currentIndex();
+        if (chosen < 1 || chosen > pieces.size())
+            return std::nullopt;
+        return pieces[chosen - 1];
+    };
+}
+
 void refill(QComboBox* list, const QStringList& items)
 {
     list->clear();
@@ -82,27 +93,11 @@ frm_rpt_PatientVisitsOPReport::frm_rpt_PatientVisitsOPReport(QWidget* parent)
     addCriteria(QStringLiteral("Location: "), dbc_Address);
     addCriteria(QStringLiteral("V.Type: "), dbc_VoucherType);
     addCriteria(QStringLiteral("Patient: "), dbc_Patient);
-    addCriteria([this]() -> std::optional<QString> {
-        switch (Cbo_Panel->currentIndex()) {
-        case 1:
-            return QStringLiteral("Panel Cases");
-        case 2:
-            return QStringLiteral("No Panel Cases");
-        default:
-            return std::nullopt;
-        }
-    });
+    addCriteria(
+        choicePiece(Cbo_Panel, {QStringLiteral("Panel Cases"), QStringLiteral("No Panel Cases")}));
     addPeriodCriteria();
-    addCriteria([this]() -> std::optional<QString> {
-        switch (Cbo_Gender->currentIndex()) {
-        case 1:
-            return QStringLiteral("Sex: Male");
-        case 2:
-            return QStringLiteral("Sex: Female");
-        default:
-            return std::nullopt;
-        }
-    });
+    addCriteria(
+        choicePiece(Cbo_Gender, {QStringLiteral("Sex: Male"), QStringLiteral("Sex: Female")}));
 
     connect(txt_PatientID, &QLineEdit::textChanged, this, [this] {
         if (txt_PatientID->hasFocus()) // the patient list's own writes are not echoed back
