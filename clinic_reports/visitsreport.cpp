@@ -2,6 +2,8 @@
 
 #include "core/screenregistry.h"
 #include "core/services/searchlists.h"
+#include "core/session.h"
+#include "platform/db/error.h"
 #include "platform/db/values.h"
 #include "platform/report/report.h"
 #include "platform/ui/datacombo.h"
@@ -61,6 +63,18 @@ std::function<std::optional<QString>()> choicePiece(const QComboBox* list, QStri
     };
 }
 
+// Runs a step that the user's key or click started; a failure is shown and the screen goes on.
+template <class Step> void guarded(Step&& step)
+{
+    try {
+        step();
+    } catch (const db::Error& error) {
+        core::ShowError(error.message());
+    } catch (const std::exception& error) {
+        core::ShowError(QString::fromLocal8Bit(error.what()));
+    }
+}
+
 void refill(QComboBox* list, const QStringList& items)
 {
     list->clear();
@@ -101,20 +115,20 @@ frm_rpt_PatientVisitsOPReport::frm_rpt_PatientVisitsOPReport(QWidget* parent)
 
     connect(txt_PatientID, &QLineEdit::textChanged, this, [this] {
         if (txt_PatientID->hasFocus()) // the patient list's own writes are not echoed back
-            patientIdTyped();
+            guarded([this] { patientIdTyped(); });
     });
     connect(dbc_Patient, &ui::DataCombo::change, this, [this] {
         if (dbc_Patient->hasFocus())
             patientChosen();
     });
     connect(dbc_Patient, &ui::DataCombo::keyDown, this,
-            [this](ui::KeyArgs& key) { patientKeyDown(key); });
+            [this](ui::KeyArgs& key) { guarded([&] { patientKeyDown(key); }); });
     dbc_Patient->installEventFilter(this);
 }
 
 void frm_rpt_PatientVisitsOPReport::activated()
 {
-    ReportScreen::activated();
+    guarded([this] { ReportScreen::activated(); });
     if (dbc_Patient->isEnabled())
         dbc_Patient->setFocus();
 }
@@ -166,7 +180,7 @@ bool frm_rpt_PatientVisitsOPReport::eventFilter(QObject* watched, QEvent* event)
     // Typing into the patient list or opening it reads its rows first.
     if (watched == dbc_Patient &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
-        FillPatients();
+        guarded([this] { FillPatients(); });
     return ReportScreen::eventFilter(watched, event);
 }
 

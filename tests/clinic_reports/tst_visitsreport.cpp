@@ -387,6 +387,28 @@ private Q_SLOTS:
         m_messages.clear();
     }
 
+    // A patient list that cannot be read is reported as the user reaches for it, by either
+    // box, and the screen goes on.
+    void failedPatientList_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("patient list") << "dbc_Patient";
+        QTest::newRow("ID box") << "txt_PatientID";
+    }
+    void failedPatientList()
+    {
+        QFETCH(QString, box);
+        open();
+        m_clinic->db().execute("ALTER TABLE PatientsInfo RENAME COLUMN PatientName TO FullName");
+        typeInto(m_screen->findChild<QWidget*>(box), "1");
+        QVERIFY(!m_messages.isEmpty());
+        QCOMPARE(m_messages.first().title, QString("Error occured"));
+        QVERIFY(!m_screen->dbc_Patient->hasChosenRow());
+        m_messages.clear();
+        typeInto(m_screen->dbc_Address, "Branch");
+        QVERIFY(m_screen->dbc_Address->hasChosenRow());
+    }
+
     // The menu item and the toolbar button open the same window; its filters stay as set.
     void menuAndToolbar()
     {
