@@ -220,7 +220,24 @@ QComboBox* ReportScreen::addChoice(const QString& name, const QString& label,
 
 void ReportScreen::addCriteria(const QString& label, ui::DataCombo* list)
 {
-    m_criteria.append({label, list});
+    m_criteria.append([label, list](printing::CriteriaLine& line) {
+        line.add(label, list->hasChosenRow() ? std::optional<QString>(list->text()) : std::nullopt);
+    });
+}
+
+void ReportScreen::addCriteria(std::function<std::optional<QString>()> piece)
+{
+    m_criteria.append([piece](printing::CriteriaLine& line) {
+        if (const auto text = piece())
+            line.addFixed(*text);
+    });
+}
+
+void ReportScreen::addPeriodCriteria()
+{
+    m_periodPlaced = true;
+    m_criteria.append(
+        [this](printing::CriteriaLine& line) { line.addPeriod(fromDate(), toDate()); });
 }
 
 void ReportScreen::fillList(ui::DataCombo* list, const QString& sql, const QString& listField,
@@ -377,9 +394,9 @@ bool ReportScreen::ShowReport()
 QString ReportScreen::CriteriaLine() const
 {
     printing::CriteriaLine line;
-    for (const auto& [label, list] : m_criteria)
-        line.add(label, list->hasChosenRow() ? std::optional<QString>(list->text()) : std::nullopt);
-    if (m_spec.dates)
+    for (const auto& piece : m_criteria)
+        piece(line);
+    if (m_spec.dates && !m_periodPlaced)
         line.addPeriod(fromDate(), toDate());
     return line;
 }

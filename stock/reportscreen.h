@@ -87,6 +87,10 @@ protected:
                          int row, int column);
     // A filter of the criteria line, in the order of the calls.
     void addCriteria(const QString& label, ui::DataCombo* list);
+    // A piece of the criteria line that is no pick list (a fixed choice); no text adds nothing.
+    void addCriteria(std::function<std::optional<QString>()> piece);
+    // Places the dates among the criteria pieces; without it they come last.
+    void addPeriodCriteria();
 
     // Fills a list from a statement; chooseFirst chooses its first row as well.
     void fillList(ui::DataCombo* list, const QString& sql, const QString& listField,
@@ -135,7 +139,8 @@ private:
     QFrame* m_frame = nullptr;
     QGridLayout* m_filters = nullptr;
     QList<QWidget*> m_tabOrder;
-    QList<std::pair<QString, ui::DataCombo*>> m_criteria;
+    QList<std::function<void(printing::CriteriaLine&)>> m_criteria;
+    bool m_periodPlaced = false;
     bool m_formShown = false;
     bool m_typingCode = false;
 };

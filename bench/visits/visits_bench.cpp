@@ -1,0 +1,151 @@
+// Times the visits and operative report on a generated clinic (tibra-gen --size large):
+//   tibra-bench-visits <database> [--runs N]
+// where the database is an SQLite file or "postgresql:<connection string>". It prints the
+// first activation of the screen (the patient list read on demand), then for style 0 over
+// 2024 and style 6 over one month: the bare statement, the layout of its rows, the sum of the
+// two, and the screen's whole Show, with the Show's ratio to that sum.
+#include "clinic_reports/visitsquery.h"
+#include "clinic_reports/visitsreport.h"
+#include "core/printing/protocol.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "platform/components/registry.h"
+#include "platform/report/report.h"
+#include "platform/report/viewer.h"
+#include "platform/ui/datacombo.h"
+#include "platform/ui/datebox.h"
+#include "reportlib/designs/designs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <functional>
+
+using namespace clinic_reports;
+
+namespace {
+
+QTextStream out(stdout);
+
+// The median of runs of a step, in milliseconds.
+double median(int runs, const std::function<void()>& step)
+{
+    QVector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct Case
+{
+    const char* name;
+    VisitStyle style;
+    QDate from;
+    QDate to;
+    const char* design;
+    double goalMs;
+};
+
+void timeCase(const db::Connection& db, frm_rpt_PatientVisitsOPReport& screen, const Case& c,
+              int runs)
+{
+    VisitFilter filter;
+    filter.style = c.style;
+    filter.from = c.from;
+    filter.to = c.to;
+    int rows = 0;
+    const double statement = median(runs, [&] { rows = visitRows(db, filter).recordCount(); });
+    const db::Recordset data = visitRows(db, filter);
+    int pages = 0;
+    const double layout = median(runs, [&] {
+        report::Report r(designs::makeDesign(QString::fromLatin1(c.design)));
+        r.setDataSource(data);
+        printing::HeadingFormulas(r, QStringLiteral(" Date From : x To y"));
+        pages = r.render().pageCount();
+    });
+
+    screen.findChild<QComboBox*>(QStringLiteral("Cbo_Style"))->setCurrentIndex(int(c.style));
+    screen.findChild<ui::DateBox*>(QStringLiteral("dtp_From"))->setDate(c.from);
+    screen.findChild<ui::DateBox*>(QStringLiteral("dtp_To"))->setDate(c.to);
+    const double show = median(runs, [&] { screen.ShowReport(); });
+
+    const double bare = statement + layout;
+    out << c.name << ": " << rows << " rows, " << pages << " pages\n"
+        << "  statement " << statement << " ms, layout " << layout << " ms, sum " << bare << " ms\n"
+        << "  Show " << show << " ms (goal under " << c.goalMs
+        << " ms: " << (show < c.goalMs ? "met" : "missed") << "), ratio " << show / bare
+        << " (goal at most 1.3: " << (show / bare <= 1.3 ? "met" : "missed") << ")\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    p.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each step (median)."),
+                 QStringLiteral("N"), QStringLiteral("3")});
+    p.addPositionalArgument(QStringLiteral("database"),
+                            QStringLiteral("SQLite file or postgresql:<connection string>"));
+    p.process(app);
+    if (p.positionalArguments().size() != 1)
+        p.showHelp(1);
+    const int runs = std::max(1, p.value(QStringLiteral("runs")).toInt());
+
+    // A registry of its own, so that the report library is this build's.
+    QTemporaryDir dir;
+    components::setRegistryPath(dir.filePath(QStringLiteral("components.ini")));
+    const db::Connection db = db::Connection::open(p.positionalArguments().first());
+    core::gConnection = db;
+    core::gToday = QDate(2024, 12, 31);
+    core::gFirstVoucherDate = QDate(2021, 1, 1);
+
+    const int patients =
+        db.execute(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")).value(0).toInt();
+    frm_rpt_PatientVisitsOPReport screen;
+    screen.resize(1600, 900);
+    screen.show();
+    QElapsedTimer timer;
+    timer.start();
+    screen.activated();
+    const double activation = timer.nsecsElapsed() / 1e6;
+    out << "First activation with " << patients << " patients: " << activation
+        << " ms (goal under 250 ms: " << (activation < 250 ? "met" : "missed") << ")\n";
+    // The first key in the patient list reads the list.
+    timer.restart();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen.dbc_Patient, &key);
+    out << "Patient list read on the first key: " << screen.dbc_Patient->rowCount() << " rows, "
+        << timer.nsecsElapsed() / 1e6 << " ms\n";
+
+    const Case cases[] = {
+        {"Style 0 over 2024",
+         VisitStyle::Visits,
+         {2024, 1, 1},
+         {2024, 12, 31},
+         "rpt_PatientVisitDetailA",
+         5000},
+        {"Style 6 over March 2024",
+         VisitStyle::VitalSigns,
+         {2024, 3, 1},
+         {2024, 3, 31},
+         "rpt_PatientVisitDetailE",
+         1000},
+    };
+    for (const Case& c : cases)
+        timeCase(db, screen, c, runs);
+    out.flush();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/ui/keyargs.h"
+#include "stock/reportscreen.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace clinic_reports {
+
+// frm_rpt_PatientVisitsOPReport: the visits of registered patients in seven styles (visit
+// charges, operative fees, physiotherapy, plaster and dressing, revisits due, visitors list,
+// vital signs), narrowed by address, voucher type, panel, patient, sex and dates.
+class frm_rpt_PatientVisitsOPReport : public stock::ReportScreen
+{
+    Q_OBJECT
+public:
+    explicit frm_rpt_PatientVisitsOPReport(QWidget* parent = nullptr);
+
+    ui::DataCombo* dbc_Address = nullptr;
+    ui::DataCombo* dbc_VoucherType = nullptr;
+    QComboBox* Cbo_Panel = nullptr;
+    QLineEdit* txt_PatientID = nullptr;
+    ui::DataCombo* dbc_Patient = nullptr;
+    QComboBox* Cbo_Gender = nullptr;
+
+    void activated() override;
+    void FillCombos();
+
+protected:
+    void InitReportFilters() override;
+    printing::ScreenReport job() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The patient list is long: it is read when the user first reaches for it.
+    void FillPatients();
+    void patientIdTyped();
+    void patientChosen();
+    void patientKeyDown(ui::KeyArgs& key);
+
+    bool m_patientsFilled = false;
+};
+
+// The screen by name, for the main window's dispatch.
+void registerVisitScreens();
+
+} // namespace clinic_reports
