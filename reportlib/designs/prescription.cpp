@@ -2,6 +2,7 @@
 
 #include "common.h"
 #include "designs.h"
+#include "platform/db/values.h"
 
 namespace designs {
 
@@ -65,6 +66,16 @@ QVariant urduHeading(const Context& c)
             return text;
     }
     return {};
+}
+
+// A medicine's days as the prescription keeps them: half a day is "0.5", a whole number
+// has no decimals.
+QVariant days(const Context& c)
+{
+    const QVariant quantity = c.field(QStringLiteral("Quantity"));
+    if (quantity.isNull())
+        return {};
+    return db::plainNumber(quantity.toDouble());
 }
 
 void subreportHeading(Design& sub, const QString& caption, qreal width, const QString& urdu = {})
@@ -137,10 +148,7 @@ void addSubreports(Design& design, qreal side, qreal main)
             .size(9.5)
             .autoUrdu()
             .grow();
-        row.field({main * 0.82, 0.5, main * 0.18, 6}, QStringLiteral("Quantity"))
-            .size(9)
-            .number(0)
-            .suffix(QStringLiteral(" days"));
+        row.calc({main * 0.82, 0.5, main * 0.18, 6}, days).size(9).suffix(QStringLiteral(" days"));
         row.line(0, 6.5, main, 6.5).pen(0.1).colour(kRule);
     }
 }
