@@ -50,13 +50,6 @@ report::Condition noFormula(int position)
     return [position](const Context& c) { return textOf(c.formula(position)).trimmed().isEmpty(); };
 }
 
-report::Condition latinFormula(int position)
-{
-    return [position](const Context& c) {
-        return !report::hasArabicScript(textOf(c.formula(position)));
-    };
-}
-
 // The Urdu heading of the patient's instructions, wherever the caller put it (2 or 3).
 QVariant urduHeading(const Context& c)
 {
