@@ -1,5 +1,10 @@
 #include "common.h"
 
+#include "platform/report/document.h"
+#include "platform/report/fonts.h"
+
+#include <QFontMetricsF>
+
 namespace designs {
 
 const QColor kShade(0xE4, 0xE8, 0xEC);
@@ -13,31 +18,90 @@ std::shared_ptr<Design> newDesign(const QString& name, bool landscape)
     return design;
 }
 
+// The company name and the criteria line take a second line when they need one; the rule
+// under them moves down with them.
 void heading(Design& design, int companyFormula, int criteriaFormula)
 {
     const qreal width = design.bodyWidth();
     Section& section = design.pageHeader().setHeight(21);
-    section.formula({0, 0, width, 8}, companyFormula).size(15).bold().center();
-    section.title({0, 8, width, 6}).size(11).bold().center();
-    section.formula({0, 14, width, 5}, criteriaFormula).size(8.5).italic().center();
+    section.formula({0, 0, width, 8}, companyFormula).size(15).bold().center().grow();
+    section.title({0, 8, width, 6}).size(11).bold().center().grow();
+    section.formula({0, 14, width, 5}, criteriaFormula).size(8.5).italic().center().grow();
     section.line(0, 20, width, 20).pen(0.4);
 }
 
+// The letter-head footer has room for two lines (its column holds 150 characters); the date
+// and the page number stand one above the other beside it.
 void footing(Design& design, int footerFormula)
 {
     const qreal width = design.bodyWidth();
-    Section& section = design.pageFooter().setHeight(8);
+    const qreal text = width * 0.75;
+    Section& section = design.pageFooter().setHeight(10.5);
     section.line(0, 1, width, 1).pen(0.2).colour(kRule);
-    section.formula({0, 2, width * 0.6, 5}, footerFormula).size(7.5).autoUrdu();
-    section.printDate({width * 0.6, 2, width * 0.15, 5}).size(7.5).center();
-    section.pageNumber({width * 0.75, 2, width * 0.25, 5}).size(7.5).right();
+    section.formula({0, 2, text, 8}, footerFormula).size(7.5).autoUrdu().wrap().top();
+    section.printDate({text, 2, width - text, 4}).size(7.5).right();
+    section.pageNumber({text, 6, width - text, 4}).size(7.5).right();
 }
 
 Element& labelled(Section& section, qreal x, qreal y, qreal labelWidth, qreal valueWidth,
                   const QString& label, const QString& field)
 {
-    section.text({x, y, labelWidth, 5}, label).size(8.5).bold();
-    return section.field({x + labelWidth, y, valueWidth, 5}, field).size(9);
+    // The label's place spans its value's too, so that whatever grows above the value pushes
+    // the label down with it.
+    section.text({x, y, labelWidth + valueWidth, 5}, label).size(8.5).bold().top();
+    return section.field({x + labelWidth, y, valueWidth, 5}, field).size(9).autoUrdu().grow();
+}
+
+LabelGrid::LabelGrid(Section& section, qreal top, qreal width, int columns, qreal labelWidth)
+    : m_section(section), m_top(top), m_columnWidth(width / columns), m_columns(columns),
+      m_labelWidth(labelWidth)
+{
+}
+
+QRectF LabelGrid::place(int span)
+{
+    span = qMin(span, m_columns);
+    if (m_column + span > m_columns)
+        newRow();
+    const qreal x = m_column * m_columnWidth + 1.5;
+    const qreal y = m_top + m_row * 5.5;
+    m_column += span;
+    if (m_column == m_columns)
+        newRow();
+    return QRectF(x, y, span * m_columnWidth - 3, 5);
+}
+
+Element& LabelGrid::field(const QString& label, const QString& column, int span)
+{
+    const QRectF r = place(span);
+    return labelled(m_section, r.x(), r.y(), m_labelWidth, r.width() - m_labelWidth, label, column);
+}
+
+Element& LabelGrid::calc(const QString& label, report::Calculation calculation, int span)
+{
+    Element& value = field(label, QString(), span);
+    value.kind = Element::Kind::Calc;
+    value.calc = std::move(calculation);
+    return value;
+}
+
+void LabelGrid::newRow()
+{
+    if (m_column == 0)
+        return;
+    m_column = 0;
+    ++m_row;
+}
+
+qreal LabelGrid::bottom() const
+{
+    return m_top + (m_row + (m_column > 0 ? 1 : 0)) * 5.5;
+}
+
+bool fitsOneLine(const QString& text, const report::Style& style, qreal widthMm)
+{
+    const QFontMetricsF metrics(report::fontFor(style));
+    return metrics.horizontalAdvance(text) <= widthMm * report::kUnitsPerMm;
 }
 
 Column text(const QString& caption, const QString& field, qreal width)
@@ -46,13 +110,6 @@ Column text(const QString& caption, const QString& field, qreal width)
     column.caption = caption;
     column.field = field;
     column.width = width;
-    return column;
-}
-
-Column wrapped(const QString& caption, const QString& field, qreal width)
-{
-    Column column = text(caption, field, width);
-    column.wrap = true;
     return column;
 }
 
@@ -101,19 +158,27 @@ Table::Table(Design& design, std::vector<Column> columns, Section* captionSectio
         x += width;
     }
 
+    // Captions that do not fit their column on one line take two, and so does the row.
     Section& captions = captionSection ? *captionSection : design.pageHeader().setHeight(0);
+    report::Style captionStyle;
+    captionStyle.size = kCaptionSize;
+    captionStyle.bold = true;
+    bool twoLines = false;
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        twoLines = twoLines || !fitsOneLine(m_columns[i].caption, captionStyle, m_width[i] - 2);
+    const qreal height = twoLines ? 2 * kRow : kRow + 1;
     const qreal top = captions.height;
-    captions.height += kRow + 1;
+    captions.height += height;
     for (int i = 0; i < int(m_columns.size()); ++i) {
         const Column& column = m_columns[i];
-        const QRectF rect(m_left[i], top, m_width[i], kRow + 1);
+        const QRectF rect(m_left[i], top, m_width[i], height);
         Element& caption = column.captionFormula > 0 ? captions.formula(rect, column.captionFormula)
                                                      : captions.text(rect, column.caption);
-        caption.size(8.5).bold().fill(kShade).frame().pen(0.15);
+        caption.size(kCaptionSize).bold().fill(kShade).frame().pen(0.15).wrap();
         if (column.kind == Column::Kind::Number || column.kind == Column::Kind::Whole)
             caption.right();
         else if (column.kind == Column::Kind::Urdu)
-            caption.urdu();
+            caption.right(); // over the Urdu values, which sit on the right
     }
 
     Section& row = design.detail().setHeight(kRow);
@@ -122,10 +187,12 @@ Table::Table(Design& design, std::vector<Column> columns, Section* captionSectio
     row.line(0, kRow, m_fullWidth, kRow).pen(0.1).colour(kRule);
 }
 
+// Cells hang from the top of their row so that a text that wraps stays level with its
+// neighbours; texts wrap (and the row grows) instead of running into the next column.
 Element& Table::cell(Section& section, int column) const
 {
     const Column& c = m_columns[column];
-    const QRectF rect(m_left[column] + 0.8, 0, m_width[column] - 1.6, kRow);
+    const QRectF rect(m_left[column] + 0.8, 0.8, m_width[column] - 1.6, kRow - 0.8);
     Element& element = c.calc ? section.calc(rect, c.calc) : section.field(rect, c.field);
     element.size(8.5);
     switch (c.kind) {
@@ -139,17 +206,15 @@ Element& Table::cell(Section& section, int column) const
         element.date();
         break;
     case Column::Kind::Urdu:
-        element.urdu();
+        element.urdu().grow();
         break;
     case Column::Kind::Text:
-        element.autoUrdu();
+        element.autoUrdu().grow();
         break;
     }
     if (c.decimalsFormula > 0)
         element.decimalsFrom(c.decimalsFormula);
-    if (c.wrap)
-        element.grow();
-    return element;
+    return element.top();
 }
 
 void Table::totals(Section& section, int level, const QString& label) const

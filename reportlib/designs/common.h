@@ -13,9 +13,10 @@ using report::Design;
 using report::Element;
 using report::Section;
 
-constexpr qreal kRow = 5.5; // millimetres of a table row
-extern const QColor kShade; // caption rows
-extern const QColor kRule;  // hairlines between rows
+constexpr qreal kRow = 5.5;         // millimetres of a table row
+constexpr qreal kCaptionSize = 8.5; // points of a table's column captions
+extern const QColor kShade;         // caption rows
+extern const QColor kRule;          // hairlines between rows
 
 std::shared_ptr<Design> newDesign(const QString& name, bool landscape = false);
 
@@ -24,9 +25,43 @@ std::shared_ptr<Design> newDesign(const QString& name, bool landscape = false);
 void heading(Design& design, int companyFormula = 1, int criteriaFormula = 2);
 void footing(Design& design, int footerFormula = 3);
 
-// A label and a value beside it, as in a form.
+// A label and a value beside it, as in a form; a value longer than its place wraps and
+// pushes down what stands under it.
 Element& labelled(Section& section, qreal x, qreal y, qreal labelWidth, qreal valueWidth,
                   const QString& label, const QString& field);
+
+// Labelled values flowing row by row through equal columns, as in a form. A value may span
+// several columns (kAllColumns: the whole width); one that does not fit the rest of its row
+// starts the next.
+class LabelGrid
+{
+public:
+    static constexpr int kAllColumns = 1000;
+
+    LabelGrid(Section& section, qreal top, qreal width, int columns, qreal labelWidth);
+
+    Element& field(const QString& label, const QString& column, int span = 1);
+    Element& calc(const QString& label, report::Calculation calculation, int span = 1);
+    // Closes the current row, so that the next value starts a new one.
+    void newRow();
+    // The declared bottom of the rows placed so far, in millimetres.
+    qreal bottom() const;
+
+private:
+    QRectF place(int span);
+
+    Section& m_section;
+    qreal m_top;
+    qreal m_columnWidth;
+    int m_columns;
+    qreal m_labelWidth;
+    int m_row = 0;
+    int m_column = 0;
+    QRectF m_labelRect;
+};
+
+// Whether a text fits on one line of the given width (millimetres) in a style's font.
+bool fitsOneLine(const QString& text, const report::Style& style, qreal widthMm);
 
 struct Column
 {
@@ -45,13 +80,11 @@ struct Column
     int decimals = 2;
     int decimalsFormula = 0;  // decimals read from this formula when set
     bool total = false;       // added up in group and report totals
-    bool wrap = false;        // long texts run over several lines
     int captionFormula = 0;   // caption read from this formula when set
     report::Calculation calc; // a worked-out value instead of a column
 };
 
 Column text(const QString& caption, const QString& field, qreal width);
-Column wrapped(const QString& caption, const QString& field, qreal width);
 Column number(const QString& caption, const QString& field, qreal width, int decimals = 2,
               bool total = false);
 Column whole(const QString& caption, const QString& field, qreal width, bool total = false);

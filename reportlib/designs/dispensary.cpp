@@ -23,10 +23,10 @@ report::DesignPtr stockVoucher()
 
     Table table(*design,
                 {serial(7, 1), whole(QStringLiteral("Code"), QStringLiteral("ProductCode"), 10),
-                 text(QStringLiteral("Product"), QStringLiteral("ProductTitle"), 48),
+                 text(QStringLiteral("Product"), QStringLiteral("ProductTitle"), 45),
                  text(QStringLiteral("In / Out"), QStringLiteral("InOrOut"), 10),
-                 number(QStringLiteral("Quantity"), QStringLiteral("Quantity"), 12, 2, true),
-                 wrapped(QStringLiteral("Remarks"), QStringLiteral("DetailRemarks"), 40)},
+                 number(QStringLiteral("Quantity"), QStringLiteral("Quantity"), 15, 2, true),
+                 text(QStringLiteral("Remarks"), QStringLiteral("DetailRemarks"), 40)},
                 &head);
     table.totals(voucher.footer(), 1, QStringLiteral("Total Quantity"));
     Section& sign = voucher.footer().setHeight(18);
@@ -49,26 +49,24 @@ report::DesignPtr prescriptionForm()
     top.line(0, 15, w, 15).pen(0.4);
 
     auto& voucher = design->group(QStringLiteral("VoucherID"));
-    Section& head = voucher.header().setHeight(30);
-    const qreal third = w / 3;
-    const auto at = [&](int column, int row, const QString& label,
-                        const QString& field) -> Element& {
-        return labelled(head, column * third + 1.5, 2 + row * 5.5, 22, third - 24.5, label, field);
-    };
-    at(0, 0, QStringLiteral("OP No:"), QStringLiteral("OpNo")).number(0).left().bold();
-    at(1, 0, QStringLiteral("Voucher No:"), QStringLiteral("VoucherNo"));
-    at(2, 0, QStringLiteral("Date:"), QStringLiteral("VoucherDate")).date();
-    at(0, 1, QStringLiteral("Name:"), QStringLiteral("PatientName")).bold();
-    at(1, 1, QStringLiteral("Age:"), QStringLiteral("Age"));
-    at(2, 1, QStringLiteral("Sex:"), QStringLiteral("Gender"));
-    at(0, 2, QStringLiteral("Family No:"), QStringLiteral("FamilyNo")).number(0).left();
-    at(1, 2, QStringLiteral("NIC No:"), QStringLiteral("NICNo")).number(0).left();
-    at(2, 2, QStringLiteral("City:"), QStringLiteral("CityName"));
-    at(0, 3, QStringLiteral("Address:"), QStringLiteral("Address"));
-    at(1, 3, QStringLiteral("Diagnosis:"), QStringLiteral("Diagnosis")).bold();
-    head.box({0, 1, w, 23}).pen(0.3);
-    head.text({1.5, 24.5, 22, 5}, QStringLiteral("Remarks:")).size(8.5).bold();
-    head.field({23.5, 24.5, w - 25, 5}, QStringLiteral("Remarks")).size(9).autoUrdu().grow();
+    Section& head = voucher.header();
+    const int all = LabelGrid::kAllColumns;
+    LabelGrid grid(head, 2, w, 3, 22);
+    grid.field(QStringLiteral("OP No:"), QStringLiteral("OpNo")).number(0).left().bold();
+    grid.field(QStringLiteral("Voucher No:"), QStringLiteral("VoucherNo"));
+    grid.field(QStringLiteral("Date:"), QStringLiteral("VoucherDate")).date();
+    grid.field(QStringLiteral("Name:"), QStringLiteral("PatientName"), 2).bold();
+    grid.field(QStringLiteral("Age:"), QStringLiteral("Age"));
+    grid.field(QStringLiteral("Sex:"), QStringLiteral("Gender"));
+    grid.field(QStringLiteral("Family No:"), QStringLiteral("FamilyNo")).number(0).left();
+    grid.field(QStringLiteral("NIC No:"), QStringLiteral("NICNo")).number(0).left();
+    grid.field(QStringLiteral("City:"), QStringLiteral("CityName"));
+    grid.field(QStringLiteral("Diagnosis:"), QStringLiteral("Diagnosis"), 2).bold();
+    grid.field(QStringLiteral("Address:"), QStringLiteral("Address"), all);
+    grid.field(QStringLiteral("Remarks:"), QStringLiteral("Remarks"), all);
+    head.line(0, 1, w, 1).pen(0.3);
+    head.line(0, grid.bottom() + 0.5, w, grid.bottom() + 0.5).pen(0.3);
+    head.setHeight(grid.bottom() + 2);
 
     Section& rx = voucher.header().setHeight(11);
     rx.text({0, 1, 16, 10}, QStringLiteral("Rx")).size(20).bold().italic();
@@ -76,7 +74,7 @@ report::DesignPtr prescriptionForm()
     Table table(*design,
                 {serial(7, 1), text(QStringLiteral("Medicine"), QStringLiteral("ProductTitle"), 50),
                  number(QStringLiteral("Quantity"), QStringLiteral("Quantity"), 14, 0),
-                 wrapped(QStringLiteral("Remarks"), QStringLiteral("DetailRemarks"), 45)},
+                 text(QStringLiteral("Remarks"), QStringLiteral("DetailRemarks"), 45)},
                 &rx);
     Q_UNUSED(table);
     Section& sign = voucher.footer().setHeight(22);

@@ -2,6 +2,7 @@
 
 #include "common.h"
 #include "designs.h"
+#include "platform/db/values.h"
 
 namespace designs {
 
@@ -49,13 +50,6 @@ report::Condition noFormula(int position)
     return [position](const Context& c) { return textOf(c.formula(position)).trimmed().isEmpty(); };
 }
 
-report::Condition latinFormula(int position)
-{
-    return [position](const Context& c) {
-        return !report::hasArabicScript(textOf(c.formula(position)));
-    };
-}
-
 // The Urdu heading of the patient's instructions, wherever the caller put it (2 or 3).
 QVariant urduHeading(const Context& c)
 {
@@ -65,6 +59,16 @@ QVariant urduHeading(const Context& c)
             return text;
     }
     return {};
+}
+
+// A medicine's days as the prescription keeps them: half a day is "0.5", a whole number
+// has no decimals.
+QVariant days(const Context& c)
+{
+    const QVariant quantity = c.field(QStringLiteral("Quantity"));
+    if (quantity.isNull())
+        return {};
+    return db::plainNumber(quantity.toDouble());
 }
 
 void subreportHeading(Design& sub, const QString& caption, qreal width, const QString& urdu = {})
@@ -85,7 +89,11 @@ void addSubreports(Design& design, qreal side, qreal main)
         sub.hideWhenEmpty();
         subreportHeading(sub, QStringLiteral("Clinical Details"), side);
         Section& row = sub.detail().setHeight(5);
-        row.field({0, 0, side * 0.45, 5}, QStringLiteral("OtherDetail")).size(8.5).bold().top();
+        row.field({0, 0, side * 0.45, 5}, QStringLiteral("OtherDetail"))
+            .size(8.5)
+            .bold()
+            .autoUrdu()
+            .grow();
         row.field({side * 0.45, 0, side * 0.55, 5}, QStringLiteral("PatientValue"))
             .size(8.5)
             .autoUrdu()
@@ -97,7 +105,12 @@ void addSubreports(Design& design, qreal side, qreal main)
         subreportHeading(sub, caption, side);
         Section& group =
             sub.group(QStringLiteral("SegmentGroup")).header().setHeight(5).when(shown);
-        group.field({0, 0, side, 5}, QStringLiteral("SegmentGroup")).size(8.5).italic().underline();
+        group.field({0, 0, side, 5}, QStringLiteral("SegmentGroup"))
+            .size(8.5)
+            .italic()
+            .underline()
+            .autoUrdu()
+            .grow();
         Section& row = sub.detail().setHeight(5).when(shown);
         row.text({1, 0, 3, 5}, QString(QChar(0x2022))).size(8.5);
         row.field({4, 0, side - 4, 5}, QStringLiteral("SegmentTitle")).size(9).autoUrdu().grow();
@@ -129,94 +142,119 @@ void addSubreports(Design& design, qreal side, qreal main)
         header.line(0, 10.5, main, 10.5).pen(0.3);
         Section& row = sub.detail().setHeight(6.5);
         row.calc({0, 0.5, 6, 6}, serialNumber()).size(8.5).suffix(QStringLiteral("."));
-        row.field({6, 0.5, main * 0.46 - 6, 6}, QStringLiteral("ProductTitle"))
+        row.field({6, 0.5, main * 0.44 - 6, 6}, QStringLiteral("ProductTitle"))
             .size(9.5)
             .bold()
             .grow();
-        row.field({main * 0.46, 0.5, main * 0.36, 6}, QStringLiteral("DoseName"))
+        row.field({main * 0.44, 0.5, main * 0.34, 6}, QStringLiteral("DoseName"))
             .size(9.5)
             .autoUrdu()
             .grow();
-        row.field({main * 0.82, 0.5, main * 0.18, 6}, QStringLiteral("Quantity"))
+        row.calc({main * 0.78, 0.5, main * 0.22, 6}, days)
             .size(9)
-            .number(0)
+            .right()
+            .top()
             .suffix(QStringLiteral(" days"));
         row.line(0, 6.5, main, 6.5).pen(0.1).colour(kRule);
     }
 }
 
+// The doctor in English on the left and in Urdu on the right, the header picture between
+// them. Long names and qualifications wrap and push down what follows.
 void letterhead(Design& design, Section& head, const Options& options)
 {
     const qreal w = design.bodyWidth();
     const qreal col = w * 0.38;
     head.setHeight(39);
     const auto shown = formulaIsTrue(4);
-    const qreal big = options.a5 ? 13 : 15;
-    head.field({0, 0, col, 8}, QStringLiteral("DoctorName")).size(big).bold().when(shown);
-    head.field({0, 8, col, 5}, QStringLiteral("Qualification1st")).size(8.5).when(shown);
-    head.field({0, 13, col, 5}, QStringLiteral("Qualification2nd")).size(8.5).when(shown);
+    const qreal big = options.a5 ? 12 : 13;
+    head.field({0, 0, col, 8}, QStringLiteral("DoctorName")).size(big).bold().grow().when(shown);
+    head.field({0, 8, col, 5}, QStringLiteral("Qualification1st")).size(8.5).grow().when(shown);
+    head.field({0, 13, col, 5}, QStringLiteral("Qualification2nd")).size(8.5).grow().when(shown);
     head.field({w - col, 0, col, 9}, QStringLiteral("DoctorNameUrdu"))
         .size(big)
         .bold()
         .urdu()
+        .grow()
         .when(shown);
     head.field({w - col, 9, col, 6}, QStringLiteral("Qualification1stUrdu"))
         .size(9)
         .urdu()
+        .grow()
         .when(shown);
     head.field({w - col, 15, col, 6}, QStringLiteral("Qualification2ndUrdu"))
         .size(9)
         .urdu()
+        .grow()
         .when(shown);
     head.picture({col + 2, 0, w - 2 * col - 4, 23}, QStringLiteral("HeaderImage")).when(shown);
     switch (options.formulas) {
     case Formulas::Plain:
-        head.formula({0, 25, w, 7}, 1).size(12).bold().center().when(shown);
+        head.formula({0, 25, w, 7}, 1).size(12).bold().center().grow().when(shown);
         break;
     case Formulas::Doctor:
-        head.formula({0, 24, w, 5}, 1).size(9.5).italic().center().when(shown);
-        head.formula({0, 29, w, 5}, 2).size(9.5).italic().center().when(shown);
+        head.formula({0, 24, w, 5}, 1).size(9.5).italic().center().grow().when(shown);
+        head.formula({0, 29, w, 5}, 2).size(9.5).italic().center().grow().when(shown);
         break;
     case Formulas::Either:
-        head.formula({0, 24, w, 5}, 1).size(9.5).italic().center().autoUrdu().when(shown);
-        head.formula({0, 29, w, 5}, 2).size(9.5).italic().center().when([](const Context& c) {
-            return report::isTrue(c.formula(4)) && !report::hasArabicScript(textOf(c.formula(2)));
-        });
+        head.formula({0, 24, w, 5}, 1).size(9.5).italic().center().autoUrdu().grow().when(shown);
+        head.formula({0, 29, w, 5}, 2)
+            .size(9.5)
+            .italic()
+            .center()
+            .grow()
+            .when([](const Context& c) {
+                return report::isTrue(c.formula(4)) &&
+                       !report::hasArabicScript(textOf(c.formula(2)));
+            });
         break;
     }
     head.line(0, 35, w, 35).pen(0.7).when(shown);
     head.line(0, 36, w, 36).pen(0.2).when(shown);
 }
 
+// The footer picture, the doctor's footer and the address lines; texts that hold up to 150
+// characters have room for two lines.
 Section& letterFooter(Design& design, const Options& options)
 {
     const qreal w = design.bodyWidth();
-    Section& foot = design.pageFooter().setHeight(options.a5 ? 22 : 27);
     const auto shown = formulaIsTrue(4);
+    const qreal picture = options.a5 ? 8 : 11;
+    const qreal y = picture + 1;
+    const qreal twoLines = 8;
+    Section& foot = design.pageFooter();
     foot.line(0, 0.5, w, 0.5).pen(0.2).when(shown);
-    foot.picture({0, 1, w, options.a5 ? 9 : 13}, QStringLiteral("FooterImage")).when(shown);
-    const qreal y = options.a5 ? 10 : 14;
-    foot.field({0, y, w, 4.5}, QStringLiteral("DoctorFooter"))
+    foot.picture({0, 1, w, picture}, QStringLiteral("FooterImage")).when(shown);
+    foot.field({0, y, w, twoLines}, QStringLiteral("DoctorFooter"))
         .size(8)
         .center()
         .autoUrdu()
+        .wrap()
+        .top()
         .when(shown);
+    qreal bottom = y + twoLines;
+    const auto line = [&](int position, qreal height) -> Element& {
+        Element& e = foot.formula({0, bottom, w, height}, position).size(8).center().when(shown);
+        bottom += height;
+        return e;
+    };
     switch (options.formulas) {
     case Formulas::Plain:
-        foot.formula({0, y + 4.5, w, 4.5}, 3).size(8).center().autoUrdu().when(shown);
+        line(3, twoLines).autoUrdu().wrap().top();
         break;
     case Formulas::Doctor:
-        foot.formula({0, y + 4.5, w, 4}, 5).size(8).center().when(shown);
-        foot.formula({0, y + 8.5, w, 4}, 6).size(8).center().when(shown);
+        line(5, 4);
+        line(6, 4);
         break;
     case Formulas::Either:
-        foot.formula({0, y + 4.5, w / 2, 4}, 5).size(8).center().when(shown);
-        foot.formula({w / 2, y + 4.5, w / 2, 4}, 6).size(8).center().when(shown);
-        foot.formula({0, y + 8.5, w, 4}, 3).size(8).center().when([](const Context& c) {
+        line(5, 4);
+        line(6, 4);
+        line(3, twoLines).wrap().top().when([](const Context& c) {
             return report::isTrue(c.formula(4)) && !report::hasArabicScript(textOf(c.formula(3)));
         });
         break;
     }
+    foot.setHeight(bottom + 0.5);
     return foot;
 }
 
@@ -231,47 +269,47 @@ QVariant ageAndSex(const Context& c)
     return age + QStringLiteral(" / ") + sex;
 }
 
-// The patient block: three columns of labelled values in a box, then the clinical extras.
+// The patient block: three columns of labelled values between two rules, the long ones
+// (name, address, hospital) given the width they need, then the clinical extras.
 void patientBlock(Design& design, const Options& options)
 {
     const qreal w = design.bodyWidth();
     Section& block = design.detail().setHeight(30);
     if (options.formulas == Formulas::Plain)
-        block.formula({0, 0, w, 4.5}, 2).size(7.5).italic().right();
+        block.formula({0, 0, w, 4.5}, 2).size(7.5).italic().right().grow();
 
-    const qreal third = w / 3;
-    const qreal label = options.a5 ? 16 : 21;
-    const qreal value = third - label - 1.5;
-    const auto at = [&](int column, int row, const QString& caption,
-                        const QString& field) -> Element& {
-        return labelled(block, column * third + 1.5, 6 + row * 5.5, label, value, caption, field);
-    };
+    // Three columns on A4, two on A5; the long values span what they need.
+    const int columns = options.a5 ? 2 : 3;
+    const qreal label = 22;
+    const int all = LabelGrid::kAllColumns;
+    LabelGrid grid(block, 6, w, columns, label);
     const bool reduced = options.extra == Extra::Reduced;
-    at(0, 0, QStringLiteral("Patient ID:"), QStringLiteral("PatientID"));
-    at(1, 0, QStringLiteral("Name:"), QStringLiteral("PatientName")).bold();
-    at(2, 0, QStringLiteral("Date:"), QStringLiteral("VoucherDate")).date();
-    block.text({1.5, 11.5, label, 5}, QStringLiteral("Age / Sex:")).size(8.5).bold();
-    block.calc({1.5 + label, 11.5, value, 5}, ageAndSex).size(9);
-    if (reduced)
-        at(1, 1, QStringLiteral("Occupation:"), QStringLiteral("Occupation"));
-    else
-        at(1, 1, QStringLiteral("Phone:"), QStringLiteral("PhoneNo"));
-    at(2, 1, QStringLiteral("Voucher No:"), QStringLiteral("VoucherNo"));
-    if (reduced)
-        at(0, 2, QStringLiteral("Weight:"), QStringLiteral("Weight"));
-    else
-        at(0, 2, QStringLiteral("NIC No:"), QStringLiteral("NICNo"));
-    at(1, 2, QStringLiteral("Address:"), QStringLiteral("PtAddress"));
-    at(2, 2, QStringLiteral("Hospital:"), QStringLiteral("Address"));
-    at(0, 3, QStringLiteral("Panel Case:"), QStringLiteral("PanelCase"))
+    grid.field(QStringLiteral("Patient ID:"), QStringLiteral("PatientID"));
+    grid.field(QStringLiteral("Date:"), QStringLiteral("VoucherDate")).date();
+    grid.field(QStringLiteral("Voucher No:"), QStringLiteral("VoucherNo"));
+    grid.field(QStringLiteral("Name:"), QStringLiteral("PatientName"), 2).bold();
+    grid.calc(QStringLiteral("Age / Sex:"), ageAndSex);
+    if (reduced) {
+        grid.field(QStringLiteral("Occupation:"), QStringLiteral("Occupation"));
+        grid.field(QStringLiteral("Weight:"), QStringLiteral("Weight"));
+    } else {
+        grid.field(QStringLiteral("Phone:"), QStringLiteral("PhoneNo"));
+        grid.field(QStringLiteral("NIC No:"), QStringLiteral("NICNo"));
+    }
+    grid.field(QStringLiteral("Panel Case:"), QStringLiteral("PanelCase"))
         .boolean(QStringLiteral("Yes"), QStringLiteral("No"));
-    at(1, 3, QStringLiteral("Revisit:"), QStringLiteral("Revisit"))
+    grid.field(QStringLiteral("Revisit:"), QStringLiteral("Revisit"))
         .number(0)
         .left()
         .blankZero()
         .suffix(QStringLiteral(" days"));
-    at(2, 3, QStringLiteral("Charges:"), QStringLiteral("Amount")).number(2, true).left();
-    block.box({0, 5, w, 24}).pen(0.3);
+    grid.field(QStringLiteral("Charges:"), QStringLiteral("Amount")).number(2, true).left();
+    grid.field(QStringLiteral("Address:"), QStringLiteral("PtAddress"), all);
+    grid.field(QStringLiteral("Hospital:"), QStringLiteral("Address"), all);
+    const qreal bottom = grid.bottom();
+    block.line(0, 5, w, 5).pen(0.3);
+    block.line(0, bottom + 0.5, w, bottom + 0.5).pen(0.3);
+    block.setHeight(bottom + 1.5);
 
     Section& more = design.detail().setHeight(1);
     qreal y = 0.5;
@@ -290,8 +328,8 @@ void patientBlock(Design& design, const Options& options)
                                  QStringLiteral("BMI"),    QStringLiteral("Waist"),
                                  QStringLiteral("Hip"),    QStringLiteral("WHRatio")};
         for (int i = 0; i < 6; ++i) {
-            more.text({i * sixth + 1.5, y, 15, 5}, captions[i]).size(8).bold();
-            Element& v = more.field({i * sixth + 16.5, y, sixth - 17, 5}, fields[i]).size(9);
+            more.text({i * sixth + 1.5, y, 18, 5}, captions[i]).size(8).bold();
+            Element& v = more.field({i * sixth + 19.5, y, sixth - 20, 5}, fields[i]).size(9);
             if (i == 2 || i == 5)
                 v.number(2);
         }
@@ -418,47 +456,46 @@ report::DesignPtr history()
     const Options options;
     letterhead(*design, design->reportHeader(), options);
     Section& top = design->pageHeader().setHeight(13);
-    top.title({0, 0, w, 6}).size(11).bold().center();
-    top.formula({0, 6, w, 5}, 2).size(8.5).italic().center();
+    top.title({0, 0, w, 6}).size(11).bold().center().grow();
+    top.formula({0, 6, w, 5}, 2).size(8.5).italic().center().grow();
     top.line(0, 12, w, 12).pen(0.4);
     Section& foot = letterFooter(*design, options);
     foot.setHeight(foot.height + 4);
     foot.pageNumber({0, foot.height - 4, w, 4}).size(7.5).right();
 
     // The patient once, above the vouchers.
-    Section& patient = design->group(QStringLiteral("PatientID")).header().setHeight(15);
-    const qreal third = w / 3;
-    labelled(patient, 1, 1, 21, third - 23, QStringLiteral("Patient ID:"),
-             QStringLiteral("PatientID"));
-    labelled(patient, third + 1, 1, 14, third - 16, QStringLiteral("Name:"),
-             QStringLiteral("PatientName"))
-        .bold();
-    patient.text({2 * third + 1, 1, 21, 5}, QStringLiteral("Age / Sex:")).size(8.5).bold();
-    patient.calc({2 * third + 22, 1, third - 23, 5}, ageAndSex).size(9);
-    labelled(patient, 1, 6.5, 21, third - 23, QStringLiteral("Phone:"), QStringLiteral("PhoneNo"));
-    labelled(patient, third + 1, 6.5, 14, third - 16, QStringLiteral("NIC No:"),
-             QStringLiteral("NICNo"));
-    labelled(patient, 2 * third + 1, 6.5, 21, third - 23, QStringLiteral("Address:"),
-             QStringLiteral("PtAddress"));
-    patient.box({0, 0.5, w, 11.5}).pen(0.3);
+    const int all = LabelGrid::kAllColumns;
+    Section& patient = design->group(QStringLiteral("PatientID")).header();
+    LabelGrid person(patient, 1.5, w, 3, 22);
+    person.field(QStringLiteral("Patient ID:"), QStringLiteral("PatientID"));
+    person.calc(QStringLiteral("Age / Sex:"), ageAndSex);
+    person.field(QStringLiteral("NIC No:"), QStringLiteral("NICNo"));
+    person.field(QStringLiteral("Name:"), QStringLiteral("PatientName"), 2).bold();
+    person.field(QStringLiteral("Phone:"), QStringLiteral("PhoneNo"));
+    person.field(QStringLiteral("Address:"), QStringLiteral("PtAddress"), all);
+    patient.line(0, 0.5, w, 0.5).pen(0.3);
+    patient.line(0, person.bottom() + 0.5, w, person.bottom() + 0.5).pen(0.3);
+    patient.setHeight(person.bottom() + 2);
 
-    // Each voucher: a shaded bar, its remarks, then its own lines only.
-    Section& bar = design->detail().setHeight(13);
-    bar.box({0, 1, w, 11.5}).fill(kShade).pen(0.1);
-    labelled(bar, 1.5, 1.5, 23, 25, QStringLiteral("Voucher No:"), QStringLiteral("VoucherNo"))
-        .bold();
-    labelled(bar, 51, 1.5, 11, 24, QStringLiteral("Date:"), QStringLiteral("VoucherDate")).date();
-    labelled(bar, 87, 1.5, 15, 50, QStringLiteral("Doctor:"), QStringLiteral("DoctorName"));
-    labelled(bar, w - 45, 1.5, 17, 27, QStringLiteral("Charges:"), QStringLiteral("Amount"))
-        .number(2, true);
-    labelled(bar, 1.5, 6.5, 23, 60, QStringLiteral("Hospital:"), QStringLiteral("Address"));
-    labelled(bar, 87, 6.5, 23, 20, QStringLiteral("Panel Case:"), QStringLiteral("PanelCase"))
-        .boolean(QStringLiteral("Yes"), QStringLiteral("No"));
-    labelled(bar, w - 45, 6.5, 17, 27, QStringLiteral("Revisit:"), QStringLiteral("Revisit"))
+    // Each voucher: a shaded bar with its number, date and charges, the doctor and hospital
+    // under it, its remarks, then its own lines only.
+    Section& bar = design->detail().setHeight(1);
+    bar.box({0, 1, w, 6.5}).fill(kShade).pen(0.1);
+    LabelGrid shaded(bar, 1.8, w, 3, 22);
+    shaded.field(QStringLiteral("Voucher No:"), QStringLiteral("VoucherNo")).bold();
+    shaded.field(QStringLiteral("Date:"), QStringLiteral("VoucherDate")).date();
+    shaded.field(QStringLiteral("Charges:"), QStringLiteral("Amount")).number(2, true).left();
+    LabelGrid more(bar, 8, w, 3, 22);
+    more.field(QStringLiteral("Doctor:"), QStringLiteral("DoctorName"), 2);
+    more.field(QStringLiteral("Revisit:"), QStringLiteral("Revisit"))
         .number(0)
         .left()
         .blankZero()
         .suffix(QStringLiteral(" days"));
+    more.field(QStringLiteral("Hospital:"), QStringLiteral("Address"), 2);
+    more.field(QStringLiteral("Panel Case:"), QStringLiteral("PanelCase"))
+        .boolean(QStringLiteral("Yes"), QStringLiteral("No"));
+    bar.setHeight(more.bottom() + 0.5);
     Section& notes = design->detail().setHeight(1);
     notes.field({1.5, 0.5, w - 3, 0.5}, QStringLiteral("Remarks"))
         .size(8.5)

@@ -98,9 +98,9 @@ report::DesignPtr ledger(const QString& name, bool byProduct)
              QStringLiteral("CategoryTitle"));
 
     Table table(*design, {date(QStringLiteral("Date"), QStringLiteral("VoucherDate"), 15),
-                          text(QStringLiteral("Voucher No"), QStringLiteral("VoucherNo"), 15),
+                          text(QStringLiteral("Voucher No"), QStringLiteral("VoucherNo"), 18),
                           text(QStringLiteral("In / Out"), QStringLiteral("InOrOut"), 9),
-                          text(QStringLiteral("Remarks"), QStringLiteral("DetailRemarks"), 31),
+                          text(QStringLiteral("Remarks"), QStringLiteral("DetailRemarks"), 28),
                           quantity(QStringLiteral("In Qty"), QStringLiteral("InQuantity"), 11, 4),
                           quantity(QStringLiteral("Out Qty"), QStringLiteral("OutQuantity"), 11, 4),
                           calculated(QStringLiteral("Balance"), running, 12, 4)});

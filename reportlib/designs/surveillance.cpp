@@ -22,18 +22,18 @@ report::DesignPtr entryRecords()
     design->formulas(3);
     heading(*design);
     auto& voucher = design->group(QStringLiteral("VoucherID"));
-    Table table(*design, {date(QStringLiteral("Date"), QStringLiteral("VoucherDate"), 14),
-                          text(QStringLiteral("Voucher No"), QStringLiteral("VoucherNo"), 13),
-                          whole(QStringLiteral("OP No"), QStringLiteral("OpNo"), 9),
-                          text(QStringLiteral("Patient Name"), QStringLiteral("PatientName"), 28),
+    Table table(*design, {date(QStringLiteral("Date"), QStringLiteral("VoucherDate"), 15),
+                          text(QStringLiteral("Voucher No"), QStringLiteral("VoucherNo"), 21),
+                          whole(QStringLiteral("OP No"), QStringLiteral("OpNo"), 11),
+                          text(QStringLiteral("Patient Name"), QStringLiteral("PatientName"), 24),
                           number(QStringLiteral("Age"), QStringLiteral("Age"), 7, 0),
                           text(QStringLiteral("Sex"), QStringLiteral("Gender"), 6),
-                          text(QStringLiteral("Department"), QStringLiteral("DepartmentName"), 18),
-                          text(QStringLiteral("City"), QStringLiteral("CityName"), 15),
-                          text(QStringLiteral("Address"), QStringLiteral("Address"), 20),
-                          text(QStringLiteral("Diagnosis"), QStringLiteral("Diagnosis"), 20),
-                          text(QStringLiteral("Medicine"), QStringLiteral("ProductTitle"), 28),
-                          number(QStringLiteral("Qty"), QStringLiteral("Quantity"), 8, 0, true)});
+                          text(QStringLiteral("Department"), QStringLiteral("DepartmentName"), 16),
+                          text(QStringLiteral("City"), QStringLiteral("CityName"), 14),
+                          text(QStringLiteral("Address"), QStringLiteral("Address"), 18),
+                          text(QStringLiteral("Diagnosis"), QStringLiteral("Diagnosis"), 18),
+                          text(QStringLiteral("Medicine"), QStringLiteral("ProductTitle"), 24),
+                          number(QStringLiteral("Qty"), QStringLiteral("Quantity"), 12, 0, true)});
     Q_UNUSED(voucher);
     const qreal w = design->bodyWidth();
     table.totals(design->reportFooter(), 0, QStringLiteral("Total Quantity"));
@@ -42,6 +42,12 @@ report::DesignPtr entryRecords()
     count.count({w - 30, 0.5, 29, kRow}).size(8.5).bold();
     footing(*design);
     return design;
+}
+
+// A row's cell hung from the row's top, level with a diagnosis that wraps.
+QRectF hanging(const QRectF& cell)
+{
+    return cell.adjusted(0, 0.8, 0, 0);
 }
 
 // Age bands of the DEWS return: a male and a female count each.
@@ -105,7 +111,7 @@ report::DesignPtr dews(const QString& name, const QStringList& bands)
             .frame();
 
     Section& row = design->detail().setHeight(kRow);
-    row.field({0.8, 0, first - 1.6, kRow}, QStringLiteral("Diagnosis")).size(8.5);
+    row.field(hanging({0.8, 0, first - 1.6, kRow}), QStringLiteral("Diagnosis")).size(8.5).grow();
     Section& sums = design->reportFooter().setHeight(kRow + 1);
     sums.line(0, 0.3, w, 0.3).pen(0.3);
     sums.text({0.8, 0.5, first - 1.6, kRow}, QStringLiteral("Total")).size(8.5).bold();
@@ -113,7 +119,7 @@ report::DesignPtr dews(const QString& name, const QStringList& bands)
         for (int s = 0; s < 2; ++s) {
             const QString column = (s == 0 ? male : female)[b];
             const QRectF rect(first + (2 * b + s) * cell, 0, cell - 0.8, kRow);
-            row.field(rect, column).size(8.5).number(0);
+            row.field(hanging(rect), column).size(8.5).number(0).top();
             sums.sum(rect.translated(0, 0.5), column).size(8.5).bold().number(0);
         }
     }
@@ -121,7 +127,8 @@ report::DesignPtr dews(const QString& name, const QStringList& bands)
     for (const auto& [columns, t] : rowTotals) {
         const QRectF rect(first + (2 * bands.size() + t) * cell, 0, cell - 0.8, kRow);
         const QStringList cols = columns;
-        row.calc(rect, [cols](const report::Context& c) { return sumOf(c, cols); })
+        row.calc(hanging(rect), [cols](const report::Context& c) { return sumOf(c, cols); })
+            .top()
             .size(8.5)
             .bold()
             .number(0);

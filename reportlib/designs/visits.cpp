@@ -20,21 +20,21 @@ Column captioned(Column column, int formula)
     return column;
 }
 
-Column age()
+Column age(qreal width = 7)
 {
-    return number(QStringLiteral("Age"), QStringLiteral("Age"), 7, 0);
+    return number(QStringLiteral("Age"), QStringLiteral("Age"), width, 0);
 }
-Column voucherDate()
+Column voucherDate(qreal width = 15)
 {
-    return date(QStringLiteral("Date"), QStringLiteral("VoucherDate"), 14);
+    return date(QStringLiteral("Date"), QStringLiteral("VoucherDate"), width);
 }
-Column voucherNo()
+Column voucherNo(qreal width = 19)
 {
-    return text(QStringLiteral("Voucher No"), QStringLiteral("VoucherNo"), 14);
+    return text(QStringLiteral("Voucher No"), QStringLiteral("VoucherNo"), width);
 }
-Column patientId()
+Column patientId(qreal width = 10)
 {
-    return whole(QStringLiteral("Patient ID"), QStringLiteral("PatientID"), 10);
+    return whole(QStringLiteral("Patient ID"), QStringLiteral("PatientID"), width);
 }
 Column patientName(qreal width = 30)
 {
@@ -50,11 +50,12 @@ Column money(const QString& caption, const QString& field, qreal width = 13)
 report::DesignPtr visits(const QString& name)
 {
     if (name == QLatin1String("rpt_PatientVisitDetail"))
-        return list(name, {serial(7), voucherDate(), voucherNo(),
-                           whole(QStringLiteral("OP No"), QStringLiteral("OpNo"), 9), patientName(),
-                           age(), text(QStringLiteral("Sex"), QStringLiteral("Gender"), 6),
-                           whole(QStringLiteral("Family No"), QStringLiteral("FamilyNo"), 10),
-                           text(QStringLiteral("Address"), QStringLiteral("Address"), 24)});
+        return list(name,
+                    {serial(7), voucherDate(), voucherNo(20),
+                     whole(QStringLiteral("OP No"), QStringLiteral("OpNo"), 10), patientName(25),
+                     age(), text(QStringLiteral("Sex"), QStringLiteral("Gender"), 6),
+                     whole(QStringLiteral("Family No"), QStringLiteral("FamilyNo"), 10),
+                     text(QStringLiteral("Address"), QStringLiteral("Address"), 22)});
     if (name == QLatin1String("rpt_PatientVisitSummary"))
         return list(name,
                     {serial(7), patientName(36), age(),
@@ -65,19 +66,19 @@ report::DesignPtr visits(const QString& name)
                     false, 3, true);
     if (name == QLatin1String("rpt_PatientVisitDetailA"))
         return list(name,
-                    {serial(7), voucherDate(), voucherNo(), patientId(), patientName(), age(),
-                     wrapped(QStringLiteral("Remarks"), QStringLiteral("Remarks"), 34),
-                     money(QStringLiteral("Amount"), QStringLiteral("Amount"))},
+                    {serial(10), voucherDate(21), voucherNo(30), patientId(15), patientName(35),
+                     age(9), text(QStringLiteral("Remarks"), QStringLiteral("Remarks"), 46),
+                     money(QStringLiteral("Amount"), QStringLiteral("Amount"), 20)},
                     false, 3, true);
     if (name == QLatin1String("rpt_PatientOPSummary"))
         return list(name,
-                    {serial(6), voucherDate(), voucherNo(), patientId(), patientName(28), age(),
-                     wrapped(QStringLiteral("Remarks"), QStringLiteral("Remarks"), 30),
-                     money(QStringLiteral("Surgeon Fee"), QStringLiteral("SurgeonFee")),
-                     money(QStringLiteral("Assistant Fee"), QStringLiteral("AssistantFee")),
-                     money(QStringLiteral("Visit Fee"), QStringLiteral("VisitFee")),
-                     money(QStringLiteral("Anesthetist Fee"), QStringLiteral("AnesthetistFee")),
-                     money(QStringLiteral("OT Charges"), QStringLiteral("OTCharges"))},
+                    {serial(7), voucherDate(), voucherNo(20), patientId(), patientName(22), age(),
+                     text(QStringLiteral("Remarks"), QStringLiteral("Remarks"), 24),
+                     money(QStringLiteral("Surgeon Fee"), QStringLiteral("SurgeonFee"), 14),
+                     money(QStringLiteral("Assistant Fee"), QStringLiteral("AssistantFee"), 14),
+                     money(QStringLiteral("Visit Fee"), QStringLiteral("VisitFee"), 14),
+                     money(QStringLiteral("Anesthetist Fee"), QStringLiteral("AnesthetistFee"), 14),
+                     money(QStringLiteral("OT Charges"), QStringLiteral("OTCharges"), 14)},
                     true, 3, true);
     if (name == QLatin1String("rpt_PatientVisitDetailB"))
         return list(
@@ -90,8 +91,7 @@ report::DesignPtr visits(const QString& name)
         return list(
             name,
             {serial(7), patientId(),
-             captioned(wrapped(QStringLiteral("Patient Name"), QStringLiteral("PatientName"), 60),
-                       4),
+             captioned(text(QStringLiteral("Patient Name"), QStringLiteral("PatientName"), 60), 4),
              captioned(age(), 5),
              captioned(number(QStringLiteral("Revisit"), QStringLiteral("Revisit"), 10, 0), 6),
              captioned(date(QStringLiteral("Last Visit Date"), QStringLiteral("VoucherDate"), 16),
@@ -101,25 +101,24 @@ report::DesignPtr visits(const QString& name)
         return list(
             name,
             {serial(7),
-             captioned(
-                 wrapped(QStringLiteral("Visitors Category"), QStringLiteral("PatientName"), 75),
-                 4),
+             captioned(text(QStringLiteral("Visitors Category"), QStringLiteral("PatientName"), 75),
+                       4),
              captioned(whole(QStringLiteral("Total"), QStringLiteral("Revisit"), 15, true), 5)},
             false, 5, true);
     if (name == QLatin1String("rpt_PatientVisitDetailE"))
         return list(name,
-                    {voucherDate(), voucherNo(), patientId(), patientName(24), age(),
-                     text(QStringLiteral("Sex"), QStringLiteral("Gender"), 8),
-                     number(QStringLiteral("Weight"), QStringLiteral("Weight"), 8, 1),
-                     number(QStringLiteral("Height"), QStringLiteral("Height"), 8, 1),
-                     number(QStringLiteral("BMI"), QStringLiteral("BMI"), 7, 2),
-                     number(QStringLiteral("Waist"), QStringLiteral("Waist"), 7, 1),
-                     number(QStringLiteral("Hip"), QStringLiteral("Hip"), 7, 1),
-                     number(QStringLiteral("W/H"), QStringLiteral("WHRatio"), 7, 2),
-                     text(QStringLiteral("BP"), QStringLiteral("BP"), 9),
-                     wrapped(QStringLiteral("Examination"), QStringLiteral("Examination"), 20),
-                     wrapped(QStringLiteral("Diagnosis"), QStringLiteral("Diagnosis"), 20),
-                     wrapped(QStringLiteral("Remarks"), QStringLiteral("Remarks"), 24)},
+                    {voucherDate(21), voucherNo(30), patientId(15), patientName(20), age(9),
+                     text(QStringLiteral("Sex"), QStringLiteral("Gender"), 13),
+                     number(QStringLiteral("Weight"), QStringLiteral("Weight"), 14.5, 1),
+                     number(QStringLiteral("Height"), QStringLiteral("Height"), 14, 1),
+                     number(QStringLiteral("BMI"), QStringLiteral("BMI"), 10.5, 2),
+                     number(QStringLiteral("Waist"), QStringLiteral("Waist"), 12, 1),
+                     number(QStringLiteral("Hip"), QStringLiteral("Hip"), 10.5, 1),
+                     number(QStringLiteral("W/H Ratio"), QStringLiteral("WHRatio"), 11, 2),
+                     text(QStringLiteral("BP"), QStringLiteral("BP"), 14.5),
+                     text(QStringLiteral("Examination"), QStringLiteral("Examination"), 23),
+                     text(QStringLiteral("Diagnosis"), QStringLiteral("Diagnosis"), 22),
+                     text(QStringLiteral("Remarks"), QStringLiteral("Remarks"), 27)},
                     true);
     return {};
 }

@@ -379,6 +379,223 @@ void bindPrescriptionLines(report::Report& report, fixture::Rows& data, bool wit
     }
 }
 
+// The longest values a clinic realistically stores in each column (most fill their column),
+// for the test that every value fits its place on the page.
+QVariant longestValue(const Cell& cell)
+{
+    static const QMap<QString, QVariant> values{
+        {"VoucherNo", "PRES-2147483647"},
+        {"Address", "Combined Military Hospital Outdoor Wing, Lahore"},
+        {"DoctorName", "Prof. Dr. Muhammad Abdul Rehman Chaudhry"},
+        {"DoctorNameUrdu", QString::fromUtf8("پروفیسر ڈاکٹر محمد عبدالرحمٰن چوہدری")},
+        {"Qualification1st", "MBBS (Pb), FCPS (Ortho), FRCS (Glasgow), Dip. Sports Medicine (UK)"},
+        {"Qualification1stUrdu", QString::fromUtf8("ایم بی بی ایس، ایف سی پی ایس، ایف آر سی ایس")},
+        {"Qualification2nd", "Consultant Orthopaedic & Spine Surgeon, Services Hospital, Lahore"},
+        {"Qualification2ndUrdu", QString::fromUtf8("ماہر امراض ہڈی و جوڑ، سروسز ہسپتال لاہور")},
+        {"DoctorFooter", "Clinic timings: Monday to Saturday 5:00 pm to 9:00 pm. For appointments "
+                         "please call 0300-1234567 or 042-35761234. Closed on public holidays."},
+        {"PatientName", "Syeda Ummul Baneen Fatima Zahra Bukhari Naqvi"},
+        {"NICNo", "35202-1234567-1"},
+        {"PhoneNo", "0300-1234567, 042-35761234"},
+        {"PtAddress", "House No. 1247-B, Street 19, Block C-II, Gulshan-e-Ravi Housing Scheme, "
+                      "near Jamia Masjid Noor, Bund Road, Lahore Cantonment, Punjab"},
+        {"Remarks", "Review after two weeks with fresh X-ray of the left knee (AP and lateral "
+                    "views), serum uric acid and ESR. Continue physiotherapy exercises daily "
+                    "and avoid climbing stairs; walk with support until the next visit."},
+        {"Smoking", "Ex-smoker"},
+        {"Occupation", "Senior Lecturer, Government College University"},
+        {"BP", "140/100"},
+        {"Diagnosis", "Osteoarthritis of both knees with effusion"},
+        {"Exam", "Crepitus on movement, medial joint line tenderness, effusion of the left "
+                 "knee, range of motion 10 to 95 degrees, no distal neurovascular deficit."},
+        {"Examination", "Crepitus, medial joint line tenderness, effusion of the left knee."},
+        {"ProductTitle", "Tab. Calcium Carbonate 1250mg + Vitamin D3 400IU (Osteocare Forte)"},
+        {"GroupTitle", "Tablets, Capsules and Oral Preparations"},
+        {"CategoryTitle", "Non-steroidal Anti-inflammatory Drugs"},
+        {"UnitTitle", "Strip of 10 tablets"},
+        {"DetailRemarks", "Issued to the orthopaedic ward against indent No. 4471 for the "
+                          "post-operative patients of bed 12 to 18."},
+        {"DepartmentName", "Orthopaedics & Trauma Outdoor"},
+        {"CityName", "Dera Ghazi Khan"},
+        {"DoseName", "One tablet twice a day after meals"},
+        {"DoseNameUrdu", QString::fromUtf8("ایک گولی صبح اور ایک گولی شام کھانے کے بعد")},
+        {"InOrOut", "Out"},
+        // Numbers at the top of what a clinic records.
+        {"Age", 105},
+        {"Amount", 99999.99},
+        {"Revisit", 365},
+        {"OpNo", 999999},
+        {"FamilyNo", 99999},
+        {"NICNo", "35202-1234567-1"},
+        {"Quantity", 99999.75},
+        {"Opening", 99999.75},
+        {"InQuantity", 99999.75},
+        {"OutQuantity", 99999.75},
+        {"UnitPrice", 9999.99},
+        {"SurgeonFee", 250000},
+        {"AssistantFee", 50000},
+        {"VisitFee", 5000},
+        {"AnesthetistFee", 60000},
+        {"OTCharges", 120000},
+        {"POPCharges", 15000},
+        {"DressingCharges", 5000},
+        {"Weight", 150.5},
+        {"Height", 199.5},
+        {"BMI", 45.25},
+        {"Waist", 150},
+        {"Hip", 160},
+        {"WHRatio", 1.25},
+        {"Visits", 999},
+        {"Counter", 9999},
+        {"ProductCode", 99999},
+        {"DoseCode", 999}};
+    if (cell.column == "Gender")
+        return cell.value.toString().size() > 1 ? "Female" : "F";
+    if (cell.column == "NICNo" && cell.type == "REAL")
+        return 3520212345671.0;
+    if (cell.column.startsWith("Age") && cell.column.size() == 5)
+        return 9999; // the surveillance counts per age band
+    return values.value(cell.column, cell.value);
+}
+
+QList<QVariantList> longestRows(const Cells& cells)
+{
+    QVariantList row;
+    for (const Cell& cell : cells)
+        row << longestValue(cell);
+    return {row};
+}
+
+// The five sub-reports of one prescription, each line as long as a clinic writes it.
+void bindLongestLines(report::Report& report, fixture::Rows& data)
+{
+    const bool linked = report.name() == "rpt_OAVoucher2";
+    const QString key = linked ? ", VoucherID INTEGER" : "";
+    const auto rows = [linked](QList<QVariantList> rows) {
+        for (QVariantList& row : rows)
+            if (linked)
+                row << 41;
+        return rows;
+    };
+    const QList<QVariantList> segments{
+        {"Hot fomentation of both knees twice daily for 20 minutes",
+         "Physiotherapy and Rehabilitation Exercises"},
+        {"Quadriceps strengthening exercises, ten repetitions", "Home Exercise Programme"}};
+    report.openSubreport(designs::kOtherDetail)
+        .setDataSource(data.make("OtherDetail TEXT, PatientValue TEXT" + key,
+                                 rows({{"Diabetes Mellitus Type 2 with Neuropathy",
+                                        "HbA1c 8.2% on 12-Dec-2024, on insulin 20 units at "
+                                        "night; fasting sugar 140 to 180 mg/dl"}})));
+    for (const QString& name : {designs::kAdvised, designs::kTherapy})
+        report.openSubreport(name).setDataSource(
+            data.make("SegmentTitle TEXT, SegmentGroup TEXT" + key, rows(segments)));
+    report.openSubreport(designs::kAvoid)
+        .setDataSource(
+            data.make("SegmentTitle TEXT" + key,
+                      rows({{QString::fromUtf8("ٹھنڈا پانی، کولڈ ڈرنکس، آئس کریم اور کھٹی چیزیں")},
+                            {"Sitting cross-legged on the floor and squatting"}})));
+    report.openSubreport(designs::kPrescription)
+        .setDataSource(
+            data.make("ProductTitle TEXT, DoseName TEXT, Quantity REAL" + key,
+                      rows({{"Tab. Calcium Carbonate 1250mg + Vitamin D3 400IU (Osteocare Forte)",
+                             QString::fromUtf8("ایک گولی صبح اور ایک گولی شام کھانے کے بعد"), 2.25},
+                            {"Cap. Omeprazole 20mg",
+                             "One capsule daily half an hour before breakfast", 120}})));
+}
+
+QMap<int, QVariant> longestFormulas(const QMap<int, QVariant>& formulas)
+{
+    QMap<int, QVariant> result = formulas;
+    for (auto it = result.begin(); it != result.end(); ++it) {
+        const QString text = it.value().toString();
+        if (text.startsWith("F1 Clinic"))
+            it.value() = "Al-Shifa Orthopaedic, Spine and Physiotherapy Clinic, Lahore";
+        else if (text.contains("Criteria"))
+            it.value() = "Dept: Orthopaedics & Trauma Outdoor, City: Dera Ghazi Khan, Add: "
+                         "Combined Military Hospital Outdoor Wing, Lahore, Diag.: Osteoarthritis "
+                         "of both knees, Panel Cases, Sex: Female,  Date From : 01-Jan-2024 To "
+                         "31-Dec-2024";
+        else if (text.contains("Footer"))
+            it.value() = "Al-Shifa Clinic, 14-B Jail Road near Services Hospital, Lahore. "
+                         "Phone 042-35761234, 0300-1234567. Not valid for court or medico-legal "
+                         "purposes.";
+        else if (text.contains("Expertise"))
+            it.value() = "Specialist in joint replacement, arthroscopy and spine surgery";
+        else if (text.contains("Address"))
+            it.value() = "Evening clinic: Al-Shifa Medical Centre, 14-B Jail Road, Lahore";
+    }
+    return result;
+}
+
+// What the page does wrong with a drawn text: text wider or taller than its place, or on
+// top of another text. Measured with the fonts the pages are drawn with.
+struct Placed
+{
+    QRectF place;
+    QRectF ink;
+    QString text;
+};
+
+QStringList layoutFaults(const report::Document& document)
+{
+    QStringList faults;
+    const qreal slack = 2; // units: a fifth of a point
+    for (int p = 0; p < document.pageCount(); ++p) {
+        QList<Placed> placed;
+        for (const report::Item& item : document.pages[p].items) {
+            if (item.kind != report::Item::Kind::Text)
+                continue;
+            const QFontMetricsF metrics(item.font);
+            const QRectF ink = metrics.boundingRect(item.rect, item.flags, item.text);
+            const QString where = QStringLiteral("page %1: \"%2\"").arg(p + 1).arg(item.text);
+            if (ink.width() > item.rect.width() + slack)
+                faults << where + QStringLiteral(" is cut (%1 wide in %2)")
+                                      .arg(ink.width() / report::kUnitsPerMm, 0, 'f', 1)
+                                      .arg(item.rect.width() / report::kUnitsPerMm, 0, 'f', 1);
+            // One line is cut when its letters leave the place; several lines when a line
+            // does not fit whole.
+            const qreal height = (item.flags & Qt::TextWordWrap)
+                                     ? ink.height()
+                                     : metrics.tightBoundingRect(item.text).height();
+            if (ink.width() <= item.rect.width() + slack && height > item.rect.height() + slack)
+                faults << where + QStringLiteral(" is cut (%1 high in %2)")
+                                      .arg(height / report::kUnitsPerMm, 0, 'f', 1)
+                                      .arg(item.rect.height() / report::kUnitsPerMm, 0, 'f', 1);
+            if (report::hasArabicScript(item.text) &&
+                (!item.rightToLeft || (item.flags & Qt::AlignLeft)))
+                faults << where + QStringLiteral(" is Urdu set from the left");
+            const QRectF shown = ink.intersected(item.rect);
+            for (const Placed& other : placed) {
+                const QRectF both = shown.intersected(other.ink);
+                if (both.width() > slack && both.height() > slack)
+                    faults << where + QStringLiteral(" overlaps \"%1\"").arg(other.text);
+            }
+            placed << Placed{item.rect, shown, item.text};
+        }
+        // A rule or a box edge through a text: a value that grew over it.
+        for (const report::Item& item : document.pages[p].items) {
+            QList<QLineF> rules;
+            if (item.kind == report::Item::Kind::Line)
+                rules << QLineF(item.rect.topLeft(), item.rect.bottomRight());
+            else if (item.kind == report::Item::Kind::Box)
+                rules << QLineF(item.rect.topLeft(), item.rect.topRight())
+                      << QLineF(item.rect.bottomLeft(), item.rect.bottomRight());
+            for (const QLineF& rule : rules) {
+                const QRectF band =
+                    QRectF(rule.p1(), rule.p2()).normalized().adjusted(0, -0.1, 0, 0.1);
+                for (const Placed& text : placed) {
+                    const QRectF crossed = text.ink.adjusted(slack, slack, -slack, -slack);
+                    if (crossed.intersects(band))
+                        faults << QStringLiteral("page %1: a rule runs through \"%2\"")
+                                      .arg(p + 1)
+                                      .arg(text.text);
+                }
+            }
+        }
+    }
+    return faults;
+}
+
 void setFormulas(report::Report& report, const QMap<int, QVariant>& formulas)
 {
     for (auto it = formulas.begin(); it != formulas.end(); ++it)
@@ -464,6 +681,28 @@ private Q_SLOTS:
                 pictures += item.kind == report::Item::Kind::Picture;
             QCOMPARE(pictures, 2);
         }
+    }
+
+    // Every design at the longest realistic data: no text is cut or drawn over another,
+    // and Urdu values sit on the right.
+    void longestValuesFit_data() { addDesignRows(); }
+    void longestValuesFit()
+    {
+        QFETCH(QString, design);
+        const Contract contract = contractOf(design);
+        fixture::Rows data;
+        report::Report report(designs::makeDesign(design));
+        report.setDataSource(data.make(columnsOf(contract.cells), longestRows(contract.cells)));
+        if (contract.prescriptionFamily)
+            bindLongestLines(report, data);
+        setFormulas(report, longestFormulas(contract.formulas));
+        report.setReportTitle("Patient Wise Todate Visit Detail Report");
+        const report::Document document = report.render();
+        if (!qEnvironmentVariableIsEmpty("TIBRA_REPORT_SAMPLES"))
+            report.writePdf(qEnvironmentVariable("TIBRA_REPORT_SAMPLES") + "/long-" + design +
+                            ".pdf");
+        const QStringList faults = layoutFaults(document);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void letterheadFollowsFormulaFour_data()

@@ -7,8 +7,15 @@ namespace vouchers {
 
 namespace {
 
-// The voucher with its letterhead doctor, hospital address and patient; a voucher without
-// one of them finds no row.
+// An Urdu text where the row has one, else the English: an Urdu box left empty (or blank)
+// stores an empty text rather than none.
+QString urduOrEnglish(const QString& urdu, const QString& english)
+{
+    return QStringLiteral("COALESCE(NULLIF(TRIM(%1), ''), %2)").arg(urdu, english);
+}
+
+// The voucher with its letterhead doctor and patient; a voucher without one of them finds no
+// row. The hospital address is optional: some layouts store none.
 QString mainQuery(const QString& condition)
 {
     return QStringLiteral(
@@ -23,7 +30,7 @@ QString mainQuery(const QString& condition)
                "PatientsInfo.NICNo, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
                "Voucher.Remarks, DoctorInfo.HeaderImage, AddressInfo.FooterImage "
                "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorID "
-               "INNER JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
+               "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
                "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID WHERE ") +
            condition + QStringLiteral(" ORDER BY Voucher.VoucherID");
 }
@@ -53,17 +60,27 @@ LineQueries lineQueries(const QString& lines, bool withKey)
     q.advised = QStringLiteral("SELECT SegmentInfo.SegmentTitle, SegmentGroupInfo.SegmentGroup") +
                 key + segments + lines +
                 QStringLiteral(" AND (VoucherDetails.Type IN ('ADVISED','THERAPY'))") + order;
-    q.avoid = QStringLiteral("SELECT COALESCE(SegmentInfo.SegmentTitleUrdu, "
-                             "SegmentInfo.SegmentTitle) AS SegmentTitle") +
-              key + segments + lines + QStringLiteral(" AND (VoucherDetails.Type IN ('AVOID'))") +
-              order;
+    q.avoid = QStringLiteral("SELECT ") +
+              urduOrEnglish(QStringLiteral("SegmentInfo.SegmentTitleUrdu"),
+                            QStringLiteral("SegmentInfo.SegmentTitle")) +
+              QStringLiteral(" AS SegmentTitle") + key + segments + lines +
+              QStringLiteral(" AND (VoucherDetails.Type IN ('AVOID'))") + order;
+    // A grid layout keeps a line's dose in DoseID (the dose register), a list layout in
+    // SegmentID (a segment of the product's dose group).
     q.medicine =
-        QStringLiteral("SELECT vw_ProductsInfo.ProductTitle, COALESCE(DoseInfo.DoseNameUrdu, "
-                       "DoseInfo.DoseName) AS DoseName, VoucherDetails.Quantity") +
-        key +
-        QStringLiteral(" FROM VoucherDetails INNER JOIN DoseInfo ON VoucherDetails.DoseID = "
-                       "DoseInfo.DoseID INNER JOIN vw_ProductsInfo ON VoucherDetails.ProductID = "
-                       "vw_ProductsInfo.ProductID WHERE ") +
+        QStringLiteral("SELECT vw_ProductsInfo.ProductTitle, CASE WHEN VoucherDetails.DoseID IS "
+                       "NOT NULL THEN ") +
+        urduOrEnglish(QStringLiteral("DoseInfo.DoseNameUrdu"),
+                      QStringLiteral("DoseInfo.DoseName")) +
+        QStringLiteral(" ELSE ") +
+        urduOrEnglish(QStringLiteral("DoseSegment.SegmentTitleUrdu"),
+                      QStringLiteral("DoseSegment.SegmentTitle")) +
+        QStringLiteral(" END AS DoseName, VoucherDetails.Quantity") + key +
+        QStringLiteral(" FROM VoucherDetails INNER JOIN vw_ProductsInfo ON "
+                       "VoucherDetails.ProductID = vw_ProductsInfo.ProductID "
+                       "LEFT JOIN DoseInfo ON VoucherDetails.DoseID = DoseInfo.DoseID "
+                       "LEFT JOIN SegmentInfo DoseSegment ON VoucherDetails.SegmentID = "
+                       "DoseSegment.SegmentID WHERE ") +
         lines + QStringLiteral(" AND (VoucherDetails.Type = 'PRESCRIPTION')") + order;
     return q;
 }

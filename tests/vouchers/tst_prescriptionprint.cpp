@@ -1,0 +1,284 @@
+// The prescription print and the patient history print of the grid screens: what reaches the
+// design (rows, formulas) and what the page shows.
+
+#include "fixture.h"
+#include "platform/components/registry.h"
+#include "platform/report/report.h"
+#include "vouchers/common/prescriptionprint.h"
+
+#include <QTemporaryDir>
+#include <optional>
+
+using voucherstest::Fixture;
+
+namespace {
+
+const QString kUrduDose = QString::fromUtf8("دن میں دو بار");
+const QString kUrduAvoid = QString::fromUtf8("چینی");
+
+// What one print handed to the printer.
+struct Printed
+{
+    QString design;
+    db::Recordset main;
+    db::Recordset avoid;
+    db::Recordset medicines;
+    QString joinedAvoid; // formula 1 of the avoid sub-report
+    QStringList lines;   // the rendered pages' texts
+};
+
+Printed capture(const report::Report& report)
+{
+    return {report.name(),
+            report.dataSource().clone(),
+            report.subreport(QStringLiteral("rpt_Avoid.rpt"))->dataSource().clone(),
+            report.subreport(QStringLiteral("rpt_Prescription.rpt"))->dataSource().clone(),
+            report.subreport(QStringLiteral("rpt_Avoid.rpt"))->formula(1).toString(),
+            report.render().lines()};
+}
+
+// Runs a print with "Auto Print" ticked and keeps what reached the printer; nothing when
+// nothing was printed.
+template <typename Print> std::optional<Printed> printed(Print print)
+{
+    std::optional<Printed> result;
+    report::setPrintHandler([&](const report::Report& report, const QString&) {
+        result = capture(report);
+        return true;
+    });
+    print();
+    report::setPrintHandler(nullptr);
+    return result;
+}
+
+std::optional<Printed> printVoucher(Fixture& f, qint32 voucher, int style = 0)
+{
+    return printed([&] {
+        vouchers::printPrescription(f.db(), voucher, vouchers::gridPrescriptionStyles(),
+                                    {style, QStringLiteral("As On Date : 06-Jan-2024"), true});
+    });
+}
+
+std::optional<Printed> printHistory(Fixture& f, qint64 patient)
+{
+    return printed([&] {
+        vouchers::printPatientHistory(f.db(), patient,
+                                      {0, QStringLiteral("As On Date : 06-Jan-2024"), true});
+    });
+}
+
+void addEngineRows(const char* name, const std::function<void(QTestData&)>& values)
+{
+    for (const QString& engine : testdb::engines())
+        values(QTest::newRow(qPrintable(engine + '/' + name)) << engine);
+}
+
+} // namespace
+
+class TestPrescriptionPrint : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    // The designs come from this build's report library, not from one registered for the
+    // user by another build.
+    void initTestCase() { components::setRegistryPath(m_dir.filePath("components.ini")); }
+
+    void daysPrintAsStored_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("days");
+        QTest::addColumn<QString>("shown");
+        for (const auto& [days, shown] : std::initializer_list<std::pair<double, const char*>>{
+                 {0.5, "0.5 days"}, {1, "1 days"}, {1.5, "1.5 days"}, {2.25, "2.25 days"}})
+            addEngineRows(shown, [&](QTestData& row) { row << days << QString(shown); });
+    }
+    void daysPrintAsStored()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, days);
+        QFETCH(QString, shown);
+        Fixture f(engine);
+        f.addPatient(12, QStringLiteral("Ali"));
+        const qint32 key = f.addVoucher(5, 12);
+        f.addLine(key, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 2}, {"Quantity", days}});
+        for (const qint64 patient : {qint64(0), qint64(12)}) {
+            const std::optional<Printed> print =
+                patient ? printHistory(f, patient) : printVoucher(f, key);
+            QVERIFY(print);
+            QCOMPARE(print->medicines.recordCount(), 1);
+            QCOMPARE(print->medicines.number(QStringLiteral("Quantity")), days);
+            QVERIFY2(print->lines.contains(shown), qPrintable(print->lines.join('|')));
+        }
+    }
+
+    // An Urdu box left empty or blank stores a text that counts as none: the English prints.
+    void emptyUrduCountsAsNone_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QVariant>("urduDose");
+        QTest::addColumn<QVariant>("urduAvoid");
+        QTest::addColumn<QString>("dose");
+        QTest::addColumn<QString>("avoid");
+        const QVariant none(QMetaType(QMetaType::QString));
+        addEngineRows("no Urdu", [&](QTestData& row) {
+            row << none << none << QString("Twice a day") << QString("Salt");
+        });
+        addEngineRows("empty Urdu", [&](QTestData& row) {
+            row << QVariant("") << QVariant("") << QString("Twice a day") << QString("Salt");
+        });
+        addEngineRows("blank Urdu", [&](QTestData& row) {
+            row << QVariant("  ") << QVariant(" ") << QString("Twice a day") << QString("Salt");
+        });
+        addEngineRows("Urdu given", [&](QTestData& row) {
+            row << QVariant(kUrduDose) << QVariant(kUrduAvoid) << kUrduDose << kUrduAvoid;
+        });
+    }
+    void emptyUrduCountsAsNone()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QVariant, urduDose);
+        QFETCH(QVariant, urduAvoid);
+        QFETCH(QString, dose);
+        QFETCH(QString, avoid);
+        Fixture f(engine);
+        f.db().execute(QStringLiteral("UPDATE DoseInfo SET DoseNameUrdu = ? WHERE DoseID = 2"),
+                       {urduDose});
+        f.db().execute(QStringLiteral("INSERT INTO SegmentInfo (SegmentID, SegmentCode, "
+                                      "SegmentTitle, SegmentTitleUrdu, SegmentGroupID, "
+                                      "Discontinue) VALUES (4, 2, 'Salt', ?, 1, 0)"),
+                       {urduAvoid});
+        f.addPatient(12, QStringLiteral("Ali"));
+        const qint32 key = f.addVoucher(5, 12);
+        f.addLine(key, "AVOID", {{"SegmentID", 3}});
+        f.addLine(key, "AVOID", {{"SegmentID", 4}});
+        f.addLine(key, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 2}, {"Quantity", 3}});
+
+        // Style 1 lists the avoid titles, style 3 joins them.
+        std::optional<Printed> listed = printVoucher(f, key, 0);
+        QVERIFY(listed);
+        QCOMPARE(listed->medicines.text(QStringLiteral("DoseName")), dose);
+        listed->avoid.moveLast();
+        QCOMPARE(listed->avoid.text(QStringLiteral("SegmentTitle")), avoid);
+        for (const QString& shown : {dose, avoid, QStringLiteral("Cheeni")})
+            QVERIFY2(listed->lines.contains(shown), qPrintable(shown));
+        QCOMPARE(listed->lines.count(QString(QChar(0x2022))), 2); // one bullet per title
+
+        const std::optional<Printed> joined = printVoucher(f, key, 2);
+        QVERIFY(joined);
+        QCOMPARE(joined->joinedAvoid, QStringLiteral("Cheeni, ") + avoid);
+        QVERIFY(joined->lines.contains(joined->joinedAvoid));
+    }
+
+    // A grid layout names the dose register (DoseID), a list layout a dose segment
+    // (SegmentID); the print follows whichever the line names.
+    void doseFromTheSourceTheLineNames_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("dose");
+        addEngineRows("dose register", [](QTestData& row) {
+            row << QString("DoseID") << 2 << QString("Twice a day");
+        });
+        addEngineRows("dose segment with Urdu",
+                      [](QTestData& row) { row << QString("SegmentID") << 5 << kUrduDose; });
+        addEngineRows("dose segment with empty Urdu", [](QTestData& row) {
+            row << QString("SegmentID") << 6 << QString("At bedtime");
+        });
+    }
+    void doseFromTheSourceTheLineNames()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, column);
+        QFETCH(int, key);
+        QFETCH(QString, dose);
+        Fixture f(engine);
+        f.db().execute(QStringLiteral("INSERT INTO SegmentInfo (SegmentID, SegmentCode, "
+                                      "SegmentTitle, SegmentTitleUrdu, SegmentGroupID, "
+                                      "Discontinue) VALUES (5, 5, 'Twice daily', ?, 2, 0), "
+                                      "(6, 6, 'At bedtime', '', 2, 0)"),
+                       {kUrduDose});
+        f.addPatient(12, QStringLiteral("Ali"));
+        const qint32 voucher = f.addVoucher(5, 12);
+        f.addLine(voucher, "PRESCRIPTION", {{"ProductID", 1}, {column, key}, {"Quantity", 3}});
+        for (const bool history : {false, true}) {
+            const std::optional<Printed> print =
+                history ? printHistory(f, 12) : printVoucher(f, voucher);
+            QVERIFY(print);
+            QCOMPARE(print->medicines.recordCount(), 1);
+            QCOMPARE(print->medicines.text(QStringLiteral("DoseName")), dose);
+            QVERIFY(print->lines.contains(QStringLiteral("Panadol")));
+            QVERIFY(print->lines.contains(dose));
+        }
+    }
+
+    // The hospital address is optional; a voucher whose doctor or patient is missing finds no
+    // row and says so.
+    void mainRowAndItsParts_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("prints");
+        addEngineRows("all parts", [](QTestData& row) { row << QString() << true; });
+        addEngineRows("no hospital address", [](QTestData& row) {
+            row << QString("UPDATE Voucher SET AddressID = NULL WHERE VoucherID = ?") << true;
+        });
+        addEngineRows("hospital address gone", [](QTestData& row) {
+            row << QString("UPDATE Voucher SET AddressID = 99 WHERE VoucherID = ?") << true;
+        });
+        addEngineRows("doctor gone", [](QTestData& row) {
+            row << QString("UPDATE Voucher SET DoctorID = 99 WHERE VoucherID = ?") << false;
+        });
+    }
+    void mainRowAndItsParts()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, change);
+        QFETCH(bool, prints);
+        Fixture f(engine);
+        f.addPatient(12, QStringLiteral("Ali"));
+        const qint32 kept = f.addVoucher(4, 12);
+        const qint32 key = f.addVoucher(5, 12);
+        f.addLine(key, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 2}, {"Quantity", 3}});
+        if (!change.isEmpty())
+            f.db().execute(change, {key});
+
+        const std::optional<Printed> voucher = printVoucher(f, key);
+        QCOMPARE(bool(voucher), prints);
+        const QStringList noData{QStringLiteral("No Data Found To Preview Report....")};
+        QCOMPARE(f.texts(), prints ? QStringList() : noData);
+        if (prints) {
+            QCOMPARE(voucher->main.recordCount(), 1);
+            QVERIFY(voucher->lines.contains(QStringLiteral("Ali")));
+            QVERIFY(voucher->lines.contains(QStringLiteral("Panadol")));
+        } else {
+            QCOMPARE(f.messages.first().title, QStringLiteral("Preview Report"));
+        }
+
+        // The history keeps the voucher whenever the voucher print does.
+        f.messages.clear();
+        std::optional<Printed> history = printHistory(f, 12);
+        QVERIFY(history);
+        QCOMPARE(history->main.recordCount(), prints ? 2 : 1);
+        history->main.moveFirst();
+        QCOMPARE(history->main.integer(QStringLiteral("VoucherID")), qint64(kept));
+        QCOMPARE(history->lines.contains(QStringLiteral("Panadol")), prints);
+        QCOMPARE(f.texts(), QStringList());
+    }
+
+    void patientWithoutVouchersHasNoHistory_data() { testdb::addEngineRows(); }
+    void patientWithoutVouchersHasNoHistory()
+    {
+        QFETCH(QString, engine);
+        Fixture f(engine);
+        f.addPatient(12, QStringLiteral("Ali"));
+        QVERIFY(!printHistory(f, 12));
+        QCOMPARE(f.texts(), QStringList{QStringLiteral("No Data Found To Preview Report....")});
+    }
+};
+
+QTEST_MAIN(TestPrescriptionPrint)
+#include "tst_prescriptionprint.moc"
