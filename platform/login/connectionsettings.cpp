@@ -48,6 +48,11 @@ bool ConnectionSettings::usesDefaultFile() const
            QFileInfo(defaultSqliteFile()).absoluteFilePath();
 }
 
+bool ConnectionSettings::makesNewFile() const
+{
+    return engine == Engine::SQLite && !QFileInfo::exists(sqlitePath());
+}
+
 QString ConnectionSettings::description() const
 {
     if (engine == Engine::PostgreSQL)
@@ -64,10 +69,8 @@ db::Connection openDatabase(const ConnectionSettings& settings, const QString& p
         return db::Connection::openPostgres(settings.postgresConnection, password);
     }
     const QString path = settings.sqlitePath();
-    if (settings.usesDefaultFile() && !QFileInfo::exists(path)) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+    if (settings.usesDefaultFile() && !QFileInfo::exists(path))
         return createDatabase(path);
-    }
     return db::Connection::openSqlite(path);
 }
 

@@ -27,6 +27,8 @@ struct ConnectionSettings
     static QString defaultSqliteFile();
     QString sqlitePath() const { return sqliteFile.isEmpty() ? defaultSqliteFile() : sqliteFile; }
     bool usesDefaultFile() const;
+    // True when opening the database makes a new SQLite file.
+    bool makesNewFile() const;
     // "SQLite file /home/..." or "PostgreSQL host=... dbname=...", for the log-in window.
     QString description() const;
 };

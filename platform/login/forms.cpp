@@ -239,8 +239,6 @@ db::Connection ConnectionWindow::open(const ConnectionSettings& settings)
                             m_login.appTitle()) != ui::Answer::Yes)
             throw db::Error(QStringLiteral("Choose an existing database file, or let a new one be "
                                            "made."));
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            throw db::Error(QStringLiteral("The folder of \"%1\" cannot be made.").arg(path));
         return createDatabase(path);
     }
     db::Connection c = openDatabase(settings, m_password->text());
@@ -278,11 +276,17 @@ void ConnectionWindow::accept()
     m_message->setText(QStringLiteral("Connecting..."));
     m_message->repaint();
     try {
-        const db::Connection c = open(settings);
+        const bool made = settings.makesNewFile();
+        db::Connection c = open(settings);
         m_password->clear();
         if (!m_login.useConnection(c)) {
-            m_message->setText(QStringLiteral("The database has no administrator yet; it can be "
-                                              "used once the administrator's password is set."));
+            if (made)
+                removeDatabaseFile(c);
+            m_message->setText(made ? QStringLiteral("No new database was made, as its "
+                                                     "administrator's password was not set.")
+                                    : QStringLiteral("The database has no administrator yet; it "
+                                                     "can be used once the administrator's "
+                                                     "password is set."));
             return;
         }
     } catch (const db::Error& e) {

@@ -1,5 +1,7 @@
 #include "login.h"
 
+#include "databasecheck.h"
+#include "databasesetup.h"
 #include "forms.h"
 #include "users.h"
 
@@ -91,7 +93,15 @@ QString Login::ServerName() const
 bool Login::connectFromSettings(QString* error)
 {
     try {
-        return useConnection(openDatabase(ConnectionSettings::load()));
+        const ConnectionSettings settings = ConnectionSettings::load();
+        const bool made = settings.makesNewFile();
+        db::Connection connection = openDatabase(settings);
+        if (useConnection(connection))
+            return true;
+        // The first start's database whose administrator was given up is not kept half-made.
+        if (made)
+            removeDatabaseFile(connection);
+        return false;
     } catch (const db::Error& e) {
         *error = e.message();
         return false;
@@ -101,6 +111,7 @@ bool Login::connectFromSettings(QString* error)
 bool Login::useConnection(const db::Connection& connection)
 {
     db::Connection c = connection;
+    checkDatabase(c);
     if (!hasAdministrator(c)) {
         showSplash(false);
         AdministratorWindow window(c, m_rightsObjects, m_appTitle, nullptr);
@@ -130,6 +141,10 @@ bool Login::logIn(const QString& name, const QString& password, QString* error)
     }
     if (!code) {
         *error = QStringLiteral("The user name or the password is not right. Please try again.");
+        return false;
+    }
+    if (const QString problem = offerUpgrade(m_connection, *code, m_appTitle); !problem.isEmpty()) {
+        *error = problem;
         return false;
     }
     QSettings().setValue(kLastUserKey, name.trimmed());

@@ -66,12 +66,16 @@ public:
     QWidget* mainForm() const { return m_mainForm; }
     bool reLogin() const { return m_reLogin; }
 
-    // Takes a connection that is already open (the connection window, tests). A database
-    // without an administrator gets one first: the administrator window asks the password.
-    // Returns false, keeping the old connection, when the user gives that up.
+    // Takes a connection that is already open (the connection window, tests). It is checked
+    // first (checkDatabase: a clinic database of a version the program can use, a sound and
+    // writable file); db::Error says what is wrong. A database without an administrator gets
+    // one: the administrator window asks the password. Returns false, keeping the old
+    // connection, when the user gives that up.
     bool useConnection(const db::Connection& connection);
-    // Checks a user's name and password; on success the user is logged in. Otherwise
-    // error says why, in words for the log-in window.
+    // Checks a user's name and password; on success the user is logged in. A database of an
+    // older schema version is upgraded first when the administrator agrees (offerUpgrade);
+    // other users are not logged in to it. Otherwise error says why, in words for the log-in
+    // window.
     bool logIn(const QString& name, const QString& password, QString* error);
     // The log-in window was closed without a log-in.
     void cancelLogIn();

@@ -1,6 +1,7 @@
 // tibra-db: sets up a clinic database from the command line.
 //
 //   tibra-db init <database>
+//   tibra-db upgrade <database>
 //
 // <database> is an SQLite file path (or "sqlite:<path>") or "postgresql:<connection string>",
 // e.g. "postgresql:host=db.clinic port=5432 dbname=tibra user=clinic". The password of a
@@ -10,7 +11,11 @@
 // The new database gets its administrator (user code 1, user name "admin"). The
 // administrator's password is read from the terminal without echo, typed twice, or, when
 // standard input is no terminal, as the first line of standard input.
+//
+// upgrade runs, in one transaction, the schema steps that an existing clinic database lacks;
+// a database that is current, or newer than this program, is left as it is.
 #include "core/menutree.h"
+#include "core/schema/schema.h"
 #include "databasesetup.h"
 #include "users.h"
 
@@ -67,6 +72,35 @@ QString askAdministratorPassword(QTextStream& err)
     }
 }
 
+int initialise(const QString& target, QTextStream& out, QTextStream& err)
+{
+    const QString password = askAdministratorPassword(err);
+    const QString problem = login::passwordProblem(password);
+    if (!problem.isEmpty()) {
+        err << "tibra-db: no database was made. " << problem << "\n";
+        return 1;
+    }
+    db::Connection connection = login::createDatabase(target);
+    login::setUpAdministrator(connection, password, core::rightsObjects());
+    out << "Created a new clinic database: " << connection.databaseName() << " on "
+        << connection.serverName() << "\nThe administrator logs in as \""
+        << login::kAdministratorName << "\".\n";
+    return 0;
+}
+
+int upgrade(const QString& target, QTextStream& out)
+{
+    db::Connection connection = db::Connection::open(target);
+    const int before = schema::version(connection);
+    schema::upgrade(connection);
+    const int after = schema::version(connection);
+    if (after == before)
+        out << "The database is already of schema version " << after << "; nothing was changed.\n";
+    else
+        out << "Upgraded the database from schema version " << before << " to " << after << ".\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,24 +109,16 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     QTextStream out(stdout);
     const QStringList args = app.arguments();
-    if (args.size() != 3 || args[1] != QLatin1String("init")) {
-        err << "usage: tibra-db init <sqlite file | sqlite:<file> | postgresql:<connection "
-               "string>>\n";
+    const QString command = args.value(1);
+    if (args.size() != 3 ||
+        (command != QLatin1String("init") && command != QLatin1String("upgrade"))) {
+        err << "usage: tibra-db init|upgrade <sqlite file | sqlite:<file> | "
+               "postgresql:<connection string>>\n";
         return 2;
     }
-    const QString password = askAdministratorPassword(err);
-    const QString problem = login::passwordProblem(password);
-    if (!problem.isEmpty()) {
-        err << "tibra-db: no database was made. " << problem << "\n";
-        return 1;
-    }
     try {
-        db::Connection connection = login::createDatabase(args[2]);
-        login::setUpAdministrator(connection, password, core::rightsObjects());
-        out << "Created a new clinic database: " << connection.databaseName() << " on "
-            << connection.serverName() << "\nThe administrator logs in as \""
-            << login::kAdministratorName << "\".\n";
-        return 0;
+        return command == QLatin1String("init") ? initialise(args[2], out, err)
+                                                : upgrade(args[2], out);
     } catch (const db::Error& e) {
         err << "tibra-db: " << e.message() << "\n";
         return 1;

@@ -1,7 +1,9 @@
 // The log-in component: the scramble pair and rights letters, password hashes, users and
-// groups, the log-in and connection windows, and the set-up tool's administrator step.
+// groups, the log-in and connection windows, the checks of a database being opened (its
+// schema version, a sound and writable file), and the set-up tool's administrator step.
 #include "core/menutree.h"
 #include "platform/login/connectionsettings.h"
+#include "platform/login/databasecheck.h"
 #include "platform/login/forms.h"
 #include "platform/login/login.h"
 #include "platform/login/rights.h"
@@ -21,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <unistd.h>
 
 using testdb::TestDatabase;
 
@@ -49,6 +52,39 @@ void logInThrough(QWidget* window, const QString& name, const QString& password)
     pass->clear();
     QTest::keyClicks(pass, password);
     window->findChild<QPushButton*>("cmd_OK")->click();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool ownerOnly(const QString& path, QFile::Permissions owner)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions p = QFile::permissions(path);
+    return (p & others) == 0 &&
+           (p & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) == owner;
+}
+
+// Points the settings at the file and connects; returns what the connection window says
+// about it, the window then given up.
+QString connectionProblem(const QString& file)
+{
+    login::ConnectionSettings settings;
+    settings.sqliteFile = file;
+    settings.save();
+    login::Login component;
+    QString problem = "(no connection window)";
+    onNextModal([&](QWidget* window) {
+        problem = messageOf(window);
+        window->findChild<QPushButton*>("cmd_Cancel")->click();
+    });
+    if (component.Connected())
+        return "(connected)";
+    return problem;
 }
 
 } // namespace
@@ -349,10 +385,201 @@ private Q_SLOTS:
         QVERIFY(!other.Connected());
     }
 
-    // The first start makes the default database and asks the administrator's password.
+    // A database of an older schema version, at a log-in and after a restore: the
+    // administrator is asked and the upgrade runs; declined or failed, the database keeps its
+    // version and cannot be used; other users are told the administrator must upgrade it.
+    void olderDatabase_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("afterRestore");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("usable");
+        for (const QString& e : testdb::engines())
+            for (const bool restore : {false, true}) {
+                const QString p = e + (restore ? " restore " : " log-in ");
+                QTest::newRow(qPrintable(p + "admin upgrades"))
+                    << e << restore << "admin" << true << false << true;
+                QTest::newRow(qPrintable(p + "admin declines"))
+                    << e << restore << "admin" << false << false << false;
+                QTest::newRow(qPrintable(p + "upgrade refused"))
+                    << e << restore << "admin" << true << true << false;
+                QTest::newRow(qPrintable(p + "other user"))
+                    << e << restore << "nurse" << true << false << false;
+            }
+    }
+    void olderDatabase()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, afterRestore);
+        QFETCH(QString, user);
+        QFETCH(bool, agree);
+        QFETCH(bool, refused);
+        QFETCH(bool, usable);
+        const QString refusal = "these voucher numbers are stored twice: OA-1";
+        QList<schema::Step> steps = testdb::testSteps();
+        if (refused)
+            steps[1].check = [&](const db::Connection&) { return refusal; };
+        const schema::StepsOverride program(steps);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        schema::install(c, steps.mid(0, 1));
+        login::setUpAdministrator(c, kPassword, kObjects);
+        login::saveUser(c, {2, "nurse", 0, "QQQQ"}, "nurse-pass");
+        const QString password = user == "admin" ? kPassword : "nurse-pass";
+        const QStringList before = testdb::describeSchema(c);
+
+        QList<ui::Message> boxes;
+        ui::setMessageHandler([&](const ui::Message& m) {
+            boxes << m;
+            return m.buttons == ui::Buttons::YesNo ? (agree ? ui::Answer::Yes : ui::Answer::No)
+                                                   : ui::Answer::Ok;
+        });
+        login::Login component;
+        component.setReLogin(true);
+        QVERIFY(component.useConnection(c));
+        QString told;
+        if (afterRestore) {
+            const int code = user == "admin" ? 1 : 2;
+            QCOMPARE(login::checkRestoredDatabase(c, code, "Restore Database"), usable);
+            if (!usable)
+                told = boxes.last().text;
+        } else {
+            QDialog* window = component.LoginForm();
+            window->show();
+            logInThrough(window, user, password);
+            QCOMPARE(component.UserCode() != 0, usable);
+            QCOMPARE(window->isVisible(), !usable);
+            told = messageOf(window);
+        }
+        ui::setMessageHandler(nullptr);
+
+        const bool asked = std::any_of(boxes.begin(), boxes.end(), [](const ui::Message& m) {
+            return m.buttons == ui::Buttons::YesNo;
+        });
+        QCOMPARE(asked, user == "admin");
+        QCOMPARE(schema::version(c), usable ? 3 : 2);
+        if (!usable) {
+            QVERIFY2(told.contains("older"), qPrintable(told));
+            QCOMPARE(testdb::describeSchema(c), before);
+        }
+        if (user != "admin")
+            QVERIFY2(told.contains("administrator must"), qPrintable(told));
+        if (refused) {
+            const auto error = std::find_if(boxes.begin(), boxes.end(), [](const ui::Message& m) {
+                return m.title == "Error occured";
+            });
+            QVERIFY(error != boxes.end());
+            QCOMPARE(error->icon, ui::Icon::Critical);
+            QVERIFY(error->text.contains(refusal));
+        }
+    }
+
+    // A database newer than the program is refused before anyone logs in, and left as it is.
+    void newerDatabaseRefused_data() { testdb::addEngineRows(); }
+    void newerDatabaseRefused()
+    {
+        QFETCH(QString, engine);
+        const schema::StepsOverride program(testdb::testSteps().mid(0, 1));
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        schema::install(t.connection(), testdb::testSteps());
+        login::setUpAdministrator(t.connection(), kPassword, kObjects);
+        const QStringList before = testdb::describeSchema(t.connection());
+        login::Login component;
+        try {
+            component.useConnection(t.connection());
+            QFAIL("a newer database was taken");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.message().contains("newer version of the program"), qPrintable(e.message()));
+        }
+        QVERIFY(!component.Connection().isOpen());
+        QCOMPARE(schema::version(t.connection()), 3);
+        QCOMPARE(testdb::describeSchema(t.connection()), before);
+    }
+
+    // Files that cannot serve as the clinic database are told as such when they are opened,
+    // and left as they were.
+    void unusableDatabaseFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another program's database") << "foreign"
+                                                    << "%1 is not a clinic database.";
+        QTest::newRow("damaged") << "damaged"
+                                 << "The database file %1 is damaged";
+        QTest::newRow("read-only file") << "read-only file"
+                                        << "The database file %1 cannot be written";
+        QTest::newRow("read-only folder") << "read-only folder"
+                                          << "The database file %1 cannot be written";
+    }
+    void unusableDatabaseFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        if (kind.startsWith("read-only") && geteuid() == 0)
+            QSKIP("File modes do not keep the superuser from writing; this case needs an "
+                  "ordinary user.");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("clinic.sqlite");
+        {
+            db::Connection c = db::Connection::openSqlite(file, db::Connection::OpenMode::Create);
+            if (kind == "foreign") {
+                c.execute("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT)");
+                c.execute("INSERT INTO Notes (Body) VALUES (?)", {QString(3000, 'n')});
+            } else {
+                schema::install(c);
+                login::setUpAdministrator(c, kPassword, kObjects);
+            }
+        }
+        if (kind == "damaged") {
+            // Some pages after the first, where the tables' roots lie, overwritten.
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 pageSize = 4096;
+            QVERIFY(f.size() > 8 * pageSize);
+            f.seek(3 * pageSize);
+            f.write(QByteArray(4 * pageSize, char(0xA5)));
+            f.close();
+        }
+        if (kind == "read-only file")
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+        if (kind == "read-only folder")
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        const QByteArray bytes = fileBytes(file);
+        const QString problem = connectionProblem(file);
+        QVERIFY2(problem.startsWith(told.arg(QDir::toNativeSeparators(file))), qPrintable(problem));
+        QCOMPARE(fileBytes(file), bytes);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Given up at the first start, the administrator's password leaves no database behind.
+    void firstStartGivenUp()
+    {
+        const QString file = login::ConnectionSettings::defaultSqliteFile();
+        QFile::remove(file);
+        login::Login component;
+        component.setRightsObjects(kObjects);
+        QStringList windows;
+        onNextModal([&](QWidget* administrator) {
+            windows << administrator->objectName();
+            onNextModal([&](QWidget* connection) {
+                windows << connection->objectName();
+                connection->findChild<QPushButton*>("cmd_Cancel")->click();
+            });
+            QTest::keyClick(administrator, Qt::Key_Escape);
+        });
+        QVERIFY(!component.Connected());
+        QCOMPARE(windows, (QStringList{"frmAdministrator", "frmConnection"}));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // The first start makes the default database, readable by its owner only in a folder of
+    // its own, and asks the administrator's password.
     void firstStartMakesDefaultDatabase()
     {
-        QFile::remove(login::ConnectionSettings::defaultSqliteFile());
+        const QString folder = QFileInfo(login::ConnectionSettings::defaultSqliteFile()).path();
+        QDir(folder).removeRecursively();
         login::Login component;
         component.setRightsObjects(kObjects);
         onNextModal([](QWidget* window) {
@@ -366,7 +593,9 @@ private Q_SLOTS:
             window->findChild<QPushButton*>("cmd_OK")->click();
         });
         QVERIFY(component.Connected());
-        QVERIFY(QFile::exists(login::ConnectionSettings::defaultSqliteFile()));
+        QVERIFY(ownerOnly(login::ConnectionSettings::defaultSqliteFile(),
+                          QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(ownerOnly(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(login::authenticate(component.Connection(), "admin", "first-pass"),
                  std::optional<int>(1));
         component.Connection().close();
@@ -374,11 +603,12 @@ private Q_SLOTS:
     }
 
     // The set-up tool takes the administrator's password from standard input, never from the
-    // command line, and numbers the rights objects from the menu tree.
+    // command line, numbers the rights objects from the menu tree and makes the file and its new
+    // folder readable by their owner only.
     void setUpTool()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath("clinic.sqlite");
+        const QString file = dir.filePath("clinic data/clinic.sqlite");
         QProcess tool;
         tool.start(TIBRA_DB_TOOL, {"init", file});
         tool.write("tool-password\n");
@@ -387,6 +617,10 @@ private Q_SLOTS:
         QCOMPARE(tool.exitCode(), 0);
         db::Connection made = db::Connection::openSqlite(file);
         QCOMPARE(login::authenticate(made, "admin", "tool-password"), std::optional<int>(1));
+        // The file and the folder made for it are readable by their owner only.
+        QVERIFY(ownerOnly(file, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(ownerOnly(dir.filePath("clinic data"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const auto objects = login::readRightsObjects(made);
         QCOMPARE(objects.size(), core::rightsObjects().size());
         QCOMPARE(objects.first().key, QString("mnu_General"));

@@ -2,6 +2,8 @@
 
 #include "core/schema/schema.h"
 
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTest>
 #include <QUuid>
 
@@ -14,7 +16,88 @@ QString pgConnectionString()
     return qEnvironmentVariable("TIBRA_TEST_PG").trimmed();
 }
 
+QStringList rowsOf(const db::Connection& connection, const QString& sql, const QString& prefix)
+{
+    QStringList lines;
+    for (db::Recordset rs = connection.execute(sql); !rs.eof(); rs.moveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            values << (rs.value(i).isNull() ? QStringLiteral("<null>") : rs.value(i).toString());
+        lines << prefix + values.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+// The engine's catalogue: definitions of tables, views, indexes, triggers and constraints.
+QStringList catalogue(const db::Connection& connection)
+{
+    if (connection.engine() == db::Engine::SQLite)
+        return rowsOf(connection,
+                      "SELECT type, name, tbl_name, sql FROM sqlite_master "
+                      "WHERE name NOT LIKE 'sqlite_%'",
+                      "object ");
+    return rowsOf(connection,
+                  "SELECT table_name, column_name, ordinal_position, data_type, is_nullable, "
+                  "column_default, character_maximum_length, udt_name "
+                  "FROM information_schema.columns WHERE table_schema = current_schema()",
+                  "column ") +
+           rowsOf(connection,
+                  "SELECT tablename, indexname, indexdef FROM pg_indexes "
+                  "WHERE schemaname = current_schema()",
+                  "index ") +
+           rowsOf(connection,
+                  "SELECT viewname, definition FROM pg_views WHERE schemaname = current_schema()",
+                  "view ") +
+           rowsOf(connection,
+                  "SELECT t.relname, c.conname, pg_get_constraintdef(c.oid) FROM pg_constraint c "
+                  "JOIN pg_class t ON t.oid = c.conrelid "
+                  "WHERE t.relnamespace = current_schema()::regnamespace",
+                  "constraint ") +
+           rowsOf(connection,
+                  "SELECT event_object_table, trigger_name, event_manipulation, action_statement "
+                  "FROM information_schema.triggers WHERE trigger_schema = current_schema()",
+                  "trigger ");
+}
+
 } // namespace
+
+QList<schema::Step> testSteps()
+{
+    return {{2, "t2-city-province", {}}, {3, "t3-rooms", {}}};
+}
+
+QStringList describeSchema(const db::Connection& connection)
+{
+    QStringList lines = catalogue(connection);
+    QStringList tables = connection.tables();
+    tables.sort(Qt::CaseInsensitive);
+    for (const QString& table : tables) {
+        if (table.startsWith("sqlite_", Qt::CaseInsensitive))
+            continue;
+        const QSqlRecord record = connection.sqlDatabase().record(table);
+        for (int i = 0; i < record.count(); ++i)
+            lines << QStringLiteral("field %1.%2 %3")
+                         .arg(table.toLower(), record.fieldName(i).toLower(),
+                              record.field(i).metaType().name());
+        // Table names come from the database's own catalogue.
+        lines << rowsOf(connection, QStringLiteral("SELECT * FROM %1").arg(table),
+                        QStringLiteral("row %1 ").arg(table.toLower()));
+    }
+    lines.sort();
+    return lines;
+}
+
+QString schemaDifference(const QStringList& a, const QStringList& b)
+{
+    QStringList out;
+    for (const QString& line : a)
+        if (!b.contains(line))
+            out << "- " + line;
+    for (const QString& line : b)
+        if (!a.contains(line))
+            out << "+ " + line;
+    return out.join('\n');
+}
 
 QStringList engines()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/schema/schema.h"
 #include "platform/db/connection.h"
 
 #include <QStringList>
@@ -15,6 +16,19 @@ QStringList engines();
 
 // Adds an "engine" column and one row per engine, for a test's _data() function.
 void addEngineRows();
+
+// Upgrade steps of the tests' own (scripts in tests/support/steps): 2 adds a column with its
+// index, a view and a seed row; 3 adds a table with seed rows. "t-broken" is a script whose
+// second statement fails, for a step that breaks half-way.
+QList<schema::Step> testSteps();
+
+// Everything a database's schema is made of, one sorted line per item: its tables and views
+// with their definitions, columns, indexes, constraints and triggers, and every row of every
+// table. Two databases with the same lines have the same schema and seed rows.
+QStringList describeSchema(const db::Connection& connection);
+
+// Lines of a that b lacks and lines of b that a lacks ("-" and "+"), for a failure message.
+QString schemaDifference(const QStringList& a, const QStringList& b);
 
 // A fresh database on one engine, dropped again when the object goes. With the schema it
 // holds every table, view and seed row of a new clinic database.

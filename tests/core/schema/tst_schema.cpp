@@ -1,5 +1,5 @@
-// The clinic schema on both engines, the stock rule of vw_StockDetail, the numbering rules
-// and the database set-up tool.
+// The clinic schema on both engines, its versions and upgrades, the stock rule of
+// vw_StockDetail, the numbering rules and the database set-up tool.
 #include "core/schema/schema.h"
 #include "core/services/numbering.h"
 #include "platform/db/values.h"
@@ -10,6 +10,27 @@
 #include <QTest>
 
 using testdb::TestDatabase;
+using testdb::testSteps;
+
+namespace {
+
+// A database of the given version made by the given steps; without a version marker when
+// legacy, as the program made databases before it kept one.
+void makeAt(TestDatabase& t, const QList<schema::Step>& steps, int version, bool legacy = false)
+{
+    schema::install(t.connection(), steps.mid(0, version - 1));
+    if (legacy)
+        t.connection().execute("DROP TABLE SchemaVersion");
+    QCOMPARE(schema::version(t.connection()), version);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestSchema : public QObject
 {
@@ -40,6 +61,7 @@ private Q_SLOTS:
         db::Connection& c = t.connection();
         for (const QString& table : schema::expectedTables())
             QVERIFY2(c.hasTable(table), qPrintable(table));
+        QCOMPARE(schema::version(c), schema::latestVersion());
         QVERIFY(c.hasColumn("voucher", "INJURYDATE"));
         QVERIFY(!c.hasColumn("Voucher", "AccountNo"));
 
@@ -263,6 +285,158 @@ private Q_SLOTS:
         QCOMPARE(numbering::nextVoucherNo(c, "SI"), 1);
         QCOMPARE(numbering::nextVoucherNo(c, ""), 51);
         QCOMPARE(numbering::nextVoucherNo(c, "O%"), 1); // a wildcard in a type matches itself
+    }
+
+    // A database made at one version and upgraded has the schema and seed rows of a new
+    // database of the version it reaches, for the program's own steps and for a list of the
+    // tests' own.
+    void upgradedEqualsNew_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("programSteps");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("legacy");
+        for (const QString& e : testdb::engines()) {
+            for (const bool program : {true, false}) {
+                const int latest = schema::latestVersion(program ? schema::steps() : testSteps());
+                const QByteArray p = e.toLatin1() + (program ? " program " : " test ");
+                for (int n = 1; n < latest; ++n)
+                    QTest::newRow(p + QByteArray::number(n) + " to " + QByteArray::number(n + 1))
+                        << e << program << n << n + 1 << false;
+                if (latest > 1) {
+                    QTest::newRow(p + "1 to latest") << e << program << 1 << latest << false;
+                    QTest::newRow(p + "unmarked 1 to latest")
+                        << e << program << 1 << latest << true;
+                }
+            }
+        }
+    }
+    void upgradedEqualsNew()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, programSteps);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, legacy);
+        const QList<schema::Step> steps = programSteps ? schema::steps() : testSteps();
+        TestDatabase upgraded(engine, TestDatabase::Content::Empty);
+        makeAt(upgraded, steps, from, legacy);
+        schema::upgrade(upgraded.connection(), steps.mid(0, to - 1));
+        QCOMPARE(schema::version(upgraded.connection()), to);
+
+        TestDatabase fresh(engine, TestDatabase::Content::Empty);
+        makeAt(fresh, steps, to);
+        const QStringList a = testdb::describeSchema(upgraded.connection());
+        const QStringList b = testdb::describeSchema(fresh.connection());
+        QVERIFY2(a == b, qPrintable(testdb::schemaDifference(a, b)));
+    }
+
+    // An upgrade that fails half-way, or that a step's check refuses, leaves the database
+    // at its old version with nothing of the earlier steps either.
+    void failedUpgradeChangesNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("refusedByCheck");
+        for (const QString& e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + " failing statement")) << e << false;
+            QTest::newRow(qPrintable(e + " refusing check")) << e << true;
+        }
+    }
+    void failedUpgradeChangesNothing()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, refusedByCheck);
+        const auto duplicateNumbers = [](const db::Connection& c) {
+            QStringList twice;
+            for (db::Recordset rs = c.execute("SELECT VoucherNo FROM Voucher GROUP BY VoucherNo "
+                                              "HAVING COUNT(*) > 1 ORDER BY VoucherNo");
+                 !rs.eof(); rs.moveNext())
+                twice << rs.text("VoucherNo");
+            return twice.isEmpty() ? QString()
+                                   : "these voucher numbers are stored twice: " + twice.join(", ");
+        };
+        QList<schema::Step> steps = testSteps();
+        if (refusedByCheck)
+            steps[1].check = duplicateNumbers;
+        else
+            steps[1].script = "t-broken";
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        makeAt(t, steps, 1);
+        db::Connection& c = t.connection();
+        for (const char* no : {"OA-1", "OA-1", "OA-2"})
+            addVoucher(c, no, QDate(2011, 6, 9));
+        const QStringList before = testdb::describeSchema(c);
+        try {
+            schema::upgrade(c, steps);
+            QFAIL("the upgrade went through");
+        } catch (const db::Error& e) {
+            if (refusedByCheck)
+                QCOMPARE(e.message(), QString("these voucher numbers are stored twice: OA-1"));
+        }
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(schema::version(c), 1);
+        const QStringList after = testdb::describeSchema(c);
+        QVERIFY2(before == after, qPrintable(testdb::schemaDifference(before, after)));
+        // Mended, the same upgrade goes through.
+        if (refusedByCheck) {
+            c.execute("UPDATE Voucher SET VoucherNo = 'OA-3' WHERE VoucherID = ?",
+                      {c.execute("SELECT MAX(VoucherID) AS id FROM Voucher WHERE VoucherNo = "
+                                 "'OA-1'")
+                           .value("id")});
+            schema::upgrade(c, steps);
+            QCOMPARE(schema::version(c), 3);
+        }
+    }
+
+    // A database newer than the program is refused and left as it is.
+    void newerDatabaseRefused_data() { testdb::addEngineRows(); }
+    void newerDatabaseRefused()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        makeAt(t, testSteps(), 3);
+        const QStringList before = testdb::describeSchema(t.connection());
+        QVERIFY_THROWS_EXCEPTION(db::Error, schema::upgrade(t.connection(), testSteps().mid(0, 1)));
+        QCOMPARE(schema::version(t.connection()), 3);
+        QCOMPARE(testdb::describeSchema(t.connection()), before);
+    }
+
+    // A step list out of order is refused before it changes anything.
+    void stepsNumberedInOrder()
+    {
+        QList<schema::Step> steps = testSteps();
+        steps[1].version = 4;
+        TestDatabase t("sqlite", TestDatabase::Content::Empty);
+        QVERIFY_THROWS_EXCEPTION(db::Error, schema::install(t.connection(), steps));
+        QVERIFY(schema::isEmpty(t.connection()));
+        // The program's own list: a new database is of the latest version.
+        TestDatabase current("sqlite");
+        QCOMPARE(schema::version(current.connection()), schema::latestVersion());
+    }
+
+    // "tibra-db upgrade" brings an older database up; on a current one it changes nothing.
+    void upgradeTool_data() { testdb::addEngineRows(); }
+    void upgradeTool()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        t.connection().close();
+        const QByteArray bytes = engine == "sqlite" ? fileBytes(t.target()) : QByteArray();
+        const QStringList before = testdb::describeSchema(t.openAnother());
+        QProcess tool;
+        tool.start(TIBRA_DB_TOOL, {"upgrade", t.target()});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY(tool.readAllStandardOutput().contains("already"));
+        QCOMPARE(testdb::describeSchema(t.openAnother()), before);
+        if (engine == "sqlite")
+            QCOMPARE(fileBytes(t.target()), bytes);
+
+        QProcess stray;
+        stray.start(TIBRA_DB_TOOL, {"upgrade"});
+        QVERIFY(stray.waitForFinished(60000));
+        QCOMPARE(stray.exitCode(), 2);
     }
 
     void setupTool_data() { testdb::addEngineRows(); }

@@ -1,0 +1,2 @@
+ALTER TABLE DoseInfo ADD COLUMN Strength INTEGER;
+INSERT INTO NoSuchTable (x) VALUES (1);

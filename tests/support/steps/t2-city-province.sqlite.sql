@@ -1,0 +1,4 @@
+ALTER TABLE CityInfo ADD COLUMN Province TEXT COLLATE NOCASE CHECK (length(Province) <= 50);
+CREATE INDEX ix_CityInfo_Province ON CityInfo (Province);
+CREATE VIEW vw_Cities AS SELECT CityID, CityName, Province FROM CityInfo;
+INSERT INTO CityInfo (CityID, CityCode, CityName, Province) VALUES (1, 1, 'Lahore', 'Punjab');
