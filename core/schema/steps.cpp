@@ -16,7 +16,9 @@ namespace {
 // unique index would find twice) gives a check, which runs first and returns the words that
 // refuse the upgrade, or an empty text:
 //     {2, QStringLiteral("002-unique-voucher-numbers"), refuseDuplicateVoucherNumbers},
-const QList<Step> kSteps = {};
+const QList<Step> kSteps = {
+    {2, QStringLiteral("002-table-changes"), {}},
+};
 
 std::optional<QList<Step>>& overridden()
 {
