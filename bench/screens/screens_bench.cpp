@@ -22,7 +22,6 @@
 #include "bench/generator/generator.h"
 #include "core/schema/schema.h"
 #include "platform/login/databasesetup.h"
-#include "platform/search/searchlist.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
@@ -352,24 +351,38 @@ private:
         return lines;
     }
 
-    // The time from the key that opens the patient search list until the list has its rows
-    // to show.
+    // The time from the key that opens the patient search list until the list's rows are
+    // first painted; the list is closed then.
     double searchListFirstPaint()
     {
-        double shownAfter = 0;
-        QElapsedTimer t;
-        search::SearchList::setListHandler([&](const search::SearchList&, const db::Recordset&) {
-            shownAfter = t.nsecsElapsed() / 1e6;
-            return -1;
-        });
         beginNew();
         auto* names = find<ui::DataCombo>("dbc_Patient");
         names->setFocus();
-        t.start();
+        FirstPaint paint;
+        qApp->installEventFilter(&paint);
+        paint.timer.start();
         QTest::keyClick(names, Qt::Key_F1);
-        search::SearchList::setListHandler(nullptr);
-        return shownAfter;
+        qApp->removeEventFilter(&paint);
+        return paint.ms;
     }
+
+    // Notes the first paint of a search list's rows and closes the list.
+    struct FirstPaint : QObject
+    {
+        QElapsedTimer timer;
+        double ms = -1;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (ms < 0 && event->type() == QEvent::Paint && widget &&
+                widget->window()->objectName() == QLatin1String("SearchList") &&
+                widget->objectName() == QLatin1String("qt_scrollarea_viewport")) {
+                ms = timer.nsecsElapsed() / 1e6;
+                QMetaObject::invokeMethod(widget->window(), "reject", Qt::QueuedConnection);
+            }
+            return false;
+        }
+    };
 
     db::Connection& c;
     QString target;
