@@ -194,7 +194,9 @@ db::Recordset PatientPickList::namesBeginningWith(const db::Connection& connecti
         sql += QStringLiteral("PatientName >= ? AND PatientName < ? AND ");
         params << low << high;
     }
-    sql += connection.dialect().likePrefix(QStringLiteral("PatientName")) +
+    // As plain text the test is one whose reach the planner can judge, so it walks the
+    // names' index in order and stops at the page's end.
+    sql += connection.dialect().likePrefix(QStringLiteral("CAST(PatientName AS TEXT)")) +
            QStringLiteral(" ORDER BY PatientName LIMIT ?");
     params << db::Dialect::likePrefixValue(text) << kPageSize;
     return connection.execute(sql, params);
