@@ -20,6 +20,7 @@
 // The saves add vouchers to the database. With --max-ratio the exit code is 1 when a ratio is
 // above X.
 #include "bench/generator/generator.h"
+#include "bench/scratchdatabase.h"
 #include "core/schema/schema.h"
 #include "platform/login/databasesetup.h"
 #include "platform/ui/datacombo.h"
@@ -420,28 +421,19 @@ public:
             c = db::Connection::openSqlite(dir.filePath("elsewhere.sqlite"),
                                            db::Connection::OpenMode::Create);
         } else {
-            server = target.mid(int(strlen("postgresql:")))
-                         .replace(QRegularExpression(QStringLiteral("dbname=\\S+")), QString());
-            name = QStringLiteral("tibra_bench_") +
-                   QUuid::createUuid().toString(QUuid::Id128).left(12);
-            db::Connection::openPostgres(server).execute("CREATE DATABASE " + name);
-            c = db::Connection::openPostgres(server + " dbname=" + name);
+            scratch = std::make_unique<bench::ScratchPostgres>(
+                target.mid(int(strlen("postgresql:")))
+                    .replace(QRegularExpression(QStringLiteral("dbname=\\S+")), QString()));
+            c = db::Connection::openPostgres(scratch->conninfo());
         }
         c.execute("CREATE TABLE Notes (NoteID INTEGER, Note VARCHAR(20))");
     }
-    ~Elsewhere()
-    {
-        c.close();
-        if (!name.isEmpty())
-            db::Connection::openPostgres(server).execute("DROP DATABASE IF EXISTS " + name +
-                                                         " WITH (FORCE)");
-    }
+    ~Elsewhere() { c.close(); }
     void write() const { c.execute("INSERT INTO Notes VALUES (?, ?)", {1, "note"}); }
 
 private:
     QTemporaryDir dir;
-    QString server;
-    QString name;
+    std::unique_ptr<bench::ScratchPostgres> scratch;
     db::Connection c;
 };
 
@@ -478,25 +470,12 @@ double runGenerated(const QString& size, int repeat)
     const QString server = qEnvironmentVariable("TIBRA_TEST_PG").trimmed();
     if (server.isEmpty())
         return worst;
-    const QString name =
-        QStringLiteral("tibra_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    db::Connection::openPostgres(server).execute("CREATE DATABASE " + name);
-    const auto drop = [&] {
-        db::Connection::openPostgres(server).execute("DROP DATABASE IF EXISTS " + name +
-                                                     " WITH (FORCE)");
-    };
-    try {
-        const QString target = "postgresql:" + server + " dbname=" + name;
-        db::Connection c = login::createDatabase(target);
-        generator::generate(c, optionsFor(size));
-        c.execute("VACUUM ANALYZE");
-        worst = qMax(worst, runOn(c, target, size, repeat));
-        c.close();
-        drop();
-    } catch (...) {
-        drop();
-        throw;
-    }
+    const bench::ScratchPostgres scratch(server);
+    db::Connection c = login::createDatabase(scratch.target());
+    generator::generate(c, optionsFor(size));
+    c.execute("VACUUM ANALYZE");
+    worst = qMax(worst, runOn(c, scratch.target(), size, repeat));
+    c.close();
     return worst;
 }
 
