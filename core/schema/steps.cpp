@@ -18,6 +18,7 @@ namespace {
 //     {2, QStringLiteral("002-unique-voucher-numbers"), refuseDuplicateVoucherNumbers},
 const QList<Step> kSteps = {
     {2, QStringLiteral("002-table-changes"), {}},
+    {3, QStringLiteral("003-stock-lines"), {}},
 };
 
 std::optional<QList<Step>>& overridden()
