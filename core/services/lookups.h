@@ -5,6 +5,10 @@
 #include <QString>
 #include <functional>
 
+namespace ui {
+class DataCombo;
+}
+
 namespace services {
 
 // Code and key look-ups of the registers: one query each, no cache. A code or key that
@@ -33,14 +37,6 @@ int GetDoseCode(const db::Connection& connection, int doseId);
 // The staff register is optional: a database without the Employees table finds nothing.
 int GetEmployeeID(const db::Connection& connection, const QString& employeeCode);
 QString GetEmployeeCode(const db::Connection& connection, int employeeId);
-
-} // namespace services
-
-namespace ui {
-class DataCombo;
-}
-
-namespace services {
 
 // The patient pick list, filled on demand instead of with every patient: while the user types
 // a name it holds the first patients (by name) whose name begins with the text, and when the
