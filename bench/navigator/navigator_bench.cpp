@@ -11,6 +11,7 @@
 // --max-ms the exit code is 1 when a move at the largest size takes longer. The goal is under 50 ms
 // per move at 500,000 vouchers.
 #include "bench/generator/generator.h"
+#include "bench/scratchdatabase.h"
 #include "core/services/navigator.h"
 #include "platform/login/databasesetup.h"
 #include "platform/ui/messagebox.h"
@@ -20,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QUuid>
 #include <algorithm>
 #include <functional>
 
@@ -164,28 +164,15 @@ void fill(db::Connection& c, int vouchers)
 // A new database on the PostgreSQL server for one run, dropped again afterwards.
 double runPostgres(const QString& server, int vouchers, int repeat)
 {
-    // The name is made here of letters and digits only.
-    const QString name =
-        QStringLiteral("tibra_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    db::Connection::openPostgres(server).execute("CREATE DATABASE " + name);
-    const auto drop = [&] {
-        db::Connection::openPostgres(server).execute("DROP DATABASE IF EXISTS " + name +
-                                                     " WITH (FORCE)");
-    };
-    try {
-        db::Connection c = login::createDatabase("postgresql:" + server + " dbname=" + name);
-        fill(c, vouchers);
-        // Settle the new tables first: the background clean-up after a bulk load writes to
-        // the server's log, which makes the navigator count again.
-        c.execute("VACUUM ANALYZE");
-        const double worst = run(c, "postgresql", repeat);
-        c.close();
-        drop();
-        return worst;
-    } catch (...) {
-        drop();
-        throw;
-    }
+    const bench::ScratchPostgres scratch(server);
+    db::Connection c = login::createDatabase(scratch.target());
+    fill(c, vouchers);
+    // Settle the new tables first: the background clean-up after a bulk load writes to
+    // the server's log, which makes the navigator count again.
+    c.execute("VACUUM ANALYZE");
+    const double worst = run(c, "postgresql", repeat);
+    c.close();
+    return worst;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // alone takes. The goal is under 300 ms; with --max-ms the exit code is 1 when a median is
 // above X.
 #include "bench/generator/generator.h"
+#include "bench/scratchdatabase.h"
 #include "core/services/searchlists.h"
 #include "platform/login/databasesetup.h"
 
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <QUuid>
 #include <QWidget>
 #include <algorithm>
 
@@ -141,26 +141,12 @@ int main(int argc, char** argv)
             }
             const QString pg = qEnvironmentVariable("TIBRA_TEST_PG").trimmed();
             if (!pg.isEmpty()) {
-                // A database of our own on that server, dropped again at the end. The name is
-                // made here of letters and digits only.
-                const QString name = QStringLiteral("tibra_bench_") +
-                                     QUuid::createUuid().toString(QUuid::Id128).left(12);
-                db::Connection::openPostgres(pg).execute("CREATE DATABASE " + name);
-                const auto drop = [&] {
-                    db::Connection::openPostgres(pg).execute("DROP DATABASE IF EXISTS " + name +
-                                                             " WITH (FORCE)");
-                };
-                try {
-                    db::Connection c =
-                        login::createDatabase("postgresql:" + pg + " dbname=" + name);
-                    fill(c, patients);
-                    worst = qMax(worst, run(c, "postgresql", repeat));
-                    c.close();
-                } catch (...) {
-                    drop();
-                    throw;
-                }
-                drop();
+                // A database of our own on that server, dropped again at the end.
+                const bench::ScratchPostgres scratch(pg);
+                db::Connection c = login::createDatabase(scratch.target());
+                fill(c, patients);
+                worst = qMax(worst, run(c, "postgresql", repeat));
+                c.close();
             }
         }
         if (p.isSet("max-ms") && worst > p.value("max-ms").toDouble())

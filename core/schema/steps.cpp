@@ -84,6 +84,8 @@ QString refuseRepeatedNumbers(const db::Connection& connection)
 const QList<Step> kSteps = {
     {2, QStringLiteral("002-unique-numbers"), refuseRepeatedNumbers},
     {3, QStringLiteral("003-voucher-number-parts"), {}},
+    {4, QStringLiteral("004-table-changes"), {}},
+    {5, QStringLiteral("005-stock-lines"), {}},
 };
 
 std::optional<QList<Step>>& overridden()

@@ -1,5 +1,10 @@
 #include "lookups.h"
 
+#include "platform/ui/datacombo.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
 namespace services {
 
 namespace {
@@ -35,6 +40,29 @@ int lookUpNumber(const db::Connection& connection, const QString& sql, const QVa
 QString lookUpText(const db::Connection& connection, const QString& sql, const QVariantList& params)
 {
     return firstValue(connection, sql, params).toString();
+}
+
+// Bounds around the names that begin with text, in the case-blind order of the names' index,
+// so that the index narrows the search: from the text's leading letters and digits to the
+// same with the last one raised by one. Only ASCII letters and digits count, whose order is
+// the same under every collation; a text that begins otherwise gets no bounds.
+std::pair<QString, QString> nameBounds(const QString& text)
+{
+    QString low;
+    for (const QChar c : text) {
+        if (c.unicode() >= 128 || !c.isLetterOrNumber())
+            break;
+        low += c.toLower();
+    }
+    for (; !low.isEmpty(); low.chop(1)) {
+        const char16_t last = low.back().unicode();
+        if ((last >= 'a' && last < 'z') || (last >= '0' && last < '9')) {
+            QString high = low;
+            high.back() = QChar(last + 1);
+            return {low, high};
+        }
+    }
+    return {};
 }
 
 bool hasEmployees(const db::Connection& connection)
@@ -144,6 +172,73 @@ QString GetEmployeeCode(const db::Connection& connection, int employeeId)
     return lookUpText(connection,
                       QStringLiteral("Select EmployeeCode from Employees Where EmployeeID = ?"),
                       {employeeId});
+}
+
+// ---- Patient pick list -----------------------------------------------------------------------
+
+PatientPickList::PatientPickList(ui::DataCombo* combo, std::function<db::Connection()> connection)
+    : m_combo(combo), m_connection(std::move(connection))
+{
+    // Only what the user types refills the list; texts the program sets keep it.
+    QObject::connect(m_combo->lineEdit(), &QLineEdit::textEdited, m_combo,
+                     [this](const QString& text) { typed(text); });
+}
+
+db::Recordset PatientPickList::namesBeginningWith(const db::Connection& connection,
+                                                  const QString& text)
+{
+    QString sql = QStringLiteral("SELECT PatientName, PatientID FROM PatientsInfo WHERE ");
+    QVariantList params;
+    const auto [low, high] = nameBounds(text);
+    if (!low.isEmpty()) {
+        sql += QStringLiteral("PatientName >= ? AND PatientName < ? AND ");
+        params << low << high;
+    }
+    // As plain text the test is one whose reach the planner can judge, so it walks the
+    // names' index in order and stops at the page's end.
+    sql += connection.dialect().likePrefix(QStringLiteral("CAST(PatientName AS TEXT)")) +
+           QStringLiteral(" ORDER BY PatientName LIMIT ?");
+    params << db::Dialect::likePrefixValue(text) << kPageSize;
+    return connection.execute(sql, params);
+}
+
+bool PatientPickList::choose(qint64 patientId)
+{
+    const db::Recordset patient = m_connection().execute(
+        QStringLiteral("SELECT PatientName, PatientID FROM PatientsInfo WHERE PatientID = ?"),
+        {patientId});
+    if (patient.isEmpty())
+        return false;
+    // Already chosen as it stands: no change, as when the list held every patient.
+    if (m_combo->hasChosenRow() && m_combo->boundValue().toLongLong() == patientId &&
+        m_combo->text() == patient.text(QStringLiteral("PatientName")))
+        return true;
+    replaceRows(patient);
+    m_combo->setBoundValue(patientId);
+    return true;
+}
+
+void PatientPickList::clear()
+{
+    m_combo->clearRows();
+}
+
+void PatientPickList::typed(const QString& text)
+{
+    replaceRows(namesBeginningWith(m_connection(), text));
+}
+
+void PatientPickList::replaceRows(const db::Recordset& rows)
+{
+    QLineEdit* edit = m_combo->lineEdit();
+    const QString shown = edit->text();
+    const int cursor = edit->cursorPosition();
+    // The pick list takes the shown text again as the typing goes on.
+    const QSignalBlocker comboQuiet(m_combo);
+    const QSignalBlocker editQuiet(edit);
+    m_combo->setRows(rows, QStringLiteral("PatientName"), QStringLiteral("PatientID"));
+    edit->setText(shown);
+    edit->setCursorPosition(cursor);
 }
 
 } // namespace services

@@ -3,6 +3,11 @@
 #include "platform/db/connection.h"
 
 #include <QString>
+#include <functional>
+
+namespace ui {
+class DataCombo;
+}
 
 namespace services {
 
@@ -32,5 +37,36 @@ int GetDoseCode(const db::Connection& connection, int doseId);
 // The staff register is optional: a database without the Employees table finds nothing.
 int GetEmployeeID(const db::Connection& connection, const QString& employeeCode);
 QString GetEmployeeCode(const db::Connection& connection, int employeeId);
+
+// The patient pick list, filled on demand instead of with every patient: while the user types
+// a name it holds the first patients (by name) whose name begins with the text, and when the
+// program names a patient (by number, by a search list, by a save) it holds that patient.
+// Changing the rows is silent; choosing a row is a change of the pick list as ever.
+class PatientPickList
+{
+public:
+    // How many names one typed text brings into the list.
+    static constexpr int kPageSize = 50;
+
+    PatientPickList(ui::DataCombo* combo, std::function<db::Connection()> connection);
+
+    // The patients whose name begins with text (case-blind; "%", "_" and an apostrophe are
+    // letters like any other), by name, at most kPageSize of them.
+    static db::Recordset namesBeginningWith(const db::Connection& connection, const QString& text);
+
+    // Makes the patient with this number the list's one row and chooses it; false (and
+    // nothing changed) when no patient has it.
+    bool choose(qint64 patientId);
+    // Empties the list and its text.
+    void clear();
+
+private:
+    void typed(const QString& text);
+    // Replaces the rows without a change of the pick list; the text stays as it is shown.
+    void replaceRows(const db::Recordset& rows);
+
+    ui::DataCombo* m_combo;
+    std::function<db::Connection()> m_connection;
+};
 
 } // namespace services

@@ -99,13 +99,28 @@ double firstNumber(const db::Connection& connection, const QString& sql, const Q
     return rs.isEmpty() ? 0 : rs.value(0).toDouble();
 }
 
-// A value that changes whenever the database may have changed: this connection's own writes
-// and other connections' commits (SQLite), or any write to the server's log (PostgreSQL).
-// Invalid inside a transaction or when the engine gives none: then every move counts again.
-QVariant changeMarker(const db::Connection& connection)
+struct Marker
+{
+    QVariant value; // invalid inside a transaction or when the engine gives none
+    bool perTable = false;
+};
+
+// The table's own change marker where the database keeps one (the rows inserted and deleted
+// so far); else a value that changes whenever the database may have changed: this
+// connection's own writes and other connections' commits (SQLite), or any write to the
+// server's log (PostgreSQL). Inside a transaction there is none: then every move counts again.
+Marker changeMarker(const db::Connection& connection, const QString& table)
 {
     if (connection.inTransaction())
         return {};
+    try {
+        const db::Recordset own = connection.execute(
+            QStringLiteral("SELECT Changes FROM TableChanges WHERE TableName = ?"), {table});
+        if (!own.isEmpty())
+            return {own.value(0).toLongLong(), true};
+    } catch (const db::Error&) {
+        // A database without the markers: the database's own below.
+    }
     try {
         const QString sql =
             connection.engine() == db::Engine::SQLite
@@ -113,7 +128,7 @@ QVariant changeMarker(const db::Connection& connection)
                                  "pragma_data_version()) AS Marker")
                 : QStringLiteral("SELECT CAST(pg_current_wal_insert_lsn() AS text) AS Marker");
         const db::Recordset rs = connection.execute(sql);
-        return rs.isEmpty() ? QVariant() : rs.value(0);
+        return {rs.isEmpty() ? QVariant() : rs.value(0), false};
     } catch (const db::Error&) {
         return {};
     }
@@ -133,12 +148,17 @@ public:
     // not exist while the set is not empty.
     bool moveTo(int mode)
     {
-        const QVariant marker = changeMarker(c);
-        const bool counted = marker.isValid() && s.Counted.changeMarker == marker &&
+        const Marker marker = changeMarker(c, table);
+        const bool sameSet = marker.value.isValid() && s.Counted.changeMarker.isValid() &&
                              s.Counted.sql == base.sql && s.Counted.params == base.params &&
-                             s.Counted.table == table && s.Counted.key == key;
+                             s.Counted.table == table && s.Counted.key == key &&
+                             s.Counted.tableMarker == marker.perTable;
+        bool counted = sameSet && s.Counted.changeMarker == marker.value;
+        const bool oneRowChanged =
+            sameSet && marker.perTable && base.overTableAlone &&
+            marker.value.toLongLong() == s.Counted.changeMarker.toLongLong() + 1;
         const qint64 previousId = s.CurrentID;
-        const double previousPosition = s.RecordPosition;
+        double previousPosition = s.RecordPosition;
 
         const Statement condition = keyCondition(base, table, key, mode, s);
         s.Rs =
@@ -147,11 +167,12 @@ public:
         const bool found = !s.Rs.isEmpty();
         const qint64 current = found ? s.Rs.value(key).toLongLong() : 0;
 
-        if (!counted) {
-            // The marker is read before counting, so a change while counting is seen next time.
-            s.Counted = {base.sql, base.params, table, key, marker};
+        if (!counted && oneRowChanged && found)
+            counted = adjustForOneRow(current, mode, previousId, previousPosition);
+        // The marker is read before counting, so a change while counting is seen next time.
+        s.Counted = {base.sql, base.params, table, key, marker.value, marker.perTable};
+        if (!counted)
             countSet();
-        }
         s.CurrentID = 0;
         s.RecordPosition = 0;
         if (s.RecordCount <= 0)
@@ -186,6 +207,49 @@ private:
             QStringLiteral("Select ") + key + navSet() + QStringLiteral(" Order By ") + key;
         s.MaxID = firstNumber(c, ordered + QStringLiteral(" DESC LIMIT 1"), base.params);
         s.MinID = firstNumber(c, ordered + QStringLiteral(" LIMIT 1"), base.params);
+    }
+
+    // One row was inserted into or deleted from the table since the counters were counted.
+    // True when the move tells which and the counters (and the position the move starts
+    // from) now stand for the set as it is; false when they must be counted afresh.
+    bool adjustForOneRow(qint64 current, int mode, qint64 previousId, double& previousPosition)
+    {
+        // Keys only grow: a record above the largest key counted is the one inserted.
+        if (current > qint64(s.MaxID)) {
+            if (s.RecordCount <= 0)
+                s.MinID = double(current);
+            s.MaxID = double(current);
+            s.RecordCount += 1;
+            s.TableCount += 1;
+            previousPosition = 0;
+            return true;
+        }
+        if (previousId <= 0 || inSet(previousId))
+            return false;
+        // The record shown before is the one deleted; the move went to its neighbour.
+        const bool wasMax = previousId == qint64(s.MaxID);
+        const bool wasMin = previousId == qint64(s.MinID);
+        if (wasMax && wasMin)
+            return false;
+        if (wasMax && mode == NavigatePrevious)
+            s.MaxID = double(current);
+        else if (wasMin && mode == NavigateNext)
+            s.MinID = double(current);
+        else if (wasMax || wasMin)
+            return false;
+        s.RecordCount -= 1;
+        s.TableCount -= 1;
+        // The next record takes the deleted one's place; the previous keeps its own.
+        previousPosition += mode == NavigateNext ? -1 : 0;
+        return true;
+    }
+
+    bool inSet(qint64 id) const
+    {
+        return !c.execute(QStringLiteral("SELECT ") + table + '.' + key + QStringLiteral(" FROM ") +
+                              table + base.filterAnd() + table + '.' + key + QStringLiteral("=?"),
+                          base.tailParams + QVariantList{id})
+                    .isEmpty();
     }
 
     // The rows of the set whose key is not above current. Where the unchanged set and the move
@@ -225,6 +289,17 @@ private:
 };
 
 } // namespace
+
+db::Recordset FindInSet(const db::Connection& connection, const NavigatorState& state,
+                        const QString& keyField, const QString& condition,
+                        const QVariantList& params)
+{
+    QString tail;
+    const bool hasTail = FindOuterWhere(state.BaseSQL, tail);
+    return connection.execute(state.BaseSQL + (hasTail ? QStringLiteral(" AND ") : kWhere) +
+                                  condition + QStringLiteral(" ORDER BY ") + keyField,
+                              state.BaseParams + params);
+}
 
 bool FindOuterWhere(const QString& sql, QString& whereTail)
 {

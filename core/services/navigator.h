@@ -39,16 +39,18 @@ struct NavigatorState
     double RecordCount = 0;    // rows of the set
     double TableCount = 0;     // rows of the table that pass the base query's filter
 
-    // The navigator's own: what the counters above were counted over, and the database's
-    // change marker at that time. While the database has not changed, a move counts nothing
-    // again.
+    // The navigator's own: what the counters above were counted over, and the change marker
+    // at that time: the table's own where the database keeps one, else the database's. While
+    // it stands, a move counts nothing again; after one row inserted or deleted, a move
+    // adjusts the counters instead.
     struct CountedOver
     {
         QString sql;
         QVariantList params;
         QString table;
         QString key;
-        QVariant changeMarker; // invalid: nothing counted yet, or no marker to trust
+        QVariant changeMarker;    // invalid: nothing counted yet, or no marker to trust
+        bool tableMarker = false; // changeMarker counts the rows inserted and deleted
     } Counted;
 };
 
@@ -67,11 +69,21 @@ enum class NavigateResult
 // another workstation, or a key outside the set), the navigator shows the newest record.
 // Database errors throw db::Error and leave the state as it was.
 //
-// The record is read afresh on every move. The counters are counted afresh whenever the
-// database may have changed since the last completed move (any write by this or another
-// connection); otherwise they stand, and the position follows from the move.
+// The record is read afresh on every move. The counters stand while the table has not
+// changed since the last completed move, and the position follows from the move. After one
+// row inserted into or deleted from the table (by this or another connection) they are
+// adjusted where the move shows which row it was: the newly shown record above the largest
+// key, or the record shown before that is gone. After any other change they are counted
+// afresh.
 NavigateResult NavigateRecords(const db::Connection& connection, NavigatorState& state,
                                const QString& tableName, const QString& keyField, int mode);
+
+// The keys of the set's records that also meet condition (over the table's own columns, its
+// values bound from params), in ascending order. The condition joins the base query's own
+// filter, so the table's indexes serve it.
+db::Recordset FindInSet(const db::Connection& connection, const NavigatorState& state,
+                        const QString& keyField, const QString& condition,
+                        const QVariantList& params);
 
 // The filter tail of a query: from the first " WHERE " (any letter case) after which the
 // text holds as many "(" as ")" to the end, starting with the space before WHERE. Returns

@@ -1,5 +1,6 @@
 #include "searchdialog.h"
 
+#include "platform/ui/messagebox.h"
 #include "platform/ui/twips.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace search {
@@ -18,6 +20,22 @@ RowsModel::RowsModel(const db::Recordset& rows, const QVector<Column>& columns, 
 {
     for (const Column& c : columns)
         m_fields << m_rows.columnIndex(c.field);
+}
+
+void RowsModel::setRows(const db::Recordset& rows)
+{
+    beginResetModel();
+    m_rows = rows.clone();
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_fields[c] = m_rows.columnIndex(m_columns[c].field);
+    m_folded.clear();
+    m_all = true;
+    m_listed.clear();
+    endResetModel();
+    const QString text = m_lastText;
+    m_lastText.clear();
+    if (!text.isEmpty())
+        find(text, m_lastBeginsWith);
 }
 
 int RowsModel::rowCount(const QModelIndex& parent) const
@@ -90,7 +108,8 @@ void RowsModel::find(const QString& text, bool beginsWith)
 }
 
 SearchDialog::SearchDialog(const SearchList& list, const db::Recordset& rows, QWidget* parent)
-    : QDialog(parent), m_beginsWith(list.searchType() != 2)
+    : QDialog(parent), m_rows(rows), m_returnField(list.returnField()),
+      m_beginsWith(list.searchType() != 2)
 {
     setObjectName(QStringLiteral("SearchList"));
     setWindowTitle(list.title());
@@ -126,6 +145,7 @@ SearchDialog::SearchDialog(const SearchList& list, const db::Recordset& rows, QW
             m_view->setColumnWidth(c, ui::twipsToPixels(width));
     }
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
     connect(m_find, &QLineEdit::textChanged, this, &SearchDialog::find);
 
@@ -138,8 +158,52 @@ SearchDialog::SearchDialog(const SearchList& list, const db::Recordset& rows, QW
     m_find->setFocus();
 }
 
+void SearchDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Where nothing is painted (no screen), the rest comes all the same.
+    if (m_fetchRest)
+        QTimer::singleShot(200, this, &SearchDialog::fetchRest);
+}
+
+void SearchDialog::fetchRest()
+{
+    if (!m_fetchRest)
+        return;
+    const auto fetch = std::move(m_fetchRest);
+    m_fetchRest = nullptr;
+    const QModelIndex current = m_view->currentIndex();
+    QVariant currentKey;
+    if (current.isValid()) {
+        m_rows.setPosition(m_model->sourceRow(current.row()));
+        currentKey = m_rows.value(m_returnField);
+    }
+    try {
+        m_rows = fetch();
+    } catch (const db::Error& error) {
+        // The first page stays listed.
+        ui::showMessage(error.message(), ui::Buttons::Ok, ui::Icon::Critical,
+                        QStringLiteral("Error occured"));
+        return;
+    }
+    m_model->setRows(m_rows);
+    // The row the user was on stays current (a list without an order may come back in
+    // another one).
+    const int column = current.isValid() ? current.column() : 0;
+    for (int r = 0; currentKey.isValid() && r < m_model->rowCount(); ++r) {
+        m_rows.setPosition(m_model->sourceRow(r));
+        if (m_rows.value(m_returnField) == currentKey) {
+            m_view->setCurrentIndex(m_model->index(r, column));
+            return;
+        }
+    }
+    if (m_model->rowCount() > 0)
+        m_view->setCurrentIndex(m_model->index(0, column));
+}
+
 void SearchDialog::find(const QString& text)
 {
+    fetchRest();
     m_model->find(text, m_beginsWith);
     if (m_model->rowCount() > 0) {
         m_view->setCurrentIndex(m_model->index(0, 0));
@@ -158,9 +222,15 @@ void SearchDialog::choose()
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    // Once the first page is painted, the rest is fetched.
+    if (event->type() == QEvent::Paint && watched == m_view->viewport() && m_fetchRest)
+        QTimer::singleShot(0, this, &SearchDialog::fetchRest);
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    // A move may go past the first page.
+    if (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown || key->key() == Qt::Key_End)
+        fetchRest();
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QTableView;
@@ -24,6 +25,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Takes these rows instead (the whole list after its first page): the find and its
+    // text stay.
+    void setRows(const db::Recordset& rows);
 
     // Keeps the rows whose find column contains (or, with beginsWith, begins with) the text,
     // case-blind; an empty text keeps every row.
@@ -53,16 +58,29 @@ class SearchDialog : public QDialog
 public:
     SearchDialog(const SearchList& list, const db::Recordset& rows, QWidget* parent = nullptr);
 
+    // The list shows rows, the first of the list; when the list has more, fetchRest gives
+    // them all. They are fetched once the first page is on screen, or as soon as the user
+    // looks for a row (finds, or moves past the first page).
+    void setRest(std::function<db::Recordset()> fetchRest) { m_fetchRest = std::move(fetchRest); }
+    // The rows the list holds now; chosenRow() counts in them.
+    const db::Recordset& rows() const { return m_rows; }
+
     // The chosen recordset row (from 0), -1 when none was chosen.
     int chosenRow() const { return m_chosen; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void showEvent(QShowEvent* event) override;
+
 private:
     void find(const QString& text);
     void choose();
+    void fetchRest();
 
+    db::Recordset m_rows;
+    QString m_returnField;
+    std::function<db::Recordset()> m_fetchRest;
     RowsModel* m_model;
     QLineEdit* m_find;
     QTableView* m_view;

@@ -6,6 +6,9 @@ namespace search {
 
 namespace {
 
+// Rows shown before the whole list is fetched: more than a window holds.
+constexpr int kFirstPage = 200;
+
 SearchList::ListHandler& listHandler()
 {
     static SearchList::ListHandler handler;
@@ -54,19 +57,27 @@ bool SearchList::showList(QWidget* parent)
 
     if (m_findField.isEmpty())
         m_findField = m_displayField.isEmpty() ? m_returnField : m_displayField;
-    db::Recordset rows = m_connection.execute(m_sql, m_params);
+    // The window opens on the first page of the rows; the rest follows (see SearchDialog).
+    const bool paged = !listHandler();
+    db::Recordset rows = paged ? m_connection.execute(QStringLiteral("SELECT * FROM (") + m_sql +
+                                                          QStringLiteral(") FirstPage LIMIT ?"),
+                                                      m_params + QVariantList{kFirstPage})
+                               : m_connection.execute(m_sql, m_params);
     requireField(rows, m_returnField, m_sql);
     requireField(rows, m_findField, m_sql);
     for (const Column& c : m_columns)
         requireField(rows, c.field, m_sql);
 
     int chosen = -1;
-    if (listHandler()) {
+    if (!paged) {
         chosen = listHandler()(*this, rows.clone());
     } else {
         SearchDialog dialog(*this, rows, parent);
+        if (rows.recordCount() >= kFirstPage)
+            dialog.setRest([this] { return m_connection.execute(m_sql, m_params); });
         dialog.exec();
         chosen = dialog.chosenRow();
+        rows = dialog.rows();
     }
     if (chosen < 0 || chosen >= rows.recordCount())
         return false;

@@ -3,34 +3,16 @@
 #include "core/services/navigator.h"
 #include "platform/ui/messagebox.h"
 #include "support/testdb.h"
+#include "vouchersets.h"
 
 #include <QTest>
 
 using services::NavigateResult;
 using services::NavigatorState;
 using testdb::TestDatabase;
+using namespace vouchersets;
 
 namespace {
-
-const QString kPrescriptions =
-    QStringLiteral("SELECT     *  FROM Voucher WHERE 0=0  And VoucherType IN (SELECT VoucherType "
-                   "From VoucherTypeInfo)");
-
-void addVoucher(const db::Connection& c, int id, const QString& type)
-{
-    c.execute("INSERT INTO Voucher (VoucherID, VoucherNo, VoucherType) VALUES (?, ?, ?)",
-              {id, type + "-" + QString::number(id), type});
-}
-
-// Keys with gaps; 115 and 130 belong to a type that the prescription set leaves out.
-void addVouchers(const db::Connection& c)
-{
-    addVoucher(c, 100, "OA");
-    addVoucher(c, 110, "GD");
-    addVoucher(c, 115, "SI");
-    addVoucher(c, 120, "OA");
-    addVoucher(c, 130, "SI");
-}
 
 // Collects the message boxes shown while it lives.
 struct Messages

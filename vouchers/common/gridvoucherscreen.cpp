@@ -1,6 +1,7 @@
 #include "gridvoucherscreen.h"
 
 #include "core/services/formservices.h"
+#include "core/services/lookups.h"
 #include "core/services/numbering.h"
 #include "core/services/searchlists.h"
 #include "detaillists.h"
@@ -232,6 +233,8 @@ void GridVoucherScreen::buildPatientBlock()
     txt_PatientID = textBox(this, QStringLiteral("txt_PatientID"), 12);
     dbc_Patient = new ui::DataCombo(this);
     dbc_Patient->setObjectName(QStringLiteral("dbc_Patient"));
+    m_patientList =
+        std::make_unique<services::PatientPickList>(dbc_Patient, [this] { return connection(); });
     txt_Age = textBox(this, QStringLiteral("txt_Age"), 10);
     ui::NumericKeyFilter::install(txt_Age);
     Cbo_Gender = new QComboBox(this);
@@ -268,7 +271,7 @@ void GridVoucherScreen::patientKeyDown(int key, bool& handled)
     if (key == Qt::Key_F1 || (enter && dbc_Patient->text().trimmed().isEmpty())) {
         const QVariant chosen = services::SearchPatients(connection(), this);
         if (chosen.isValid())
-            actOn(dbc_Patient, [&] { dbc_Patient->setBoundValue(chosen.toString()); });
+            actOn(dbc_Patient, [&] { m_patientList->choose(chosen.toLongLong()); });
         handled = key == Qt::Key_F1;
     } else if (key == Qt::Key_Escape) {
         focusIfEnabled(dbc_Patient);
@@ -282,11 +285,7 @@ void GridVoucherScreen::patientNumberTyped()
         return;
     const double number = db::numericValue(txt_PatientID->text());
     // A number that names no patient leaves the name as typed or chosen.
-    for (int row = 0; row < dbc_Patient->rowCount(); ++row)
-        if (dbc_Patient->rowKey(row).toDouble() == number) {
-            dbc_Patient->setBoundValue(db::plainNumber(number));
-            break;
-        }
+    m_patientList->choose(qint64(number));
     LoadPatient(number);
 }
 
@@ -294,10 +293,8 @@ void GridVoucherScreen::fillPatientLists()
 {
     Cbo_Gender->clear();
     Cbo_Gender->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
-    dbc_Patient->setRows(connection().execute(QStringLiteral(
-                             "SELECT DISTINCT PatientName, PatientID FROM PatientsInfo "
-                             "ORDER BY PatientName")),
-                         QStringLiteral("PatientName"), QStringLiteral("PatientID"));
+    // Filled as the user types or a patient is shown.
+    m_patientList->clear();
 }
 
 void GridVoucherScreen::LoadPatient(double patientId)
@@ -323,7 +320,7 @@ void GridVoucherScreen::LoadPatient(double patientId)
         if (txt_PatientID->text() != number)
             txt_PatientID->setText(number);
         const QString name = patient.text(QStringLiteral("PatientName"));
-        dbc_Patient->setBoundValue(number);
+        m_patientList->choose(patient.integer(QStringLiteral("PatientID")));
         if (dbc_Patient->text() != name)
             dbc_Patient->setText(name);
         txt_Age->setText(shownValue(patient.value(QStringLiteral("Age"))));

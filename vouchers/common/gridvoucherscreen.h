@@ -4,6 +4,7 @@
 
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -15,6 +16,10 @@ class DataCombo;
 class FlexGrid;
 class PictureBox;
 } // namespace ui
+
+namespace services {
+class PatientPickList;
+}
 
 namespace vouchers {
 
@@ -121,6 +126,7 @@ private:
 
     QWidget* m_actingOn = nullptr;
     bool m_loadingPatient = false;
+    std::unique_ptr<services::PatientPickList> m_patientList;
     // What the entry held before a carry-over, so that it can be taken out again.
     struct EntryBeforeCarryOver
     {

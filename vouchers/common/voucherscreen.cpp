@@ -353,13 +353,9 @@ void VoucherScreen::GoToNumber()
     }
     const QString voucherNo = voucherPrefix() + '-' + db::plainNumber(number);
     // Only the vouchers this screen browses are found.
-    QVariantList params{voucherNo};
-    params += m_nav.BaseParams;
-    const db::Recordset found = connection().execute(
-        QStringLiteral("SELECT VoucherID FROM Voucher WHERE VoucherNo = ? AND VoucherID IN "
-                       "(SELECT VoucherID FROM (") +
-            m_nav.BaseSQL + QStringLiteral(") NavSet) ORDER BY VoucherID"),
-        params);
+    const db::Recordset found =
+        services::FindInSet(connection(), m_nav, QStringLiteral("VoucherID"),
+                            QStringLiteral("VoucherNo = ?"), {voucherNo});
     if (found.isEmpty()) {
         ui::showMessage(QStringLiteral("Sorry.. Voucher No Not Found..."), ui::Buttons::Ok,
                         ui::Icon::Information);

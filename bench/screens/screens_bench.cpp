@@ -1,0 +1,518 @@
+// tibra-bench-screens: what the prescription screen costs the user on clinics of every size.
+//
+//   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X] [database...]
+//
+// The screen is driven offscreen as a user drives it (clicks and keys) on a generated clinic
+// of each size, on SQLite and, when TIBRA_TEST_PG holds a connection string, on PostgreSQL
+// (a new database, dropped afterwards); or on the filled databases given. Each figure is the
+// median of R runs, printed beside the median time of the essential statements, the fewest
+// indexed statements that show the same data, and their ratio:
+//   open             the screen opened on the newest voucher
+//   previous, next   a move from a voucher in the middle
+//   next after write a move right after another connection wrote in the database
+//   next, other db   a move right after another database on the same server was written
+//   go               a voucher found by its number
+//   new              a new entry begun
+//   patient number   one key typed into the patient number (the patient and last visit shown)
+//   patient name     one key typed into the patient name list
+//   save             a new voucher saved with the lines carried over from the last visit
+//   search list      the patient search list up to its first paint
+// The saves add vouchers to the database. With --max-ratio the exit code is 1 when a ratio is
+// above X.
+#include "bench/generator/generator.h"
+#include "bench/scratchdatabase.h"
+#include "core/schema/schema.h"
+#include "platform/login/databasesetup.h"
+#include "platform/ui/datacombo.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/messagebox.h"
+#include "vouchers/common/environment.h"
+#include "vouchers/common/frm_oavoucher.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QUuid>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+double elapsedMs(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The median time of work over repeat runs; setup runs before each, untimed.
+double timeMs(int repeat, const std::function<void()>& work,
+              const std::function<void()>& setup = {})
+{
+    QList<double> times;
+    for (int i = 0; i < repeat; ++i) {
+        if (setup)
+            setup();
+        times << elapsedMs(work);
+    }
+    return median(times);
+}
+
+struct Figure
+{
+    QString name;
+    double ms = 0;
+    double essentialMs = 0;
+    double ratio() const { return essentialMs > 0 ? ms / essentialMs : 0; }
+};
+
+// A voucher, a patient and a name the figures work with, found in the database.
+struct Sample
+{
+    qint64 middleVoucher = 0;
+    QString middleNumber; // without its "OA-"
+    qint64 patient = 0;   // a patient whose newest voucher has lines to carry over
+    QString namePrefix;
+};
+
+Sample sampleOf(const db::Connection& c)
+{
+    Sample s;
+    const db::Recordset middle = c.execute(
+        "SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherType = 'OA' AND VoucherID >= "
+        "(SELECT (MIN(VoucherID) + MAX(VoucherID)) / 2 FROM Voucher) ORDER BY VoucherID LIMIT 1");
+    s.middleVoucher = middle.integer("VoucherID");
+    s.middleNumber = middle.text("VoucherNo").mid(3);
+    // Preferably one whose newest voucher has five lines or more.
+    db::Recordset patient;
+    for (int lines : {5, 0})
+        if (patient.isEmpty())
+            patient = c.execute(
+                "SELECT v.PatientID, p.PatientName FROM Voucher v JOIN PatientsInfo p ON "
+                "p.PatientID = v.PatientID WHERE v.VoucherType = 'OA' AND v.VoucherID >= ? AND "
+                "NOT EXISTS (SELECT 1 FROM Voucher n WHERE n.PatientID = v.PatientID AND "
+                "n.VoucherID > v.VoucherID) AND (SELECT COUNT(*) FROM VoucherDetails d WHERE "
+                "d.VoucherID = v.VoucherID) >= ? ORDER BY v.VoucherID LIMIT 1",
+                {s.middleVoucher, lines});
+    s.patient = patient.integer("PatientID");
+    s.namePrefix = patient.text("PatientName").left(4);
+    return s;
+}
+
+// The essential statements of each figure.
+struct Essentials
+{
+    const db::Connection& c;
+
+    void showVoucher(qint64 id) const
+    {
+        const db::Recordset v = c.execute("SELECT * FROM Voucher WHERE VoucherID = ?", {id});
+        c.execute("SELECT * FROM VoucherDetails WHERE VoucherID = ? ORDER BY VoucherDetailID",
+                  {id});
+        showPatient(v.integer("PatientID"), id);
+    }
+    void showPatient(qint64 patient, qint64 besides) const
+    {
+        c.execute("SELECT * FROM PatientsInfo WHERE PatientID = ?", {patient});
+        const db::Recordset last = c.execute(
+            "SELECT VoucherID FROM Voucher WHERE PatientID = ? AND VoucherID <> ? ORDER BY "
+            "VoucherID DESC LIMIT 1",
+            {patient, besides});
+        if (!last.isEmpty())
+            c.execute("SELECT * FROM VoucherDetails WHERE VoucherID = ? ORDER BY "
+                      "VoucherDetailID",
+                      {last.integer("VoucherID")});
+    }
+    void open() const
+    {
+        showVoucher(c.execute("SELECT VoucherID FROM Voucher ORDER BY VoucherID DESC LIMIT 1")
+                        .integer("VoucherID"));
+    }
+    void next(qint64 from) const
+    {
+        showVoucher(c.execute("SELECT VoucherID FROM Voucher WHERE VoucherID > ? ORDER BY "
+                              "VoucherID LIMIT 1",
+                              {from})
+                        .integer("VoucherID"));
+    }
+    void go(const QString& voucherNo) const
+    {
+        showVoucher(c.execute("SELECT VoucherID FROM Voucher WHERE VoucherNo = ?", {voucherNo})
+                        .integer("VoucherID"));
+    }
+    void newEntry() const
+    {
+        // The highest number of the type, by the number's index.
+        c.execute("SELECT MAX(VoucherNo) AS n FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ?",
+                  {"OA-", "OA."});
+    }
+    void names(const QString& prefix) const
+    {
+        c.execute("SELECT PatientName, PatientID FROM PatientsInfo WHERE PatientName >= ? "
+                  "ORDER BY PatientName LIMIT 50",
+                  {prefix});
+    }
+    void searchFirstPage() const
+    {
+        c.execute("SELECT PatientName, PatientID, Age, PhoneNo, Address FROM PatientsInfo "
+                  "ORDER BY PatientID LIMIT 50");
+    }
+    void save(qint64 patient, int lines) const
+    {
+        db::Connection w = c;
+        db::Transaction t(w);
+        w.execute("INSERT INTO Voucher (VoucherNo, VoucherType, PatientID, DoctorID) VALUES "
+                  "(?, 'OA', ?, 1)",
+                  {QStringLiteral("ZZ-%1").arg(QUuid::createUuid().toString(QUuid::Id128)).left(16),
+                   patient});
+        const qint64 id = w.lastInsertId();
+        for (int i = 0; i < lines; ++i)
+            w.execute("INSERT INTO VoucherDetails (VoucherID, Type, InOrOut) VALUES (?, "
+                      "'ADVISED', 'Out')",
+                      {id});
+        w.execute("UPDATE PatientsInfo SET Age = Age WHERE PatientID = ?", {patient});
+        // Rolled back: the essential statements leave the database as it was.
+    }
+};
+
+class ScreenRun
+{
+public:
+    ScreenRun(db::Connection& c, QString target, std::function<void()> writeElsewhere, int repeat)
+        : c(c), target(std::move(target)), writeElsewhere(std::move(writeElsewhere)),
+          repeat(repeat), e{c}
+    {
+        vouchers::VoucherEnvironment env;
+        env.connection = [c] { return c; };
+        env.rights = [](const QString&) {
+            return QStringLiteral("ALLOWED, ADD NEW, EDIT, DELETE, PRINT");
+        };
+        env.userCode = [] { return 1; };
+        env.settings = [] { return vouchers::VoucherSettings{}; };
+        vouchers::setEnvironment(env);
+    }
+    ~ScreenRun() { vouchers::setEnvironment({}); }
+
+    QList<Figure> run()
+    {
+        const Sample s = sampleOf(c);
+        QList<Figure> f;
+        f << Figure{"open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] { e.open(); })};
+        const auto toMiddle = [&] { go(s.middleNumber); };
+        const double next = timeMs(
+            repeat, [&] { click("cmd_Next"); }, toMiddle);
+        const double eNext = timeMs(repeat, [&] { e.next(s.middleVoucher); });
+        f << Figure{"previous",
+                    timeMs(
+                        repeat, [&] { click("cmd_Previous"); }, toMiddle),
+                    eNext};
+        f << Figure{"next", next, eNext};
+        const db::Connection other = db::Connection::open(target);
+        f << Figure{"next after write",
+                    timeMs(
+                        repeat, [&] { click("cmd_Next"); },
+                        [&] {
+                            toMiddle();
+                            other.execute("UPDATE PatientsInfo SET Age = "
+                                          "Age WHERE PatientID = ?",
+                                          {s.patient});
+                        }),
+                    eNext};
+        f << Figure{"next, other db",
+                    timeMs(
+                        repeat, [&] { click("cmd_Next"); },
+                        [&] {
+                            toMiddle();
+                            writeElsewhere();
+                        }),
+                    eNext};
+        f << Figure{"go", timeMs(repeat, [&] { go(s.middleNumber); }),
+                    timeMs(repeat, [&] { e.go("OA-" + s.middleNumber); })};
+        f << Figure{"new",
+                    timeMs(
+                        repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
+                    timeMs(repeat, [&] { e.newEntry(); })};
+        cancelEntry();
+
+        const QString number = QString::number(s.patient);
+        f << Figure{"patient number",
+                    timeMs(
+                        repeat, [&] { typeInto(find<QLineEdit>("txt_PatientID"), number); },
+                        [&] { beginNew(); }) /
+                        number.size(),
+                    timeMs(repeat, [&] { e.showPatient(s.patient, 0); })};
+        f << Figure{"patient name",
+                    timeMs(
+                        repeat, [&] { typeInto(find<ui::DataCombo>("dbc_Patient"), s.namePrefix); },
+                        [&] { beginNew(); }) /
+                        qMax(1, int(s.namePrefix.size())),
+                    timeMs(repeat, [&] { e.names(s.namePrefix); })};
+        int lines = 0;
+        f << Figure{"save",
+                    timeMs(
+                        repeat, [&] { click("cmd_New"); },
+                        [&] {
+                            beginNew();
+                            lines = fillEntry(number);
+                        }),
+                    timeMs(repeat, [&] { e.save(s.patient, 5); })};
+        f.last().name = QStringLiteral("save (%1 lines)").arg(lines);
+        cancelEntry();
+        QList<double> firstPaints;
+        for (int i = 0; i < repeat; ++i)
+            firstPaints << searchListFirstPaint();
+        f << Figure{"search list", median(firstPaints),
+                    timeMs(repeat, [&] { e.searchFirstPage(); })};
+        screen.reset();
+        return f;
+    }
+
+private:
+    void open()
+    {
+        screen = std::make_unique<vouchers::frm_OAVoucher>();
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        screen->activated();
+    }
+
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        T* widget = screen->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
+        return widget;
+    }
+
+    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+
+    void typeInto(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+
+    void go(const QString& number)
+    {
+        find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(QStringLiteral("OA"));
+        auto* box = find<QLineEdit>("txt_VNo");
+        box->setText(number);
+        click("cmd_GO");
+    }
+
+    void cancelEntry()
+    {
+        if (find<QPushButton>("cmd_Close")->text().contains(QLatin1String("Cancel")))
+            click("cmd_Close");
+    }
+
+    void beginNew()
+    {
+        cancelEntry();
+        click("cmd_New");
+    }
+
+    // The entry of a new voucher for the patient: the lines of the last visit come with it.
+    int fillEntry(const QString& patient)
+    {
+        find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(QStringLiteral("OA"));
+        find<ui::DataCombo>("dbc_Address")
+            ->setBoundValue(
+                c.execute("SELECT MIN(AddressID) AS a FROM AddressInfo WHERE Discontinue = 0")
+                    .integer("a"));
+        typeInto(find<QLineEdit>("txt_PatientID"), patient);
+        find<QLineEdit>("txt_Age")->setText(QStringLiteral("30"));
+        find<QLineEdit>("txt_Phone")->setText(QStringLiteral("0300-1234567"));
+        find<QLineEdit>("txt_Address")->setText(QStringLiteral("House 4"));
+        int lines = 0;
+        for (const char* grid :
+             {"Grid", "Grid_Advised", "Grid_Therapy", "Grid_Avoid", "Grid_OtherDisease"})
+            if (auto* g = screen->findChild<ui::FlexGrid*>(QLatin1String(grid)))
+                lines += qMax(0, g->rows() - 1);
+        return lines;
+    }
+
+    // The time from the key that opens the patient search list until the list's rows are
+    // first painted; the list is closed then.
+    double searchListFirstPaint()
+    {
+        beginNew();
+        auto* names = find<ui::DataCombo>("dbc_Patient");
+        names->setFocus();
+        FirstPaint paint;
+        qApp->installEventFilter(&paint);
+        paint.timer.start();
+        QTest::keyClick(names, Qt::Key_F1);
+        qApp->removeEventFilter(&paint);
+        return paint.ms;
+    }
+
+    // Notes the first paint of a search list's rows and closes the list.
+    struct FirstPaint : QObject
+    {
+        QElapsedTimer timer;
+        double ms = -1;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (ms < 0 && event->type() == QEvent::Paint && widget &&
+                widget->window()->objectName() == QLatin1String("SearchList") &&
+                widget->objectName() == QLatin1String("qt_scrollarea_viewport")) {
+                ms = timer.nsecsElapsed() / 1e6;
+                QMetaObject::invokeMethod(widget->window(), "reject", Qt::QueuedConnection);
+            }
+            return false;
+        }
+    };
+
+    db::Connection& c;
+    QString target;
+    std::function<void()> writeElsewhere;
+    int repeat;
+    Essentials e;
+    std::unique_ptr<vouchers::frm_OAVoucher> screen;
+};
+
+double report(const QString& engine, const QString& size, const QList<Figure>& figures)
+{
+    double worst = 0;
+    for (const Figure& f : figures) {
+        out() << QStringLiteral("%1 %2 %3 %4 ms  essential %5 ms  x%6\n")
+                     .arg(engine, -10)
+                     .arg(size, -8)
+                     .arg(f.name, -18)
+                     .arg(f.ms, 9, 'f', 2)
+                     .arg(f.essentialMs, 7, 'f', 2)
+                     .arg(f.ratio(), 0, 'f', 1);
+        worst = qMax(worst, f.ratio());
+    }
+    out().flush();
+    return worst;
+}
+
+// Writes a row into a database of its own on the same server (or in a file of its own).
+class Elsewhere
+{
+public:
+    // target: where the benchmark's own database is.
+    explicit Elsewhere(const QString& target)
+    {
+        if (!target.startsWith(QLatin1String("postgresql:"))) {
+            c = db::Connection::openSqlite(dir.filePath("elsewhere.sqlite"),
+                                           db::Connection::OpenMode::Create);
+        } else {
+            scratch = std::make_unique<bench::ScratchPostgres>(
+                target.mid(int(strlen("postgresql:")))
+                    .replace(QRegularExpression(QStringLiteral("dbname=\\S+")), QString()));
+            c = db::Connection::openPostgres(scratch->conninfo());
+        }
+        c.execute("CREATE TABLE Notes (NoteID INTEGER, Note VARCHAR(20))");
+    }
+    ~Elsewhere() { c.close(); }
+    void write() const { c.execute("INSERT INTO Notes VALUES (?, ?)", {1, "note"}); }
+
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<bench::ScratchPostgres> scratch;
+    db::Connection c;
+};
+
+double runOn(db::Connection& c, const QString& target, const QString& size, int repeat)
+{
+    schema::upgrade(c);
+    const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
+    Elsewhere elsewhere(target);
+    ScreenRun run(
+        c, target, [&] { elsewhere.write(); }, repeat);
+    QList<Figure> figures = run.run();
+    return report(engine, size, figures);
+}
+
+generator::Options optionsFor(const QString& size)
+{
+    generator::Size s = generator::Size::Small;
+    if (!generator::parseSize(size, &s))
+        throw db::Error(QStringLiteral("--size is small, medium or large"));
+    return generator::preset(s);
+}
+
+double runGenerated(const QString& size, int repeat)
+{
+    double worst = 0;
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("bench.sqlite");
+        db::Connection c = login::createDatabase(file);
+        generator::generate(c, optionsFor(size));
+        c.execute("ANALYZE");
+        worst = runOn(c, file, size, repeat);
+    }
+    const QString server = qEnvironmentVariable("TIBRA_TEST_PG").trimmed();
+    if (server.isEmpty())
+        return worst;
+    const bench::ScratchPostgres scratch(server);
+    db::Connection c = login::createDatabase(scratch.target());
+    generator::generate(c, optionsFor(size));
+    c.execute("VACUUM ANALYZE");
+    worst = qMax(worst, runOn(c, scratch.target(), size, repeat));
+    c.close();
+    return worst;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription("Times the prescription screen on generated clinics.");
+    p.addHelpOption();
+    p.addOptions({{"size", "Sizes to generate, comma-separated (default small).", "sizes", "small"},
+                  {"repeat", "Timed runs of each figure (default 5).", "R", "5"},
+                  {"max-ratio", "Fail when a figure is more than X times its essentials.", "X"}});
+    p.addPositionalArgument("database", "Filled databases to use instead of generated ones.");
+    p.process(app);
+    const int repeat = qMax(1, p.value("repeat").toInt());
+    ui::setMessageHandler([](const ui::Message& m) {
+        return m.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+    });
+    try {
+        double worst = 0;
+        if (!p.positionalArguments().isEmpty()) {
+            for (const QString& target : p.positionalArguments()) {
+                db::Connection c = db::Connection::open(target);
+                worst = qMax(worst, runOn(c, target, QStringLiteral("given"), repeat));
+            }
+        } else {
+            for (const QString& size : p.value("size").split(',', Qt::SkipEmptyParts))
+                worst = qMax(worst, runGenerated(size.trimmed(), repeat));
+        }
+        out() << "Largest ratio: " << worst << "\n";
+        return p.isSet("max-ratio") && worst > p.value("max-ratio").toDouble() ? 1 : 0;
+    } catch (const db::Error& e) {
+        QTextStream(stderr) << "tibra-bench-screens: " << e.message() << "\n";
+        return 1;
+    }
+}
