@@ -6,15 +6,15 @@ namespace stock {
 
 namespace {
 
-// The lines of the products of the filter, as conditions on vw_StockDetail or on a view
-// with the same product columns, with their bound values.
+// Conditions with their bound values, in the order of their placeholders.
 struct Conditions
 {
     QString sql;
     QVariantList params;
 };
 
-Conditions productConditions(const ProductFilter& filter, const QString& qualifier = {})
+// The products of the filter, as conditions on a product source's own columns.
+Conditions productConditions(const ProductFilter& filter, const QString& qualifier)
 {
     Conditions c;
     const auto add = [&](const char* column, const std::optional<int>& key) {
@@ -29,12 +29,34 @@ Conditions productConditions(const ProductFilter& filter, const QString& qualifi
     return c;
 }
 
-// The per-product sums of the lines that pass a date condition; the product conditions repeat
-// inside so that only the chosen products' lines are read.
-QString lineSums(const QString& sums, const QString& dateCondition, const Conditions& products)
+// The same products as conditions on the stock lines, which carry only the product's key: a
+// chosen product directly, a group or category through the products that belong to it, so
+// that only those products' lines are read.
+Conditions lineConditions(const ProductFilter& filter)
 {
-    return QStringLiteral("SELECT ProductID, %1 FROM vw_StockDetail WHERE %2%3 GROUP BY ProductID")
-        .arg(sums, dateCondition, products.sql);
+    Conditions c;
+    if (filter.productId) {
+        c.sql = QStringLiteral(" AND ProductID = ?");
+        c.params << *filter.productId;
+    }
+    if (filter.groupId || filter.categoryId) {
+        const Conditions products =
+            productConditions({filter.groupId, filter.categoryId, std::nullopt}, QString());
+        c.sql += QStringLiteral(" AND ProductID IN (SELECT ProductID FROM ProductsInfo "
+                                "WHERE 0 = 0%1)")
+                     .arg(products.sql);
+        c.params << products.params;
+    }
+    return c;
+}
+
+// The per-product sums of the lines that pass a date condition. The lines are read in their
+// narrow form (product, date, direction, quantities), in one pass over the index that holds
+// them.
+QString lineSums(const QString& sums, const QString& dateCondition, const Conditions& lines)
+{
+    return QStringLiteral("SELECT ProductID, %1 FROM vw_StockLines WHERE %2%3 GROUP BY ProductID")
+        .arg(sums, dateCondition, lines.sql);
 }
 
 } // namespace
@@ -42,7 +64,8 @@ QString lineSums(const QString& sums, const QString& dateCondition, const Condit
 db::Recordset productStock(const db::Connection& connection, const ProductFilter& filter,
                            const QDate& from, const QDate& to, bool showAll, StockColumns columns)
 {
-    const Conditions products = productConditions(filter);
+    const Conditions lines = lineConditions(filter);
+    const Conditions products = productConditions(filter, QStringLiteral("p."));
     const QString opening = QStringLiteral("COALESCE(p.Opening, 0) + COALESCE(b.Quantity, 0)");
     const QString in = QStringLiteral("COALESCE(m.InQuantity, 0)");
     const QString out = QStringLiteral("COALESCE(m.OutQuantity, 0)");
@@ -62,24 +85,24 @@ db::Recordset productStock(const db::Connection& connection, const ProductFilter
                        "WHERE 0 = 0%4")
             .arg(select,
                  lineSums(QStringLiteral("SUM(InQuantity) - SUM(OutQuantity) AS Quantity"),
-                          QStringLiteral("VoucherDate < ?"), products),
+                          QStringLiteral("VoucherDate < ?"), lines),
                  lineSums(QStringLiteral("SUM(InQuantity) AS InQuantity, "
                                          "SUM(OutQuantity) AS OutQuantity"),
-                          QStringLiteral("VoucherDate BETWEEN ? AND ?"), products),
-                 productConditions(filter, QStringLiteral("p.")).sql);
+                          QStringLiteral("VoucherDate BETWEEN ? AND ?"), lines),
+                 products.sql);
     if (!showAll)
         sql += QStringLiteral(" AND ABS(%1 + %2 - %3) > 0.000000001").arg(opening, in, out);
     sql += QStringLiteral(" ORDER BY p.ProductTitle");
 
     QVariantList params;
-    params << from << products.params << from << to << products.params << products.params;
+    params << from << lines.params << from << to << lines.params << products.params;
     return connection.execute(sql, params);
 }
 
 double ProductOpeningQty(const db::Connection& connection, int productId, const QDate& asOf,
                          bool allDates)
 {
-    QString lines = QStringLiteral("SELECT SUM(InQuantity) - SUM(OutQuantity) FROM vw_StockDetail "
+    QString lines = QStringLiteral("SELECT SUM(InQuantity) - SUM(OutQuantity) FROM vw_StockLines "
                                    "WHERE ProductID = ?");
     QVariantList params{productId};
     if (!allDates) {

@@ -163,8 +163,15 @@ void Connection::reopen(const QString& password)
 
 void Connection::startSession() const
 {
-    if (state().engine == Engine::PostgreSQL)
+    if (state().engine == Engine::PostgreSQL) {
         execute(QStringLiteral("SET client_min_messages TO warning"));
+    } else {
+        // Reading speed only: a 64 MB page cache and memory-mapped reads, so that the reports'
+        // passes over every voucher line stay in memory. Commits keep SQLite's own journal and
+        // synchronous settings, so nothing is given up in durability.
+        execute(QStringLiteral("PRAGMA cache_size = -65536"));
+        execute(QStringLiteral("PRAGMA mmap_size = 268435456"));
+    }
     applyCommandTimeout();
 }
 

@@ -375,7 +375,7 @@ private Q_SLOTS:
         screen->activated();
         QCOMPARE(group->text(), QString("Tablets"));
 
-        m_clinic->db().execute("DROP VIEW vw_StockDetail");
+        m_clinic->db().execute("DROP VIEW vw_StockLines");
         QTest::mouseClick(screen->cmd_Show, Qt::LeftButton);
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages.last().title, QString("Error occured"));
