@@ -82,11 +82,16 @@ protected:
     // The group, category, code box and product filters with their cascade; productSource is
     // the table or view the product list reads ("ProductsInfo" or "vw_ProductsInfo").
     void addProductFilters(const QString& productSource);
+    // The code box (labelled "Product :") and the product list beside it, without group or
+    // category, mirroring each other as in the cascade.
+    void addProductList(const QString& productSource, int row, int column);
     QCheckBox* addCheck(const QString& name, const QString& caption, int row, int column);
     QComboBox* addChoice(const QString& name, const QString& label, const QStringList& items,
                          int row, int column);
     // A filter of the criteria line, in the order of the calls.
     void addCriteria(const QString& label, ui::DataCombo* list);
+    // Pieces a report adds to the criteria line after the dates.
+    virtual void addCriteriaAfterDates(printing::CriteriaLine& line) const { Q_UNUSED(line); }
 
     // Fills a list from a statement; chooseFirst chooses its first row as well.
     void fillList(ui::DataCombo* list, const QString& sql, const QString& listField,
