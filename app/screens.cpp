@@ -3,6 +3,7 @@
 // window and its status bar.
 #include "screens.h"
 
+#include "clinic_reports/surveillancereports.h"
 #include "core/backup/screens.h"
 #include "core/mainwindow.h"
 #include "core/pictures.h"
@@ -79,6 +80,7 @@ void registerAllScreens()
     core::registerScreens();
     registers::registerScreens();
     stock::registerScreens();
+    clinic_reports::registerScreens();
     vouchers::registerScreens();
     backup::ProgramConnection program;
     program.current = [] { return core::gConnection; };
