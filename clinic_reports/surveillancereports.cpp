@@ -177,11 +177,8 @@ void SurveillanceReport::activated()
 
 void SurveillanceReport::FillDepartments()
 {
-    fillList(dbc_Department,
-             QStringLiteral("SELECT DepartmentID, DepartmentName FROM DepartmentInfo"
-                            " WHERE Discontinue = 0 ORDER BY DepartmentName"),
-             QStringLiteral("DepartmentName"), QStringLiteral("DepartmentID"),
-             member(m_report).firstDepartment);
+    fillRegister(dbc_Department, "DepartmentInfo", "DepartmentID", "DepartmentName",
+                 member(m_report).firstDepartment);
 }
 
 void SurveillanceReport::FillCities()
@@ -193,18 +190,23 @@ void SurveillanceReport::FillCities()
 
 void SurveillanceReport::PopulateAddress()
 {
-    fillList(dbc_Address,
-             QStringLiteral("SELECT AddressID, Address FROM AddressInfo"
-                            " WHERE Discontinue = 0 ORDER BY Address"),
-             QStringLiteral("Address"), QStringLiteral("AddressID"));
+    fillRegister(dbc_Address, "AddressInfo", "AddressID", "Address");
 }
 
 void SurveillanceReport::PopulateDiagnosis()
 {
-    fillList(dbc_Diagnosis,
-             QStringLiteral("SELECT DiagnosisID, Diagnosis FROM DiagnosisInfo"
-                            " WHERE Discontinue = 0 ORDER BY Diagnosis"),
-             QStringLiteral("Diagnosis"), QStringLiteral("DiagnosisID"));
+    fillRegister(dbc_Diagnosis, "DiagnosisInfo", "DiagnosisID", "Diagnosis");
+}
+
+// A register's rows in use, by name; the names are the program's own.
+void SurveillanceReport::fillRegister(ui::DataCombo* list, const char* table, const char* key,
+                                      const char* name, bool chooseFirst)
+{
+    const QString keyColumn = QString::fromLatin1(key), nameColumn = QString::fromLatin1(name);
+    fillList(list,
+             QStringLiteral("SELECT %1, %2 FROM %3 WHERE Discontinue = 0 ORDER BY %2")
+                 .arg(keyColumn, nameColumn, QString::fromLatin1(table)),
+             nameColumn, keyColumn, chooseFirst);
 }
 
 void SurveillanceReport::PopulatePatients()

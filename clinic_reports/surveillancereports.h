@@ -50,6 +50,8 @@ protected:
 private:
     void FillDepartments();
     void FillCities();
+    void fillRegister(ui::DataCombo* list, const char* table, const char* key, const char* name,
+                      bool chooseFirst = false);
     Statement statement() const;
 
     Surveillance m_report;

@@ -3,12 +3,12 @@
 #include "core/printing/protocol.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "fixture.h"
 #include "platform/report/viewer.h"
 #include "platform/search/searchlist.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
 #include "platform/ui/messagebox.h"
+#include "surveillancefixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +21,7 @@
 
 using clinic_reports::Surveillance;
 using clinic_reports::SurveillanceReport;
+using surveillancetest::column;
 using surveillancetest::Entry;
 
 Q_DECLARE_METATYPE(Surveillance)
@@ -57,15 +58,6 @@ template <typename T = QWidget> T* child(QWidget* screen, const QString& name)
     if (!w)
         qFatal("no control %s", qPrintable(name));
     return w;
-}
-
-QStringList column(const db::Recordset& source, const QString& name)
-{
-    db::Recordset rs = source.clone();
-    QStringList values;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        values << rs.text(name);
-    return values;
 }
 
 // Empties a pick list as the user does: select its text, delete it, leave with Tab.

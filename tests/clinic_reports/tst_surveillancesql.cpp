@@ -1,12 +1,13 @@
 // The statements of the surveillance reports, on both engines, without screens.
 #include "clinic_reports/surveillancesql.h"
-#include "fixture.h"
+#include "surveillancefixture.h"
 
 #include <QTest>
 #include <map>
 #include <memory>
 
 using namespace clinic_reports;
+using surveillancetest::column;
 using surveillancetest::Dispensary;
 using surveillancetest::Entry;
 
@@ -23,15 +24,6 @@ SurveillanceFilter period(const QDate& from = QDate(2024, 1, 1),
     f.from = from;
     f.to = to;
     return f;
-}
-
-QStringList column(const db::Recordset& source, const QString& name)
-{
-    db::Recordset rs = source.clone();
-    QStringList values;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        values << rs.text(name);
-    return values;
 }
 
 // Each row as "column=value" pairs of the named columns, joined by blanks.

@@ -5,9 +5,20 @@
 #include "support/testdb.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QVariant>
 
 namespace surveillancetest {
+
+// The values of one column, row by row, as text.
+inline QStringList column(const db::Recordset& source, const QString& name)
+{
+    db::Recordset rs = source.clone();
+    QStringList values;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        values << rs.text(name);
+    return values;
+}
 
 // The patient block of one patient-entry voucher; an invalid value is stored as Null.
 struct Entry
