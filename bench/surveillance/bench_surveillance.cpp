@@ -3,7 +3,9 @@
 // (statement, binding and layout, as Show does them); then the patient-visits screen's first
 // activation, which lists every patient name typed on a voucher.
 //
-// bench_surveillance <database>   (an SQLite file or "postgresql:<connection string>")
+// bench_surveillance <database> [folder]
+//   database: an SQLite file or "postgresql:<connection string>"; with a folder, each report is
+//   also written there as a PDF file, to look at its pages.
 
 #include "clinic_reports/surveillancereports.h"
 #include "core/session.h"
@@ -20,6 +22,7 @@ using namespace clinic_reports;
 namespace {
 
 QTextStream out(stdout);
+QString pdfFolder;
 
 double seconds(const std::function<void()>& step)
 {
@@ -55,6 +58,16 @@ void measure(const db::Connection& c, const char* name, const QString& design,
         pages = r.render().pageCount();
     });
     const double ratio = whole / (bare + layout);
+    if (!pdfFolder.isEmpty()) {
+        report::Report r(designs::makeDesign(design));
+        r.setDataSource(rows);
+        r.setReportTitle(QString::fromLatin1(name));
+        r.setFormula(1, QStringLiteral("City Orthopaedic Clinic"));
+        r.setFormula(2, QStringLiteral(" Date From : 01-Jan-2024 To 31-Dec-2024"));
+        r.setFormula(3, QStringLiteral("Near General Hospital, Lahore"));
+        r.writePdf(pdfFolder + QLatin1Char('/') + QString::fromLatin1(name) +
+                   QStringLiteral(".pdf"));
+    }
     out << QStringLiteral("%1: %2 rows, %3 pages; statement %4 s, layout %5 s, report %6 s "
                           "(goal %7 s: %8; %9 x statement + layout)\n")
                .arg(QLatin1String(name))
@@ -79,6 +92,8 @@ int main(int argc, char** argv)
         out << "bench_surveillance <database>\n";
         return 1;
     }
+    if (argc > 2)
+        pdfFolder = QString::fromLocal8Bit(argv[2]);
     const db::Connection c = db::Connection::open(QString::fromLocal8Bit(argv[1]));
     core::gConnection = c;
 

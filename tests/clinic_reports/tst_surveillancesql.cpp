@@ -164,6 +164,23 @@ private Q_SLOTS:
         QCOMPARE(column(dews, "AgeM4"), QStringList(lines.size(), "0"));
     }
 
+    // A To date before From finds no voucher: "Show All" lists the diagnoses with zeros.
+    void reversedPeriod_data() { testdb::addEngineRows(); }
+    void reversedPeriod()
+    {
+        QFETCH(QString, engine);
+        Dispensary clinic(engine);
+        const int cholera = clinic.addDiagnosis("cholera");
+        clinic.addLine(clinic.addEntry({kDay, cholera, 3, "M"}), clinic.addProduct(1, "Linctus"),
+                       1);
+        const SurveillanceFilter f = period(kDay, kDay.addDays(-1));
+        QCOMPARE(run(clinic.db(), dewsStatement(f, false)).recordCount(), 0);
+        QCOMPARE(column(run(clinic.db(), dewsStatement(f, true)), "AgeM1"), QStringList{"0"});
+        QCOMPARE(run(clinic.db(), fortnightlyStatement(f, 0)).recordCount(), 0);
+        QCOMPARE(run(clinic.db(), entryRecordStatement(f)).recordCount(), 0);
+        QCOMPARE(run(clinic.db(), patientVisitsStatement(f, 1)).recordCount(), 0);
+    }
+
     void dewsWithoutDiagnoses_data() { testdb::addEngineRows(); }
     void dewsWithoutDiagnoses()
     {
