@@ -1,6 +1,7 @@
 // The surveillance report screens, driven as the user works them.
 #include "clinic_reports/surveillancereports.h"
 #include "core/printing/protocol.h"
+#include "core/screenregistry.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/report/viewer.h"
@@ -471,6 +472,19 @@ private Q_SLOTS:
         QTest::keyClick(screen.dbc_Diagnosis, Qt::Key_Tab);
         QCOMPARE(screen.dbc_Diagnosis->text(), QString());
         QVERIFY(!screen.filter().diagnosis);
+    }
+
+    // The screens the Reports menu opens, by the names its entries carry.
+    void registry()
+    {
+        clinic_reports::registerScreens();
+        for (const QString name :
+             {"frm_rpt_FortNightReport", "frm_rpt_DewsReport", "frm_rpt_GovtDewsReport",
+              "frm_rpt_ERTReport", "frm_rpt_PatientVisitsReport"}) {
+            std::unique_ptr<QWidget> screen(core::createScreen(name));
+            QVERIFY(qobject_cast<SurveillanceReport*>(screen.get()));
+            QCOMPARE(screen->objectName(), name);
+        }
     }
 
     // A failing Show is reported while its button is disabled; then the screen goes on.
