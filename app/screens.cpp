@@ -3,6 +3,7 @@
 // window and its status bar.
 #include "screens.h"
 
+#include "clinic_reports/surveillancereports.h"
 #include "clinic_reports/visitsreport.h"
 #include "core/backup/screens.h"
 #include "core/mainwindow.h"
@@ -81,6 +82,7 @@ void registerAllScreens()
     registers::registerScreens();
     stock::registerScreens();
     clinic_reports::registerVisitScreens();
+    clinic_reports::registerScreens();
     vouchers::registerScreens();
     backup::ProgramConnection program;
     program.current = [] { return core::gConnection; };

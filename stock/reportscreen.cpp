@@ -169,23 +169,29 @@ ui::DataCombo* ReportScreen::addPickList(const QString& name, const QString& lab
 
 void ReportScreen::addProductFilters(const QString& productSource)
 {
-    m_productSource = productSource;
     dbc_Group = addPickList(QStringLiteral("dbc_Group"), QStringLiteral("Group :"), 0, 0);
     dbc_Category = addPickList(QStringLiteral("dbc_Category"), QStringLiteral("Category :"), 1, 0);
-    txt_PCode = new QLineEdit(this);
-    txt_PCode->setObjectName(QStringLiteral("txt_PCode"));
-    txt_PCode->setMaxLength(10);
-    txt_PCode->setAlignment(Qt::AlignCenter);
-    txt_PCode->setMaximumWidth(80);
-    addFilter(QStringLiteral("Product :"), txt_PCode, 1, 2);
-    dbc_Product = addPickList(QStringLiteral("dbc_Product"), QString(), 1, 3,
-                              [this] { return services::SearchProductTitles(connection(), this); });
+    addProductList(productSource, 1, 2);
     addCriteria(QStringLiteral("Group : "), dbc_Group);
     addCriteria(QStringLiteral("Category : "), dbc_Category);
     addCriteria(QStringLiteral("Product Name : "), dbc_Product);
 
     connect(dbc_Group, &ui::DataCombo::change, this, [this] { groupChanged(); });
     connect(dbc_Category, &ui::DataCombo::change, this, [this] { categoryChanged(); });
+}
+
+void ReportScreen::addProductList(const QString& productSource, int row, int column)
+{
+    m_productSource = productSource;
+    txt_PCode = new QLineEdit(this);
+    txt_PCode->setObjectName(QStringLiteral("txt_PCode"));
+    txt_PCode->setMaxLength(10);
+    txt_PCode->setAlignment(Qt::AlignCenter);
+    txt_PCode->setMaximumWidth(80);
+    addFilter(QStringLiteral("Product :"), txt_PCode, row, column);
+    dbc_Product = addPickList(QStringLiteral("dbc_Product"), QString(), row, column + 1,
+                              [this] { return services::SearchProductTitles(connection(), this); });
+
     connect(dbc_Product, &ui::DataCombo::change, this, [this] { productChanged(); });
     connect(txt_PCode, &QLineEdit::textChanged, this, [this] {
         if (txt_PCode->hasFocus()) // the product list's own writes are not echoed back

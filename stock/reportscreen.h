@@ -82,6 +82,9 @@ protected:
     // The group, category, code box and product filters with their cascade; productSource is
     // the table or view the product list reads ("ProductsInfo" or "vw_ProductsInfo").
     void addProductFilters(const QString& productSource);
+    // The code box (labelled "Product :") and the product list beside it, without group or
+    // category, mirroring each other as in the cascade.
+    void addProductList(const QString& productSource, int row, int column);
     QCheckBox* addCheck(const QString& name, const QString& caption, int row, int column);
     QComboBox* addChoice(const QString& name, const QString& label, const QStringList& items,
                          int row, int column);
