@@ -282,11 +282,8 @@ void GridVoucherScreen::patientNumberTyped()
         return;
     const double number = db::numericValue(txt_PatientID->text());
     // A number that names no patient leaves the name as typed or chosen.
-    for (int row = 0; row < dbc_Patient->rowCount(); ++row)
-        if (dbc_Patient->rowKey(row).toDouble() == number) {
-            dbc_Patient->setBoundValue(db::plainNumber(number));
-            break;
-        }
+    if (dbc_Patient->rowWithKey(number) >= 0)
+        dbc_Patient->setBoundValue(number);
     LoadPatient(number);
 }
 
