@@ -131,6 +131,22 @@ private:
     QMdiSubWindow* m_window;
 };
 
+// A child window's own keys (its system menu's Ctrl+W close) give way to the keys of the main
+// window's menu, which would otherwise both be ambiguous and do nothing.
+void yieldMenuShortcuts(QMdiSubWindow* window, const QMenuBar* menu)
+{
+    QList<QKeySequence> taken;
+    for (const QAction* action : menu->findChildren<QAction*>())
+        taken << action->shortcuts();
+    if (!window->systemMenu())
+        return;
+    for (QAction* action : window->systemMenu()->actions()) {
+        QList<QKeySequence> own = action->shortcuts();
+        own.removeIf([&](const QKeySequence& key) { return taken.contains(key); });
+        action->setShortcuts(own);
+    }
+}
+
 MainWindow::PrinterChooser& printerChooser()
 {
     static MainWindow::PrinterChooser chooser;
@@ -549,6 +565,7 @@ QWidget* MainWindow::openScreen(const QString& name)
         m_mdi->addSubWindow(widget, widget->windowFlags() & ~Qt::WindowType_Mask);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowIcon(QIcon(m_toolbarPictures.picture(29)));
+    yieldMenuShortcuts(window, menuBar());
     m_screens.insert(name, window);
     if (maximized) {
         window->showMaximized();
