@@ -147,6 +147,23 @@ void yieldMenuShortcuts(QMdiSubWindow* window, const QMenuBar* menu)
     }
 }
 
+// A screen without a maximise box keeps its own size: it is never maximised along with the
+// other child windows, and keeps its title bar.
+void keepNormalWhenFixed(QMdiSubWindow* window, const QWidget* screen)
+{
+    const Qt::WindowFlags flags = screen->windowFlags();
+    if (!(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowMaximizeButtonHint))
+        return;
+    QObject::connect(window, &QMdiSubWindow::windowStateChanged, window,
+                     [window](Qt::WindowStates, Qt::WindowStates now) {
+                         if (now & Qt::WindowMaximized)
+                             QTimer::singleShot(0, window, [window] {
+                                 if (window->isMaximized())
+                                     window->showNormal();
+                             });
+                     });
+}
+
 MainWindow::PrinterChooser& printerChooser()
 {
     static MainWindow::PrinterChooser chooser;
@@ -154,7 +171,9 @@ MainWindow::PrinterChooser& printerChooser()
 }
 
 // Lays the visible, not minimised child windows out one under the other (horizontal) or
-// side by side (vertical), each taking an equal share of the client area.
+// side by side (vertical), each taking an equal share of the client area but no less than the
+// least size of its screen: windows that do not fit run on past the edge, and the client area
+// scrolls to them.
 void tile(QMdiArea* mdi, Qt::Orientation orientation)
 {
     QList<QMdiSubWindow*> windows;
@@ -163,18 +182,21 @@ void tile(QMdiArea* mdi, Qt::Orientation orientation)
             windows.append(w);
     if (windows.isEmpty())
         return;
-    const QRect area = mdi->viewport()->rect();
+    const QSize area = mdi->viewport()->size();
     const int n = int(windows.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* w = windows[i];
+    int next = 0;
+    for (QMdiSubWindow* w : windows) {
         if (w->isMaximized())
             w->showNormal();
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
         if (orientation == Qt::Horizontal) {
-            const int h = area.height() / n;
-            w->setGeometry(0, i * h, area.width(), h);
+            w->setGeometry(0, next, std::max(area.width(), least.width()),
+                           std::max(area.height() / n, least.height()));
+            next += w->height();
         } else {
-            const int wd = area.width() / n;
-            w->setGeometry(i * wd, 0, wd, area.height());
+            w->setGeometry(next, 0, std::max(area.width() / n, least.width()),
+                           std::max(area.height(), least.height()));
+            next += w->width();
         }
     }
 }
@@ -564,6 +586,8 @@ QWidget* MainWindow::openScreen(const QString& name)
     QMdiSubWindow* window =
         m_mdi->addSubWindow(widget, widget->windowFlags() & ~Qt::WindowType_Mask);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    fitIntoChildWindow(window);
+    keepNormalWhenFixed(window, widget);
     window->setWindowIcon(QIcon(m_toolbarPictures.picture(29)));
     yieldMenuShortcuts(window, menuBar());
     m_screens.insert(name, window);

@@ -305,8 +305,6 @@ void RegisterScreen::applyBackground()
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    // The record shown in Browse stays readable in its locked boxes.
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x40, 0x40, 0x40));
     const QPixmap picture =
         environment().picture ? environment().picture(m_spec.background) : QPixmap();
     if (!picture.isNull())

@@ -1,13 +1,15 @@
 #pragma once
 
 // The whole program on a fresh SQLite clinic: every screen registered as at start-up, the
-// administrator logged in, and the main window shown and active.
+// administrator logged in, the main window shown and active, and message boxes recorded and
+// answered with their first button.
 #include "app/screens.h"
 #include "core/mainwindow.h"
 #include "core/security.h"
 #include "core/session.h"
 #include "platform/login/login.h"
 #include "platform/login/users.h"
+#include "platform/ui/messagebox.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -25,11 +27,11 @@ class Program
 public:
     explicit Program(QSize size = {1280, 1000}) : database(QStringLiteral("sqlite"))
     {
-        static const bool registered = [] {
-            app::registerAllScreens();
-            return true;
-        }();
-        Q_UNUSED(registered);
+        registerScreens();
+        ui::setMessageHandler([this](const ui::Message& m) {
+            messages << m;
+            return ui::firstButton(m.buttons);
+        });
         db::Connection& c = database.connection();
         login::setUpAdministrator(c, kPassword, core::rightsObjects());
         component.setReLogin(true);
@@ -51,6 +53,17 @@ public:
         main.reset();
         core::gLogin = nullptr;
         core::gConnection = db::Connection();
+        ui::setMessageHandler(nullptr);
+    }
+
+    // Every screen of the program, registered once as at start-up.
+    static void registerScreens()
+    {
+        static const bool registered = [] {
+            app::registerAllScreens();
+            return true;
+        }();
+        Q_UNUSED(registered);
     }
 
     // Opens a screen as its menu entry does; its child window becomes the active one.
@@ -71,6 +84,7 @@ public:
     testdb::TestDatabase database;
     login::Login component;
     std::unique_ptr<core::MainWindow> main;
+    QList<ui::Message> messages;
 };
 
 } // namespace programtest

@@ -190,6 +190,7 @@ private Q_SLOTS:
             QTest::keyClick(box, Qt::Key(closeKey));
             closed = true;
         });
+        ui::setMessageHandler(nullptr); // a real box this time
         ui::showMessage(QStringLiteral("A message"));
         QVERIFY(closed);
         QTRY_VERIFY(QApplication::activeWindow() == program.main.get());
