@@ -385,6 +385,24 @@ private Q_SLOTS:
         QVERIFY(!box.hasPicture());
     }
 
+    // Enabled or locked, the box shows the picture in its own colours.
+    void pictureBoxColours_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("enabled") << true;
+        QTest::newRow("locked") << false;
+    }
+    void pictureBoxColours()
+    {
+        QFETCH(bool, enabled);
+        ui::PictureBox box;
+        box.resize(40, 30);
+        QVERIFY(box.loadBytes(pngBytes()));
+        box.setEnabled(enabled);
+        const QImage shown = box.grab().toImage();
+        QCOMPARE(shown.pixelColor(20, 15), QColor(Qt::red));
+    }
+
     void twips_data()
     {
         QTest::addColumn<int>("twips");
