@@ -588,17 +588,24 @@ void RegisterScreen::fillGrid()
         Grid->setTopRow(Grid->rows() - m_spec.scrollAfterFill->back);
 }
 
-void RegisterScreen::markLastGridRow(const ScrollRule& rule)
+void RegisterScreen::markShownGridRow(const ScrollRule& rule)
 {
-    const int last = Grid->rows() - 1;
-    if (last < 1)
+    // The line of the record shown (the one just saved), found by its key: the grid's order
+    // or another workstation's rows may put a different record last.
+    int shown = -1;
+    for (int row = 1; row < Grid->rows() && shown < 0; ++row)
+        if (qint64(db::roundHalfEven(db::numericValue(Grid->textMatrix(row, 0)))) ==
+            m_nav.CurrentID)
+            shown = row;
+    if (shown < 1)
         return;
-    // The grid marks its last line; the record shown stays the one just saved.
     m_gridQuiet = true;
-    Grid->setRow(last);
+    Grid->setRow(shown);
     m_gridQuiet = false;
-    if (last - Grid->topRow() > rule.beyond)
-        Grid->setTopRow(last - rule.back);
+    if (shown < Grid->topRow())
+        Grid->setTopRow(shown);
+    else if (shown - Grid->topRow() > rule.beyond)
+        Grid->setTopRow(shown - rule.back);
 }
 
 bool RegisterScreen::titleTaken(qint64 exceptKey) const
@@ -806,7 +813,7 @@ void RegisterScreen::SaveNew()
     navigate(int(key));
     applyButtons();
     fillGrid();
-    markLastGridRow(m_spec.scrollAfterSave);
+    markShownGridRow(m_spec.scrollAfterSave);
     showRecord();
     setControls(1);
 }
@@ -881,7 +888,7 @@ void RegisterScreen::SaveUpdate()
     }
     fillGrid();
     if (m_spec.lastRowAfterUpdate)
-        markLastGridRow(m_spec.scrollAfterSave);
+        markShownGridRow(m_spec.scrollAfterSave);
     showRecord();
     setControls(1);
 }

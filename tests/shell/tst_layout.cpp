@@ -3,6 +3,7 @@
 // without a maximise box opens as a normal window also beside maximised ones.
 #include "core/screenregistry.h"
 #include "program.h"
+#include "registers/fixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -204,6 +205,43 @@ private Q_SLOTS:
         const bool reddish = colour.red() > 2 * colour.green() && colour.red() > 120;
         QVERIFY2(reddish == red, qPrintable(colour.name()));
         dialog->close();
+    }
+
+    // After a save the grid marks the line of the record shown, wherever the grid's order
+    // puts it.
+    void gridMarksTheSavedRecord_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("insert"); // rows there before, two titles bound
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("line");
+        QTest::newRow("saved last by title")
+            << "frm_DepartmentInfo"
+            << "INSERT INTO DepartmentInfo (DepartmentCode, DepartmentName, Remarks, "
+               "Discontinue) VALUES (1, ?, '', 0), (2, ?, '', 0)"
+            << "Zorro" << 3;
+        QTest::newRow("saved first by title, then group")
+            << "frm_SegmentsInfo"
+            << "INSERT INTO SegmentInfo (SegmentCode, SegmentTitle, SegmentGroupID, "
+               "Discontinue) VALUES (1, ?, 2, 0), (2, ?, 2, 0)"
+            << "Apple" << 1;
+    }
+    void gridMarksTheSavedRecord()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, insert);
+        QFETCH(QString, title);
+        QFETCH(int, line);
+        fixture::Register r("sqlite", screen, [&](db::Connection& c) {
+            c.execute(insert, {QStringLiteral("Walk daily"), QStringLiteral("Zinc")});
+        });
+        r.click("cmd_New");
+        r.type("txt_Title", title);
+        r.click("cmd_New");
+        QCOMPARE(r.boxes.texts(), QStringList());
+        QCOMPARE(r.text("txt_Title"), title);
+        QCOMPARE(r.grid()->row(), line);
+        QCOMPARE(r.grid()->textMatrix(line, 1), title);
     }
 
 private:
