@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/textlimit.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/urdufont.h"
 #include "textboxes.h"
 
 #include <QCheckBox>
@@ -237,10 +238,8 @@ void RegisterScreen::buildControls()
         auto* box = new services::UrduTextBox(this);
         box->setObjectName(QStringLiteral("txt_TitleUrdu"));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        QFont urdu = box->font();
-        urdu.setPointSize(18);
-        box->setFont(urdu);
-        box->setFixedHeight(72);
+        box->setFont(ui::urduFont(18));
+        ui::fitLines(box, 1);
         ui::limitLength(box, m_spec.urduTitleMaxLength);
         txt_TitleUrdu = box;
         addFieldRow(label, box);

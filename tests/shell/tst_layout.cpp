@@ -10,6 +10,9 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -242,6 +245,39 @@ private Q_SLOTS:
         QCOMPARE(r.text("txt_Title"), title);
         QCOMPARE(r.grid()->row(), line);
         QCOMPARE(r.grid()->textMatrix(line, 1), title);
+    }
+
+    // Urdu boxes write in the Nastaliq face (the Naskh face where it is missing), and show at
+    // least one whole line of it.
+    void urduBoxes_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("dose") << "frm_DoseInfo"
+                              << "txt_TitleUrdu";
+        QTest::newRow("segment") << "frm_SegmentsInfo"
+                                 << "txt_TitleUrdu";
+        QTest::newRow("address remarks") << "frm_AddressInfo"
+                                         << "txt_Remarks";
+    }
+    void urduBoxes()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, box);
+        programtest::Program program;
+        QWidget* w = openOrSkip(program, screen);
+        if (!w)
+            return;
+        auto* urdu = w->findChild<QPlainTextEdit*>(box);
+        QVERIFY(urdu);
+        const QString face = QFontInfo(urdu->font()).family();
+        const QString expected = QFontDatabase::hasFamily(QStringLiteral("Noto Nastaliq Urdu"))
+                                     ? QStringLiteral("Noto Nastaliq Urdu")
+                                     : QStringLiteral("Nafees Web Naskh");
+        QCOMPARE(face, expected);
+        const int line = QFontMetrics(urdu->font()).lineSpacing();
+        QVERIFY2(urdu->viewport()->height() >= line,
+                 qPrintable(QString("%1 < %2").arg(urdu->viewport()->height()).arg(line)));
     }
 
 private:
