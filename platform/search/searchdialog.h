@@ -60,6 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void sizeColumns(const QVector<Column>& columns);
     void find(const QString& text);
     void choose();
 

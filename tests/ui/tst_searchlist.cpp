@@ -1,6 +1,7 @@
 // The search-list control as the user drives it: the list, typing that finds rows, Enter and
 // double click to choose, Esc to close without a choice.
 #include "platform/search/searchlist.h"
+#include "platform/ui/twips.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -84,6 +85,54 @@ private Q_SLOTS:
         QVERIFY(!list.showList());
         // Each showing takes the columns added for it only.
         QVERIFY(list.columns().isEmpty());
+    }
+
+    // A patient's texts show whole in the list's 16 point font: each shown column is as wide
+    // as its longest text among the rows, and never narrower than designed.
+    void columnsFitTheirTexts_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("designed"); // twips
+        QTest::newRow("name") << 0 << "Muhammad Abdullah Khan" << 6000;
+        QTest::newRow("number") << 1 << "1024" << 1200;
+        QTest::newRow("phone") << 3 << "0300-1234567, 042-35761234" << 2200;
+        QTest::newRow("address") << 4 << "House 12, Street 4, Gulberg III, Lahore" << 5000;
+    }
+    void columnsFitTheirTexts()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(int, designed);
+        m_db.execute("CREATE TABLE IF NOT EXISTS Patients (PT_ID INTEGER, Patient_Name TEXT, "
+                     "Age INTEGER, PhoneNo TEXT, Address TEXT)");
+        m_db.execute("DELETE FROM Patients");
+        m_db.execute("INSERT INTO Patients VALUES (1024, 'Muhammad Abdullah Khan', 40, "
+                     "'0300-1234567, 042-35761234', 'House 12, Street 4, Gulberg III, Lahore'), "
+                     "(7, 'Ali', 3, '1', 'Here')");
+        search::SearchList list;
+        list.setConnection(m_db);
+        list.font().setPointSize(16);
+        list.setWindowHeight(10500);
+        list.setWindowWidth(14750);
+        list.setSQLString("SELECT Patient_Name, PT_ID, Age, PhoneNo, Address FROM Patients");
+        list.addColumn(6000, "Patient_Name", "Patient_Name");
+        list.addColumn(1200, "PT_ID", "PT_ID");
+        list.addColumn(600, "Age", "Age");
+        list.addColumn(2200, "PhoneNo", "PhoneNo");
+        list.addColumn(5000, "Address", "Address");
+        list.setReturnField("PT_ID");
+        list.setDisplayField("Patient_Name");
+        list.setFindField("Patient_Name");
+        whenOpen([&](QWidget* dialog) {
+            QTableView* rows = rowsOf(dialog);
+            const int width = rows->columnWidth(column);
+            QVERIFY2(width > QFontMetrics(rows->font()).horizontalAdvance(text),
+                     qPrintable(QString::number(width)));
+            QVERIFY(width >= ui::twipsToPixels(designed));
+            QTest::keyClick(dialog->findChild<QLineEdit*>("txt_Find"), Qt::Key_Escape);
+        });
+        QVERIFY(!list.showList());
     }
 
     void typingFindsAndEnterChooses()
