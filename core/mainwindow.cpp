@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QProxyStyle>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
@@ -182,22 +183,34 @@ void tile(QMdiArea* mdi, Qt::Orientation orientation)
             windows.append(w);
     if (windows.isEmpty())
         return;
-    const QSize area = mdi->viewport()->size();
+    const bool horizontal = orientation == Qt::Horizontal;
     const int n = int(windows.size());
+    QSize area = mdi->viewport()->size();
+    // Each window's share along the tiling, and the length of them all.
+    QList<int> shares;
+    int along = 0;
+    for (const QMdiSubWindow* w : windows) {
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+        shares << (horizontal ? std::max(area.height() / n, least.height())
+                              : std::max(area.width() / n, least.width()));
+        along += shares.last();
+    }
+    // Windows that run on past the edge bring a scroll bar across the other way.
+    const int bar = mdi->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi);
+    if (horizontal && along > area.height())
+        area.rwidth() -= bar;
+    if (!horizontal && along > area.width())
+        area.rheight() -= bar;
     int next = 0;
-    for (QMdiSubWindow* w : windows) {
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
         if (w->isMaximized())
             w->showNormal();
-        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
-        if (orientation == Qt::Horizontal) {
-            w->setGeometry(0, next, std::max(area.width(), least.width()),
-                           std::max(area.height() / n, least.height()));
-            next += w->height();
-        } else {
-            w->setGeometry(next, 0, std::max(area.width() / n, least.width()),
-                           std::max(area.height(), least.height()));
-            next += w->width();
-        }
+        if (horizontal)
+            w->setGeometry(0, next, std::max(area.width(), w->minimumWidth()), shares[i]);
+        else
+            w->setGeometry(next, 0, shares[i], std::max(area.height(), w->minimumHeight()));
+        next += shares[i];
     }
 }
 
