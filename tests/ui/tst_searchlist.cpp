@@ -39,22 +39,30 @@ class TestSearchList : public QObject
     QTemporaryDir m_dir;
     db::Connection m_db;
 
-    void configure(search::SearchList& list, int searchType = 2)
+    // A list as the program's search lists are set: 16 point, 14750 x 10500 twips, columns
+    // of (width in twips, field), the first column's field found and shown, the key returned.
+    void configure(search::SearchList& list, const QString& sql, const QVariantList& params,
+                   const QList<QPair<int, QString>>& columns, const QString& key,
+                   int searchType = 2)
     {
         list.setConnection(m_db);
         list.font().setPointSize(16);
-        list.setTitle("Dose Names Search List ...");
         list.setWindowHeight(10500);
         list.setWindowWidth(14750);
-        list.setSQLString("SELECT DoseName, DoseID, DoseCode FROM Doses WHERE Discontinue = ?",
-                          {0});
-        list.addColumn(7500, "DoseName", "DoseName");
-        list.addColumn(0, "DoseID", "DoseID");
-        list.addColumn(3000, "DoseCode", "DoseCode");
-        list.setReturnField("DoseID");
-        list.setDisplayField("DoseName");
-        list.setFindField("DoseName");
+        list.setSQLString(sql, params);
+        for (const auto& [width, field] : columns)
+            list.addColumn(width, field, field);
+        list.setReturnField(key);
+        list.setDisplayField(columns.first().second);
+        list.setFindField(columns.first().second);
         list.setSearchType(searchType);
+    }
+
+    void configure(search::SearchList& list, int searchType = 2)
+    {
+        configure(list, "SELECT DoseName, DoseID, DoseCode FROM Doses WHERE Discontinue = ?", {0},
+                  {{7500, "DoseName"}, {0, "DoseID"}, {3000, "DoseCode"}}, "DoseID", searchType);
+        list.setTitle("Dose Names Search List ...");
     }
 
 private Q_SLOTS:
@@ -111,19 +119,13 @@ private Q_SLOTS:
                      "'0300-1234567, 042-35761234', 'House 12, Street 4, Gulberg III, Lahore'), "
                      "(7, 'Ali', 3, '1', 'Here')");
         search::SearchList list;
-        list.setConnection(m_db);
-        list.font().setPointSize(16);
-        list.setWindowHeight(10500);
-        list.setWindowWidth(14750);
-        list.setSQLString("SELECT Patient_Name, PT_ID, Age, PhoneNo, Address FROM Patients");
-        list.addColumn(6000, "Patient_Name", "Patient_Name");
-        list.addColumn(1200, "PT_ID", "PT_ID");
-        list.addColumn(600, "Age", "Age");
-        list.addColumn(2200, "PhoneNo", "PhoneNo");
-        list.addColumn(5000, "Address", "Address");
-        list.setReturnField("PT_ID");
-        list.setDisplayField("Patient_Name");
-        list.setFindField("Patient_Name");
+        configure(list, "SELECT Patient_Name, PT_ID, Age, PhoneNo, Address FROM Patients", {},
+                  {{6000, "Patient_Name"},
+                   {1200, "PT_ID"},
+                   {600, "Age"},
+                   {2200, "PhoneNo"},
+                   {5000, "Address"}},
+                  "PT_ID");
         whenOpen([&](QWidget* dialog) {
             QTableView* rows = rowsOf(dialog);
             const int width = rows->columnWidth(column);
