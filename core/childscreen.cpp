@@ -17,16 +17,19 @@ namespace {
 // The text of a locked box: dark on the disabled background, not pale grey on grey.
 const QColor kLockedText(0x40, 0x40, 0x40);
 
-// Keeps a child window at least as large as its screen's layout needs.
+// Keeps a child window at least as large as its screen's layout needs. It watches the window
+// itself, which hears each time the screen's needs change: while the window is being torn
+// down the screen may still send events, and the window must not be asked then.
 class LeastSize : public QObject
 {
 public:
     explicit LeastSize(QMdiSubWindow* window) : QObject(window), m_window(window) { follow(); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        if (watched == m_window &&
+            (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
             follow();
         return false;
     }
@@ -45,7 +48,7 @@ void fitIntoChildWindow(QMdiSubWindow* window)
     QPalette readable = screen->palette();
     readable.setColor(QPalette::Disabled, QPalette::Text, kLockedText);
     screen->setPalette(readable);
-    screen->installEventFilter(new LeastSize(window));
+    window->installEventFilter(new LeastSize(window));
 }
 
 } // namespace core

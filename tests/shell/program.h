@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <memory>
 
@@ -69,7 +70,8 @@ public:
     // Opens a screen as its menu entry does; its child window becomes the active one.
     QWidget* open(const QString& name)
     {
-        QWidget* screen = main->openScreen(name);
+        // A screen may close itself as it opens (a register it needs is empty).
+        QPointer<QWidget> screen = main->openScreen(name);
         QCoreApplication::processEvents();
         return screen;
     }

@@ -285,8 +285,7 @@ private:
     // needs rows of another register first says so and closes).
     static QWidget* openOrSkip(programtest::Program& program, const QString& name)
     {
-        QPointer<QWidget> w = program.open(name);
-        QCoreApplication::processEvents();
+        QWidget* w = program.open(name);
         if (w && program.windowOf(w))
             return w;
         const QString why = program.messages.isEmpty() ? QStringLiteral("no child screen")
