@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QMdiSubWindow;
+
 namespace core {
 
 // A child screen of the main window that wants to hear when it becomes the active child
@@ -17,5 +19,11 @@ public:
     explicit ChildScreen(QWidget* parent = nullptr);
     virtual void activated() {}
 };
+
+// What every screen gets from the child window that shows it: its locked boxes (Browse) show
+// their text dark on the disabled background, and the window never gets smaller than the
+// least size the screen's layout needs, now or after the screen lays itself out again, so
+// nothing on it overlaps. A work area too small for the window scrolls instead.
+void fitIntoChildWindow(QMdiSubWindow* window);
 
 } // namespace core

@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QProxyStyle>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
@@ -146,6 +147,39 @@ private:
     QMdiSubWindow* m_window;
 };
 
+// A child window's own keys (its system menu's Ctrl+W close) give way to the keys of the main
+// window's menu, which would otherwise both be ambiguous and do nothing.
+void yieldMenuShortcuts(QMdiSubWindow* window, const QMenuBar* menu)
+{
+    QList<QKeySequence> taken;
+    for (const QAction* action : menu->findChildren<QAction*>())
+        taken << action->shortcuts();
+    if (!window->systemMenu())
+        return;
+    for (QAction* action : window->systemMenu()->actions()) {
+        QList<QKeySequence> own = action->shortcuts();
+        own.removeIf([&](const QKeySequence& key) { return taken.contains(key); });
+        action->setShortcuts(own);
+    }
+}
+
+// A screen without a maximise box keeps its own size: it is never maximised along with the
+// other child windows, and keeps its title bar.
+void keepNormalWhenFixed(QMdiSubWindow* window, const QWidget* screen)
+{
+    const Qt::WindowFlags flags = screen->windowFlags();
+    if (!(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowMaximizeButtonHint))
+        return;
+    QObject::connect(window, &QMdiSubWindow::windowStateChanged, window,
+                     [window](Qt::WindowStates, Qt::WindowStates now) {
+                         if (now & Qt::WindowMaximized)
+                             QTimer::singleShot(0, window, [window] {
+                                 if (window->isMaximized())
+                                     window->showNormal();
+                             });
+                     });
+}
+
 MainWindow::PrinterChooser& printerChooser()
 {
     static MainWindow::PrinterChooser chooser;
@@ -153,7 +187,9 @@ MainWindow::PrinterChooser& printerChooser()
 }
 
 // Lays the visible, not minimised child windows out one under the other (horizontal) or
-// side by side (vertical), each taking an equal share of the client area.
+// side by side (vertical), each taking an equal share of the client area but no less than the
+// least size of its screen: windows that do not fit run on past the edge, and the client area
+// scrolls to them.
 void tile(QMdiArea* mdi, Qt::Orientation orientation)
 {
     QList<QMdiSubWindow*> windows;
@@ -162,19 +198,34 @@ void tile(QMdiArea* mdi, Qt::Orientation orientation)
             windows.append(w);
     if (windows.isEmpty())
         return;
-    const QRect area = mdi->viewport()->rect();
+    const bool horizontal = orientation == Qt::Horizontal;
     const int n = int(windows.size());
+    QSize area = mdi->viewport()->size();
+    // Each window's share along the tiling, and the length of them all.
+    QList<int> shares;
+    int along = 0;
+    for (const QMdiSubWindow* w : windows) {
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+        shares << (horizontal ? std::max(area.height() / n, least.height())
+                              : std::max(area.width() / n, least.width()));
+        along += shares.last();
+    }
+    // Windows that run on past the edge bring a scroll bar across the other way.
+    const int bar = mdi->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi);
+    if (horizontal && along > area.height())
+        area.rwidth() -= bar;
+    if (!horizontal && along > area.width())
+        area.rheight() -= bar;
+    int next = 0;
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* w = windows[i];
         if (w->isMaximized())
             w->showNormal();
-        if (orientation == Qt::Horizontal) {
-            const int h = area.height() / n;
-            w->setGeometry(0, i * h, area.width(), h);
-        } else {
-            const int wd = area.width() / n;
-            w->setGeometry(i * wd, 0, wd, area.height());
-        }
+        if (horizontal)
+            w->setGeometry(0, next, std::max(area.width(), w->minimumWidth()), shares[i]);
+        else
+            w->setGeometry(next, 0, shares[i], std::max(area.height(), w->minimumHeight()));
+        next += shares[i];
     }
 }
 
@@ -566,7 +617,10 @@ QWidget* MainWindow::openScreen(const QString& name)
     QMdiSubWindow* window =
         m_mdi->addSubWindow(widget, widget->windowFlags() & ~Qt::WindowType_Mask);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    fitIntoChildWindow(window);
+    keepNormalWhenFixed(window, widget);
     window->setWindowIcon(QIcon(m_toolbarPictures.picture(29)));
+    yieldMenuShortcuts(window, menuBar());
     m_screens.insert(name, window);
     if (maximized) {
         window->showMaximized();

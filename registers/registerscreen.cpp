@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/textlimit.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/urdufont.h"
 #include "textboxes.h"
 
 #include <QCheckBox>
@@ -237,10 +238,8 @@ void RegisterScreen::buildControls()
         auto* box = new services::UrduTextBox(this);
         box->setObjectName(QStringLiteral("txt_TitleUrdu"));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        QFont urdu = box->font();
-        urdu.setPointSize(18);
-        box->setFont(urdu);
-        box->setFixedHeight(72);
+        box->setFont(ui::urduFont(18));
+        ui::fitLines(box, 1);
         ui::limitLength(box, m_spec.urduTitleMaxLength);
         txt_TitleUrdu = box;
         addFieldRow(label, box);
@@ -305,8 +304,6 @@ void RegisterScreen::applyBackground()
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    // The record shown in Browse stays readable in its locked boxes.
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x40, 0x40, 0x40));
     const QPixmap picture =
         environment().picture ? environment().picture(m_spec.background) : QPixmap();
     if (!picture.isNull())
@@ -598,17 +595,24 @@ void RegisterScreen::fillGrid()
         Grid->setTopRow(Grid->rows() - m_spec.scrollAfterFill->back);
 }
 
-void RegisterScreen::markLastGridRow(const ScrollRule& rule)
+void RegisterScreen::markShownGridRow(const ScrollRule& rule)
 {
-    const int last = Grid->rows() - 1;
-    if (last < 1)
+    // The line of the record shown (the one just saved), found by its key: the grid's order
+    // or another workstation's rows may put a different record last.
+    int shown = -1;
+    for (int row = 1; row < Grid->rows() && shown < 0; ++row)
+        if (qint64(db::roundHalfEven(db::numericValue(Grid->textMatrix(row, 0)))) ==
+            m_nav.CurrentID)
+            shown = row;
+    if (shown < 1)
         return;
-    // The grid marks its last line; the record shown stays the one just saved.
     m_gridQuiet = true;
-    Grid->setRow(last);
+    Grid->setRow(shown);
     m_gridQuiet = false;
-    if (last - Grid->topRow() > rule.beyond)
-        Grid->setTopRow(last - rule.back);
+    if (shown < Grid->topRow())
+        Grid->setTopRow(shown);
+    else if (shown - Grid->topRow() > rule.beyond)
+        Grid->setTopRow(shown - rule.back);
 }
 
 bool RegisterScreen::titleTaken(qint64 exceptKey) const
@@ -831,7 +835,7 @@ void RegisterScreen::SaveNew()
     navigate(int(key));
     applyButtons();
     fillGrid();
-    markLastGridRow(m_spec.scrollAfterSave);
+    markShownGridRow(m_spec.scrollAfterSave);
     showRecord();
     setControls(1);
 }
@@ -902,7 +906,7 @@ void RegisterScreen::SaveUpdate()
     applyButtons();
     fillGrid();
     if (m_spec.lastRowAfterUpdate)
-        markLastGridRow(m_spec.scrollAfterSave);
+        markShownGridRow(m_spec.scrollAfterSave);
     showRecord();
     setControls(1);
 }

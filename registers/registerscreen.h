@@ -301,7 +301,7 @@ private:
     int codeInBox() const;
     void showCode(int code);
     QList<ColumnValue> rowValues(bool inserting) const;
-    void markLastGridRow(const ScrollRule& rule);
+    void markShownGridRow(const ScrollRule& rule);
     void applyButtons();
 
     RegisterSpec m_spec;

@@ -208,12 +208,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Every new key press is announced by a shortcut check first; the event's address
+        // may be that of an earlier press.
+        if (event->type() == QEvent::ShortcutOverride)
+            m_lastKey = nullptr;
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !m_screen || !m_screen->isAncestorOf(w))
             return false;
         if (event->type() == QEvent::FocusIn) {
+            // The focus never rests on a page that is not in front.
+            bringForward(w);
             if (isTextBox(w) && controlOf(w, m_screen) == w)
                 selectWholeText(w);
             return false;
@@ -236,7 +242,7 @@ private:
         if (key->modifiers() & ~Qt::KeypadModifier)
             return severalLines;
         // A key that a control passes on to its container comes by again: act once.
-        if (key == m_lastKey && m_lastTarget && w->isAncestorOf(m_lastTarget))
+        if (key == m_lastKey && m_lastTarget && w != m_lastTarget && w->isAncestorOf(m_lastTarget))
             return false;
         m_lastKey = key;
         m_lastTarget = w;

@@ -1,5 +1,7 @@
 #include "urdukeyboard.h"
 
+#include "platform/ui/urdufont.h"
+
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextOption>
@@ -68,12 +70,7 @@ QChar UrduKey(QChar key, QPlainTextEdit& box)
 
 UrduTextBox::UrduTextBox(QWidget* parent) : QPlainTextEdit(parent)
 {
-    QFont urdu = font();
-    urdu.setFamilies({QStringLiteral("Nafees"), QStringLiteral("Nafees Nastaleeq"),
-                      QStringLiteral("Nafees Web Naskh"), QStringLiteral("Noto Naskh Arabic"),
-                      QStringLiteral("DejaVu Sans")});
-    urdu.setPointSize(14);
-    setFont(urdu);
+    setFont(ui::urduFont(14));
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(Qt::AlignRight);
     option.setTextDirection(Qt::RightToLeft);

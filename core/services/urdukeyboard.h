@@ -24,8 +24,8 @@ const QList<UrduKeyEntry>& urduKeyTable();
 // character after the selection's start (the selection stays), the caret moving on by one.
 QChar UrduKey(QChar key, QPlainTextEdit& box);
 
-// The Urdu text box of the registers: several lines, right-aligned, in a Nastaliq font
-// ("Nafees") with a Naskh fallback, typing through UrduKey. Enter never reaches its text.
+// The Urdu text box of the registers: several lines, right-aligned, in the Urdu face
+// (ui::urduFont), typing through UrduKey. Enter never reaches its text.
 class UrduTextBox : public QPlainTextEdit
 {
     Q_OBJECT

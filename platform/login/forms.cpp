@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -40,8 +41,18 @@ QLabel* messageLine(QWidget* parent)
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("lbl_Message"));
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #b00020;"));
+    label->setStyleSheet(QStringLiteral("QLabel { color: #b00020; } "
+                                        "QLabel[saved=\"true\"] { color: #1b5e20; }"));
     return label;
+}
+
+// A message line shows a problem in red and the confirmation of a save in dark green.
+void showLine(QLabel* line, const QString& text, bool saved = false)
+{
+    line->setProperty("saved", saved);
+    line->style()->unpolish(line);
+    line->style()->polish(line);
+    line->setText(text);
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text)
@@ -532,7 +543,7 @@ void RightsHolderWindow::layOut(QFormLayout* form, const QSize& size)
     try {
         m_rights->setObjects(readRightsObjects(m_login.Connection()));
     } catch (const db::Error& e) {
-        m_message->setText(e.message());
+        showLine(m_message, e.message());
     }
 }
 
@@ -543,7 +554,7 @@ bool RightsHolderWindow::change(const std::function<void(db::Connection&)>& step
         step(c);
         return true;
     } catch (const db::Error& e) {
-        m_message->setText(e.message());
+        showLine(m_message, e.message());
         return false;
     }
 }
@@ -637,7 +648,7 @@ void UsersWindow::newEntry()
 void UsersWindow::save()
 {
     if (m_password->text() != m_confirm->text()) {
-        m_message->setText(QStringLiteral("The password and its repetition differ."));
+        showLine(m_message, QStringLiteral("The password and its repetition differ."));
         m_password->setFocus();
         return;
     }
@@ -649,7 +660,7 @@ void UsersWindow::save()
     if (!change([&](db::Connection& c) { saveUser(c, user, m_password->text()); }))
         return;
     reload(user.code);
-    m_message->setText(QStringLiteral("The user \"%1\" is saved.").arg(user.name.trimmed()));
+    showLine(m_message, QStringLiteral("The user \"%1\" is saved.").arg(user.name.trimmed()), true);
 }
 
 void UsersWindow::remove()
@@ -672,7 +683,7 @@ void UsersWindow::takeGroupRights()
     for (const Group& g : m_groups)
         if (g.id == id)
             return m_rights->setLetters(g.letters);
-    m_message->setText(QStringLiteral("Choose a group first."));
+    showLine(m_message, QStringLiteral("Choose a group first."));
 }
 
 GroupsWindow::GroupsWindow(Login& login, QWidget* parent)
@@ -727,7 +738,8 @@ void GroupsWindow::save()
     if (!change([&group](db::Connection& c) { group.id = saveGroup(c, group); }))
         return;
     reload(group.id);
-    m_message->setText(QStringLiteral("The group \"%1\" is saved.").arg(group.name.trimmed()));
+    showLine(m_message, QStringLiteral("The group \"%1\" is saved.").arg(group.name.trimmed()),
+             true);
 }
 
 void GroupsWindow::remove()

@@ -4,9 +4,11 @@
 #include "platform/ui/twips.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -137,13 +139,7 @@ SearchDialog::SearchDialog(const SearchList& list, const db::Recordset& rows, QW
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->horizontalHeader()->setSectionsClickable(false);
     m_view->horizontalHeader()->setHighlightSections(false);
-    for (int c = 0; c < list.columns().size(); ++c) {
-        const int width = list.columns()[c].width;
-        if (width <= 0)
-            m_view->setColumnHidden(c, true);
-        else
-            m_view->setColumnWidth(c, ui::twipsToPixels(width));
-    }
+    sizeColumns(list.columns());
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
@@ -218,6 +214,30 @@ void SearchDialog::choose()
         return;
     m_chosen = m_model->sourceRow(current.row());
     accept();
+}
+
+// Each shown column is at least its designed width, and wide enough for its caption and the
+// texts of the first rows, so a patient's phone number and address show whole in the list's
+// font. Measuring stops after those rows: a long list opens as quickly as a short one.
+void SearchDialog::sizeColumns(const QVector<Column>& columns)
+{
+    constexpr int kMeasuredRows = 200;
+    const QFontMetrics cells(m_view->font());
+    const QFontMetrics captions(m_view->horizontalHeader()->font());
+    const int padding = 2 * m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    const int rows = std::min(m_model->rowCount(), kMeasuredRows);
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].width <= 0) {
+            m_view->setColumnHidden(c, true);
+            continue;
+        }
+        int width = std::max(ui::twipsToPixels(columns[c].width),
+                             captions.horizontalAdvance(columns[c].caption) + padding);
+        for (int r = 0; r < rows; ++r)
+            width = std::max(
+                width, cells.horizontalAdvance(m_model->index(r, c).data().toString()) + padding);
+        m_view->setColumnWidth(c, width);
+    }
 }
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event)

@@ -74,6 +74,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void sizeColumns(const QVector<Column>& columns);
     void find(const QString& text);
     void choose();
     void fetchRest();

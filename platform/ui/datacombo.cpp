@@ -4,14 +4,17 @@
 
 #include <QAbstractListModel>
 #include <QCompleter>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <optional>
 
 namespace ui {
 
 // The pick list's copy of its rows. A list model of our own keeps long lists (every patient)
-// quick to load and to show.
+// quick to load and to show; the indexes built with each fill find a row by its key or its
+// text without visiting the others.
 class DataComboRows : public QAbstractListModel
 {
 public:
@@ -35,26 +38,53 @@ public:
         beginResetModel();
         texts = std::move(newTexts);
         keys = std::move(newKeys);
+        buildIndexes();
         endResetModel();
     }
+
+    // The first row with the key (numbers by value, "007" and 7 alike; other texts
+    // case-blind), -1 when none.
+    int rowWithKey(const QVariant& key) const
+    {
+        if (key.isNull())
+            return -1;
+        if (const std::optional<double> number = numberOf(key))
+            return m_numericKeys.value(*number, -1);
+        return m_textKeys.value(folded(key.toString()), -1);
+    }
+    // The first row showing the text, case-blind; -1 when none.
+    int rowWithText(const QString& text) const { return m_texts.value(folded(text), -1); }
+
+private:
+    static std::optional<double> numberOf(const QVariant& key)
+    {
+        bool ok = false;
+        const double value = key.toString().trimmed().toDouble(&ok);
+        return ok ? std::optional<double>(value) : std::nullopt;
+    }
+    static QString folded(const QString& text) { return text.toCaseFolded(); }
+
+    void buildIndexes()
+    {
+        m_numericKeys.clear();
+        m_textKeys.clear();
+        m_texts.clear();
+        // Walking backwards leaves the first of equal rows in each index.
+        for (int r = int(keys.size()) - 1; r >= 0; --r) {
+            m_texts.insert(folded(texts[r]), r);
+            if (keys[r].isNull())
+                continue;
+            if (const std::optional<double> number = numberOf(keys[r]))
+                m_numericKeys.insert(*number, r);
+            else
+                m_textKeys.insert(folded(keys[r].toString()), r);
+        }
+    }
+
+    QHash<double, int> m_numericKeys;
+    QHash<QString, int> m_textKeys;
+    QHash<QString, int> m_texts;
 };
-
-namespace {
-
-// Keys compare as numbers when both read as numbers, otherwise as case-blind texts.
-bool sameKey(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return false;
-    bool okA = false, okB = false;
-    const double x = a.toString().trimmed().toDouble(&okA);
-    const double y = b.toString().trimmed().toDouble(&okB);
-    if (okA && okB)
-        return x == y;
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_rows(new DataComboRows(this))
 {
@@ -140,10 +170,7 @@ QVariant DataCombo::boundValue() const
 
 void DataCombo::setBoundValue(const QVariant& value)
 {
-    int row = -1;
-    for (int r = 0; r < rowCount() && row < 0; ++r)
-        if (sameKey(m_rows->keys[r], value))
-            row = r;
+    const int row = rowWithKey(value);
     const QString shown = rowText(row);
     m_updating = true;
     setCurrentIndex(row);
@@ -187,12 +214,12 @@ void DataCombo::applyChoice(const QString& text, int chosen)
 
 int DataCombo::rowWithText(const QString& text) const
 {
-    if (text.isEmpty())
-        return -1;
-    for (int r = 0; r < rowCount(); ++r)
-        if (m_rows->texts[r].compare(text, Qt::CaseInsensitive) == 0)
-            return r;
-    return -1;
+    return text.isEmpty() ? -1 : m_rows->rowWithText(text);
+}
+
+int DataCombo::rowWithKey(const QVariant& key) const
+{
+    return m_rows->rowWithKey(key);
 }
 
 void DataCombo::keyPressEvent(QKeyEvent* event)

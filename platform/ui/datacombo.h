@@ -27,6 +27,9 @@ public:
     int rowCount() const;
     QString rowText(int row) const;
     QVariant rowKey(int row) const;
+    // The first row whose key equals key (numbers by value, so "007" and 7 are one key;
+    // other texts case-blind); -1 when none.
+    int rowWithKey(const QVariant& key) const;
 
     QString text() const;
     void setText(const QString& text);
@@ -37,8 +40,8 @@ public:
 
     // The chosen row's key; an invalid value when no row is chosen.
     QVariant boundValue() const;
-    // Chooses the row whose key equals value (numbers by value, texts case-blind) and shows
-    // its text; a value that no row has (or an empty one) chooses none and empties the text.
+    // Chooses the row whose key equals value (as rowWithKey finds it) and shows its text; a value
+    // that no row has (or an empty one) chooses none and empties the text.
     void setBoundValue(const QVariant& value);
 
     // Empties the text when no row is chosen: typed text that matches no row never stays.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ui {
@@ -106,6 +107,17 @@ Answer escapeAnswer(Buttons buttons)
     }
 }
 
+// The keys go back where they went before the box: its window active again and the focus in
+// the control that had it, so that the next key (Esc, Enter) acts without a click first.
+void returnKeyboard(QWidget* window, QWidget* focus)
+{
+    if (!window || !window->isVisible())
+        return;
+    window->activateWindow();
+    if (focus && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 } // namespace
 
 Answer firstButton(Buttons buttons)
@@ -143,11 +155,14 @@ Answer showMessage(Message message)
     if (handler())
         return handler()(message);
 
+    const QPointer<QWidget> window = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     QMessageBox box(standardIcon(message.icon), message.title, message.text,
-                    standardButtons(message.buttons), QApplication::activeWindow());
+                    standardButtons(message.buttons), window);
     box.setDefaultButton(standardButton(message.defaultButton));
     box.setEscapeButton(standardButton(escapeAnswer(message.buttons)));
     const int result = box.exec();
+    returnKeyboard(window, focus);
     return answerOf(result);
 }
 

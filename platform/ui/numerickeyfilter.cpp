@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <utility>
 
 namespace ui {
 
@@ -30,15 +31,38 @@ void NumericKeyFilter::install(QLineEdit* box)
 
 bool NumericKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return false;
     auto* box = qobject_cast<QLineEdit*>(watched);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const QString typed = key->text();
-    // Delete types nothing either, although some platforms give it a character.
-    if (!box || typed.size() != 1 || typed[0] == QChar(127))
+    if (!box)
         return false;
-    return !numericKeyAccepted(box->text(), typed[0]);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        m_selectAfterClick = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        return false;
+    case QEvent::MouseButtonPress:
+        // The click that brings the focus selects the whole text, as Tab and Enter do; the
+        // box does not see it, so it neither places the caret nor starts dragging.
+        if (!std::exchange(m_selectAfterClick, false))
+            return false;
+        box->selectAll();
+        return true;
+    case QEvent::KeyPress:
+        return !keyPassesRule(box, static_cast<QKeyEvent*>(event));
+    default:
+        return false;
+    }
+}
+
+bool NumericKeyFilter::keyPassesRule(const QLineEdit* box, const QKeyEvent* key)
+{
+    const QString typed = key->text();
+    // Delete types nothing either, although some platforms give it a character. Ctrl with a
+    // key is an editing shortcut (select all, copy, paste), not a typed character; Ctrl with
+    // Alt is AltGr on some keyboards, which types.
+    const Qt::KeyboardModifiers shortcut =
+        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (typed.size() != 1 || typed[0] == QChar(127) || shortcut == Qt::ControlModifier)
+        return true;
+    return numericKeyAccepted(box->text(), typed[0]);
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace ui {
@@ -18,7 +19,8 @@ bool readsAsNumber(const QString& text);
 bool numericKeyAccepted(const QString& text, QChar key);
 
 // Applies the rule to the typed characters of a line edit; keys without a character (arrows,
-// Delete, Home) are left alone.
+// Delete, Home) and the editing shortcuts (Ctrl+A, Ctrl+C, Ctrl+V, ...) are left alone. A
+// click that brings the focus into the box selects its whole text.
 class NumericKeyFilter : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,9 @@ protected:
 
 private:
     using QObject::QObject;
+    static bool keyPassesRule(const QLineEdit* box, const QKeyEvent* key);
+
+    bool m_selectAfterClick = false;
 };
 
 } // namespace ui

@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 
 namespace ui {
 
@@ -64,6 +66,17 @@ void PictureBox::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     showScaled();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event)
+{
+    if (isEnabled() || pixmap().isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    style()->drawItemPixmap(&painter, contentsRect(), int(alignment()), pixmap());
 }
 
 void PictureBox::showScaled()

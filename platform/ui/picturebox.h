@@ -29,6 +29,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A locked box (Browse) still shows the picture in its own colours.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showScaled();

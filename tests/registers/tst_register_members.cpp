@@ -262,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(r.enabled("cmd_Delete"));
     }
 
-    void gridMarksLastRowAfterSave()
+    void gridMarksSavedRowAfterSave()
     {
         Register r("sqlite", "frm_DepartmentInfo", [](db::Connection& c) {
             insertDepartments(c, {"Beta", "Gamma"});
@@ -270,7 +270,7 @@ private Q_SLOTS:
         r.click("cmd_New");
         r.type("txt_Title", "Alpha");
         r.click("cmd_New");
-        QCOMPARE(r.grid()->row(), r.grid()->rows() - 1);
+        QCOMPARE(r.grid()->row(), 1); // the grid runs by title
         // On a shown column, so the arrow keys move from that line at once.
         QVERIFY(!r.grid()->isColumnHidden(r.grid()->col()));
         // The record shown is the one saved, not the grid's last line.
@@ -314,12 +314,11 @@ private Q_SLOTS:
         QCOMPARE(r.gridColumn(1), (QStringList{"As Directed", "Bedtime", "Zinc"}));
 
         // Moving through the grid with the keys shows each dose in turn.
-        QCOMPARE(r.grid()->row(), 3);
-        QTest::keyClick(r.grid(), Qt::Key_Up);
-        QCOMPARE(r.text("txt_Title"), QStringLiteral("Bedtime"));
+        QCOMPARE(r.grid()->row(), 2); // the line of the dose shown
         QTest::keyClick(r.grid(), Qt::Key_Up);
         QCOMPARE(r.text("txt_Title"), QStringLiteral("As Directed"));
         QTest::keyClick(r.grid(), Qt::Key_Down);
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("Bedtime"));
         QTest::keyClick(r.grid(), Qt::Key_Down);
         QCOMPARE(r.text("txt_Title"), QStringLiteral("Zinc"));
     }

@@ -1,6 +1,7 @@
 // The search-list control as the user drives it: the list, typing that finds rows, Enter and
 // double click to choose, Esc to close without a choice.
 #include "platform/search/searchlist.h"
+#include "platform/ui/twips.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,22 +39,30 @@ class TestSearchList : public QObject
     QTemporaryDir m_dir;
     db::Connection m_db;
 
-    void configure(search::SearchList& list, int searchType = 2)
+    // A list as the program's search lists are set: 16 point, 14750 x 10500 twips, columns
+    // of (width in twips, field), the first column's field found and shown, the key returned.
+    void configure(search::SearchList& list, const QString& sql, const QVariantList& params,
+                   const QList<QPair<int, QString>>& columns, const QString& key,
+                   int searchType = 2)
     {
         list.setConnection(m_db);
         list.font().setPointSize(16);
-        list.setTitle("Dose Names Search List ...");
         list.setWindowHeight(10500);
         list.setWindowWidth(14750);
-        list.setSQLString("SELECT DoseName, DoseID, DoseCode FROM Doses WHERE Discontinue = ?",
-                          {0});
-        list.addColumn(7500, "DoseName", "DoseName");
-        list.addColumn(0, "DoseID", "DoseID");
-        list.addColumn(3000, "DoseCode", "DoseCode");
-        list.setReturnField("DoseID");
-        list.setDisplayField("DoseName");
-        list.setFindField("DoseName");
+        list.setSQLString(sql, params);
+        for (const auto& [width, field] : columns)
+            list.addColumn(width, field, field);
+        list.setReturnField(key);
+        list.setDisplayField(columns.first().second);
+        list.setFindField(columns.first().second);
         list.setSearchType(searchType);
+    }
+
+    void configure(search::SearchList& list, int searchType = 2)
+    {
+        configure(list, "SELECT DoseName, DoseID, DoseCode FROM Doses WHERE Discontinue = ?", {0},
+                  {{7500, "DoseName"}, {0, "DoseID"}, {3000, "DoseCode"}}, "DoseID", searchType);
+        list.setTitle("Dose Names Search List ...");
     }
 
 private Q_SLOTS:
@@ -84,6 +93,48 @@ private Q_SLOTS:
         QVERIFY(!list.showList());
         // Each showing takes the columns added for it only.
         QVERIFY(list.columns().isEmpty());
+    }
+
+    // A patient's texts show whole in the list's 16 point font: each shown column is as wide
+    // as its longest text among the rows, and never narrower than designed.
+    void columnsFitTheirTexts_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("designed"); // twips
+        QTest::newRow("name") << 0 << "Muhammad Abdullah Khan" << 6000;
+        QTest::newRow("number") << 1 << "1024" << 1200;
+        QTest::newRow("phone") << 3 << "0300-1234567, 042-35761234" << 2200;
+        QTest::newRow("address") << 4 << "House 12, Street 4, Gulberg III, Lahore" << 5000;
+    }
+    void columnsFitTheirTexts()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(int, designed);
+        m_db.execute("CREATE TABLE IF NOT EXISTS Patients (PT_ID INTEGER, Patient_Name TEXT, "
+                     "Age INTEGER, PhoneNo TEXT, Address TEXT)");
+        m_db.execute("DELETE FROM Patients");
+        m_db.execute("INSERT INTO Patients VALUES (1024, 'Muhammad Abdullah Khan', 40, "
+                     "'0300-1234567, 042-35761234', 'House 12, Street 4, Gulberg III, Lahore'), "
+                     "(7, 'Ali', 3, '1', 'Here')");
+        search::SearchList list;
+        configure(list, "SELECT Patient_Name, PT_ID, Age, PhoneNo, Address FROM Patients", {},
+                  {{6000, "Patient_Name"},
+                   {1200, "PT_ID"},
+                   {600, "Age"},
+                   {2200, "PhoneNo"},
+                   {5000, "Address"}},
+                  "PT_ID");
+        whenOpen([&](QWidget* dialog) {
+            QTableView* rows = rowsOf(dialog);
+            const int width = rows->columnWidth(column);
+            QVERIFY2(width > QFontMetrics(rows->font()).horizontalAdvance(text),
+                     qPrintable(QString::number(width)));
+            QVERIFY(width >= ui::twipsToPixels(designed));
+            QTest::keyClick(dialog->findChild<QLineEdit*>("txt_Find"), Qt::Key_Escape);
+        });
+        QVERIFY(!list.showList());
     }
 
     void typingFindsAndEnterChooses()

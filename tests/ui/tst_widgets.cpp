@@ -46,6 +46,10 @@ private Q_SLOTS:
                                           db::Connection::OpenMode::Create);
         m_db.execute("CREATE TABLE P (PatientID INTEGER, PatientName TEXT)");
         m_db.execute("INSERT INTO P VALUES (1, 'Ali'), (2, 'Sara'), (3, 'Ali'), (4, 'Bilal')");
+        // Keys of every kind a pick list meets.
+        m_db.execute("CREATE TABLE K (Pos INTEGER, KeyValue TEXT, Title TEXT)");
+        m_db.execute("INSERT INTO K VALUES (1, '007', 'Bond'), (2, 'ab-1', 'Lower'), "
+                     "(3, '12.50', 'Price'), (4, '9', 'Twin'), (5, '9.0', 'twin')");
     }
 
     void numericKeys_data()
@@ -139,6 +143,43 @@ private Q_SLOTS:
         QCOMPARE(combo.rowCount(), 0);
         QVERIFY(!combo.hasChosenRow());
         QCOMPARE(combo.text(), QString());
+    }
+
+    // Rows are found through the indexes of the fill: numeric keys by value, other keys and
+    // texts case-blind, the first of equal rows.
+    void pickListFindsRows_data()
+    {
+        QTest::addColumn<QVariant>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("row");
+        QTest::newRow("number as stored") << QVariant(7) << QString() << 0;
+        QTest::newRow("number with leading zeros") << QVariant("007") << QString() << 0;
+        QTest::newRow("number as decimal text") << QVariant("12.5") << QString() << 2;
+        QTest::newRow("number with blanks") << QVariant(" 12.50 ") << QString() << 2;
+        QTest::newRow("text key in other case") << QVariant("AB-1") << QString() << 1;
+        QTest::newRow("first of equal keys") << QVariant(9.0) << QString() << 3;
+        QTest::newRow("key no row has") << QVariant(8) << QString() << -1;
+        QTest::newRow("text key no row has") << QVariant("ab-2") << QString() << -1;
+        QTest::newRow("empty key") << QVariant() << QString() << -1;
+        QTest::newRow("text in other case") << QVariant() << QString("BOND") << 0;
+        QTest::newRow("first of equal texts") << QVariant() << QString("twin") << 3;
+        QTest::newRow("text no row shows") << QVariant() << QString("Bon") << -1;
+    }
+    void pickListFindsRows()
+    {
+        QFETCH(QVariant, key);
+        QFETCH(QString, text);
+        QFETCH(int, row);
+        ui::DataCombo combo;
+        combo.setRows(m_db.execute("SELECT KeyValue, Title FROM K ORDER BY Pos"), "Title",
+                      "KeyValue");
+        if (text.isEmpty()) {
+            QCOMPARE(combo.rowWithKey(key), row);
+            combo.setBoundValue(key);
+        } else {
+            combo.setText(text);
+        }
+        QCOMPARE(combo.chosenRow(), row);
     }
 
     void pickListKeys()
@@ -342,6 +383,24 @@ private Q_SLOTS:
         QVERIFY(!box.loadBytes("junk"));
         QVERIFY(box.loadBytes(QByteArray()));
         QVERIFY(!box.hasPicture());
+    }
+
+    // Enabled or locked, the box shows the picture in its own colours.
+    void pictureBoxColours_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("enabled") << true;
+        QTest::newRow("locked") << false;
+    }
+    void pictureBoxColours()
+    {
+        QFETCH(bool, enabled);
+        ui::PictureBox box;
+        box.resize(40, 30);
+        QVERIFY(box.loadBytes(pngBytes()));
+        box.setEnabled(enabled);
+        const QImage shown = box.grab().toImage();
+        QCOMPARE(shown.pixelColor(20, 15), QColor(Qt::red));
     }
 
     void twips_data()

@@ -1,0 +1,92 @@
+#pragma once
+
+// The whole program on a fresh SQLite clinic: every screen registered as at start-up, the
+// administrator logged in, the main window shown and active, and message boxes recorded and
+// answered with their first button.
+#include "app/screens.h"
+#include "core/mainwindow.h"
+#include "core/security.h"
+#include "core/session.h"
+#include "platform/login/login.h"
+#include "platform/login/users.h"
+#include "platform/ui/messagebox.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+
+namespace programtest {
+
+inline const QString kPassword = QStringLiteral("admin-pass");
+
+class Program
+{
+public:
+    explicit Program(QSize size = {1280, 1000}) : database(QStringLiteral("sqlite"))
+    {
+        registerScreens();
+        ui::setMessageHandler([this](const ui::Message& m) {
+            messages << m;
+            return ui::firstButton(m.buttons);
+        });
+        db::Connection& c = database.connection();
+        login::setUpAdministrator(c, kPassword, core::rightsObjects());
+        component.setReLogin(true);
+        component.useConnection(c);
+        QString error;
+        component.logIn(QStringLiteral("admin"), kPassword, &error);
+        component.setReLogin(false);
+        core::gLogin = &component;
+        core::gConnection = c;
+        main = std::make_unique<core::MainWindow>();
+        main->resize(size);
+        main->show();
+        main->activateWindow();
+        QTest::qWaitForWindowActive(main.get());
+        QTRY_VERIFY(main->firstActivationDone());
+    }
+    ~Program()
+    {
+        main.reset();
+        core::gLogin = nullptr;
+        core::gConnection = db::Connection();
+        ui::setMessageHandler(nullptr);
+    }
+
+    // Every screen of the program, registered once as at start-up.
+    static void registerScreens()
+    {
+        static const bool registered = [] {
+            app::registerAllScreens();
+            return true;
+        }();
+        Q_UNUSED(registered);
+    }
+
+    // Opens a screen as its menu entry does; its child window becomes the active one.
+    QWidget* open(const QString& name)
+    {
+        // A screen may close itself as it opens (a register it needs is empty).
+        QPointer<QWidget> screen = main->openScreen(name);
+        QCoreApplication::processEvents();
+        return screen;
+    }
+    QMdiSubWindow* windowOf(const QWidget* screen) const
+    {
+        for (QMdiSubWindow* window : main->mdiArea()->subWindowList())
+            if (window->widget() == screen)
+                return window;
+        return nullptr;
+    }
+
+    testdb::TestDatabase database;
+    login::Login component;
+    std::unique_ptr<core::MainWindow> main;
+    QList<ui::Message> messages;
+};
+
+} // namespace programtest

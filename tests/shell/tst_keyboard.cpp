@@ -1,0 +1,205 @@
+// The keyboard as a user works it: Enter in the same box again, Enter that adds a line on a
+// tab page, numeric boxes clicked and edited with the editing shortcuts, the program's own
+// shortcuts while child screens are open, and Esc after a message box.
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/messagebox.h"
+#include "program.h"
+#include "registers/fixture.h"
+#include "support/modal.h"
+#include "vouchers/fixture.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+QString focusName()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+} // namespace
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Enter in the title box moves on also when the last Enter was pressed in that very box
+    // (saved by mouse, then New).
+    void enterAgainInTheSameBox_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("city") << "frm_CityInfo";
+        QTest::newRow("department") << "frm_DepartmentInfo";
+        QTest::newRow("segment group") << "frm_SegmentGroupInfo";
+    }
+    void enterAgainInTheSameBox()
+    {
+        QFETCH(QString, screen);
+        fixture::Register r(QStringLiteral("sqlite"), screen);
+        QApplication::setActiveWindow(r.screen);
+        QVERIFY(QTest::qWaitForWindowActive(r.screen));
+        auto* title = r.find<QLineEdit>(QStringLiteral("txt_Title"));
+        for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+            r.click(QStringLiteral("cmd_New"));
+            QVERIFY2(title->hasFocus(), qPrintable(focusName()));
+            QTest::keyClicks(title, name);
+            QTest::keyClick(title, Qt::Key_Return);
+            QVERIFY2(!title->hasFocus(), qPrintable(name + " stayed in the title box"));
+            QWidget* next = QApplication::focusWidget();
+            QTest::keyClicks(next, QStringLiteral("x"));
+            QCOMPARE(title->text(), name);
+            r.click(QStringLiteral("cmd_New")); // Save
+            QCOMPARE(r.boxes.shown.size(), 0);
+        }
+    }
+
+    // Enter that adds a line leaves the line's page in front, the focus in its first box.
+    void enterThatAddsKeepsItsPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("boxes"); // name, typed text, ... ; Enter in the last
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("other diseases")
+            << 0 << QStringList{"txt_DiseasesCode", "11", "txt_PatientValue", "140/90"}
+            << "Grid_OtherDisease"
+            << "txt_DiseasesCode";
+        QTest::newRow("advised") << 1
+                                 << QStringList{"txt_GroupAdvised", "2", "txt_CategoryAdvised", "1"}
+                                 << "Grid_Advised"
+                                 << "txt_GroupAdvised";
+        QTest::newRow("therapy") << 2
+                                 << QStringList{"txt_GroupTherapy", "2", "txt_CategoryTherapy", "2"}
+                                 << "Grid_Therapy"
+                                 << "txt_GroupTherapy";
+        QTest::newRow("avoid") << 3 << QStringList{"txt_GroupAvoid", "1", "txt_CategoryAvoid", "1"}
+                               << "Grid_Avoid"
+                               << "txt_GroupAvoid";
+        QTest::newRow("prescription")
+            << 4 << QStringList{"txt_ItemCode", "101", "txt_DoseCode", "2", "txt_Days", "3"}
+            << "Grid"
+            << "txt_ItemCode";
+    }
+    void enterThatAddsKeepsItsPage()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, grid);
+        QFETCH(QString, first);
+        voucherstest::Fixture f(QStringLiteral("sqlite"));
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
+        f.click(QStringLiteral("cmd_New"));
+        auto* tabs = f.find<QTabWidget>(QStringLiteral("SSTab1"));
+        tabs->setCurrentIndex(page);
+        for (int i = 0; i + 1 < boxes.size(); i += 2)
+            f.type(boxes[i], boxes[i + 1]);
+        QTest::keyClick(f.find(boxes[boxes.size() - 2]), Qt::Key_Return);
+        QCOMPARE(f.texts(), QStringList());
+        QCOMPARE(f.find<ui::FlexGrid>(grid)->rows(), 2);
+        QCOMPARE(tabs->currentIndex(), page);
+        QWidget* box = f.find(first);
+        QVERIFY2(box->hasFocus(), qPrintable(focusName()));
+        QVERIFY(box->isVisible());
+    }
+
+    // A click into a numeric box selects its text, as Tab and Enter do; the editing shortcuts
+    // work in it, and typed characters still keep to the number rule.
+    void numericBoxClickAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("age") << "txt_Age";
+        QTest::newRow("disease code") << "txt_DiseasesCode";
+        QTest::newRow("days") << "txt_Days";
+    }
+    void numericBoxClickAndShortcuts()
+    {
+        QFETCH(QString, box);
+        voucherstest::Fixture f(QStringLiteral("sqlite"));
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
+        f.click(QStringLiteral("cmd_New"));
+        auto* line = f.find<QLineEdit>(box);
+        auto* tabs = f.find<QTabWidget>(QStringLiteral("SSTab1"));
+        for (int page = 0; page < tabs->count(); ++page)
+            if (tabs->widget(page)->isAncestorOf(line))
+                tabs->setCurrentIndex(page);
+        line->setText(QStringLiteral("42"));
+        f.find(QStringLiteral("txt_Remarks"))->setFocus();
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(2, line->height() / 2));
+        QVERIFY(line->hasFocus());
+        QCOMPARE(line->selectedText(), QStringLiteral("42"));
+
+        line->deselect();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(line->selectedText(), QStringLiteral("42"));
+        QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("42"));
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line->text(), QStringLiteral("4242"));
+        QTest::keyClicks(line, QStringLiteral("a-"));
+        QCOMPARE(line->text(), QStringLiteral("4242"));
+    }
+
+    // Ctrl+W is Shut Down while child screens are open: their windows' own close key does not
+    // take it.
+    void shutDownKeyWithChildrenOpen_data()
+    {
+        QTest::addColumn<QStringList>("screens");
+        QTest::newRow("register") << QStringList{"frm_CityInfo"};
+        QTest::newRow("prescription and register") << QStringList{"frm_OAVoucher", "frm_DoseInfo"};
+    }
+    void shutDownKeyWithChildrenOpen()
+    {
+        QFETCH(QStringList, screens);
+        programtest::Program program;
+        fixture::Boxes boxes;
+        boxes.answers << ui::Answer::No;
+        for (const QString& name : screens)
+            QVERIFY(program.open(name));
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target && program.main->isAncestorOf(target), qPrintable(focusName()));
+        QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(boxes.texts(), QStringList{"Are You Sure You Want to Exit....."});
+        QCOMPARE(program.main->openScreens().size(), screens.size());
+    }
+
+    // Esc closes the register right after a message box has closed, without a click first.
+    void escapeAfterMessageBox_data()
+    {
+        QTest::addColumn<int>("closeKey");
+        QTest::newRow("box closed with Enter") << int(Qt::Key_Return);
+        QTest::newRow("box closed with Esc") << int(Qt::Key_Escape);
+    }
+    void escapeAfterMessageBox()
+    {
+        QFETCH(int, closeKey);
+        programtest::Program program;
+        QWidget* screen = program.open(QStringLiteral("frm_CityInfo"));
+        QVERIFY(screen);
+        QVERIFY2(screen->isAncestorOf(QApplication::focusWidget()), qPrintable(focusName()));
+        bool closed = false;
+        testmodal::onNextModal([&](QWidget* box) {
+            QTest::keyClick(box, Qt::Key(closeKey));
+            closed = true;
+        });
+        ui::setMessageHandler(nullptr); // a real box this time
+        ui::showMessage(QStringLiteral("A message"));
+        QVERIFY(closed);
+        QTRY_VERIFY(QApplication::activeWindow() == program.main.get());
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target && screen->isAncestorOf(target), qPrintable(focusName()));
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTRY_VERIFY(!program.main->screen(QStringLiteral("frm_CityInfo")));
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
