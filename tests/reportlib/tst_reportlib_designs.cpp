@@ -701,7 +701,13 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsEmpty("TIBRA_REPORT_SAMPLES"))
             report.writePdf(qEnvironmentVariable("TIBRA_REPORT_SAMPLES") + "/long-" + design +
                             ".pdf");
-        const QStringList faults = layoutFaults(document);
+        QStringList faults = layoutFaults(document);
+        // The runtime's own account: a field that neither wrapped nor shrank into its place.
+        for (const report::ClippedField& f : document.clipped)
+            faults << QStringLiteral("%1 / %2 / %3 cut on page %4: %5")
+                          .arg(f.design, f.section, f.field)
+                          .arg(f.page)
+                          .arg(f.text);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
