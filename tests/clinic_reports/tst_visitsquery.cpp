@@ -14,14 +14,7 @@ Q_DECLARE_METATYPE(clinic_reports::VisitFilter)
 
 namespace {
 
-QStringList column(const db::Recordset& source, const QString& name)
-{
-    db::Recordset rs = source.clone();
-    QStringList values;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        values << rs.text(name);
-    return values;
-}
+using testdb::columnTexts;
 
 QStringList fieldNames(const db::Recordset& rows)
 {
@@ -125,7 +118,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QStringList, rows);
         VisitsClinic clinic(engine);
-        QCOMPARE(column(visitRows(clinic.db(), filter), key), rows);
+        QCOMPARE(columnTexts(visitRows(clinic.db(), filter), key), rows);
     }
 
     // Each style delivers the columns of its design, in the design's order.
@@ -168,9 +161,9 @@ private Q_SLOTS:
         VisitsClinic clinic(engine);
         db::Recordset physio = visitRows(clinic.db(), period(VisitStyle::Physio));
         QCOMPARE(physio.value("Amount").toDouble(), 300.0);
-        QCOMPARE(column(visitRows(clinic.db(), period(VisitStyle::Visits)), "Amount").first(),
+        QCOMPARE(columnTexts(visitRows(clinic.db(), period(VisitStyle::Visits)), "Amount").first(),
                  QString("500"));
-        QCOMPARE(column(visitRows(clinic.db(), period(VisitStyle::VitalSigns)), "Gender"),
+        QCOMPARE(columnTexts(visitRows(clinic.db(), period(VisitStyle::VitalSigns)), "Gender"),
                  QStringList({"Male", "Male", "Male", "Male", "Female", "Female", "Female", "Male",
                               "Male"}));
         db::Recordset due = visitRows(clinic.db(), period(VisitStyle::RevisitsDue));

@@ -29,17 +29,10 @@ using visitstest::VisitsClinic;
 
 namespace {
 
+using testdb::columnTexts;
+
 const QDate kToday(2024, 3, 20);
 const QDate kFirstVoucher(2024, 1, 1);
-
-QStringList column(const db::Recordset& source, const QString& name)
-{
-    db::Recordset rs = source.clone();
-    QStringList values;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        values << rs.text(name);
-    return values;
-}
 
 QStringList rowTexts(const ui::DataCombo* list)
 {
@@ -278,20 +271,21 @@ private Q_SLOTS:
         screen.findChild<ui::DateBox*>("dtp_To")->setDate(kTo);
         typeInto(screen.dbc_VoucherType, "Dr's - ");
         QVERIFY(screen.dbc_VoucherType->hasChosenRow());
-        QCOMPARE(column(show()->dataSource(), "VoucherNo"), QStringList{"Dr's-1"});
+        QCOMPARE(columnTexts(show()->dataSource(), "VoucherNo"), QStringList{"Dr's-1"});
         // The operative style ignores the type; the criteria line still names it.
         style()->setCurrentIndex(1);
         report::ReportPtr r = show();
-        QCOMPARE(column(r->dataSource(), "VoucherNo"), QStringList{"OT-1"});
+        QCOMPARE(columnTexts(r->dataSource(), "VoucherNo"), QStringList{"OT-1"});
         QVERIFY(r->formula(2).toString().startsWith("V.Type: Dr's - "));
 
         style()->setCurrentIndex(6);
         typeInto(screen.dbc_VoucherType, "");
         typeInto(screen.txt_PatientID, "2");
         screen.Cbo_Gender->setCurrentIndex(2);
-        QCOMPARE(column(show()->dataSource(), "VoucherNo"), QStringList({"COT-1", "OA-2", "OA-3"}));
+        QCOMPARE(columnTexts(show()->dataSource(), "VoucherNo"),
+                 QStringList({"COT-1", "OA-2", "OA-3"}));
         screen.Cbo_Gender->setCurrentIndex(1);
-        QCOMPARE(column(show()->dataSource(), "VoucherNo"), QStringList());
+        QCOMPARE(columnTexts(show()->dataSource(), "VoucherNo"), QStringList());
     }
 
     // The ID box chooses the patient; only the number it begins with counts.

@@ -24,6 +24,8 @@ using stocktest::Dispensary;
 
 namespace {
 
+using testdb::columnTexts;
+
 const QDate kToday(2024, 3, 10);
 
 // The dispensary of the tests: two groups that sort differently by case ("syrups" before
@@ -58,15 +60,6 @@ template <typename T = QWidget> T* child(QWidget* screen, const QString& name)
     if (!w)
         qFatal("no control %s", qPrintable(name));
     return w;
-}
-
-QStringList column(const db::Recordset& source, const QString& name)
-{
-    db::Recordset rs = source.clone();
-    QStringList values;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        values << rs.text(name);
-    return values;
 }
 
 } // namespace
@@ -146,9 +139,9 @@ private Q_SLOTS:
         QCOMPARE(r->formula(1).toString(), QString("City Clinic"));
         QCOMPARE(r->formula(2).toString(), QString("Group : syrups,  As On Date : 10-Mar-2024"));
         QCOMPARE(r->formula(3).toString(), QString("Footer"));
-        QCOMPARE(column(r->dataSource(), "ProductTitle"), QStringList{"Linctus"});
-        QCOMPARE(column(r->dataSource(), "Opening"), QStringList{"15"});
-        QCOMPARE(column(r->dataSource(), "OutQuantity"), QStringList{"4"});
+        QCOMPARE(columnTexts(r->dataSource(), "ProductTitle"), QStringList{"Linctus"});
+        QCOMPARE(columnTexts(r->dataSource(), "Opening"), QStringList{"15"});
+        QCOMPARE(columnTexts(r->dataSource(), "OutQuantity"), QStringList{"4"});
         QCOMPARE(m_statuses, QStringList({"Please Wait While loading Report...", "Ready..."}));
         QVERIFY(screen->cmd_Show->isEnabled());
 
@@ -162,7 +155,7 @@ private Q_SLOTS:
         QTest::mouseClick(screen->cmd_Show, Qt::LeftButton);
         r = shown(*screen);
         QCOMPARE(r->name(), QString("rpt_PrductWiseStockIOReport"));
-        QCOMPARE(column(r->dataSource(), "ProductTitle"),
+        QCOMPARE(columnTexts(r->dataSource(), "ProductTitle"),
                  QStringList({"Brufen", "Linctus", "Panadol"}));
         QCOMPARE(r->formula(2).toString(), QString(" As On Date : 10-Mar-2024"));
     }
@@ -209,8 +202,8 @@ private Q_SLOTS:
         QCOMPARE(rows.fieldCount(), 11);
         QCOMPARE(rows.fieldName(10).toLower(), QString("detailremarks"));
         // Same-day lines in the order written; a prescription line carries its patient.
-        QCOMPARE(column(rows, "VoucherNo"), QStringList({"OA-2", "SO-3"}));
-        QCOMPARE(column(rows, "DetailRemarks"),
+        QCOMPARE(columnTexts(rows, "VoucherNo"), QStringList({"OA-2", "SO-3"}));
+        QCOMPARE(columnTexts(rows, "DetailRemarks"),
                  QStringList({"12 - Ali, 44.5, 0300, Street 1", ""}));
     }
 
@@ -256,9 +249,9 @@ private Q_SLOTS:
         QCOMPARE(r->formula(2).toString(), QString());
         // Ordered by group and category first: the design groups consecutive rows. A group
         // without categories is listed once.
-        QCOMPARE(column(r->dataSource(), "GroupTitle"),
+        QCOMPARE(columnTexts(r->dataSource(), "GroupTitle"),
                  QStringList({"syrups", "Tablets", "Tablets", "Zinc Group"}));
-        QCOMPARE(column(r->dataSource(), "ProductTitle"),
+        QCOMPARE(columnTexts(r->dataSource(), "ProductTitle"),
                  QStringList({"Linctus", "Panadol", "Brufen", ""}));
 
         style->setCurrentIndex(2);
@@ -267,9 +260,9 @@ private Q_SLOTS:
         r = shown(*screen);
         QCOMPARE(r->name(), QString("rpt_ProductsInfo"));
         QCOMPARE(r->formula(4).toInt(), 0);
-        QCOMPARE(column(r->dataSource(), "ProductTitle"),
+        QCOMPARE(columnTexts(r->dataSource(), "ProductTitle"),
                  QStringList({"Brufen", "Linctus", "Panadol"}));
-        QCOMPARE(column(r->dataSource(), "UnitPrice"), QStringList({"0", "0", "0"}));
+        QCOMPARE(columnTexts(r->dataSource(), "UnitPrice"), QStringList({"0", "0", "0"}));
     }
 
     // The template's rules, on the all-products report.

@@ -164,4 +164,13 @@ db::Connection TestDatabase::openAnother() const
     return db::Connection::open(m_target);
 }
 
+QStringList columnTexts(const db::Recordset& rows, const QString& column)
+{
+    db::Recordset rs = rows.clone();
+    QStringList texts;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        texts << rs.text(column);
+    return texts;
+}
+
 } // namespace testdb

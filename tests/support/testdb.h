@@ -27,6 +27,9 @@ QList<schema::Step> testSteps();
 // table. Two databases with the same lines have the same schema and seed rows.
 QStringList describeSchema(const db::Connection& connection);
 
+// One column of a recordset's rows as texts, in row order (a Null gives an empty text).
+QStringList columnTexts(const db::Recordset& rows, const QString& column);
+
 // Lines of a that b lacks and lines of b that a lacks ("-" and "+"), for a failure message.
 QString schemaDifference(const QStringList& a, const QStringList& b);
 
