@@ -2,7 +2,7 @@
 
 #include "core/services/formservices.h"
 #include "core/services/lookups.h"
-#include "core/services/numbering.h"
+#include "core/services/patientstore.h"
 #include "core/services/searchlists.h"
 #include "detaillists.h"
 #include "environment.h"
@@ -448,25 +448,16 @@ bool GridVoucherScreen::historyAllowed()
 
 qint32 GridVoucherScreen::writePatient(const db::Connection& connection)
 {
-    const QVariantList values{freeText(dbc_Patient->text()),
-                              db::numericValue(txt_Age->text()),
-                              std::max(0, Cbo_Gender->currentIndex()),
-                              freeText(txt_NICNo->text()),
-                              freeText(txt_Phone->text()),
-                              freeText(txt_Address->text())};
-    if (Chk_NewEntry->isChecked()) {
-        const qint32 id = numbering::takePatientId(connection);
-        connection.execute(QStringLiteral("INSERT INTO PatientsInfo (PatientID, PatientName, Age, "
-                                          "Gender, NICNo, PhoneNo, Address, LoginID) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                           QVariantList{id} + values + QVariantList{environment().userCode()});
-        return id;
-    }
+    const patientstore::PatientRow row{.name = dbc_Patient->text(),
+                                       .age = db::numericValue(txt_Age->text()),
+                                       .genderIndex = Cbo_Gender->currentIndex(),
+                                       .nicNo = txt_NICNo->text(),
+                                       .phoneNo = txt_Phone->text(),
+                                       .address = txt_Address->text()};
+    if (Chk_NewEntry->isChecked())
+        return patientstore::insertPatient(connection, row, environment().userCode());
     const qint32 id = qint32(db::numericValue(txt_PatientID->text()));
-    connection.execute(QStringLiteral("UPDATE PatientsInfo SET PatientName = ?, Age = ?, "
-                                      "Gender = ?, NICNo = ?, PhoneNo = ?, Address = ? "
-                                      "WHERE PatientID = ?"),
-                       values + QVariantList{id});
+    patientstore::updatePatient(connection, id, row);
     return id;
 }
 
