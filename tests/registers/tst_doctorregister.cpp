@@ -111,6 +111,24 @@ private Q_SLOTS:
         QCOMPARE(r.gridColumn(1), (QStringList{name, "Doctor", "Zafar"}));
     }
 
+    // A code that another workstation took after New began is not saved twice: the save
+    // takes the next free one.
+    void codeTakenMeanwhile_data() { testdb::addEngineRows(); }
+    void codeTakenMeanwhile()
+    {
+        QFETCH(QString, engine);
+        Register r(engine, "frm_DoctorInfo");
+        r.click("cmd_New");
+        QCOMPARE(r.text("txt_Code"), QStringLiteral("2"));
+        db::Connection other = r.database.openAnother();
+        addDoctor(other, 2, "Nadeem");
+        r.type("txt_Title", "Rashid");
+        r.click("cmd_New");
+        QCOMPARE(r.boxes.texts(), QStringList());
+        QCOMPARE(doctorColumn(r, "DoctorCode", "Rashid").toInt(), 3);
+        QCOMPARE(r.count("DoctorInfo", "DoctorCode = 2"), qint64(1));
+    }
+
     void duplicates_data()
     {
         QTest::addColumn<QString>("engine");
