@@ -1,15 +1,11 @@
 #include "addressregister.h"
 
-#include "core/services/formservices.h"
 #include "core/services/urdukeyboard.h"
 #include "environment.h"
-#include "platform/ui/filedialog.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/picturebox.h"
 #include "platform/ui/textlimit.h"
 #include "textboxes.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -88,8 +84,9 @@ void AddressRegister::addTrailingFields()
     layout->addWidget(Pic_Footer, 1);
     layout->addWidget(cmd_BrowseF);
     leftColumn()->addWidget(frame);
+    m_footer = std::make_unique<StoredPicture>(QStringLiteral("FooterImage"), Pic_Footer);
     connect(cmd_BrowseF, &QPushButton::clicked, this,
-            [this] { guarded([this] { browseClicked(); }); });
+            [this] { guarded([this] { m_footer->choose(this); }); });
 }
 
 QList<QWidget*> AddressRegister::afterGridTabControls() const
@@ -107,50 +104,24 @@ void AddressRegister::setControls(int state)
 {
     RegisterScreen::setControls(state);
     if (state == 2)
-        Pic_Footer->clearPicture();
+        m_footer->clear();
 }
 
 void AddressRegister::showExtra(const db::Recordset& rs)
 {
-    // A Null column, or bytes that are no picture, leave the box empty.
-    Pic_Footer->loadBytes(rs.value(QStringLiteral("FooterImage")).toByteArray());
+    m_footer->show(rs);
 }
 
 void AddressRegister::addExtraValues(QList<ColumnValue>& values, bool inserting) const
 {
     Q_UNUSED(inserting);
-    // Without a new choice the column is left out: a new row keeps Null, an edited row its
-    // stored picture.
-    if (!m_chosenPicture.isEmpty())
-        values.push_back({QStringLiteral("FooterImage"), m_chosenPicture});
+    m_footer->addValue(values);
 }
 
 void AddressRegister::modeChanged(int mode)
 {
     Q_UNUSED(mode);
-    // New and Edit start without a choice; a save or a cancel ends it.
-    m_chosenPicture.clear();
-}
-
-void AddressRegister::browseClicked()
-{
-    const QString path = ui::chooseOpenFile(this, QStringLiteral("Open Image File...."),
-                                            QStringLiteral("Image Files (*.jpg)"));
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        services::ShowError(
-            QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty() || !Pic_Footer->loadBytes(bytes)) {
-        ui::showMessage(QStringLiteral("It's Not a picture..."), ui::Buttons::Ok,
-                        ui::Icon::Warning);
-        return;
-    }
-    m_chosenPicture = bytes;
+    m_footer->forgetChoice();
 }
 
 } // namespace registers

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "registerscreen.h"
+#include "storedpicture.h"
 
 #include <QByteArray>
+#include <memory>
 
 class QPushButton;
 
@@ -25,7 +27,7 @@ public:
     static RegisterSpec registerSpec();
 
     // The bytes of the picture chosen during this New or Edit; empty when none was.
-    QByteArray chosenPicture() const { return m_chosenPicture; }
+    QByteArray chosenPicture() const { return m_footer->chosen(); }
 
 protected:
     QWidget* createRemarksBox() override;
@@ -38,11 +40,9 @@ protected:
     void modeChanged(int mode) override;
 
 private:
-    void browseClicked();
-
     ui::PictureBox* Pic_Footer = nullptr;
     QPushButton* cmd_BrowseF = nullptr;
-    QByteArray m_chosenPicture;
+    std::unique_ptr<StoredPicture> m_footer;
 };
 
 } // namespace registers

@@ -3,6 +3,7 @@
 #include "addressregister.h"
 #include "childregisterscreen.h"
 #include "core/services/numbering.h"
+#include "doctorregister.h"
 #include "unitregister.h"
 
 namespace registers {
@@ -256,6 +257,11 @@ QStringList registerScreenNames()
             QStringLiteral("frm_CategoryInfo"),     QStringLiteral("frm_UnitsInformation")};
 }
 
+QStringList screenNames()
+{
+    return registerScreenNames() << DoctorRegister::registerSpec().screenName;
+}
+
 RegisterSpec registerSpec(const QString& screenName)
 {
     static const QHash<QString, RegisterSpec (*)()> specs = {
@@ -271,6 +277,7 @@ RegisterSpec registerSpec(const QString& screenName)
         {QStringLiteral("frm_GroupInfo"), productGroup},
         {QStringLiteral("frm_CategoryInfo"), category},
         {QStringLiteral("frm_UnitsInformation"), UnitRegister::registerSpec},
+        {QStringLiteral("frm_DoctorInfo"), DoctorRegister::registerSpec},
     };
     const auto maker = specs.value(screenName);
     return maker ? maker() : RegisterSpec();
@@ -283,6 +290,8 @@ RegisterScreen* makeRegister(const QString& screenName, QWidget* parent)
         screen = new AddressRegister(parent);
     else if (screenName == QLatin1String("frm_UnitsInformation"))
         screen = new UnitRegister(parent);
+    else if (screenName == QLatin1String("frm_DoctorInfo"))
+        screen = new DoctorRegister(parent);
     else if (screenName == QLatin1String("frm_SegmentsInfo"))
         screen = new ChildRegisterScreen(segment(), segmentParent(), parent);
     else if (screenName == QLatin1String("frm_CategoryInfo"))

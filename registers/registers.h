@@ -8,6 +8,8 @@ namespace registers {
 
 // The twelve register screens by name, in the order of the General menu.
 QStringList registerScreenNames();
+// Every screen the registers make: the twelve and the doctor register.
+QStringList screenNames();
 
 // Makes a register screen and runs its Load; nullptr for a name that is no register. The
 // screen is shown by the caller (the main window puts it in a child window).

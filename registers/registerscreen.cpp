@@ -546,7 +546,7 @@ void RegisterScreen::showRecord()
             showCode(int(code.toLongLong()));
     }
     setBoxText(txt_Title, rs.text(m_spec.titleColumn));
-    setBoxText(txt_Remarks, rs.text(QStringLiteral("Remarks")));
+    setBoxText(txt_Remarks, rs.text(m_spec.remarksColumn));
     if (txt_TitleUrdu)
         txt_TitleUrdu->setPlainText(rs.text(m_spec.urduTitleColumn));
     chk_Discontinoue->setChecked(rs.value(QStringLiteral("Discontinue")).toInt() != 0);
@@ -654,7 +654,7 @@ QList<ColumnValue> RegisterScreen::rowValues(bool inserting) const
     values.push_back({QStringLiteral("Discontinue"), bit(chk_Discontinoue)});
     if (m_flag)
         values.push_back({m_spec.flagColumn, bit(m_flag)});
-    values.push_back({QStringLiteral("Remarks"), storedText(txt_Remarks)});
+    values.push_back({m_spec.remarksColumn, storedText(txt_Remarks)});
     addExtraValues(values, inserting);
     return values;
 }
@@ -942,7 +942,7 @@ bool RegisterScreen::CheckInUse()
 
 void RegisterScreen::DeleteRecord()
 {
-    if (m_nav.Rs.isEmpty() || m_nav.CurrentID <= 0)
+    if (m_nav.Rs.isEmpty() || m_nav.CurrentID <= 0 || deleteRefused())
         return;
     if (services::IsRecordReferenced(connection(), m_spec.table, m_spec.keyColumn, m_nav.CurrentID))
         return;

@@ -78,6 +78,8 @@ struct RegisterSpec
     QString codeLabel = QStringLiteral("Code :");
     QString titleLabel = QStringLiteral("Title :");
     QString remarksLabel = QStringLiteral("Remarks :");
+    // The column the remarks box keeps.
+    QString remarksColumn = QStringLiteral("Remarks");
     int codeMaxLength = 2;
     int titleMaxLength = 50;
     int remarksMaxLength = 100;
@@ -217,6 +219,8 @@ protected:
         return {};
     }
     virtual bool prerequisiteCheck() { return true; }
+    // A row the register never deletes, refused with its own message before anything else.
+    virtual bool deleteRefused() { return false; }
     virtual void initialLoad();
     // Cancel of New or Edit after the user said Yes.
     virtual void cancelOperation();

@@ -20,7 +20,7 @@ void registerScreens()
     };
     program.mainWindow = []() -> QWidget* { return core::mainWindow(); };
     setEnvironment(std::move(program));
-    for (const QString& name : registerScreenNames())
+    for (const QString& name : screenNames())
         core::registerScreen(name, [name]() -> QWidget* { return makeRegister(name); });
 }
 

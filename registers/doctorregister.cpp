@@ -1,0 +1,205 @@
+#include "doctorregister.h"
+
+#include "core/services/urdukeyboard.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/picturebox.h"
+#include "platform/ui/textlimit.h"
+#include "platform/ui/urdufont.h"
+#include "textboxes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace registers {
+
+namespace {
+
+// The doctor every prescription's letterhead names.
+constexpr qint64 kLetterheadDoctor = 1;
+
+} // namespace
+
+RegisterSpec DoctorRegister::registerSpec()
+{
+    RegisterSpec s;
+    s.screenName = QStringLiteral("frm_DoctorInfo");
+    s.table = QStringLiteral("DoctorInfo");
+    s.keyColumn = QStringLiteral("DoctorID");
+    s.codeColumn = QStringLiteral("DoctorCode");
+    s.titleColumn = QStringLiteral("DoctorName");
+    s.messages = RegisterMessages::forEntity(QStringLiteral("Doctor"));
+    s.caption = QStringLiteral(" Doctors Informations");
+    s.heading = QStringLiteral("Doctors Informations");
+    s.titleLabel = QStringLiteral("Doctor Name :");
+    s.urduTitleColumn = QStringLiteral("DoctorNameUrdu");
+    s.urduTitleLabel = QStringLiteral("Docot Name In Urdu :");
+    // The template's remarks box is the first qualification.
+    s.remarksColumn = QStringLiteral("Qualification1st");
+    s.remarksLabel = QStringLiteral("Qualfication 1 :");
+    s.keepLineBreaks = true;
+    s.background = QStringLiteral("reportGraphics");
+    s.baseSql = QStringLiteral(
+        "SELECT     DoctorID, DoctorCode, DoctorName, DoctorNameUrdu, Qualification1st, "
+        "Qualification1stUrdu, Qualification2nd, Qualification2ndUrdu, DoctorFooter, "
+        "Discontinue, HeaderImage, FooterImage, Experties1st, Experties2nd, Address1st, "
+        "Address2nd FROM DoctorInfo  Where 0=0 ");
+    s.gridColumns = {{QStringLiteral("Doctor ID "), 0, 1},
+                     {QStringLiteral("Doctor Name "), 3650, 1},
+                     {QStringLiteral("Qualification1st "), 0, 1}};
+    s.gridSql = QStringLiteral(" SELECT     DoctorInfo.DoctorID, DoctorInfo.DoctorName, "
+                               "DoctorInfo.Qualification1st  FROM DoctorInfo ");
+    s.gridOrderBy = QStringLiteral(" ORDER BY DoctorInfo.DoctorName");
+    s.gridFields = {QStringLiteral("DoctorID"), QStringLiteral("DoctorName"),
+                    QStringLiteral("Qualification1st")};
+    s.gridRowChangeShowsRecord = true;
+    return s;
+}
+
+DoctorRegister::DoctorRegister(QWidget* parent) : RegisterScreen(registerSpec(), parent) {}
+
+DoctorRegister::~DoctorRegister() = default;
+
+void DoctorRegister::addTextRow(const QString& column, const QString& label, qreal urduPointSize)
+{
+    QPlainTextEdit* box = nullptr;
+    if (urduPointSize > 0) {
+        box = new services::UrduTextBox(this);
+        box->setFont(ui::urduFont(urduPointSize));
+        ui::limitLength(box, 150);
+    } else {
+        box = new PlainTextBox(this);
+        ui::limitLength(box, 100);
+    }
+    box->setObjectName(QStringLiteral("txt_") + column);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setFixedHeight(52);
+    addFieldRow(new QLabel(label, this), box);
+    m_texts.push_back({column, box});
+}
+
+ui::PictureBox* DoctorRegister::addPicture(QWidget* frame, const QString& name)
+{
+    auto* box = new ui::PictureBox(frame);
+    box->setObjectName(name);
+    box->setFrameShape(QFrame::Box);
+    box->setFixedHeight(64);
+    box->setMinimumWidth(120);
+    return box;
+}
+
+void DoctorRegister::addTrailingFields()
+{
+    addTextRow(QStringLiteral("Qualification1stUrdu"), QStringLiteral("Qulaification 1 In Urdu :"),
+               18);
+    addTextRow(QStringLiteral("Qualification2nd"), QStringLiteral("Qualfication 2 :"), 0);
+    addTextRow(QStringLiteral("Qualification2ndUrdu"), QStringLiteral("Qulaification 2 In Urdu:"),
+               12);
+    addTextRow(QStringLiteral("DoctorFooter"), QStringLiteral("Doctor Footer :"), 12);
+    addTextRow(QStringLiteral("Experties1st"), QStringLiteral("Experties 1st :"), 12);
+    addTextRow(QStringLiteral("Experties2nd"), QStringLiteral("Experties 2nd :"), 12);
+    addTextRow(QStringLiteral("Address1st"), QStringLiteral("Address 1st :"), 14.25);
+    addTextRow(QStringLiteral("Address2nd"), QStringLiteral("Address 2nd :"), 12);
+
+    QFrame* frame = makeFrame(QStringLiteral("Frame4"));
+    auto* layout = new QHBoxLayout(frame);
+    ui::PictureBox* header = addPicture(frame, QStringLiteral("pic_Header"));
+    ui::PictureBox* footer = addPicture(frame, QStringLiteral("Pic_Footer"));
+    cmd_BrowseH = new QPushButton(QStringLiteral("<<< Browse H"), frame);
+    cmd_BrowseH->setObjectName(QStringLiteral("cmd_BrowseH"));
+    cmd_BrowseF = new QPushButton(QStringLiteral("Browse F >>>"), frame);
+    cmd_BrowseF->setObjectName(QStringLiteral("cmd_BrowseF"));
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {cmd_BrowseH, cmd_BrowseF}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    layout->addWidget(header, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(footer, 1);
+    leftColumn()->addWidget(frame);
+
+    m_header = std::make_unique<StoredPicture>(QStringLiteral("HeaderImage"), header);
+    m_footer = std::make_unique<StoredPicture>(QStringLiteral("FooterImage"), footer);
+    connect(cmd_BrowseH, &QPushButton::clicked, this,
+            [this] { guarded([this] { m_header->choose(this); }); });
+    connect(cmd_BrowseF, &QPushButton::clicked, this,
+            [this] { guarded([this] { m_footer->choose(this); }); });
+}
+
+void DoctorRegister::controlsBuilt()
+{
+    // The code is handed out at New and kept for the row's life; nobody types it.
+    txt_Code->hide();
+    if (QWidget* label = findChild<QWidget*>(QStringLiteral("Label2")))
+        label->hide();
+    txt_Remarks->setObjectName(QStringLiteral("txt_Qualification1st"));
+}
+
+QList<QWidget*> DoctorRegister::trailingFieldTabControls() const
+{
+    QList<QWidget*> controls;
+    for (const TextColumn& text : m_texts)
+        controls << text.box;
+    return controls;
+}
+
+QList<QWidget*> DoctorRegister::afterGridTabControls() const
+{
+    return {cmd_BrowseH, cmd_BrowseF};
+}
+
+QList<QWidget*> DoctorRegister::entryControls() const
+{
+    // The picture boxes take no input; they stay enabled so the pictures keep their colours.
+    return RegisterScreen::entryControls()
+           << trailingFieldTabControls() << cmd_BrowseH << cmd_BrowseF;
+}
+
+void DoctorRegister::setControls(int state)
+{
+    RegisterScreen::setControls(state);
+    if (state != 2)
+        return;
+    for (const TextColumn& text : m_texts)
+        setBoxText(text.box, QString());
+    m_header->clear();
+    m_footer->clear();
+}
+
+void DoctorRegister::showExtra(const db::Recordset& rs)
+{
+    for (const TextColumn& text : m_texts)
+        setBoxText(text.box, rs.text(text.column));
+    m_header->show(rs);
+    m_footer->show(rs);
+}
+
+void DoctorRegister::addExtraValues(QList<ColumnValue>& values, bool inserting) const
+{
+    Q_UNUSED(inserting);
+    for (const TextColumn& text : m_texts)
+        values.push_back({text.column, storedText(text.box)});
+    m_header->addValue(values);
+    m_footer->addValue(values);
+}
+
+void DoctorRegister::modeChanged(int mode)
+{
+    Q_UNUSED(mode);
+    m_header->forgetChoice();
+    m_footer->forgetChoice();
+}
+
+bool DoctorRegister::deleteRefused()
+{
+    if (m_nav.CurrentID != kLetterheadDoctor)
+        return false;
+    ui::showMessage(QStringLiteral("This doctor is the letterhead doctor of the prescriptions."),
+                    ui::Buttons::Ok, ui::Icon::Critical);
+    return true;
+}
+
+} // namespace registers
