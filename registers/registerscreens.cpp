@@ -5,6 +5,7 @@
 #include "core/screenregistry.h"
 #include "core/session.h"
 #include "environment.h"
+#include "productgroupchange.h"
 #include "registers.h"
 
 namespace registers {
@@ -22,6 +23,8 @@ void registerScreens()
     setEnvironment(std::move(program));
     for (const QString& name : screenNames())
         core::registerScreen(name, [name]() -> QWidget* { return makeRegister(name); });
+    core::registerScreen(QStringLiteral("frm_ProductGroupChange"),
+                         []() -> QWidget* { return new ProductGroupChange; });
 }
 
 } // namespace registers

@@ -2,10 +2,11 @@
 
 namespace registers {
 
-// Registers the twelve register screens and the doctor register with the screen registry,
-// under their names ("frm_DepartmentInfo", ..., "frm_UnitsInformation", "frm_DoctorInfo"). They
-// work on the program's connection (gConnection), take their background pictures from the main
-// window's picture list and centre themselves in the main window.
+// Registers the twelve register screens, the doctor register and the product group and
+// category shifting screen with the screen registry, under their names ("frm_DepartmentInfo",
+// ..., "frm_UnitsInformation", "frm_DoctorInfo", "frm_ProductGroupChange"). They work on the
+// program's connection (gConnection), take their background pictures from the main window's
+// picture list and centre themselves in the main window.
 void registerScreens();
 
 } // namespace registers
