@@ -172,8 +172,11 @@ void ProductGroupChange::activated()
             return;
         }
         initialLoad();
-        if (auto* main = environment().mainWindow ? environment().mainWindow() : nullptr)
-            services::CenterForm(this, main);
+        if (!m_centred) { // once, as it opens: a window the user moved stays where it is
+            if (auto* main = environment().mainWindow ? environment().mainWindow() : nullptr)
+                services::CenterForm(this, main);
+            m_centred = true;
+        }
     } catch (const std::exception& error) {
         reportError(error);
         return;

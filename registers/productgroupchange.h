@@ -49,6 +49,7 @@ private:
     QPushButton* cmd_Transfer = nullptr;
     QPushButton* cmd_Close = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    bool m_centred = false;
 };
 
 } // namespace registers
