@@ -224,6 +224,48 @@ private Q_SLOTS:
         QVERIFY(s.screen->findChild<QWidget*>("cmd_Transfer")->isEnabled());
     }
 
+    // The code box chooses the product whose code it holds, and nothing for any other text;
+    // emptying it chooses none, and choosing a product shows its code.
+    void codeBox_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("product");
+        for (const QString& engine : testdb::engines()) {
+            QTest::newRow(qPrintable(engine + ": a code")) << engine << "11"
+                                                           << "Panadol";
+            QTest::newRow(qPrintable(engine + ": rounded")) << engine << "11.4"
+                                                            << "Panadol";
+            QTest::newRow(qPrintable(engine + ": unknown")) << engine << "99"
+                                                            << "";
+            QTest::newRow(qPrintable(engine + ": letters")) << engine << "1x"
+                                                            << "";
+            QTest::newRow(qPrintable(engine + ": beyond integers")) << engine << "9999999999"
+                                                                    << "";
+        }
+    }
+    void codeBox()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(QString, product);
+        Screen s(engine);
+        s.code()->setFocus();
+        QTest::keyClicks(s.code(), typed);
+        QCOMPARE(s.list("dbc_Product")->text(), product);
+        QTest::keyClick(s.code(), Qt::Key_Return);
+        QCOMPARE(s.screen->focusWidget()->objectName(),
+                 QString(product.isEmpty() ? "dbc_Product" : "cmd_Transfer"));
+        QVERIFY(s.boxes.shown.isEmpty());
+
+        s.code()->setFocus();
+        QTest::keyClick(s.code(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(s.code(), Qt::Key_Backspace);
+        QVERIFY(!s.list("dbc_Product")->hasChosenRow());
+        s.choose("dbc_Product", "Brufen");
+        QCOMPARE(s.code()->text(), QString("12"));
+    }
+
     // Every activation fills the lists afresh and drops the choices made.
     void reloadsOnActivation_data() { testdb::addEngineRows(); }
     void reloadsOnActivation()
