@@ -192,6 +192,13 @@ void Viewer::showPage(int page)
     m_scroll->verticalScrollBar()->setValue(0);
 }
 
+void Viewer::showNextPage()
+{
+    if (m_page >= pageCount())
+        finishLayout(); // the next page is not laid out yet
+    showPage(m_page + 1);
+}
+
 void Viewer::showLastPage()
 {
     finishLayout();
@@ -233,8 +240,10 @@ void Viewer::updateControls()
     const bool shown = pageCount() > 0;
     m_first->setEnabled(shown && m_page > 1);
     m_previous->setEnabled(shown && m_page > 1);
-    m_next->setEnabled(shown && m_page < pageCount());
-    m_last->setEnabled(shown && m_page < pageCount());
+    // While the layout goes on, more pages follow the last one shown so far.
+    const bool later = m_page < pageCount() || !isComplete();
+    m_next->setEnabled(shown && later);
+    m_last->setEnabled(shown && later);
     m_print->setEnabled(m_report != nullptr);
     m_export->setEnabled(m_report != nullptr);
     const QString count = isComplete() ? QString::number(pageCount()) : tr("%1+").arg(pageCount());

@@ -51,7 +51,7 @@ public:
 public Q_SLOTS:
     void showFirstPage() { showPage(1); }
     void showPreviousPage() { showPage(m_page - 1); }
-    void showNextPage() { showPage(m_page + 1); }
+    void showNextPage();
     // The last page of the whole report: the rest of the layout is finished first.
     void showLastPage();
     // The print dialog, preset to the program's chosen printer.
