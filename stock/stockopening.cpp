@@ -6,6 +6,7 @@
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/messagebox.h"
+#include "vouchers/common/voucherscreen.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -125,15 +126,17 @@ frm_StockOpening::frm_StockOpening(QWidget* parent) : core::ChildScreen(parent)
     cmd_New->setEnabled(false);
     cmd_Edit->setEnabled(false);
 
-    connect(dbc_Group, &ui::DataCombo::change, this, [this] {
-        if (dbc_Group->hasChosenRow())
-            FillCategoryList();
-    });
-    connect(dbc_Category, &ui::DataCombo::change, this, &frm_StockOpening::loadCategory);
+    // Every handler that reads the database shows an unexpected error and lets the screen go on.
+    const auto on = [this](auto* sender, auto signal, void (frm_StockOpening::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { vouchers::guarded([&] { (this->*handler)(); }); });
+    };
+    on(dbc_Group, &ui::DataCombo::change, &frm_StockOpening::groupChanged);
+    on(dbc_Category, &ui::DataCombo::change, &frm_StockOpening::loadCategory);
     for (ui::DataCombo* list : {dbc_Group, dbc_Category})
         connect(list, &ui::DataCombo::lostFocus, list, &ui::DataCombo::dropUnmatchedText);
-    connect(Chk_OrderBy, &QCheckBox::clicked, this, &frm_StockOpening::FillOpeningGrid);
-    connect(cmd_Edit, &QPushButton::clicked, this, &frm_StockOpening::BeginEdit);
+    on(Chk_OrderBy, &QCheckBox::clicked, &frm_StockOpening::FillOpeningGrid);
+    on(cmd_Edit, &QPushButton::clicked, &frm_StockOpening::BeginEdit);
     connect(cmd_New, &QPushButton::clicked, this, [this] {
         if (m_mode == Edit)
             SaveOpenings();
@@ -143,7 +146,7 @@ frm_StockOpening::frm_StockOpening(QWidget* parent) : core::ChildScreen(parent)
         PrintOpenings();
         cmd_Print->setEnabled(true);
     });
-    connect(cmd_Close, &QPushButton::clicked, this, &frm_StockOpening::cancelOrClose);
+    on(cmd_Close, &QPushButton::clicked, &frm_StockOpening::cancelOrClose);
     connect(Grid, &QTableWidget::cellClicked, this, [this] {
         if (m_mode != Edit)
             return;
@@ -159,6 +162,13 @@ frm_StockOpening::frm_StockOpening(QWidget* parent) : core::ChildScreen(parent)
 
 void frm_StockOpening::activated()
 {
+    vouchers::guarded([this] { firstActivation(); });
+    if (cmd_Edit->isEnabled())
+        cmd_Edit->setFocus();
+}
+
+void frm_StockOpening::firstActivation()
+{
     if (!m_activated) {
         const db::Recordset count = core::gConnection.execute(
             QStringLiteral("SELECT COUNT(*) AS RecCount FROM ProductsInfo"));
@@ -172,8 +182,12 @@ void frm_StockOpening::activated()
         LoadFilterLists();
         m_activated = true;
     }
-    if (cmd_Edit->isEnabled())
-        cmd_Edit->setFocus();
+}
+
+void frm_StockOpening::groupChanged()
+{
+    if (dbc_Group->hasChosenRow())
+        FillCategoryList();
 }
 
 double frm_StockOpening::joinOpening(const QString& in, const QString& out)

@@ -58,6 +58,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void firstActivation();
+    void groupChanged();
     void LoadFilterLists();
     void FillGroupList();
     void FillCategoryList();

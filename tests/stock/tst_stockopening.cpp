@@ -9,6 +9,7 @@
 #include "stock/stockopening.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -340,6 +341,18 @@ private Q_SLOTS:
         QVERIFY(s->isEnabled());
         QCOMPARE(s->mode(), stock::frm_StockOpening::Edit);
         QCOMPARE(s->Grid->item(1, 3)->text(), QString("6"));
+    }
+
+    void failedLoadIsShown()
+    {
+        m_clinic = std::make_unique<Clinic>(QStringLiteral("sqlite"));
+        core::gConnection = m_clinic->db();
+        auto s = open();
+        core::gConnection = db::Connection(); // the database is gone
+        QTest::keyClick(s->Chk_OrderBy, Qt::Key_Space);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].title, QString("Error occured"));
+        QCOMPARE(s->Grid->rowCount(), 4);
     }
 
     // Cancel while the first group has no category: Browse with an empty grid.
