@@ -1,6 +1,7 @@
 #include "stockopening.h"
 
 #include "core/printing/protocol.h"
+#include "core/services/searchlists.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/db/values.h"
@@ -99,6 +100,7 @@ frm_StockOpening::frm_StockOpening(QWidget* parent) : core::ChildScreen(parent)
     txt_Grid->setPalette(editorColours);
     txt_Grid->hide();
     txt_Grid->installEventFilter(this);
+    Grid->installEventFilter(this);
 
     auto* bar = new QHBoxLayout;
     cmd_New = button(QStringLiteral("cmd_New"), QStringLiteral("Ne&w"), this);
@@ -526,8 +528,29 @@ bool frm_StockOpening::editorKey(int key)
     }
 }
 
+// F1 in the grid: the chosen product's row becomes the current row, shown at the top.
+void frm_StockOpening::locateProduct()
+{
+    const QVariant chosen = services::SearchProductTitles(core::gConnection, this);
+    for (int row = 0; row < Grid->rowCount(); ++row) {
+        if (db::numericValue(Grid->item(row, 0)->text()) != chosen.toDouble() || chosen.isNull())
+            continue;
+        Grid->setCurrentCell(row, 0);
+        Grid->selectRow(row);
+        Grid->scrollToItem(Grid->item(row, 1), QAbstractItemView::PositionAtTop);
+        return;
+    }
+    if (Grid->rowCount() > 20)
+        Grid->scrollToItem(Grid->item(Grid->rowCount() - 20, 1), QAbstractItemView::PositionAtTop);
+}
+
 bool frm_StockOpening::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Grid && event->type() == QEvent::KeyPress && m_mode == Edit &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        vouchers::guarded([this] { locateProduct(); });
+        return true;
+    }
     if (watched != txt_Grid)
         return core::ChildScreen::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {

@@ -77,6 +77,7 @@ private:
     void commitCell();
     void moveEditor(int rowStep, int columnStep);
     void toUpdate();
+    void locateProduct();
     bool editorKey(int key);
 
     Mode m_mode = Browse;

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "fixture.h"
+#include "platform/search/searchlist.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/messagebox.h"
 #include "stock/stockopening.h"
@@ -341,6 +342,26 @@ private Q_SLOTS:
         QVERIFY(s->isEnabled());
         QCOMPARE(s->mode(), stock::frm_StockOpening::Edit);
         QCOMPARE(s->Grid->item(1, 3)->text(), QString("6"));
+    }
+
+    // F1 in the grid chooses a product from the list of active products and selects its row.
+    void locateWithF1()
+    {
+        m_clinic = std::make_unique<Clinic>(QStringLiteral("sqlite"));
+        core::gConnection = m_clinic->db();
+        auto s = open();
+        QTest::keyClick(s->cmd_Edit, Qt::Key_Space);
+        search::SearchList::setListHandler([](const search::SearchList&, db::Recordset rows) {
+            for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+                if (rows.value("Product_Title").toString() == "Omega")
+                    return rows.position();
+            return -1;
+        });
+        QTest::keyClick(s->Grid, Qt::Key_F1);
+        search::SearchList::setListHandler(nullptr);
+        QCOMPARE(s->Grid->currentRow(), 3);
+        QCOMPARE(s->Grid->selectionModel()->selectedIndexes().size(), 5);
+        QVERIFY(s->txt_Grid->isHidden());
     }
 
     void failedLoadIsShown()
