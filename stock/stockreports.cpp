@@ -5,6 +5,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/messagebox.h"
+#include "stockopening.h"
 #include "stockrule.h"
 
 #include <QCheckBox>
@@ -326,6 +327,7 @@ void registerScreens()
         {"frm_rpt_ProductLedgerReport", [] { return new frm_rpt_ProductLedgerReport; }},
         {"frm_rpt_ProductCurrentBalanceReport",
          [] { return new frm_rpt_ProductCurrentBalanceReport; }},
+        {"frm_StockOpening", [] { return new frm_StockOpening; }},
     };
     for (const auto& [name, factory] : screens)
         core::registerScreen(QString::fromLatin1(name), factory);
