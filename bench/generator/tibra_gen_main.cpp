@@ -6,6 +6,7 @@
 //
 // <database> is what "tibra-db init" takes: an SQLite file path (or "sqlite:<path>") or
 // "postgresql:<connection string>". With --init the database is created first.
+#include "bench/measure.h"
 #include "generator.h"
 #include "platform/login/databasesetup.h"
 
@@ -16,11 +17,7 @@
 
 namespace {
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
+using bench::out;
 
 QTextStream& err()
 {

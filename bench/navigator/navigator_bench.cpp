@@ -11,6 +11,7 @@
 // --max-ms the exit code is 1 when a move at the largest size takes longer. The goal is under 50 ms
 // per move at 500,000 vouchers.
 #include "bench/generator/generator.h"
+#include "bench/measure.h"
 #include "bench/scratchdatabase.h"
 #include "core/services/navigator.h"
 #include "platform/login/databasesetup.h"
@@ -26,11 +27,8 @@
 
 namespace {
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
+using bench::median;
+using bench::out;
 
 struct BaseQuery
 {
@@ -49,12 +47,6 @@ const QList<BaseQuery>& baseQueries()
         {"stock out (bound)", "SELECT * FROM Voucher WHERE VoucherNo LIKE ?", {"SO-%"}},
     };
     return queries;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The median time of work; setup runs before each timing, untimed.

@@ -10,6 +10,7 @@
 // a new one is made and filled by the generator. Prints the median times and their ratio;
 // with --max-ratio the exit code is 1 when a ratio is above it.
 #include "bench/generator/generator.h"
+#include "bench/measure.h"
 #include "platform/login/databasesetup.h"
 
 #include <QCommandLineParser>
@@ -27,11 +28,8 @@
 
 namespace {
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
+using bench::median;
+using bench::out;
 
 struct Query
 {
@@ -130,12 +128,6 @@ RecordsetTimes fetchRecordset(const db::Connection& c, const QString& sql, int r
     t.restart();
     rs.reset();
     return {fetch, t.nsecsElapsed() / 1e6, n};
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Times both ways, interleaved so that caches and the server treat them alike. Returns the

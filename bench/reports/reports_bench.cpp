@@ -10,6 +10,7 @@
 // and the peak memory of the process while the report was made (VmHWM, reset before each).
 // The goal for the visits report of the large clinic is under 4 s and under 120 MB.
 #include "bench/generator/generator.h"
+#include "bench/measure.h"
 #include "platform/db/connection.h"
 #include "platform/login/databasesetup.h"
 #include "platform/report/report.h"
@@ -31,11 +32,7 @@
 
 namespace {
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
+using bench::out;
 
 // A memory figure of the process in MB from /proc/self/status: "VmHWM" the peak, "VmRSS"
 // what is in use now.

@@ -20,6 +20,7 @@
 // The saves add vouchers to the database. With --max-ratio the exit code is 1 when a ratio is
 // above X.
 #include "bench/generator/generator.h"
+#include "bench/measure.h"
 #include "bench/scratchdatabase.h"
 #include "core/schema/schema.h"
 #include "platform/login/databasesetup.h"
@@ -45,17 +46,8 @@
 
 namespace {
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
+using bench::median;
+using bench::out;
 
 double elapsedMs(const std::function<void()>& work)
 {

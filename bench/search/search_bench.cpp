@@ -9,6 +9,7 @@
 // alone takes. The goal is under 300 ms; with --max-ms the exit code is 1 when a median is
 // above X.
 #include "bench/generator/generator.h"
+#include "bench/measure.h"
 #include "bench/scratchdatabase.h"
 #include "core/services/searchlists.h"
 #include "platform/login/databasesetup.h"
@@ -24,17 +25,8 @@
 
 namespace {
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
+using bench::out;
 
 // Notes the first paint of the list's rows and closes the list window.
 class FirstPaint : public QObject

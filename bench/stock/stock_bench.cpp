@@ -7,6 +7,7 @@
 // typically a large clinic made by tibra-gen. Reported: the all-products stock and the current
 // balance of every product over the period (group cleared), and the ledger of the product with
 // the most lines over all dates. Medians of R runs, in milliseconds.
+#include "bench/measure.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/ui/datacombo.h"
@@ -24,24 +25,8 @@
 
 namespace {
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-double medianMs(int repeat, const std::function<void()>& step)
-{
-    QList<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        step();
-        times << clock.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianMs;
+using bench::out;
 
 template <typename Screen> std::unique_ptr<Screen> open(const QDate& from, const QDate& to)
 {

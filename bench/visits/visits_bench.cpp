@@ -4,6 +4,7 @@
 // first activation of the screen (the patient list read on demand), then for style 0 over
 // 2024 and style 6 over one month: the bare statement, the layout of its rows, the sum of the
 // two, and the screen's whole Show, with the Show's ratio to that sum.
+#include "bench/measure.h"
 #include "clinic_reports/visitsquery.h"
 #include "clinic_reports/visitsreport.h"
 #include "core/printing/protocol.h"
@@ -30,22 +31,11 @@ using namespace clinic_reports;
 
 namespace {
 
+using bench::medianMs;
+
 QTextStream out(stdout);
 
 // The median of runs of a step, in milliseconds.
-double median(int runs, const std::function<void()>& step)
-{
-    QVector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 struct Case
 {
     const char* name;
@@ -64,10 +54,10 @@ void timeCase(const db::Connection& db, frm_rpt_PatientVisitsOPReport& screen, c
     filter.from = c.from;
     filter.to = c.to;
     int rows = 0;
-    const double statement = median(runs, [&] { rows = visitRows(db, filter).recordCount(); });
+    const double statement = medianMs(runs, [&] { rows = visitRows(db, filter).recordCount(); });
     const db::Recordset data = visitRows(db, filter);
     int pages = 0;
-    const double layout = median(runs, [&] {
+    const double layout = medianMs(runs, [&] {
         report::Report r(designs::makeDesign(QString::fromLatin1(c.design)));
         r.setDataSource(data);
         printing::HeadingFormulas(r, QStringLiteral(" Date From : x To y"));
@@ -77,7 +67,7 @@ void timeCase(const db::Connection& db, frm_rpt_PatientVisitsOPReport& screen, c
     screen.findChild<QComboBox*>(QStringLiteral("Cbo_Style"))->setCurrentIndex(int(c.style));
     screen.findChild<ui::DateBox*>(QStringLiteral("dtp_From"))->setDate(c.from);
     screen.findChild<ui::DateBox*>(QStringLiteral("dtp_To"))->setDate(c.to);
-    const double show = median(runs, [&] { screen.ShowReport(); });
+    const double show = medianMs(runs, [&] { screen.ShowReport(); });
 
     const double bare = statement + layout;
     out << c.name << ": " << rows << " rows, " << pages << " pages\n"

@@ -18,6 +18,7 @@
 //
 // With --next-at N it also times the next voucher number, department code and patient number
 // on a database holding N vouchers and patients (median of 200 calls each).
+#include "bench/measure.h"
 #include "core/services/numbering.h"
 #include "platform/login/databasesetup.h"
 
@@ -36,11 +37,8 @@
 
 namespace {
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
+using bench::median;
+using bench::out;
 
 const QStringList kTypes{"OA", "GD", "ABC", "EN", "OP", "PH", "XR", "LB"};
 
@@ -206,24 +204,9 @@ Result runWorkstations(const QString& target, int workstations, int seconds, int
     return result;
 }
 
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double medianMs(const std::function<void()>& work)
 {
-    QList<double> times;
-    for (int i = 0; i < 200; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    return median(times);
+    return bench::medianMs(200, work);
 }
 
 void timeNextNumbers(const QString& target, qint64 rows)
