@@ -1,0 +1,585 @@
+// The product search window and the search-window protocol, driven by keys and clicks in a
+// main window's work area: a calling screen with the product register's group and category
+// lists opens the window, and takes the chosen key at its next activation.
+//
+// The products: two groups, three categories, two units; Aspirin is discontinued.
+//   ID  code  title     group    category  unit
+//   1   11    Panadol   Tablets  Pain      Strip
+//   2   12    Brufen    Tablets  Pain      Strip
+//   3   13    Calpol    Tablets  Fever     Bottle
+//   4   14    Aspirin   Tablets  Pain      Strip   (discontinued)
+//   5   21    Benadryl  Syrups   Cough     Bottle
+#include "core/childscreen.h"
+#include "fixture.h"
+#include "platform/ui/datacombo.h"
+#include "registers/searchwindowproducts.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using fixture::Boxes;
+
+namespace {
+
+void prepare(db::Connection& c)
+{
+    c.execute("INSERT INTO GroupInfo (GroupID, GroupCode, GroupTitle, Discontinue) "
+              "VALUES (1, 1, 'Tablets', 0), (2, 2, 'Syrups', 0)");
+    c.execute("INSERT INTO CategoryInfo (CategoryID, GroupID, CategoryCode, CategoryTitle, "
+              "Discontinue) VALUES (1, 1, 1, 'Pain', 0), (2, 1, 2, 'Fever', 0), "
+              "(3, 2, 3, 'Cough', 0)");
+    c.execute("INSERT INTO UnitsInfo (UnitID, UnitTitle, Scale, Discontinue) "
+              "VALUES (1, 'Strip', 1, 0), (2, 'Bottle', 1, 0)");
+    c.execute("INSERT INTO ProductsInfo (ProductID, ProductCode, ProductTitle, GroupID, "
+              "CategoryID, UnitID, Discontinue) VALUES (1, 11, 'Panadol', 1, 1, 1, 0), "
+              "(2, 12, 'Brufen', 1, 1, 1, 0), (3, 13, 'Calpol', 1, 2, 2, 0), "
+              "(4, 14, 'Aspirin', 1, 1, 1, 1), (5, 21, 'Benadryl', 2, 3, 2, 0)");
+}
+
+// A screen that searches as the product register does: its Search button opens the product
+// search window, and each activation takes the chosen key.
+class Caller : public core::ChildScreen
+{
+public:
+    explicit Caller(db::Connection& c)
+    {
+        setObjectName("frm_Product");
+        auto* layout = new QVBoxLayout(this);
+        for (const char* name : {"dbc_Group", "dbc_Category"}) {
+            auto* list = new ui::DataCombo(this);
+            list->setObjectName(name);
+            layout->addWidget(list);
+        }
+        list("dbc_Group")
+            ->setRows(c.execute("SELECT GroupID, GroupTitle FROM GroupInfo"), "GroupTitle",
+                      "GroupID");
+        list("dbc_Category")
+            ->setRows(c.execute("SELECT CategoryID, CategoryTitle FROM CategoryInfo"),
+                      "CategoryTitle", "CategoryID");
+        cmd_Search = new QPushButton("&Search", this);
+        cmd_Search->setObjectName("cmd_Search");
+        layout->addWidget(cmd_Search);
+        connect(cmd_Search, &QPushButton::clicked, this,
+                [this] { registers::openProductSearch(search, this); });
+    }
+    void activated() override
+    {
+        ++activations;
+        if (const std::optional<int> key = search.takeChosenKey())
+            taken << *key;
+    }
+    ui::DataCombo* list(const char* name) { return findChild<ui::DataCombo*>(name); }
+
+    QPushButton* cmd_Search = nullptr;
+    registers::SearchWindowProtocol search;
+    QList<int> taken;
+    int activations = 0;
+};
+
+struct Clinic
+{
+    explicit Clinic(const QString& engine) : database(engine)
+    {
+        prepare(database.connection());
+        registers::RegisterEnvironment env;
+        env.connection = [this] { return database.connection(); };
+        env.mainWindow = [this]() -> QWidget* { return &main; };
+        registers::setEnvironment(env);
+        area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.resize(1200, 800);
+        // As the main window does: a child screen hears when it becomes the active one.
+        QObject::connect(area, &QMdiArea::subWindowActivated, [](QMdiSubWindow* w) {
+            if (auto* screen = w ? qobject_cast<core::ChildScreen*>(w->widget()) : nullptr)
+                screen->activated();
+        });
+        caller = new Caller(database.connection());
+        area->addSubWindow(caller)->show();
+        main.show();
+        QApplication::setActiveWindow(&main);
+        if (!QTest::qWaitForWindowActive(&main))
+            qWarning("the main window did not become active");
+    }
+    ~Clinic() { registers::setEnvironment({}); }
+
+    // Clicks the caller's Search button; the new window.
+    registers::SearchWindowProducts* search()
+    {
+        QTest::mouseClick(caller->cmd_Search, Qt::LeftButton);
+        QMdiSubWindow* active = area->activeSubWindow();
+        window =
+            active ? qobject_cast<registers::SearchWindowProducts*>(active->widget()) : nullptr;
+        return window;
+    }
+    template <class T = QWidget> T* find(const char* name) const
+    {
+        return window->findChild<T*>(name);
+    }
+    ui::DataCombo* list(const char* name) const { return find<ui::DataCombo>(name); }
+    QLineEdit* code() const { return find<QLineEdit>("txt_PCode"); }
+    ui::FlexGrid* grid() const { return find<ui::FlexGrid>("Grid"); }
+    QString status() const { return find<QStatusBar>("StatusBar1")->currentMessage(); }
+    // Types a list's text over the one it shows and leaves it with Tab, as a user chooses a
+    // row.
+    void choose(const char* name, const QString& text)
+    {
+        ui::DataCombo* l = list(name);
+        l->setFocus();
+        if (!l->text().isEmpty()) {
+            QTest::keyClick(l, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(l, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(l, text);
+        QTest::keyClick(l, Qt::Key_Tab);
+    }
+    void click(const char* button)
+    {
+        QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton);
+    }
+    QStringList gridColumn(int column) const
+    {
+        QStringList cells;
+        for (int r = 1; r < grid()->rows(); ++r)
+            cells << grid()->textMatrix(r, column);
+        return cells;
+    }
+    QStringList rows(const char* name) const
+    {
+        QStringList texts;
+        for (int r = 0; r < list(name)->rowCount(); ++r)
+            texts << list(name)->rowText(r);
+        return texts;
+    }
+    // Lets a closed window go.
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    testdb::TestDatabase database;
+    QMainWindow main;
+    QMdiArea* area = nullptr;
+    Caller* caller = nullptr;
+    QPointer<registers::SearchWindowProducts> window;
+    Boxes boxes;
+};
+
+QString focusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+} // namespace
+
+class TestSearchWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The caption, labels and the seven grid columns of the product mode; a mode the window
+    // does not know keeps its design captions, fills nothing and finds nothing.
+    void look_data() { testdb::addEngineRows(); }
+    void look()
+    {
+        QFETCH(QString, engine);
+        Clinic s(engine);
+        QVERIFY(s.search());
+        QCOMPARE(s.window->windowTitle(), QString("Search Window - Products"));
+        QCOMPARE(s.find<QLabel>("lbl_Caption")->text(), QString("Search Window - Products"));
+        QStringList labels;
+        for (const char* name : {"lbl_Group", "lbl_Category", "lbl_Unit", "lbl_Product"})
+            labels << s.find<QLabel>(name)->text();
+        QCOMPARE(labels, (QStringList{"Group :", "Category :", "Unit :", "Product :"}));
+        const QList<QStringList> columns{
+            {"ID", "0", "1"},    {"Code", "1300", "4"},     {"Product Title", "5000", "1"},
+            {"C.I.D", "0", "1"}, {"Category", "3250", "4"}, {"G.I.D", "0", "1"},
+            {"Group", "0", "1"}};
+        QCOMPARE(s.grid()->cols(), 7);
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(
+                (QStringList{s.grid()->textMatrix(0, c), QString::number(s.grid()->colWidth(c)),
+                             QString::number(s.grid()->colAlignment(c))}),
+                columns[c]);
+        QCOMPARE(s.grid()->rowHeight(0), 375);
+        QCOMPARE(s.status(), QString("Ready"));
+        QVERIFY(s.find<QPushButton>("cmd_Show")->isDefault());
+
+        registers::SearchWindowProducts other(7);
+        other.show();
+        QCOMPARE(other.windowTitle(), QString(" Search Window -"));
+        QCOMPARE(other.findChild<QLabel*>("lbl_Group")->text(), QString("&Group :"));
+        QCOMPARE(other.findChild<ui::DataCombo*>("dbc_Group")->rowCount(), 0);
+        QCOMPARE(other.findChild<ui::FlexGrid*>("Grid")->cols(), 0);
+        QTest::mouseClick(other.findChild<QPushButton*>("cmd_Show"), Qt::LeftButton);
+        QVERIFY(s.boxes.shown.isEmpty());
+    }
+
+    // Show finds the products under the chosen filters by title, discontinued ones included;
+    // the unit narrows the search, the code box acts through the product list.
+    void filters_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("found");
+        for (const QString& e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + ": no filter"))
+                << e << ""
+                << ""
+                << ""
+                << "" << QStringList{"14", "21", "12", "13", "11"};
+            QTest::newRow(qPrintable(e + ": group")) << e << "Tablets"
+                                                     << ""
+                                                     << ""
+                                                     << "" << QStringList{"14", "12", "13", "11"};
+            QTest::newRow(qPrintable(e + ": group and category"))
+                << e << "Tablets"
+                << "Pain"
+                << ""
+                << "" << QStringList{"14", "12", "11"};
+            QTest::newRow(qPrintable(e + ": unit")) << e << ""
+                                                    << ""
+                                                    << "Bottle"
+                                                    << "" << QStringList{"21", "13"};
+            QTest::newRow(qPrintable(e + ": group and unit")) << e << "Tablets"
+                                                              << ""
+                                                              << "Bottle"
+                                                              << "" << QStringList{"13"};
+            QTest::newRow(qPrintable(e + ": product by code")) << e << "Tablets"
+                                                               << ""
+                                                               << ""
+                                                               << "12" << QStringList{"12"};
+            QTest::newRow(qPrintable(e + ": a discontinued code chooses no product"))
+                << e << "Tablets"
+                << "Pain"
+                << ""
+                << "14" << QStringList{"14", "12", "11"};
+            QTest::newRow(qPrintable(e + ": nothing found")) << e << "Tablets"
+                                                             << "Fever"
+                                                             << "Strip"
+                                                             << "" << QStringList{};
+        }
+    }
+    void filters()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, group);
+        QFETCH(QString, category);
+        QFETCH(QString, unit);
+        QFETCH(QString, code);
+        QFETCH(QStringList, found);
+        Clinic s(engine);
+        QVERIFY(s.search());
+        s.choose("dbc_Group", group);
+        s.choose("dbc_Category", category);
+        s.choose("dbc_Unit", unit);
+        s.code()->setFocus();
+        QTest::keyClicks(s.code(), code);
+        s.click("cmd_Show");
+        QCOMPARE(s.gridColumn(1), found);
+        QCOMPARE(s.status(), QString::number(found.size()) + " Items Found.");
+        QCOMPARE(s.boxes.texts(),
+                 found.isEmpty() ? QStringList{"No Data Found...."} : QStringList{});
+        if (found.isEmpty()) {
+            QCOMPARE(s.boxes.shown.first().icon, ui::Icon::Information);
+            QCOMPARE(s.boxes.shown.first().title, ui::kApplicationTitle);
+        }
+        QCOMPARE(focusName(), QString("Grid"));
+        QVERIFY(s.window->gCurrentRs.recordCount() == found.size());
+    }
+
+    // The row of a found product: every column as the grid shows it.
+    void foundRow_data() { testdb::addEngineRows(); }
+    void foundRow()
+    {
+        QFETCH(QString, engine);
+        Clinic s(engine);
+        QVERIFY(s.search());
+        s.choose("dbc_Group", "Syrups");
+        s.click("cmd_Show");
+        QStringList cells;
+        for (int c = 0; c < 7; ++c)
+            cells << s.grid()->textMatrix(1, c);
+        QCOMPARE(cells, (QStringList{"5", "21", "Benadryl", "3", "Cough", "2", "Syrups"}));
+    }
+
+    // A group narrows the categories and the products and empties the lists after it; the
+    // units stay whole and a unit does not narrow the products; no discontinued product is
+    // listed.
+    void lists_data() { testdb::addEngineRows(); }
+    void lists()
+    {
+        QFETCH(QString, engine);
+        Clinic s(engine);
+        QVERIFY(s.search());
+        QCOMPARE(s.rows("dbc_Group"), (QStringList{"Syrups", "Tablets"}));
+        QCOMPARE(s.rows("dbc_Category"), (QStringList{"Cough", "Fever", "Pain"}));
+        QCOMPARE(s.rows("dbc_Product"), (QStringList{"Benadryl", "Brufen", "Calpol", "Panadol"}));
+        s.choose("dbc_Group", "Syrups");
+        s.choose("dbc_Category", "Cough");
+        s.choose("dbc_Unit", "Bottle");
+        s.choose("dbc_Product", "Benadryl");
+        s.click("cmd_Show");
+        QCOMPARE(s.grid()->rows(), 2);
+
+        s.choose("dbc_Group", "Tablets");
+        QCOMPARE(s.list("dbc_Category")->text(), QString());
+        QCOMPARE(s.list("dbc_Unit")->text(), QString());
+        QCOMPARE(s.list("dbc_Product")->text(), QString());
+        QCOMPARE(s.code()->text(), QString());
+        QCOMPARE(s.grid()->rows(), 1);
+        QCOMPARE(s.rows("dbc_Category"), (QStringList{"Fever", "Pain"}));
+        QCOMPARE(s.rows("dbc_Unit"), (QStringList{"Bottle", "Strip"}));
+        QCOMPARE(s.rows("dbc_Product"), (QStringList{"Brufen", "Calpol", "Panadol"}));
+        s.choose("dbc_Category", "Pain");
+        QCOMPARE(s.rows("dbc_Product"), (QStringList{"Brufen", "Panadol"}));
+        s.choose("dbc_Unit", "Bottle");
+        QCOMPARE(s.rows("dbc_Product"), (QStringList{"Brufen", "Panadol"}));
+        // A typed text that names no row is dropped on leaving the list.
+        s.choose("dbc_Category", "Nothing");
+        QCOMPARE(s.list("dbc_Category")->text(), QString());
+    }
+
+    // The code box chooses the listed product with that code and nothing for any other text;
+    // emptying it chooses none; choosing a product shows its code.
+    void codeBox_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("product");
+        for (const QString& e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + ": a code")) << e << ""
+                                                      << "11"
+                                                      << "Panadol";
+            QTest::newRow(qPrintable(e + ": blanks")) << e << ""
+                                                      << " 12 "
+                                                      << "Brufen";
+            QTest::newRow(qPrintable(e + ": unknown")) << e << ""
+                                                       << "99"
+                                                       << "";
+            QTest::newRow(qPrintable(e + ": letters")) << e << ""
+                                                       << "1x"
+                                                       << "";
+            QTest::newRow(qPrintable(e + ": beyond integers")) << e << ""
+                                                               << "999999"
+                                                               << "";
+            QTest::newRow(qPrintable(e + ": discontinued")) << e << ""
+                                                            << "14"
+                                                            << "";
+            QTest::newRow(qPrintable(e + ": outside the group")) << e << "Syrups"
+                                                                 << "11"
+                                                                 << "";
+            QTest::newRow(qPrintable(e + ": inside the group")) << e << "Syrups"
+                                                                << "21"
+                                                                << "Benadryl";
+        }
+    }
+    void codeBox()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, group);
+        QFETCH(QString, typed);
+        QFETCH(QString, product);
+        Clinic s(engine);
+        QVERIFY(s.search());
+        s.choose("dbc_Group", group);
+        s.code()->setFocus();
+        QTest::keyClicks(s.code(), typed);
+        QCOMPARE(s.list("dbc_Product")->text(), product);
+        QCOMPARE(s.code()->text(), typed);
+        QVERIFY(s.boxes.shown.isEmpty());
+
+        QTest::keyClick(s.code(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(s.code(), Qt::Key_Backspace);
+        QVERIFY(!s.list("dbc_Product")->hasChosenRow());
+        s.choose("dbc_Product", group.isEmpty() ? "Calpol" : "Benadryl");
+        QCOMPARE(s.code()->text(), QString(group.isEmpty() ? "13" : "21"));
+        s.choose("dbc_Product", "");
+        QCOMPARE(s.code()->text(), QString());
+    }
+
+    // Show is the default button until the grid first has the focus: Enter in the code box
+    // shows the found rows, afterwards it moves on to the product list or to Show.
+    void defaultButton_data() { testdb::addEngineRows(); }
+    void defaultButton()
+    {
+        QFETCH(QString, engine);
+        Clinic s(engine);
+        QVERIFY(s.search());
+        s.code()->setFocus();
+        QTest::keyClicks(s.code(), "12");
+        QTest::keyClick(s.code(), Qt::Key_Return);
+        QCOMPARE(s.gridColumn(1), QStringList{"12"});
+        QCOMPARE(focusName(), QString("Grid"));
+        QVERIFY(!s.find<QPushButton>("cmd_Show")->isDefault());
+
+        s.code()->setFocus();
+        QTest::keyClick(s.code(), Qt::Key_Return);
+        QCOMPARE(focusName(), QString("cmd_Show"));
+        QCOMPARE(s.grid()->rows(), 2);
+        s.code()->setFocus();
+        QTest::keyClicks(s.code(), "9");
+        QTest::keyClick(s.code(), Qt::Key_Return);
+        QCOMPARE(focusName(), QString("dbc_Product"));
+        QCOMPARE(s.status(), QString("1 Items Found."));
+        // Enter on a focused button clicks that button.
+        s.find<QPushButton>("cmd_Show")->setFocus();
+        QTest::keyClick(s.find<QPushButton>("cmd_Show"), Qt::Key_Return);
+        QCOMPARE(s.status(), QString("5 Items Found."));
+    }
+
+    // Clear empties every filter and the grid and says "Ready..."; the lists keep the rows they
+    // were narrowed to.
+    void clear_data() { testdb::addEngineRows(); }
+    void clear()
+    {
+        QFETCH(QString, engine);
+        Clinic s(engine);
+        QVERIFY(s.search());
+        s.choose("dbc_Group", "Tablets");
+        s.choose("dbc_Category", "Pain");
+        s.choose("dbc_Unit", "Strip");
+        s.choose("dbc_Product", "Brufen");
+        s.click("cmd_Show");
+        QCOMPARE(s.grid()->rows(), 2);
+        s.click("cmd_Clear");
+        for (const char* name : {"dbc_Group", "dbc_Category", "dbc_Unit", "dbc_Product"})
+            QCOMPARE(s.list(name)->text(), QString());
+        QCOMPARE(s.code()->text(), QString());
+        QCOMPARE(s.grid()->rows(), 1);
+        QCOMPARE(s.status(), QString("Ready..."));
+        QCOMPARE(s.rows("dbc_Category"), (QStringList{"Fever", "Pain"}));
+        QCOMPARE(s.rows("dbc_Product"), (QStringList{"Brufen", "Panadol"}));
+        s.click("cmd_Show");
+        QCOMPARE(s.grid()->rows(), 6);
+    }
+
+    // A click, Space or Enter on a found row chooses it: the window closes, the caller is
+    // enabled again, its group and category become the product's, and at its activation it
+    // takes the product's key. The header row alone chooses nothing.
+    void choice_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("how");
+        for (const QString& e : testdb::engines())
+            for (const char* how : {"click", "Space", "Enter"})
+                QTest::newRow(qPrintable(e + ": " + how)) << e << QString(how);
+    }
+    void choice()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, how);
+        Clinic s(engine);
+        QVERIFY(s.search());
+        QVERIFY(s.window->gExists());
+        QVERIFY(!s.caller->isEnabled());
+        QCOMPARE(s.caller->search.PendingSearchWindow, QString("frm_SearchWindowProducts"));
+        s.choose("dbc_Group", "Tablets");
+        s.choose("dbc_Category", "Fever");
+        s.click("cmd_Show");
+        s.click("cmd_Clear");
+        QTest::keyClick(s.grid(), Qt::Key_Space); // only the header row
+        QVERIFY(s.window);
+        s.click("cmd_Show");
+        QCOMPARE(s.gridColumn(2),
+                 (QStringList{"Aspirin", "Benadryl", "Brufen", "Calpol", "Panadol"}));
+        const int activations = s.caller->activations;
+        if (how == "click") {
+            const QRect cell = s.grid()->visualRect(s.grid()->model()->index(3, 1));
+            QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        } else {
+            s.grid()->setRow(4);
+            QTest::keyClick(s.grid(), how == "Space" ? Qt::Key_Space : Qt::Key_Return);
+        }
+        Clinic::settle();
+        QVERIFY(!s.window);
+        QVERIFY(s.caller->isEnabled());
+        QCOMPARE(s.caller->activations, activations + 1);
+        QCOMPARE(s.caller->taken, QList<int>{3});
+        QCOMPARE(s.caller->search.PendingSearchWindow, QString());
+        QCOMPARE(s.caller->search.gSelectedId().toDouble(), 3.0);
+        QCOMPARE(s.caller->list("dbc_Group")->text(), QString("Tablets"));
+        QCOMPARE(s.caller->list("dbc_Category")->text(), QString("Fever"));
+        // A later activation takes nothing more.
+        s.caller->activated();
+        QCOMPARE(s.caller->taken, QList<int>{3});
+    }
+
+    // Cancel, Escape and the close box choose nothing: the caller is enabled again, keeps
+    // its lists and takes no key; its search stays pending. The next search opens a new,
+    // empty window.
+    void noChoice_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("how");
+        for (const QString& e : testdb::engines())
+            for (const char* how : {"Cancel", "Escape", "close box"})
+                QTest::newRow(qPrintable(e + ": " + how)) << e << QString(how);
+    }
+    void noChoice()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, how);
+        Clinic s(engine);
+        s.caller->list("dbc_Group")->setBoundValue(2);
+        QPointer<registers::SearchWindowProducts> first = s.search();
+        QVERIFY(first);
+        s.choose("dbc_Group", "Tablets");
+        s.click("cmd_Show");
+        if (how == "Cancel") {
+            s.click("Cmd_Cancel");
+        } else if (how == "Escape") {
+            s.code()->setFocus();
+            QTest::keyClick(s.code(), Qt::Key_Escape);
+        } else {
+            qobject_cast<QMdiSubWindow*>(s.window->parentWidget())->close();
+        }
+        Clinic::settle();
+        QVERIFY(!first);
+        QVERIFY(s.caller->isEnabled());
+        QVERIFY(s.caller->taken.isEmpty());
+        QVERIFY(!s.caller->search.gSelectedId().isValid());
+        QCOMPARE(s.caller->search.PendingSearchWindow, QString("frm_SearchWindowProducts"));
+        QCOMPARE(s.caller->list("dbc_Group")->text(), QString("Syrups"));
+        QVERIFY(s.boxes.shown.isEmpty());
+
+        QVERIFY(s.search());
+        QVERIFY(s.window != first);
+        QVERIFY(!s.caller->isEnabled());
+        QCOMPARE(s.list("dbc_Group")->text(), QString());
+        QCOMPARE(s.grid()->rows(), 1);
+        QCOMPARE(s.area->subWindowList().size(), 2);
+    }
+
+    // A window opened with no calling screen opens in the main window's work area, disables
+    // nothing and writes into no screen.
+    void withoutCaller_data() { testdb::addEngineRows(); }
+    void withoutCaller()
+    {
+        QFETCH(QString, engine);
+        Clinic s(engine);
+        s.window = new registers::SearchWindowProducts;
+        s.window->present();
+        QCOMPARE(s.area->activeSubWindow()->widget(), s.window.data());
+        QVERIFY(s.caller->isEnabled());
+        s.click("cmd_Show");
+        s.grid()->setRow(1);
+        QTest::keyClick(s.grid(), Qt::Key_Return);
+        Clinic::settle();
+        QVERIFY(!s.window);
+        QCOMPARE(s.caller->list("dbc_Group")->text(), QString());
+        QVERIFY(s.caller->taken.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSearchWindow)
+#include "tst_searchwindow.moc"
