@@ -1,22 +1,29 @@
-// tibra-bench-search: how long the patients' search list takes to show its first rows.
+// tibra-bench-search: how long the patients' search list takes to show its first rows, and the
+// product search window its products.
 //
-//   tibra-bench-search [--patients N] [--repeat R] [--max-ms X] [database]
+//   tibra-bench-search [--patients N] [--products P] [--repeat R] [--max-ms X] [database]
 //
-// Makes a new clinic database with N patients (default 100,000) through the generator, on
-// SQLite and, when TIBRA_TEST_PG holds a connection string, on PostgreSQL, then opens the
-// patients' search list R times and measures the time from the call to the first painted rows
-// (the list window closes itself right after). Prints the median beside the time the query
-// alone takes. The goal is under 300 ms; with --max-ms the exit code is 1 when a median is
-// above X.
+// Makes a new clinic database with N patients (default 100,000) and P products (default 2,000,
+// as the large generated clinic) through the generator, on SQLite and, when TIBRA_TEST_PG
+// holds a connection string, on PostgreSQL. It opens the patients' search list R times and
+// measures the time from the call to the first painted rows (the list window closes itself
+// right after), and presses Show in the product search window with no filter R times, from the
+// click to the painted grid. Prints each median beside the time its query alone takes. The
+// goals are under 300 ms for the list and under 100 ms for Show; with --max-ms the exit code is
+// 1 when the list's median is above X.
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "bench/scratchdatabase.h"
 #include "core/services/searchlists.h"
 #include "platform/login/databasesetup.h"
+#include "platform/ui/flexgrid.h"
+#include "registers/environment.h"
+#include "registers/searchwindowproducts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -89,14 +96,44 @@ double run(const db::Connection& c, const QString& engine, int repeat)
     return first;
 }
 
-void fill(db::Connection& c, int patients)
+// Show in the product search window with no filter: the search, the grid filled and painted.
+void runProductSearch(const db::Connection& c, const QString& engine, int repeat)
+{
+    registers::RegisterEnvironment env;
+    env.connection = [c] { return c; };
+    registers::setEnvironment(env);
+    const QString sql = QStringLiteral("SELECT * FROM vw_ProductsInfo WHERE ProductID > 0 "
+                                       "ORDER BY ProductTitle");
+    const double query = bench::medianMs(repeat, [&] { c.execute(sql); });
+
+    registers::SearchWindowProducts window;
+    window.show();
+    auto* show = window.findChild<QPushButton*>(QStringLiteral("cmd_Show"));
+    auto* grid = window.findChild<ui::FlexGrid*>(QStringLiteral("Grid"));
+    show->click(); // warms the caches
+    const double shown = bench::medianMs(repeat, [&] {
+        show->click();
+        QCoreApplication::processEvents();
+        grid->viewport()->repaint();
+    });
+    out() << QStringLiteral("%1  %2 products  Show with no filter %3 ms (goal 100 ms)  query "
+                            "alone %4 ms\n")
+                 .arg(engine, -10)
+                 .arg(grid->rows() - 1)
+                 .arg(shown, 0, 'f', 1)
+                 .arg(query, 0, 'f', 1);
+    out().flush();
+    registers::setEnvironment({});
+}
+
+void fill(db::Connection& c, int patients, int products)
 {
     generator::Options o;
     o.patients = patients;
     o.vouchers = 1000;
     o.lines = 1000;
-    o.products = 100;
-    out() << "Generating " << patients << " patients...\n";
+    o.products = products;
+    out() << "Generating " << patients << " patients and " << products << " products...\n";
     out().flush();
     generator::generate(c, o);
 }
@@ -109,35 +146,42 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription("Times the patients' search list up to its first painted rows.");
+    p.setApplicationDescription("Times the patients' search list up to its first painted rows "
+                                "and Show in the product search window.");
     p.addHelpOption();
     p.addOptions({{"patients", "Patients to list (default 100000).", "N", "100000"},
+                  {"products", "Products to find (default 2000).", "P", "2000"},
                   {"repeat", "Timed openings (default 7).", "R", "7"},
                   {"max-ms", "Fail when a median is above X.", "X"}});
     p.addPositionalArgument("database", "A filled database to use instead of new ones.");
     p.process(app);
     const int patients = qMax(1, p.value("patients").toInt());
+    const int products = qMax(1, p.value("products").toInt());
     const int repeat = qMax(1, p.value("repeat").toInt());
 
     try {
         double worst = 0;
         if (!p.positionalArguments().isEmpty()) {
             db::Connection c = db::Connection::open(p.positionalArguments().first());
-            worst = run(c, c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql", repeat);
+            const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
+            worst = run(c, engine, repeat);
+            runProductSearch(c, engine, repeat);
         } else {
             {
                 QTemporaryDir dir;
                 db::Connection c = login::createDatabase(dir.filePath("bench.sqlite"));
-                fill(c, patients);
+                fill(c, patients, products);
                 worst = run(c, "sqlite", repeat);
+                runProductSearch(c, "sqlite", repeat);
             }
             const QString pg = qEnvironmentVariable("TIBRA_TEST_PG").trimmed();
             if (!pg.isEmpty()) {
                 // A database of our own on that server, dropped again at the end.
                 const bench::ScratchPostgres scratch(pg);
                 db::Connection c = login::createDatabase(scratch.target());
-                fill(c, patients);
+                fill(c, patients, products);
                 worst = qMax(worst, run(c, "postgresql", repeat));
+                runProductSearch(c, "postgresql", repeat);
                 c.close();
             }
         }
