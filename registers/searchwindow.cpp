@@ -191,8 +191,7 @@ void SearchWindow::showEvent(QShowEvent* event)
     // The window's load and first activation.
     m_loaded = true;
     m_exists = true;
-    if (gCallingObject)
-        gCallingObject->setEnabled(false);
+    setCallerEnabled(false);
     guarded([this] {
         InitialLoad();
         QCoreApplication::processEvents();
@@ -207,13 +206,21 @@ void SearchWindow::closeEvent(QCloseEvent* event)
         unload();
 }
 
+void SearchWindow::setCallerEnabled(bool enabled)
+{
+    // The caller's child window with it, so that the caller cannot be closed meanwhile.
+    if (QMdiSubWindow* child = childWindowOf(gCallingObject))
+        child->setEnabled(enabled);
+    else if (gCallingObject)
+        gCallingObject->setEnabled(enabled);
+}
+
 void SearchWindow::unload()
 {
     if (!m_exists)
         return;
     m_exists = false;
-    if (gCallingObject)
-        gCallingObject->setEnabled(true);
+    setCallerEnabled(true);
     Q_EMIT unloaded(gSelectedId);
 }
 

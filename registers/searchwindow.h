@@ -163,6 +163,7 @@ private:
     void enterPressed();
     void dropDefaultButton();
     void closeWindow();
+    void setCallerEnabled(bool enabled);
     void unload();
 
     QGridLayout* m_filterRows = nullptr;

@@ -11,6 +11,7 @@
 //   5   21    Benadryl  Syrups   Cough     Bottle
 #include "core/childscreen.h"
 #include "fixture.h"
+#include "platform/search/searchlist.h"
 #include "platform/ui/datacombo.h"
 #include "registers/searchwindowproducts.h"
 
@@ -407,6 +408,47 @@ private Q_SLOTS:
         QCOMPARE(s.code()->text(), QString());
     }
 
+    // F1 in the product list, and Enter there while no product is chosen and Show is no longer
+    // the default button, open the product-title search list; a list closed without a choice
+    // chooses nothing.
+    void productTitleSearch_data() { testdb::addEngineRows(); }
+    void productTitleSearch()
+    {
+        QFETCH(QString, engine);
+        Clinic s(engine);
+        QVERIFY(s.search());
+        QStringList titles;
+        QString choose = "Calpol";
+        search::SearchList::setListHandler(
+            [&](const search::SearchList& list, const db::Recordset& rows) {
+                titles = testdb::columnTexts(rows, list.displayField());
+                return int(titles.indexOf(choose));
+            });
+        ui::DataCombo* product = s.list("dbc_Product");
+        product->setFocus();
+        QTest::keyClick(product, Qt::Key_F1);
+        QCOMPARE(product->text(), QString("Calpol"));
+        QCOMPARE(s.code()->text(), QString("13"));
+        QVERIFY(!titles.contains("Aspirin"));
+        choose.clear();
+        QTest::keyClick(product, Qt::Key_F1);
+        QCOMPARE(product->text(), QString("Calpol"));
+
+        // While Show is the default button, Enter shows the found rows instead.
+        s.choose("dbc_Product", "");
+        titles.clear();
+        choose = "Brufen";
+        product->setFocus();
+        QTest::keyClick(product, Qt::Key_Return);
+        QVERIFY(titles.isEmpty());
+        QCOMPARE(s.grid()->rows(), 6);
+        product->setFocus();
+        QTest::keyClick(product, Qt::Key_Return);
+        QCOMPARE(product->text(), QString("Brufen"));
+        QCOMPARE(s.grid()->rows(), 1);
+        search::SearchList::setListHandler(nullptr);
+    }
+
     // Show is the default button until the grid first has the focus: Enter in the code box
     // shows the found rows, afterwards it moves on to the product list or to Show.
     void defaultButton_data() { testdb::addEngineRows(); }
@@ -558,6 +600,27 @@ private Q_SLOTS:
         QCOMPARE(s.list("dbc_Group")->text(), QString());
         QCOMPARE(s.grid()->rows(), 1);
         QCOMPARE(s.area->subWindowList().size(), 2);
+    }
+
+    // A failing search is shown as an unexpected error; the window stays open and its Cancel
+    // still gives the caller back.
+    void failingSearch_data() { testdb::addEngineRows(); }
+    void failingSearch()
+    {
+        QFETCH(QString, engine);
+        Clinic s(engine);
+        QVERIFY(s.search());
+        for (const char* drop : {"DROP VIEW vw_StockDetail", "DROP VIEW vw_ProductsInfo"})
+            s.database.connection().execute(drop);
+        s.click("cmd_Show");
+        QCOMPARE(s.boxes.shown.size(), 1);
+        QCOMPARE(s.boxes.shown.first().title, QString("Error occured"));
+        QCOMPARE(s.boxes.shown.first().icon, ui::Icon::Critical);
+        QVERIFY(s.window && s.window->isVisible());
+        s.click("Cmd_Cancel");
+        Clinic::settle();
+        QVERIFY(!s.window);
+        QVERIFY(s.caller->isEnabled());
     }
 
     // A window opened with no calling screen opens in the main window's work area, disables
