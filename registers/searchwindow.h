@@ -82,10 +82,10 @@ BoundQuery boundQuery(const FilteredQuery<Filter>& query, KeyOf&& keyOf)
 // and a status bar at the bottom.
 //
 // From its first showing to its closing the screen that opened it (gCallingObject) is
-// disabled; whatever closes the window (a choice, Cancel, Escape, the close box, the program
-// ending) enables the caller again and reports the chosen key, or nothing (unloaded). Show is
-// the default button until the grid first has the focus. A click, Space or Enter on a found
-// row chooses it and closes the window.
+// disabled with its child window; whatever closes the window (a choice, Cancel, Escape, the close
+// box, the program ending) enables the caller again and reports the chosen key, or nothing
+// (unloaded). Show is the default button until the grid first has the focus. A click, Space or
+// Enter on a found row chooses it and closes the window.
 class SearchWindow : public QWidget
 {
     Q_OBJECT
