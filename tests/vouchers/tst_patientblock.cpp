@@ -303,9 +303,14 @@ void TestPatientBlock::searchList()
     f.block->txt_Age->setText(QStringLiteral("33"));
     Fixture::type(f.block->dbc_Patient, nameBefore);
     f.chosen.clear();
+    // The search list is a window of its own: while it answers, the block's window is not
+    // the active one.
+    QWidget searchWindow;
     int shown = 0;
     search::SearchList::setListHandler([&](const search::SearchList&, const db::Recordset&) {
         ++shown;
+        searchWindow.show();
+        QApplication::setActiveWindow(&searchWindow);
         return choice;
     });
     QTest::keyClick(f.block->dbc_Patient, Qt::Key(key));
