@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <limits>
 
 namespace vouchers {
@@ -35,11 +36,11 @@ CodeListPairing::CodeListPairing(QLineEdit* codeBox, ui::DataCombo* list, Lookup
                         actOn(control, action);
                     });
     KeyHook::install(codeBox, [this](QKeyEvent* key) {
-        const bool f1 = key->key() == Qt::Key_F1;
+        const bool f1 = key->key() == Qt::Key_F1 && m_lookups.searchCodes;
         if (!f1 && !isEnter(key))
             return false;
         guarded([&] {
-            if (f1 && m_lookups.searchCodes) {
+            if (f1) {
                 const QVariant code = m_lookups.searchCodes();
                 if (code.isValid())
                     actOn(m_codeBox, [&] { m_codeBox->setText(code.toString()); });
@@ -54,15 +55,8 @@ CodeListPairing::CodeListPairing(QLineEdit* codeBox, ui::DataCombo* list, Lookup
 
 void CodeListPairing::actOn(QWidget* control, const std::function<void()>& action)
 {
-    QWidget* before = m_actingOn;
-    m_actingOn = control;
-    try {
-        action();
-    } catch (...) {
-        m_actingOn = before;
-        throw;
-    }
-    m_actingOn = before;
+    const QScopedValueRollback<QWidget*> acting(m_actingOn, control);
+    action();
 }
 
 bool CodeListPairing::isActive(const QWidget* control) const
@@ -74,14 +68,22 @@ bool CodeListPairing::isActive(const QWidget* control) const
 
 void CodeListPairing::codeTyped()
 {
-    if (isActive(m_codeBox))
-        m_list->setBoundValue(keyOfCode(m_codeBox->text(), m_lookups.keyOfCode));
+    if (!isActive(m_codeBox))
+        return;
+    const QVariant key = keyOfCode(m_codeBox->text(), m_lookups.keyOfCode);
+    const QScopedValueRollback<bool> choosing(m_choosingByCode, true);
+    m_list->setBoundValue(key);
 }
 
 void CodeListPairing::rowChosen()
 {
-    if (!isActive(m_list))
-        return;
+    // A row that the typed code chose leaves the code as typed.
+    if (isActive(m_list) && !m_choosingByCode)
+        showCodeOfRow();
+}
+
+void CodeListPairing::showCodeOfRow()
+{
     const QString code =
         m_list->hasChosenRow()
             ? m_lookups.codeOfKey(

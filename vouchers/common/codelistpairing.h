@@ -48,6 +48,9 @@ public:
     CodeListPairing(QLineEdit* codeBox, ui::DataCombo* list, Lookups lookups,
                     IsActive isActive = {});
 
+    // The code box shows the code of the list's row; empty when none is chosen.
+    void showCodeOfRow();
+
     // Runs a user action on a control as if it had the focus.
     void actOn(QWidget* control, const std::function<void()>& action);
     bool isActive(const QWidget* control) const;
@@ -66,6 +69,7 @@ private:
     Lookups m_lookups;
     IsActive m_isActive;
     QWidget* m_actingOn = nullptr;
+    bool m_choosingByCode = false; // the list's row is being chosen by the typed code
 };
 
 } // namespace vouchers
