@@ -2,10 +2,13 @@
 // mouse as the user works them, on both engines.
 #include "core/printing/frm_reportviewer.h"
 #include "core/printing/protocol.h"
+#include "core/screenregistry.h"
 #include "platform/db/values.h"
 #include "platform/report/report.h"
+#include "platform/report/viewer.h"
 #include "platform/search/searchlist.h"
 #include "platform/ui/datebox.h"
+#include "stock/stockreports.h"
 #include "voucherfixture.h"
 #include "vouchers/common/codelistpairing.h"
 
@@ -129,6 +132,14 @@ private Q_SLOTS:
     void printWithoutRows();
     void autoPrintAfterNewOnly_data() { testdb::addEngineRows(); }
     void autoPrintAfterNewOnly();
+    void previewOpensViewer_data() { testdb::addEngineRows(); }
+    void previewOpensViewer();
+    void failedSaveRollsBack();
+    void navigatorTargetGone_data() { testdb::addEngineRows(); }
+    void navigatorTargetGone();
+    void newUserRights_data() { testdb::addEngineRows(); }
+    void newUserRights();
+    void registeredByName();
 };
 
 // ---- The screen --------------------------------------------------------------------------------
@@ -971,6 +982,98 @@ void TestStockVouchers::autoPrintAfterNewOnly()
     QCOMPARE(s.voucherMode(), int(vouchers::Browse));
     QCOMPARE(prints, 1);
     report::setPrintHandler(nullptr);
+}
+
+void TestStockVouchers::previewOpensViewer()
+{
+    QFETCH(QString, engine);
+    VoucherFixture f(engine);
+    f.storeLine(f.storeVoucher("SI-1"), f.panadol, "In", 3);
+    f.open(QStringLiteral("SI"));
+    QVERIFY(!f.find<QCheckBox>("chk_AutoPrint")->isChecked());
+    int prints = 0;
+    report::setPrintHandler([&](const report::Report&, const QString&) {
+        ++prints;
+        return true;
+    });
+    f.click("cmd_Print");
+    report::setPrintHandler(nullptr);
+    QCOMPARE(prints, 0);
+    int viewers = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* viewer = qobject_cast<frm_ReportViewer*>(w)) {
+            ++viewers;
+            QCOMPARE(viewer->CRViewer()->reportSource()->reportTitle(),
+                     QStringLiteral("Stock In Voucher"));
+        }
+    QCOMPARE(viewers, 1);
+}
+
+// A statement that fails inside the save rolls it all back; the entry stays as typed.
+void TestStockVouchers::failedSaveRollsBack()
+{
+    VoucherFixture f(QStringLiteral("sqlite"));
+    f.db().execute("CREATE TRIGGER no_lines BEFORE INSERT ON VoucherDetails "
+                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    stock::StockVoucherScreen& s = f.open(QStringLiteral("SO"));
+    f.click("cmd_New");
+    f.addLine("12", "4");
+    f.click("cmd_New");
+    QCOMPARE(f.messages.last().title, QStringLiteral("Error occured"));
+    QCOMPARE(f.messages.last().icon, ui::Icon::Critical);
+    QCOMPARE(s.voucherMode(), int(vouchers::New));
+    QCOMPARE(gridColumn(s.Grid, 2), QStringList{"Panadol"});
+    QCOMPARE(f.count("SELECT COUNT(*) FROM Voucher"), 0);
+    QVERIFY(f.find("cmd_New")->isEnabled());
+}
+
+// Last goes to a voucher that another workstation has deleted meanwhile: the newest is shown.
+void TestStockVouchers::navigatorTargetGone()
+{
+    QFETCH(QString, engine);
+    VoucherFixture f(engine);
+    const int first = f.storeVoucher("SJ-1");
+    const int second = f.storeVoucher("SJ-2");
+    const int third = f.storeVoucher("SJ-3");
+    stock::StockVoucherScreen& s = f.open(QStringLiteral("SJ"));
+    f.click("cmd_First");
+    QCOMPARE(s.navigator().CurrentID, first);
+    f.database.openAnother().execute("DELETE FROM Voucher WHERE VoucherID = ?", {third});
+    f.click("cmd_Last");
+    QCOMPARE(s.navigator().CurrentID, second);
+    QCOMPARE(s.statusText(), QStringLiteral("Record:2/2"));
+}
+
+// After a log-in as another user the open screen takes the new rights.
+void TestStockVouchers::newUserRights()
+{
+    QFETCH(QString, engine);
+    VoucherFixture f(engine);
+    f.storeVoucher("SO-1");
+    f.rights = QStringLiteral("NOTHING");
+    stock::StockVoucherScreen& s = f.open(QStringLiteral("SO"));
+    QVERIFY(!f.find("cmd_New")->isEnabled());
+    QVERIFY(!f.find("cmd_Edit")->isEnabled());
+    f.rights = stocktest::kAllRights;
+    s.applyRights();
+    QVERIFY(f.find("cmd_New")->isEnabled());
+    QVERIFY(f.find("cmd_Edit")->isEnabled());
+    QVERIFY(f.find("cmd_Print")->isEnabled());
+}
+
+// The three screens open by the names the menu's entries carry.
+void TestStockVouchers::registeredByName()
+{
+    VoucherFixture f(QStringLiteral("sqlite"));
+    stock::registerScreens();
+    for (const char* prefix : {"SI", "SO", "SJ"}) {
+        const stock::StockVoucherVariant& v = stocktest::variantOf(QLatin1String(prefix));
+        QVERIFY(core::isScreenRegistered(v.screenName));
+        std::unique_ptr<QWidget> screen(core::createScreen(v.screenName));
+        auto* voucher = qobject_cast<stock::StockVoucherScreen*>(screen.get());
+        QVERIFY(voucher);
+        QCOMPARE(voucher->variant().prefix, v.prefix);
+    }
 }
 
 QTEST_MAIN(TestStockVouchers)
