@@ -78,8 +78,8 @@ QString addToTotal(const QString& total, double quantity)
     return db::plainNumber(db::roundHalfEven((db::numericValue(total) + quantity) * 100) / 100);
 }
 
-StockVoucherVariant variant(StockVoucherVariant::Lines lines, const char* screenName,
-                            const char* title, const char* rightsKey, const char* prefix)
+StockVoucherVariant makeVariant(StockVoucherVariant::Lines lines, const char* screenName,
+                                const char* title, const char* rightsKey, const char* prefix)
 {
     const QString p = QLatin1String(prefix);
     const bool perLine = lines == StockVoucherVariant::PerLine;
@@ -117,12 +117,12 @@ StockVoucherVariant variant(StockVoucherVariant::Lines lines, const char* screen
 const QVector<StockVoucherVariant>& stockVoucherVariants()
 {
     static const QVector<StockVoucherVariant> variants{
-        variant(StockVoucherVariant::AllIn, "frm_StockInVoucher", "Stock In Voucher",
-                "mnuStockInVoucher", "SI"),
-        variant(StockVoucherVariant::AllOut, "frm_StockOutVoucher", "Stock Out Voucher",
-                "mnuStockOutVoucher", "SO"),
-        variant(StockVoucherVariant::PerLine, "frm_StockJounralVoucher", "Stock Journal Voucher",
-                "mnuStockJournalVoucher", "SJ")};
+        makeVariant(StockVoucherVariant::AllIn, "frm_StockInVoucher", "Stock In Voucher",
+                    "mnuStockInVoucher", "SI"),
+        makeVariant(StockVoucherVariant::AllOut, "frm_StockOutVoucher", "Stock Out Voucher",
+                    "mnuStockOutVoucher", "SO"),
+        makeVariant(StockVoucherVariant::PerLine, "frm_StockJounralVoucher",
+                    "Stock Journal Voucher", "mnuStockJournalVoucher", "SJ")};
     return variants;
 }
 

@@ -43,9 +43,9 @@ struct StockVoucherVariant
     QStringList totals;      // the names of the totals boxes: one, or In and Out
     QStringList totalLabels; // their captions
     QString printTitle;
-    // The grid's top and height in twips: in Browse, where it takes the entry row's place, and
-    // during an entry, below it.
-    int browseTop = 150, browseHeight = 3900, entryTop = 720, entryHeight = 3350;
+    // The grid's height in twips: in Browse, where it takes the entry row's place, and during
+    // an entry, below it.
+    int browseHeight = 3900, entryHeight = 3350;
 };
 
 // The stock-in, stock-out and stock-journal vouchers: a header (date, number, remarks), one

@@ -583,6 +583,10 @@ void TestStockVouchers::goByTypedText_data()
         d << "11"
           << "";
     });
+    addEngineRows("pasted apostrophe finds nothing", [](QTestData& d) {
+        d << "11'"
+          << "Sorry.. Voucher No Not Found...";
+    });
     addEngineRows("leading zero finds nothing", [](QTestData& d) {
         d << "011"
           << "Sorry.. Voucher No Not Found...";
@@ -600,7 +604,10 @@ void TestStockVouchers::goByTypedText()
     const int twelve = f.storeVoucher("SJ-12");
     stock::StockVoucherScreen& s = f.open(QStringLiteral("SJ"));
     QCOMPARE(s.navigator().CurrentID, twelve);
-    f.type("txt_VNo", typed);
+    if (typed.contains('\''))
+        f.find<QLineEdit>("txt_VNo")->setText(typed); // pasted: no key filter
+    else
+        f.type("txt_VNo", typed);
     f.click("cmd_GO");
     if (message.isEmpty()) {
         QVERIFY(f.messages.isEmpty());
