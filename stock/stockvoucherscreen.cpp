@@ -4,8 +4,8 @@
 #include "core/screenregistry.h"
 #include "core/services/formservices.h"
 #include "core/services/lookups.h"
+#include "core/services/numbering.h"
 #include "core/services/searchlists.h"
-#include "platform/db/dialect.h"
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
@@ -430,11 +430,11 @@ void StockVoucherScreen::FillCombo()
 
 void StockVoucherScreen::SetBaseQuery()
 {
-    // The vouchers whose number begins with the prefix and its hyphen.
+    // The vouchers numbered under the prefix, as the numbering reads them.
     m_nav.BaseSQL = QStringLiteral(" SELECT     ") + m_variant.baseColumns +
                     QStringLiteral(" FROM Voucher WHERE ") +
-                    connection().dialect().likePrefix(QStringLiteral("VoucherNo"));
-    m_nav.BaseParams = {db::Dialect::likePrefixValue(m_variant.prefix + '-')};
+                    numbering::voucherPrefixCondition(connection().engine());
+    m_nav.BaseParams = {m_variant.prefix.toUpper()};
 }
 
 void StockVoucherScreen::showVoucher(const db::Recordset& row)
