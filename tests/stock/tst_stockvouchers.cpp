@@ -120,6 +120,8 @@ private Q_SLOTS:
     void pullBack();
     void journalTotals_data() { testdb::addEngineRows(); }
     void journalTotals();
+    void addressList_data() { testdb::addEngineRows(); }
+    void addressList();
     void headerRemarksCopied_data() { testdb::addEngineRows(); }
     void headerRemarksCopied();
     void manyLinesScrollToLast_data() { testdb::addEngineRows(); }
@@ -837,6 +839,26 @@ void TestStockVouchers::journalTotals()
     QCOMPARE(totals(out), QStringList{"8.75"});
 }
 
+// The stock-in header's address list: F1 opens its search list, a text that names no address
+// does not stay.
+void TestStockVouchers::addressList()
+{
+    QFETCH(QString, engine);
+    VoucherFixture f(engine);
+    stock::StockVoucherScreen& s = f.open(QStringLiteral("SI"));
+    f.click("cmd_New");
+    QCOMPARE(s.dbc_Address->rowCount(), 1); // the discontinued address is not listed
+    s.dbc_Address->setFocus();
+    search::SearchList::setListHandler(choose("AddressID", 1));
+    QTest::keyClick(s.dbc_Address, Qt::Key_F1);
+    search::SearchList::setListHandler(nullptr);
+    QCOMPARE(s.dbc_Address->text(), QStringLiteral("Main Store"));
+    f.type(s.dbc_Address, "Nowhere");
+    QTest::keyClick(s.dbc_Address, Qt::Key_Tab);
+    QCOMPARE(s.dbc_Address->text(), QString());
+    QVERIFY(!s.dbc_Address->hasChosenRow());
+}
+
 void TestStockVouchers::headerRemarksCopied()
 {
     QFETCH(QString, engine);
@@ -847,6 +869,11 @@ void TestStockVouchers::headerRemarksCopied()
     QCOMPARE(s.txt_DetailRemarks->text(), QStringLiteral("to ward 3"));
     f.type(s.txt_DetailRemarks, "other");
     QCOMPARE(s.txt_Remarks->text(), QStringLiteral("  to ward 3  "));
+    // Enter in the date box goes on to the header remarks: the number and its button are shut.
+    auto* date = f.find<ui::DateBox>("dtp_Date");
+    date->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(s.txt_Remarks->hasFocus());
 }
 
 void TestStockVouchers::manyLinesScrollToLast()
