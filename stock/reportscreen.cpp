@@ -9,6 +9,7 @@
 #include "platform/report/viewer.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
+#include "vouchers/common/codelistpairing.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <limits>
 
 namespace stock {
 
@@ -192,18 +192,17 @@ void ReportScreen::addProductList(const QString& productSource, int row, int col
     dbc_Product = addPickList(QStringLiteral("dbc_Product"), QString(), row, column + 1,
                               [this] { return services::SearchProductTitles(connection(), this); });
 
-    connect(dbc_Product, &ui::DataCombo::change, this, [this] { productChanged(); });
-    connect(txt_PCode, &QLineEdit::textChanged, this, [this] {
-        if (txt_PCode->hasFocus()) // the product list's own writes are not echoed back
-            codeChanged();
-    });
-    // Enter (after the move in tab order): to the product list while none is chosen.
-    connect(txt_PCode, &QLineEdit::returnPressed, this, [this] {
-        if (dbc_Product->hasChosenRow())
-            cmd_Show->setFocus();
-        else
-            dbc_Product->setFocus();
-    });
+    // The product list writes its code whenever its row changes; the code box looks its
+    // product up only while the user types in it. Enter in the code box goes on to the product
+    // list while none is chosen, else to Show.
+    m_productCode = new vouchers::CodeListPairing(
+        txt_PCode, dbc_Product,
+        {[](int code) { return services::GetProductID(connection(), code); },
+         [](int key) { return services::GetProductCode(connection(), key); },
+         {},
+         {},
+         cmd_Show},
+        [this](const QWidget* control) { return control != txt_PCode || txt_PCode->hasFocus(); });
 }
 
 QCheckBox* ReportScreen::addCheck(const QString& name, const QString& caption, int row, int column)
@@ -323,31 +322,7 @@ void ReportScreen::categoryChanged()
 
 void ReportScreen::productChanged()
 {
-    if (m_typingCode)
-        return; // the code typed chose it: the box keeps what the user typed
-    const auto product = productKey();
-    txt_PCode->setText(product ? services::GetProductCode(connection(), *product) : QString());
-}
-
-void ReportScreen::codeChanged()
-{
-    const QString code = txt_PCode->text().trimmed();
-    if (code.isEmpty()) {
-        m_typingCode = true;
-        dbc_Product->setBoundValue(QVariant());
-        m_typingCode = false;
-        return;
-    }
-    // A code that is no whole number of the 32-bit range, or that no product has, chooses no
-    // product.
-    bool ok = false;
-    const qlonglong number = code.toLongLong(&ok);
-    const bool inRange = ok && number >= std::numeric_limits<qint32>::min() &&
-                         number <= std::numeric_limits<qint32>::max();
-    const int id = inRange ? services::GetProductID(connection(), int(number)) : 0;
-    m_typingCode = true;
-    dbc_Product->setBoundValue(id > 0 ? QVariant(id) : QVariant());
-    m_typingCode = false;
+    m_productCode->showCodeOfRow();
 }
 
 // ---- Dates -----------------------------------------------------------------------------------

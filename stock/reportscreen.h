@@ -24,6 +24,9 @@ namespace ui {
 class DataCombo;
 class DateBox;
 } // namespace ui
+namespace vouchers {
+class CodeListPairing;
+}
 
 namespace stock {
 
@@ -134,7 +137,6 @@ private:
     void groupChanged();
     void categoryChanged();
     void productChanged();
-    void codeChanged();
     void fromChanged();
 
     Spec m_spec;
@@ -145,7 +147,7 @@ private:
     QList<std::function<void(printing::CriteriaLine&)>> m_criteria;
     bool m_periodPlaced = false;
     bool m_formShown = false;
-    bool m_typingCode = false;
+    vouchers::CodeListPairing* m_productCode = nullptr;
 };
 
 } // namespace stock

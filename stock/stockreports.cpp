@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "stockopening.h"
 #include "stockrule.h"
+#include "stockvoucherscreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -331,6 +332,7 @@ void registerScreens()
     };
     for (const auto& [name, factory] : screens)
         core::registerScreen(QString::fromLatin1(name), factory);
+    registerStockVoucherScreens();
 }
 
 } // namespace stock

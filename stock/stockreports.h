@@ -75,7 +75,7 @@ protected:
     printing::ScreenReport job() override;
 };
 
-// The four screens by name, for the main window's dispatch.
+// The stock screens by name, for the main window's dispatch.
 void registerScreens();
 
 } // namespace stock

@@ -1,4 +1,5 @@
-// tibra-bench-screens: what the prescription screen costs the user on clinics of every size.
+// tibra-bench-screens: what the prescription screen and the stock-out voucher screen cost the
+// user on clinics of every size.
 //
 //   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X] [database...]
 //
@@ -17,6 +18,8 @@
 //   patient name     one key typed into the patient name list
 //   save             a new voucher saved with the lines carried over from the last visit
 //   search list      the patient search list up to its first paint
+// and of the stock-out voucher screen ("stock" before each figure): open, previous, next, go,
+// new, one key typed into the product code box, and a save of three lines.
 // The saves add vouchers to the database. With --max-ratio the exit code is 1 when a ratio is
 // above X.
 #include "bench/generator/generator.h"
@@ -27,6 +30,7 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
+#include "stock/stockvoucherscreen.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/frm_oavoucher.h"
 
@@ -385,6 +389,189 @@ private:
     std::unique_ptr<vouchers::frm_OAVoucher> screen;
 };
 
+// The essential statements of the stock-out screen's figures: the voucher by its key or
+// number, its lines with their products, the next key of the kind, the code's product.
+struct StockEssentials
+{
+    const db::Connection& c;
+
+    void showVoucher(qint64 id) const
+    {
+        c.execute("SELECT * FROM Voucher WHERE VoucherID = ?", {id});
+        c.execute("SELECT d.*, p.ProductCode, p.ProductTitle FROM VoucherDetails d JOIN "
+                  "ProductsInfo p ON p.ProductID = d.ProductID WHERE d.VoucherID = ? ORDER BY "
+                  "d.VoucherDetailID",
+                  {id});
+    }
+    qint64 newest() const
+    {
+        return c
+            .execute("SELECT VoucherID FROM Voucher WHERE VoucherNo >= 'SO-' AND VoucherNo < "
+                     "'SO.' ORDER BY VoucherID DESC LIMIT 1")
+            .integer("VoucherID");
+    }
+    void open() const
+    {
+        c.execute("SELECT ProductID, ProductTitle FROM ProductsInfo WHERE Discontinue = 0 ORDER "
+                  "BY ProductTitle");
+        showVoucher(newest());
+    }
+    void next(qint64 from) const
+    {
+        showVoucher(c.execute("SELECT VoucherID FROM Voucher WHERE VoucherID > ? AND VoucherNo "
+                              ">= 'SO-' AND VoucherNo < 'SO.' ORDER BY VoucherID LIMIT 1",
+                              {from})
+                        .integer("VoucherID"));
+    }
+    void go(const QString& voucherNo) const
+    {
+        showVoucher(c.execute("SELECT VoucherID FROM Voucher WHERE VoucherNo = ?", {voucherNo})
+                        .integer("VoucherID"));
+    }
+    void newEntry() const
+    {
+        c.execute("SELECT MAX(VoucherNo) AS n FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ?",
+                  {"SO-", "SO."});
+    }
+    void code(int productCode) const
+    {
+        c.execute("SELECT ProductID FROM ProductsInfo WHERE ProductCode = ?", {productCode});
+    }
+    void save(const QList<qint64>& products) const
+    {
+        db::Connection w = c;
+        db::Transaction t(w);
+        w.execute("INSERT INTO Voucher (VoucherNo, VoucherDate, Remarks) VALUES (?, ?, 'r')",
+                  {QStringLiteral("ZZ-%1").arg(QUuid::createUuid().toString(QUuid::Id128)).left(16),
+                   QDate::currentDate()});
+        const qint64 id = w.lastInsertId();
+        for (qint64 product : products)
+            w.execute("INSERT INTO VoucherDetails (VoucherID, ProductID, Quantity, Remarks, "
+                      "InOrOut) VALUES (?, ?, 1, 'r', 'Out')",
+                      {id, product});
+        // Rolled back: the essential statements leave the database as it was.
+    }
+};
+
+// The stock-out voucher screen driven as the user drives it.
+class StockRun
+{
+public:
+    StockRun(db::Connection& c, int repeat) : c(c), repeat(repeat), e{c} {}
+
+    QList<Figure> run()
+    {
+        const db::Recordset middle =
+            c.execute("SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherNo LIKE 'SO-%' AND "
+                      "VoucherID >= (SELECT (MIN(VoucherID) + MAX(VoucherID)) / 2 FROM Voucher) "
+                      "ORDER BY VoucherID LIMIT 1");
+        const qint64 middleId = middle.integer("VoucherID");
+        const QString middleNumber = middle.text("VoucherNo").mid(3);
+        const db::Recordset products =
+            c.execute("SELECT ProductID, ProductCode FROM ProductsInfo WHERE Discontinue = 0 AND "
+                      "ProductCode BETWEEN 1 AND 999999 ORDER BY ProductID LIMIT 3");
+        const QStringList codes = testCodes(products);
+        QList<qint64> productIds;
+        for (db::Recordset r = products.clone(); !r.eof(); r.moveNext())
+            productIds << r.integer("ProductID");
+
+        QList<Figure> f;
+        f << Figure{"stock open", timeMs(repeat, [&] { open(); }),
+                    timeMs(repeat, [&] { e.open(); })};
+        const auto toMiddle = [&] { go(middleNumber); };
+        const double eNext = timeMs(repeat, [&] { e.next(middleId); });
+        f << Figure{"stock previous",
+                    timeMs(
+                        repeat, [&] { click("cmd_Previous"); }, toMiddle),
+                    eNext};
+        f << Figure{"stock next",
+                    timeMs(
+                        repeat, [&] { click("cmd_Next"); }, toMiddle),
+                    eNext};
+        f << Figure{"stock go", timeMs(repeat, [&] { go(middleNumber); }),
+                    timeMs(repeat, [&] { e.go("SO-" + middleNumber); })};
+        f << Figure{"stock new",
+                    timeMs(
+                        repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
+                    timeMs(repeat, [&] { e.newEntry(); })};
+        f << Figure{"stock code key",
+                    timeMs(
+                        repeat, [&] { typeCode(codes.value(0)); }, [&] { beginNew(); }) /
+                        qMax(1, int(codes.value(0).size())),
+                    timeMs(repeat, [&] { e.code(codes.value(0).toInt()); })};
+        f << Figure{"stock save (3 lines)",
+                    timeMs(
+                        repeat, [&] { click("cmd_New"); },
+                        [&] {
+                            beginNew();
+                            for (const QString& code : codes)
+                                addLine(code);
+                        }),
+                    timeMs(repeat, [&] { e.save(productIds); })};
+        cancelEntry();
+        screen.reset();
+        return f;
+    }
+
+private:
+    static QStringList testCodes(const db::Recordset& products)
+    {
+        QStringList codes;
+        for (db::Recordset r = products.clone(); !r.eof(); r.moveNext())
+            codes << r.text("ProductCode");
+        return codes;
+    }
+
+    void open()
+    {
+        screen = std::make_unique<stock::StockVoucherScreen>(stock::stockVoucherVariants()[1]);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        screen->activated();
+    }
+    QWidget* find(const char* name) const
+    {
+        QWidget* widget = screen->findChild<QWidget*>(QLatin1String(name));
+        if (!widget)
+            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
+        return widget;
+    }
+    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+    void go(const QString& number)
+    {
+        screen->findChild<QLineEdit*>("txt_VNo")->setText(number);
+        click("cmd_GO");
+    }
+    void cancelEntry()
+    {
+        if (screen->voucherMode() != vouchers::Browse)
+            click("cmd_Close");
+    }
+    void beginNew()
+    {
+        cancelEntry();
+        click("cmd_New");
+    }
+    void typeCode(const QString& code)
+    {
+        screen->txt_ProductCode->setFocus();
+        screen->txt_ProductCode->clear();
+        QTest::keyClicks(screen->txt_ProductCode, code);
+    }
+    void addLine(const QString& code)
+    {
+        typeCode(code);
+        screen->txt_Quantity->setFocus();
+        QTest::keyClicks(screen->txt_Quantity, QStringLiteral("2"));
+        QTest::keyClick(screen->txt_Quantity, Qt::Key_Return);
+    }
+
+    db::Connection& c;
+    int repeat;
+    StockEssentials e;
+    std::unique_ptr<stock::StockVoucherScreen> screen;
+};
+
 double report(const QString& engine, const QString& size, const QList<Figure>& figures)
 {
     double worst = 0;
@@ -437,6 +624,7 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     ScreenRun run(
         c, target, [&] { elsewhere.write(); }, repeat);
     QList<Figure> figures = run.run();
+    figures << StockRun(c, repeat).run();
     return report(engine, size, figures);
 }
 
@@ -479,7 +667,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription("Times the prescription screen on generated clinics.");
+    p.setApplicationDescription(
+        "Times the prescription and stock-out voucher screens on generated clinics.");
     p.addHelpOption();
     p.addOptions({{"size", "Sizes to generate, comma-separated (default small).", "sizes", "small"},
                   {"repeat", "Timed runs of each figure (default 5).", "R", "5"},

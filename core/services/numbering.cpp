@@ -115,6 +115,11 @@ qint64 nextVoucherNo(const db::Connection& connection, const QString& prefix)
                                         {prefix.toUpper()}));
 }
 
+QString voucherPrefixCondition(db::Engine engine)
+{
+    return voucherNoParts(engine).prefix + QStringLiteral(" = ?");
+}
+
 void holdSequence(const db::Connection& connection, const QString& sequence)
 {
     if (!connection.inTransaction())

@@ -28,6 +28,10 @@ int nextPatientId(const db::Connection& connection);
 // when the prefix is empty. A stored number whose number part is not a whole number is skipped.
 qint64 nextVoucherNo(const db::Connection& connection, const QString& prefix);
 
+// The condition that picks the vouchers numbered under a prefix (the text before the number's
+// hyphen, case-blind), served by the numbering index; bind the prefix in upper case.
+QString voucherPrefixCondition(db::Engine engine);
+
 // ---- Inside a save's transaction -----------------------------------------------------------
 
 // Makes the open transaction the only writer of the named sequence until it ends. A register's

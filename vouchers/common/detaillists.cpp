@@ -1,5 +1,6 @@
 #include "detaillists.h"
 
+#include "codelistpairing.h"
 #include "core/services/formservices.h"
 #include "core/services/lookups.h"
 #include "core/services/searchlists.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <limits>
 
 namespace vouchers {
 
@@ -83,18 +83,6 @@ QString keyText(const QVariant& key)
 QVariant codeToKeyValue(int key)
 {
     return key == 0 ? QVariant() : QVariant(key);
-}
-
-// Code to key: the key of the row a code box's code names, an empty value (no row) for an
-// empty box, a code that names no row, or a number beyond the range of the codes.
-QVariant keyOfCode(const QString& code, const std::function<int(int code)>& lookUp)
-{
-    if (code.isEmpty())
-        return {};
-    const double value = db::roundHalfEven(db::numericValue(code));
-    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        return {};
-    return codeToKeyValue(lookUp(int(value)));
 }
 
 } // namespace

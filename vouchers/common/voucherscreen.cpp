@@ -178,7 +178,9 @@ int VoucherScreen::SetButtons(int newMode, double recordCount)
         setEnabledUnlessHeld(control, enabled);
     };
     // The History print is a print too: it follows the print right in every mode.
-    enable(cmd_Search, hasRight(QStringLiteral("PRINT")));
+    const bool history = printsHistory();
+    enable(cmd_Search, history ? hasRight(QStringLiteral("PRINT"))
+                               : newMode == Browse && (recordCount > 0 || m_nav.TableCount != 0));
     if (newMode == Browse) {
         const bool records = recordCount > 0;
         for (QPushButton* b : {cmd_First, cmd_Previous, cmd_Next, cmd_Last})
@@ -190,7 +192,7 @@ int VoucherScreen::SetButtons(int newMode, double recordCount)
         enable(cmd_Close, true);
         cmd_New->setText(QStringLiteral("&New"));
         cmd_Close->setText(QStringLiteral("&Close"));
-        cmd_Search->setText(QStringLiteral("&History"));
+        cmd_Search->setText(history ? QStringLiteral("&History") : QStringLiteral("Searc&h"));
         return newMode;
     }
     if (newMode == Edit || newMode == New) {
@@ -241,7 +243,7 @@ void VoucherScreen::fillPrintStyles(const QStringList& styles)
 
 void VoucherScreen::LayoutScreen()
 {
-    const QPixmap background = environment().picture(QStringLiteral("reportGraphics"));
+    const QPixmap background = environment().picture(backgroundKey());
     if (!background.isNull()) {
         QPalette palette = this->palette();
         palette.setBrush(QPalette::Window, background);
@@ -273,7 +275,7 @@ void VoucherScreen::activated()
 
 void VoucherScreen::InitialLoad()
 {
-    setStatus(QStringLiteral("Please wait while loading previous Information..."));
+    setStatus(loadingText());
     QCoreApplication::processEvents();
     FillCombo();
     SetBaseQuery();
@@ -351,7 +353,7 @@ void VoucherScreen::GoToNumber()
         focusIfEnabled(txt_VNo);
         return;
     }
-    const QString voucherNo = voucherPrefix() + '-' + db::plainNumber(number);
+    const QString voucherNo = typedVoucherNo();
     // Only the vouchers this screen browses are found.
     const db::Recordset found =
         services::FindInSet(connection(), m_nav, QStringLiteral("VoucherID"),
@@ -364,6 +366,11 @@ void VoucherScreen::GoToNumber()
     }
     Navigate(int(found.integer(QStringLiteral("VoucherID"))));
     focusIfEnabled(cmd_New);
+}
+
+QString VoucherScreen::typedVoucherNo() const
+{
+    return voucherPrefix() + '-' + db::plainNumber(db::numericValue(txt_VNo->text()));
 }
 
 // ---- Numbering -------------------------------------------------------------------------------
@@ -532,9 +539,9 @@ void VoucherScreen::DeleteVoucher()
         return;
     // Held from the question on: a second click cannot delete the next voucher too.
     BusyControls busy(this, commandButtons());
-    if (!ConfirmDelete())
-        return;
     const qint32 key = m_nav.CurrentID;
+    if (deleteRefused(key) || !ConfirmDelete())
+        return;
     const bool deleted = writeStoredVoucher(key, [key](const db::Connection& db) {
         db.execute(QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherID = ?"), {key});
         db.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {key});
@@ -563,7 +570,7 @@ void VoucherScreen::printClicked()
 
 void VoucherScreen::historyClicked()
 {
-    if (!historyAllowed())
+    if (!printsHistory() || !historyAllowed())
         return;
     BusyControls busy(this, {cmd_Search, chk_AutoPrint});
     PrintHistory();

@@ -132,6 +132,25 @@ protected:
     // The History button; false leaves it to the screen's own refusal.
     virtual void PrintHistory() {}
     virtual bool historyAllowed() { return true; }
+    // False on screens whose cmd_Search ("Searc&h") prints nothing: it is enabled in Browse
+    // while the screen has vouchers and does nothing.
+    virtual bool printsHistory() const { return true; }
+    // The delete guard, asked before the delete's question; true (after its message) keeps
+    // the voucher.
+    virtual bool deleteRefused(qint32 key)
+    {
+        Q_UNUSED(key);
+        return false;
+    }
+    // The VoucherNo that Go looks for, from the number box.
+    virtual QString typedVoucherNo() const;
+    // Panel 1 while the first load runs.
+    virtual QString loadingText() const
+    {
+        return QStringLiteral("Please wait while loading previous Information...");
+    }
+    // The main window's picture behind the screen.
+    virtual QString backgroundKey() const { return QStringLiteral("reportGraphics"); }
     // The loaded screen, after the first activation's load.
     virtual void InitialLoad();
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// The rows of the stock vouchers: one Voucher row under its prefix and one VoucherDetails row
+// per line, each line with its product, quantity, remark and direction.
+namespace stock::voucherstore {
+
+struct VoucherRow
+{
+    QDate date;
+    QString remarks;
+    bool withAddress = false; // the stock-in voucher writes AddressID
+    QVariant addressId;       // Null when no address is chosen
+};
+
+struct LineRow
+{
+    qint64 productId = 0;
+    double quantity = 0;
+    QString remarks;
+    QString direction; // "In" or "Out"
+};
+
+// Inserts a voucher under its number; gives its key.
+qint32 insertVoucher(const db::Connection& connection, const QString& voucherNo,
+                     const VoucherRow& row);
+// Rewrites the date and remarks (and the address where the row carries one); the number stays.
+void updateVoucher(const db::Connection& connection, qint32 voucherId, const VoucherRow& row);
+
+// The lines a screen shows: those whose product is on record, in the order they were written.
+// Columns: VoucherDetailID, VoucherID, ProductID, ProductCode, ProductTitle, Remarks, Quantity,
+// InOrOut.
+db::Recordset shownLines(const db::Connection& connection, qint32 voucherId);
+// Deletes the lines shownLines() gives; a line whose product is gone stays.
+void deleteShownLines(const db::Connection& connection, qint32 voucherId);
+void insertLines(const db::Connection& connection, qint32 voucherId, const QList<LineRow>& lines);
+
+// The rows of the voucher's print, in the design's ten columns, by line key.
+db::Recordset printRows(const db::Connection& connection, qint32 voucherId);
+
+} // namespace stock::voucherstore
