@@ -201,7 +201,44 @@ struct Essentials
     }
 };
 
-class ScreenRun
+// A screen driven as a user drives it: shown and activated, its controls found by name.
+template <class Screen> class Driver
+{
+protected:
+    void showScreen(Screen* made)
+    {
+        screen.reset(made);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        screen->activated();
+    }
+
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        T* widget = screen->template findChild<T*>(QLatin1String(name));
+        if (!widget)
+            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
+        return widget;
+    }
+
+    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+
+    void cancelEntry()
+    {
+        if (find<QPushButton>("cmd_Close")->text().contains(QLatin1String("Cancel")))
+            click("cmd_Close");
+    }
+
+    void beginNew()
+    {
+        cancelEntry();
+        click("cmd_New");
+    }
+
+    std::unique_ptr<Screen> screen;
+};
+
+class ScreenRun : Driver<vouchers::frm_OAVoucher>
 {
 public:
     ScreenRun(db::Connection& c, QString target, std::function<void()> writeElsewhere, int repeat)
@@ -294,23 +331,7 @@ public:
     }
 
 private:
-    void open()
-    {
-        screen = std::make_unique<vouchers::frm_OAVoucher>();
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        screen->activated();
-    }
-
-    template <typename T = QWidget> T* find(const char* name) const
-    {
-        T* widget = screen->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
-        return widget;
-    }
-
-    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+    void open() { showScreen(new vouchers::frm_OAVoucher); }
 
     void typeInto(QWidget* box, const QString& text)
     {
@@ -324,18 +345,6 @@ private:
         auto* box = find<QLineEdit>("txt_VNo");
         box->setText(number);
         click("cmd_GO");
-    }
-
-    void cancelEntry()
-    {
-        if (find<QPushButton>("cmd_Close")->text().contains(QLatin1String("Cancel")))
-            click("cmd_Close");
-    }
-
-    void beginNew()
-    {
-        cancelEntry();
-        click("cmd_New");
     }
 
     // The entry of a new voucher for the patient: the lines of the last visit come with it.
@@ -396,7 +405,6 @@ private:
     std::function<void()> writeElsewhere;
     int repeat;
     Essentials e;
-    std::unique_ptr<vouchers::frm_OAVoucher> screen;
 };
 
 // The product register's essential statements.
@@ -463,7 +471,7 @@ struct ProductEssentials
 };
 
 // The product register driven as a user drives it.
-class ProductRun
+class ProductRun : Driver<registers::ProductRegister>
 {
 public:
     ProductRun(db::Connection& c, int repeat) : c(c), repeat(repeat), e{c}
@@ -548,22 +556,9 @@ public:
 private:
     void open()
     {
-        screen.reset(
+        showScreen(
             static_cast<registers::ProductRegister*>(registers::makeRegister("frm_Product")));
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        screen->activated();
     }
-
-    template <typename T = QWidget> T* find(const char* name) const
-    {
-        T* widget = screen->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
-        return widget;
-    }
-
-    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
 
     void clickGridRow(qint64 product)
     {
@@ -578,22 +573,9 @@ private:
             }
     }
 
-    void cancelEntry()
-    {
-        if (find<QPushButton>("cmd_Close")->text().contains(QLatin1String("Cancel")))
-            click("cmd_Close");
-    }
-
-    void beginNew()
-    {
-        cancelEntry();
-        click("cmd_New");
-    }
-
     db::Connection& c;
     int repeat;
     ProductEssentials e;
-    std::unique_ptr<registers::ProductRegister> screen;
 };
 
 double report(const QString& engine, const QString& size, const QList<Figure>& figures)
