@@ -415,6 +415,28 @@ private Q_SLOTS:
         QCOMPARE(r.boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
+    // The grid's row follows its own rule, also where the navigator does not move: with the
+    // codes against the keys' order, Next at the newest product keeps it and moves the row.
+    void movementRowOfItsOwn_data() { testdb::addEngineRows(); }
+    void movementRowOfItsOwn()
+    {
+        QFETCH(QString, engine);
+        ProductScreen r(engine, [](db::Connection& c) {
+            prepare(c);
+            c.execute("UPDATE ProductsInfo SET ProductCode = 99 WHERE ProductID = 1");
+        });
+        QCOMPARE(r.gridColumn(2), (QStringList{"Piriton", "Zyrtec"}));
+        r.clickGridRow(1);
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("Piriton"));
+        r.click("cmd_Next");
+        QCOMPARE(r.boxes.texts(), QStringList{"You are at the Last Record..."});
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("Piriton"));
+        QCOMPARE(r.grid()->row(), 2);
+        r.click("cmd_First");
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("Zyrtec"));
+        QCOMPARE(r.grid()->row(), 1);
+    }
+
     // Cancel asks, then returns the filter to the first group and its first category and
     // shows that pair's newest product; nothing typed is saved.
     void cancelResetsFilter_data() { testdb::addEngineRows(); }
