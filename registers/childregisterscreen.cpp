@@ -25,15 +25,10 @@ int ChildRegisterScreen::parentId() const
 
 void ChildRegisterScreen::addLeadingFields()
 {
-    auto* label = new QLabel(m_child.parentLabel, this);
-    label->setObjectName(QStringLiteral("lbl_Group"));
-    dbc_Group = new ui::DataCombo(this);
-    dbc_Group->setObjectName(QStringLiteral("dbc_Group"));
-    addFieldRow(label, dbc_Group);
+    dbc_Group =
+        addPickList(QStringLiteral("dbc_Group"), m_child.parentLabel, QStringLiteral("lbl_Group"));
     connect(dbc_Group, &ui::DataCombo::change, this,
             [this] { guarded([this] { parentChanged(); }); });
-    // Typed text that names no parent does not stay in the list.
-    connect(dbc_Group, &ui::DataCombo::lostFocus, dbc_Group, &ui::DataCombo::dropUnmatchedText);
 }
 
 QList<QWidget*> ChildRegisterScreen::leadingTabControls() const
@@ -131,13 +126,7 @@ void ChildRegisterScreen::initialLoad()
 
 void ChildRegisterScreen::populateGroups()
 {
-    const db::Recordset rows = connection().execute(m_child.parentListSql);
-    if (rows.isEmpty()) {
-        dbc_Group->clearRows();
-        return;
-    }
-    dbc_Group->setRows(rows, m_child.parentTitle, m_child.parentKey);
-    dbc_Group->setBoundValue(dbc_Group->rowKey(0));
+    populatePickList(dbc_Group, m_child.parentListSql, m_child.parentTitle, m_child.parentKey);
 }
 
 void ChildRegisterScreen::parentChanged()

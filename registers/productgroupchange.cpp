@@ -4,6 +4,7 @@
 #include "core/services/lookups.h"
 #include "core/services/searchlists.h"
 #include "environment.h"
+#include "picklists.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/twips.h"
@@ -82,15 +83,9 @@ void ProductGroupChange::buildControls()
     lbl_Caption->setFont(captionFont);
     lbl_Caption->setStyleSheet(QStringLiteral("color: rgb(13, 29, 66);"));
 
-    auto makeList = [this](const QString& name) {
-        auto* list = new ui::DataCombo(this);
-        list->setObjectName(name);
-        connect(list, &ui::DataCombo::lostFocus, list, &ui::DataCombo::dropUnmatchedText);
-        return list;
-    };
-    dbc_Group = makeList(QStringLiteral("dbc_Group"));
-    dbc_Category = makeList(QStringLiteral("dbc_Category"));
-    dbc_Product = makeList(QStringLiteral("dbc_Product"));
+    dbc_Group = makePickList(this, QStringLiteral("dbc_Group"));
+    dbc_Category = makePickList(this, QStringLiteral("dbc_Category"));
+    dbc_Product = makePickList(this, QStringLiteral("dbc_Product"));
     txt_PCode = new QLineEdit(this);
     txt_PCode->setObjectName(QStringLiteral("txt_PCode"));
     txt_PCode->setAlignment(Qt::AlignCenter);
@@ -139,13 +134,7 @@ void ProductGroupChange::buildControls()
         QCoreApplication::processEvents();
     });
     connect(dbc_Product, &ui::DataCombo::change, this, [this] { productChanged(); });
-    connect(dbc_Product, &ui::DataCombo::keyDown, this, [this](ui::KeyArgs& key) {
-        if (key.key == Qt::Key_F1 || ((key.key == Qt::Key_Return || key.key == Qt::Key_Enter) &&
-                                      !dbc_Product->hasChosenRow()))
-            guarded([this] {
-                dbc_Product->setBoundValue(services::SearchProductTitles(connection(), this));
-            });
-    });
+    searchOnKey(dbc_Product, [this] { return services::SearchProductTitles(connection(), this); });
     connect(txt_PCode, &QLineEdit::textEdited, this, [this] { codeChanged(); });
     connect(txt_PCode, &QLineEdit::returnPressed, this, [this] {
         if (dbc_Product->hasChosenRow())

@@ -4,6 +4,7 @@
 #include "childregisterscreen.h"
 #include "core/services/numbering.h"
 #include "doctorregister.h"
+#include "productregister.h"
 #include "unitregister.h"
 
 namespace registers {
@@ -259,7 +260,8 @@ QStringList registerScreenNames()
 
 QStringList screenNames()
 {
-    return registerScreenNames() << DoctorRegister::registerSpec().screenName;
+    return registerScreenNames() << DoctorRegister::registerSpec().screenName
+                                 << ProductRegister::registerSpec().screenName;
 }
 
 RegisterSpec registerSpec(const QString& screenName)
@@ -278,6 +280,7 @@ RegisterSpec registerSpec(const QString& screenName)
         {QStringLiteral("frm_CategoryInfo"), category},
         {QStringLiteral("frm_UnitsInformation"), UnitRegister::registerSpec},
         {QStringLiteral("frm_DoctorInfo"), DoctorRegister::registerSpec},
+        {QStringLiteral("frm_Product"), ProductRegister::registerSpec},
     };
     const auto maker = specs.value(screenName);
     return maker ? maker() : RegisterSpec();
@@ -292,6 +295,8 @@ RegisterScreen* makeRegister(const QString& screenName, QWidget* parent)
         screen = new UnitRegister(parent);
     else if (screenName == QLatin1String("frm_DoctorInfo"))
         screen = new DoctorRegister(parent);
+    else if (screenName == QLatin1String("frm_Product"))
+        screen = new ProductRegister(parent);
     else if (screenName == QLatin1String("frm_SegmentsInfo"))
         screen = new ChildRegisterScreen(segment(), segmentParent(), parent);
     else if (screenName == QLatin1String("frm_CategoryInfo"))

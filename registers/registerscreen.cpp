@@ -4,7 +4,9 @@
 #include "core/services/numbering.h"
 #include "core/services/urdukeyboard.h"
 #include "environment.h"
+#include "picklists.h"
 #include "platform/db/values.h"
+#include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/textlimit.h"
@@ -153,6 +155,43 @@ void RegisterScreen::addFieldRow(QLabel* label, QWidget* field, int columnSpan)
     ++m_fieldRows;
 }
 
+ui::DataCombo* RegisterScreen::addPickList(const QString& name, const QString& label,
+                                           const QString& labelName,
+                                           std::function<QVariant()> search)
+{
+    auto* caption = new QLabel(label, this);
+    caption->setObjectName(labelName);
+    ui::DataCombo* list = makePickList(this, name);
+    addFieldRow(caption, list);
+    if (search)
+        searchOnKey(list, std::move(search));
+    return list;
+}
+
+void RegisterScreen::populatePickList(ui::DataCombo* list, const QString& sql,
+                                      const QString& listField, const QString& boundColumn,
+                                      const QVariantList& params)
+{
+    fillPickList(list, connection().execute(sql, params), listField, boundColumn);
+}
+
+QPushButton* RegisterScreen::addStripButton(const QString& name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    m_buttonStrip->addWidget(button);
+    m_stripButtons << button;
+    return button;
+}
+
+QPushButton* RegisterScreen::addRecordButton(const QString& name, const QString& caption)
+{
+    QPushButton* button = addStripButton(name, caption);
+    m_recordButtons << button;
+    return button;
+}
+
 QWidget* RegisterScreen::createRemarksBox()
 {
     auto* box = new PlainTextBox(this);
@@ -223,6 +262,7 @@ void RegisterScreen::buildControls()
     txt_Title->setObjectName(QStringLiteral("txt_Title"));
     txt_Title->setMinimumWidth(260);
     addFieldRow(titleLabel, txt_Title);
+    addFieldsAfterTitle();
 
     if (!m_spec.flagColumn.isEmpty()) {
         // Beside the code box, but after the title in the tab order.
@@ -254,18 +294,14 @@ void RegisterScreen::buildControls()
 
     // The buttons.
     QFrame* buttonsFrame = makeFrame(QStringLiteral("Frame2"));
-    auto* buttons = new QHBoxLayout(buttonsFrame);
-    const auto makeButton = [&](const QString& name, const QString& caption) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(name);
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-        return button;
-    };
-    cmd_New = makeButton(QStringLiteral("cmd_New"), QStringLiteral("&New"));
-    cmd_Edit = makeButton(QStringLiteral("cmd_Edit"), QStringLiteral("&Edit"));
-    cmd_Delete = makeButton(QStringLiteral("cmd_Delete"), QStringLiteral("&Delete"));
-    cmd_Close = makeButton(QStringLiteral("cmd_Close"), QStringLiteral("&Close"));
+    m_buttonStrip = new QHBoxLayout(buttonsFrame);
+    if (m_spec.movementScroll)
+        addMovementButtons();
+    cmd_New = addStripButton(QStringLiteral("cmd_New"), QStringLiteral("&New"));
+    cmd_Edit = addRecordButton(QStringLiteral("cmd_Edit"), QStringLiteral("&Edit"));
+    cmd_Delete = addRecordButton(QStringLiteral("cmd_Delete"), QStringLiteral("&Delete"));
+    addButtons();
+    cmd_Close = addStripButton(QStringLiteral("cmd_Close"), QStringLiteral("&Close"));
     m_leftColumn->addWidget(buttonsFrame);
     m_leftColumn->addStretch();
     connect(cmd_New, &QPushButton::clicked, this, [this] { guarded([this] { newClicked(); }); });
@@ -330,13 +366,16 @@ void RegisterScreen::applyTabOrder()
     if (txt_Code)
         chain << txt_Code;
     chain << chk_Discontinoue << txt_Title;
+    chain << afterTitleTabControls();
     if (m_flag)
         chain << m_flag;
     if (txt_TitleUrdu)
         chain << txt_TitleUrdu;
     chain << txt_Remarks;
     chain << trailingFieldTabControls();
-    chain << cmd_New << cmd_Edit << cmd_Delete << cmd_Close << Grid;
+    for (QPushButton* button : m_stripButtons)
+        chain << button;
+    chain << Grid;
     chain << afterGridTabControls();
     for (int i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
@@ -522,8 +561,8 @@ void RegisterScreen::setButtons(int mode)
 void RegisterScreen::applyButtons()
 {
     const bool browse = m_mode == Browse;
-    cmd_Edit->setEnabled(browse && m_nav.RecordCount > 0);
-    cmd_Delete->setEnabled(browse && m_nav.RecordCount > 0);
+    for (QPushButton* button : m_recordButtons)
+        button->setEnabled(browse && m_nav.RecordCount > 0);
     cmd_New->setEnabled(true);
     cmd_Close->setEnabled(true);
     cmd_New->setText(browse
@@ -747,6 +786,71 @@ void RegisterScreen::gridRowChanged()
     if (m_gridQuiet || !m_spec.gridRowChangeShowsRecord || !Grid->isEnabled())
         return;
     gridClicked();
+}
+
+// ---- First, Previous, Next, Last ---------------------------------------------------------------
+
+void RegisterScreen::addMovementButtons()
+{
+    const QList<std::pair<QString, QString>> buttons{
+        {QStringLiteral("cmd_First"), QStringLiteral("&First")},
+        {QStringLiteral("cmd_Previous"), QStringLiteral("Pre&vious")},
+        {QStringLiteral("cmd_Next"), QStringLiteral("Ne&xt")},
+        {QStringLiteral("cmd_Last"), QStringLiteral("&Last")}};
+    const int modes[] = {services::NavigateFirst, services::NavigatePrevious,
+                         services::NavigateNext, services::NavigateLast};
+    QPushButton** members[] = {&cmd_First, &cmd_Previous, &cmd_Next, &cmd_Last};
+    for (int i = 0; i < 4; ++i) {
+        *members[i] = addRecordButton(buttons[i].first, buttons[i].second);
+        const int mode = modes[i];
+        connect(*members[i], &QPushButton::clicked, this,
+                [this, mode] { guarded([this, mode] { moveRecord(mode); }); });
+    }
+}
+
+void RegisterScreen::moveRecord(int navigatorMode)
+{
+    navigate(navigatorMode);
+    // The grid's row moves by its own rule, also when the navigator stayed (at either end).
+    moveGridRow(navigatorMode);
+    showRecord();
+}
+
+void RegisterScreen::moveGridRow(int navigatorMode)
+{
+    const int last = Grid->rows() - 1;
+    if (last < 1)
+        return;
+    const ScrollRule rule = *m_spec.movementScroll;
+    int row = Grid->row();
+    m_gridQuiet = true;
+    switch (navigatorMode) {
+    case services::NavigateFirst:
+        row = 1;
+        Grid->setRow(row);
+        Grid->setTopRow(1);
+        break;
+    case services::NavigatePrevious:
+        if (row > 1) {
+            if (Grid->topRow() >= row)
+                Grid->setTopRow(row);
+            Grid->setRow(--row);
+        }
+        break;
+    case services::NavigateNext:
+    case services::NavigateLast:
+        if (navigatorMode == services::NavigateLast)
+            row = last;
+        else if (row < last)
+            ++row;
+        Grid->setRow(row);
+        if (row - Grid->topRow() > rule.beyond)
+            Grid->setTopRow(row - rule.back);
+        break;
+    default:
+        break;
+    }
+    m_gridQuiet = false;
 }
 
 // ---- New ---------------------------------------------------------------------------------------

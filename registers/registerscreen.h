@@ -6,11 +6,13 @@
 #include <QList>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
 class QFrame;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,8 +21,9 @@ class QStatusBar;
 class QVBoxLayout;
 
 namespace ui {
+class DataCombo;
 class FlexGrid;
-}
+} // namespace ui
 
 namespace registers {
 
@@ -101,6 +104,10 @@ struct RegisterSpec
     std::optional<ScrollRule> scrollAfterFill = ScrollRule{7, 6};
     ScrollRule scrollAfterSave{6, 5};
     bool lastRowAfterUpdate = false;
+    // The buttons cmd_First, cmd_Previous, cmd_Next and cmd_Last, which move the navigator and
+    // then the grid's highlighted row; Next and Last scroll the grid by this rule. None: the
+    // register has no such buttons.
+    std::optional<ScrollRule> movementScroll;
     // A change of the grid's current row by the user shows that row's record (RowColChange).
     bool gridRowChangeShowsRecord = false;
 
@@ -186,7 +193,12 @@ protected:
     virtual QWidget* createRemarksBox();
     // Every control exists now.
     virtual void controlsBuilt() {}
+    // Rows between the title and the remarks (the product's pick lists).
+    virtual void addFieldsAfterTitle() {}
+    // Buttons of the strip between Delete and Close (addRecordButton).
+    virtual void addButtons() {}
     virtual QList<QWidget*> leadingTabControls() const { return {}; }
+    virtual QList<QWidget*> afterTitleTabControls() const { return {}; }
     virtual QList<QWidget*> trailingFieldTabControls() const { return {}; }
     virtual QList<QWidget*> afterGridTabControls() const { return {}; }
 
@@ -247,6 +259,17 @@ protected:
     QString storedText(const QWidget* box) const;
     // Adds a labelled row to the fields frame.
     void addFieldRow(QLabel* label, QWidget* field, int columnSpan = 2);
+    // A pick list of the register's own in a labelled row of the fields frame; with a search,
+    // F1 (and Enter while no row is chosen) opens that search list (picklists.h).
+    ui::DataCombo* addPickList(const QString& name, const QString& label,
+                               const QString& labelName = {},
+                               std::function<QVariant()> search = {});
+    // Fills a pick list from a query and chooses its first row (none when the query gives none).
+    void populatePickList(ui::DataCombo* list, const QString& sql, const QString& listField,
+                          const QString& boundColumn, const QVariantList& params = {});
+    // A button of the strip that, like Edit and Delete, is enabled in Browse while the set holds
+    // a record.
+    QPushButton* addRecordButton(const QString& name, const QString& caption);
     QVBoxLayout* leftColumn() const { return m_leftColumn; }
     QFrame* makeFrame(const QString& name);
     // Runs an action; a failure is shown in a message box and the program goes on.
@@ -266,6 +289,10 @@ protected:
     QPushButton* cmd_Edit = nullptr;
     QPushButton* cmd_Delete = nullptr;
     QPushButton* cmd_Close = nullptr;
+    QPushButton* cmd_First = nullptr;
+    QPushButton* cmd_Previous = nullptr;
+    QPushButton* cmd_Next = nullptr;
+    QPushButton* cmd_Last = nullptr;
     ui::FlexGrid* Grid = nullptr;
     QStatusBar* stb_Message = nullptr;
 
@@ -284,6 +311,11 @@ private:
     void closeClicked();
     void gridClicked();
     void gridRowChanged();
+    // cmd_First, cmd_Previous, cmd_Next, cmd_Last: the navigator, then the grid's row.
+    void addMovementButtons();
+    void moveRecord(int navigatorMode);
+    void moveGridRow(int navigatorMode);
+    QPushButton* addStripButton(const QString& name, const QString& caption);
 
     void BeginNew();
     void SaveNew();
@@ -312,6 +344,10 @@ private:
     bool m_firstActivationDone = false;
     bool m_gridQuiet = false;
     QVBoxLayout* m_leftColumn = nullptr;
+    QHBoxLayout* m_buttonStrip = nullptr;
+    // The strip's buttons in their order, and those that need a record in Browse.
+    QList<QPushButton*> m_stripButtons;
+    QList<QPushButton*> m_recordButtons;
     QGridLayout* m_fields = nullptr;
     int m_fieldRows = 0;
     int m_codeRow = 0;

@@ -2,9 +2,10 @@
 
 namespace registers {
 
-// Registers the twelve register screens, the doctor register and the product group and
-// category shifting screen with the screen registry, under their names ("frm_DepartmentInfo",
-// ..., "frm_UnitsInformation", "frm_DoctorInfo", "frm_ProductGroupChange"). They work on the
+// Registers the twelve register screens, the doctor and product registers and the product
+// group and category shifting screen with the screen registry, under their names
+// ("frm_DepartmentInfo", ..., "frm_UnitsInformation", "frm_DoctorInfo", "frm_Product",
+// "frm_ProductGroupChange"). They work on the
 // program's connection (gConnection), take their background pictures from the main window's
 // picture list and centre themselves in the main window.
 void registerScreens();

@@ -1,5 +1,5 @@
-// tibra-bench-screens: what the prescription screen and the stock-out voucher screen cost the
-// user on clinics of every size.
+// tibra-bench-screens: what the prescription screen, the stock-out voucher screen and the
+// product register cost the user on clinics of every size.
 //
 //   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X] [database...]
 //
@@ -20,8 +20,17 @@
 //   search list      the patient search list up to its first paint
 // and of the stock-out voucher screen ("stock" before each figure): open, previous, next, go,
 // new, one key typed into the product code box, and a save of three lines.
-// The saves add vouchers to the database. With --max-ratio the exit code is 1 when a ratio is
-// above X.
+// and for the product register (in the set of the category with the most products):
+//   product open     the register opened on the first group and category
+//   product next     a move from a product in the middle of the set
+//   product grid row a product shown by a click on its grid row
+//   product category the set of another category loaded
+//   product new      a new product begun
+//   product key      one key typed into the title
+//   product save     a new product saved
+//   product delete guard  Delete refused for the product that most voucher lines name
+// The saves add vouchers and products to the database. With --max-ratio the exit code is 1 when a
+// ratio is above X.
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "bench/scratchdatabase.h"
@@ -30,6 +39,9 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
+#include "registers/environment.h"
+#include "registers/productregister.h"
+#include "registers/registers.h"
 #include "stock/stockvoucherscreen.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/frm_oavoucher.h"
@@ -38,6 +50,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -191,7 +204,44 @@ struct Essentials
     }
 };
 
-class ScreenRun
+// A screen driven as a user drives it: shown and activated, its controls found by name.
+template <class Screen> class Driver
+{
+protected:
+    void showScreen(Screen* made)
+    {
+        screen.reset(made);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        screen->activated();
+    }
+
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        T* widget = screen->template findChild<T*>(QLatin1String(name));
+        if (!widget)
+            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
+        return widget;
+    }
+
+    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+
+    void cancelEntry()
+    {
+        if (find<QPushButton>("cmd_Close")->text().contains(QLatin1String("Cancel")))
+            click("cmd_Close");
+    }
+
+    void beginNew()
+    {
+        cancelEntry();
+        click("cmd_New");
+    }
+
+    std::unique_ptr<Screen> screen;
+};
+
+class ScreenRun : Driver<vouchers::frm_OAVoucher>
 {
 public:
     ScreenRun(db::Connection& c, QString target, std::function<void()> writeElsewhere, int repeat)
@@ -284,23 +334,7 @@ public:
     }
 
 private:
-    void open()
-    {
-        screen = std::make_unique<vouchers::frm_OAVoucher>();
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        screen->activated();
-    }
-
-    template <typename T = QWidget> T* find(const char* name) const
-    {
-        T* widget = screen->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
-        return widget;
-    }
-
-    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+    void open() { showScreen(new vouchers::frm_OAVoucher); }
 
     void typeInto(QWidget* box, const QString& text)
     {
@@ -314,18 +348,6 @@ private:
         auto* box = find<QLineEdit>("txt_VNo");
         box->setText(number);
         click("cmd_GO");
-    }
-
-    void cancelEntry()
-    {
-        if (find<QPushButton>("cmd_Close")->text().contains(QLatin1String("Cancel")))
-            click("cmd_Close");
-    }
-
-    void beginNew()
-    {
-        cancelEntry();
-        click("cmd_New");
     }
 
     // The entry of a new voucher for the patient: the lines of the last visit come with it.
@@ -386,7 +408,177 @@ private:
     std::function<void()> writeElsewhere;
     int repeat;
     Essentials e;
-    std::unique_ptr<vouchers::frm_OAVoucher> screen;
+};
+
+// The product register's essential statements.
+struct ProductEssentials
+{
+    const db::Connection& c;
+
+    void set(const QVariant& group, const QVariant& category) const
+    {
+        const QVariantList filter{group, category};
+        c.execute("SELECT COUNT(*) AS n FROM ProductsInfo WHERE GroupID = ? AND CategoryID = ?",
+                  filter);
+        c.execute("SELECT * FROM ProductsInfo WHERE GroupID = ? AND CategoryID = ? ORDER BY "
+                  "ProductID DESC LIMIT 1",
+                  filter);
+        c.execute("SELECT ProductID, ProductCode, ProductTitle FROM ProductsInfo WHERE GroupID = "
+                  "? AND CategoryID = ? ORDER BY ProductCode",
+                  filter);
+    }
+    void open() const
+    {
+        c.execute("SELECT UnitID, UnitTitle FROM UnitsInfo ORDER BY UnitTitle");
+        c.execute("SELECT DoseID, DoseName FROM DoseInfo ORDER BY DoseName");
+        c.execute("SELECT SegmentGroupID, SegmentGroup FROM SegmentGroupInfo WHERE Discontinue = "
+                  "0 ORDER BY SegmentGroup DESC");
+        const db::Recordset group = c.execute(
+            "SELECT GroupID, GroupTitle FROM GroupInfo WHERE Discontinue = 0 ORDER BY GroupTitle");
+        const db::Recordset category =
+            c.execute("SELECT CategoryID, CategoryTitle FROM CategoryInfo WHERE Discontinue = 0 "
+                      "AND GroupID = ? ORDER BY CategoryTitle",
+                      {group.value("GroupID")});
+        set(group.value("GroupID"), category.value("CategoryID"));
+    }
+    void show(qint64 product) const
+    {
+        c.execute("SELECT * FROM ProductsInfo WHERE ProductID = ?", {product});
+    }
+    void next(const QVariant& group, const QVariant& category, qint64 from) const
+    {
+        c.execute("SELECT * FROM ProductsInfo WHERE GroupID = ? AND CategoryID = ? AND ProductID "
+                  "> ? ORDER BY ProductID LIMIT 1",
+                  {group, category, from});
+    }
+    void newEntry() const { c.execute("SELECT MAX(ProductCode) AS n FROM ProductsInfo"); }
+    void save(const QVariant& group, const QVariant& category) const
+    {
+        db::Connection w = c;
+        {
+            db::Transaction t(w);
+            w.execute("SELECT COUNT(*) AS n FROM ProductsInfo WHERE ProductTitle = ?",
+                      {"Bench product"});
+            w.execute("INSERT INTO ProductsInfo (ProductCode, ProductTitle, GroupID, CategoryID, "
+                      "UnitID, Discontinue) VALUES (?, ?, ?, ?, 1, 0)",
+                      {999999, "Bench product", group, category});
+            show(w.lastInsertId());
+            // Rolled back: the essential statements leave the database as it was.
+        }
+        set(group, category);
+    }
+    void referenced(qint64 product) const
+    {
+        c.execute("SELECT 1 AS n FROM VoucherDetails WHERE ProductID = ? LIMIT 1", {product});
+    }
+};
+
+// The product register driven as a user drives it.
+class ProductRun : Driver<registers::ProductRegister>
+{
+public:
+    ProductRun(db::Connection& c, int repeat) : c(c), repeat(repeat), e{c}
+    {
+        registers::RegisterEnvironment env;
+        env.connection = [c] { return c; };
+        registers::setEnvironment(env);
+    }
+    ~ProductRun() { registers::setEnvironment({}); }
+
+    QList<Figure> run()
+    {
+        const db::Recordset largest =
+            c.execute("SELECT GroupID, CategoryID FROM ProductsInfo GROUP BY GroupID, CategoryID "
+                      "ORDER BY COUNT(*) DESC, CategoryID LIMIT 1");
+        const QVariant group = largest.value("GroupID");
+        const QVariant category = largest.value("CategoryID");
+        const db::Recordset keys = c.execute("SELECT ProductID FROM ProductsInfo WHERE GroupID = "
+                                             "? AND CategoryID = ? ORDER BY ProductID",
+                                             {group, category});
+        db::Recordset middleRow = keys.clone();
+        middleRow.setPosition(middleRow.recordCount() / 2);
+        const qint64 middle = middleRow.integer("ProductID");
+        const qint64 used = c.execute("SELECT ProductID FROM VoucherDetails WHERE ProductID IS "
+                                      "NOT NULL GROUP BY ProductID ORDER BY COUNT(*) DESC LIMIT 1")
+                                .integer("ProductID");
+
+        QList<Figure> f;
+        f << Figure{"product open", timeMs(repeat, [&] { open(); }),
+                    timeMs(repeat, [&] { e.open(); })};
+        const auto toMiddle = [&] { screen->showProduct(qint32(middle)); };
+        f << Figure{"product next",
+                    timeMs(
+                        repeat, [&] { click("cmd_Next"); }, toMiddle),
+                    timeMs(repeat, [&] { e.next(group, category, middle); })};
+        f << Figure{"product grid row",
+                    timeMs(
+                        repeat, [&] { clickGridRow(middle); }, toMiddle),
+                    timeMs(repeat, [&] { e.show(middle); })};
+        auto* categories = find<ui::DataCombo>("dbc_Category");
+        f << Figure{"product category",
+                    timeMs(
+                        repeat, [&] { categories->setBoundValue(category); },
+                        [&] {
+                            toMiddle();
+                            categories->setBoundValue(
+                                categories->rowKey(categories->rowWithKey(category) == 0 ? 1 : 0));
+                        }),
+                    timeMs(repeat, [&] { e.set(group, category); })};
+        f << Figure{"product new",
+                    timeMs(
+                        repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
+                    timeMs(repeat, [&] { e.newEntry(); })};
+        auto* title = find<QPlainTextEdit>("txt_Title");
+        f << Figure{"product key",
+                    timeMs(
+                        repeat, [&] { QTest::keyClick(title, Qt::Key_A); },
+                        [&] {
+                            beginNew();
+                            title->setFocus();
+                        }),
+                    0};
+        f << Figure{"product save",
+                    timeMs(
+                        repeat, [&] { click("cmd_New"); },
+                        [&] {
+                            beginNew();
+                            title->setPlainText(
+                                "Bench " + QUuid::createUuid().toString(QUuid::Id128).left(20));
+                        }),
+                    timeMs(repeat, [&] { e.save(group, category); })};
+        cancelEntry();
+        f << Figure{
+            "product delete guard",
+            timeMs(
+                repeat, [&] { click("cmd_Delete"); }, [&] { screen->showProduct(qint32(used)); }),
+            timeMs(repeat, [&] { e.referenced(used); })};
+        screen.reset();
+        return f;
+    }
+
+private:
+    void open()
+    {
+        showScreen(
+            static_cast<registers::ProductRegister*>(registers::makeRegister("frm_Product")));
+    }
+
+    void clickGridRow(qint64 product)
+    {
+        auto* grid = find<ui::FlexGrid>("Grid");
+        for (int row = 1; row < grid->rows(); ++row)
+            if (grid->textMatrix(row, 0) == QString::number(product)) {
+                const QModelIndex cell = grid->model()->index(row - 1, 1);
+                grid->scrollTo(cell);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(cell).center());
+                return;
+            }
+    }
+
+    db::Connection& c;
+    int repeat;
+    ProductEssentials e;
 };
 
 // The essential statements of the stock-out screen's figures: the voucher by its key or
@@ -454,7 +646,7 @@ struct StockEssentials
 };
 
 // The stock-out voucher screen driven as the user drives it.
-class StockRun
+class StockRun : Driver<stock::StockVoucherScreen>
 {
 public:
     StockRun(db::Connection& c, int repeat) : c(c), repeat(repeat), e{c} {}
@@ -522,35 +714,11 @@ private:
         return codes;
     }
 
-    void open()
-    {
-        screen = std::make_unique<stock::StockVoucherScreen>(stock::stockVoucherVariants()[1]);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        screen->activated();
-    }
-    QWidget* find(const char* name) const
-    {
-        QWidget* widget = screen->findChild<QWidget*>(QLatin1String(name));
-        if (!widget)
-            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
-        return widget;
-    }
-    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+    void open() { showScreen(new stock::StockVoucherScreen(stock::stockVoucherVariants()[1])); }
     void go(const QString& number)
     {
-        screen->findChild<QLineEdit*>("txt_VNo")->setText(number);
+        find<QLineEdit>("txt_VNo")->setText(number);
         click("cmd_GO");
-    }
-    void cancelEntry()
-    {
-        if (screen->voucherMode() != vouchers::Browse)
-            click("cmd_Close");
-    }
-    void beginNew()
-    {
-        cancelEntry();
-        click("cmd_New");
     }
     void typeCode(const QString& code)
     {
@@ -569,7 +737,6 @@ private:
     db::Connection& c;
     int repeat;
     StockEssentials e;
-    std::unique_ptr<stock::StockVoucherScreen> screen;
 };
 
 double report(const QString& engine, const QString& size, const QList<Figure>& figures)
@@ -625,6 +792,7 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
         c, target, [&] { elsewhere.write(); }, repeat);
     QList<Figure> figures = run.run();
     figures << StockRun(c, repeat).run();
+    figures << ProductRun(c, repeat).run();
     return report(engine, size, figures);
 }
 
@@ -668,7 +836,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(
-        "Times the prescription and stock-out voucher screens on generated clinics.");
+        "Times the prescription and stock-out voucher screens and the product register on "
+        "generated clinics.");
     p.addHelpOption();
     p.addOptions({{"size", "Sizes to generate, comma-separated (default small).", "sizes", "small"},
                   {"repeat", "Timed runs of each figure (default 5).", "R", "5"},

@@ -1,6 +1,7 @@
 // The product group and category shifting screen, driven by keys on a small database: two
 // groups with a category each and two products in the first.
 #include "fixture.h"
+#include "platform/search/searchlist.h"
 #include "platform/ui/datacombo.h"
 #include "registers/productgroupchange.h"
 
@@ -264,6 +265,40 @@ private Q_SLOTS:
         QVERIFY(!s.list("dbc_Product")->hasChosenRow());
         s.choose("dbc_Product", "Brufen");
         QCOMPARE(s.code()->text(), QString("12"));
+    }
+
+    // F1 in the product list chooses the product picked in the search list; a search list
+    // closed without a choice leaves the product chosen before.
+    void productSearchList_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("product");
+        for (const QString& engine : testdb::engines()) {
+            QTest::newRow(qPrintable(engine + ": a choice")) << engine << "Brufen"
+                                                             << "Brufen";
+            QTest::newRow(qPrintable(engine + ": none")) << engine << ""
+                                                         << "Panadol";
+        }
+    }
+    void productSearchList()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, picked);
+        QFETCH(QString, product);
+        Screen s(engine);
+        s.choose("dbc_Product", "Panadol");
+        search::SearchList::setListHandler(
+            [&](const search::SearchList&, const db::Recordset& rows) {
+                const QStringList titles = testdb::columnTexts(rows, "Product_Title");
+                return picked.isEmpty() ? -1 : int(titles.indexOf(picked));
+            });
+        ui::DataCombo* list = s.list("dbc_Product");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F1);
+        search::SearchList::setListHandler(nullptr);
+        QCOMPARE(list->text(), product);
+        QCOMPARE(s.code()->text(), QString(product == "Panadol" ? "11" : "12"));
     }
 
     // Every activation fills the lists afresh and drops the choices made.

@@ -1,6 +1,6 @@
-// How three registers look with a few rows: the dose register with Urdu names, the address
-// register with a footer picture and the segment register under a group. The pictures are
-// written to TIBRA_SCREENSHOT_DIR when it is set, for a person to look at.
+// How four registers look with a few rows: the dose register with Urdu names, the address
+// register with a footer picture, the segment register under a group and the product register. The
+// pictures are written to TIBRA_SCREENSHOT_DIR when it is set, for a person to look at.
 #include "core/mainwindow.h"
 #include "core/session.h"
 #include "fixture.h"
@@ -89,6 +89,26 @@ private Q_SLOTS:
         });
         QCOMPARE(r.gridColumn(1).size(), 4);
         save(r.screen, "frm_SegmentsInfo");
+    }
+
+    void products()
+    {
+        Register r("sqlite", "frm_Product", [](db::Connection& c) {
+            c.execute("INSERT INTO GroupInfo (GroupID, GroupCode, GroupTitle, Discontinue) "
+                      "VALUES (1, 1, 'Tablets', 0)");
+            c.execute("INSERT INTO CategoryInfo (CategoryID, GroupID, CategoryCode, "
+                      "CategoryTitle, Discontinue) VALUES (1, 1, 1, 'Pain Killers', 0)");
+            c.execute("INSERT INTO UnitsInfo (UnitID, UnitTitle, Scale) VALUES (1, 'Tab', 1)");
+            const QStringList titles{"Panadol 500mg", "Brufen 400mg", "Ponstan Forte", "Arinac",
+                                     "Disprin"};
+            for (int i = 0; i < titles.size(); ++i)
+                c.execute("INSERT INTO ProductsInfo (ProductCode, ProductTitle, GroupID, "
+                          "CategoryID, UnitID, DoseID, SegmentGroupID, Discontinue, Remarks) "
+                          "VALUES (?, ?, 1, 1, 1, 1, 2, 0, 'after meals')",
+                          {i + 1, titles[i]});
+        });
+        QCOMPARE(r.gridColumn(2).size(), 5);
+        save(r.screen, "frm_Product");
     }
 
     // The dose register as the program shows it: inside the main window, on its background.

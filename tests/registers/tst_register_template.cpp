@@ -63,6 +63,27 @@ class TestRegisterTemplate : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The twelve registers do not ask for the movement buttons: their strip is New, Edit,
+    // Delete and Close, in that tab order.
+    void buttonStrip_data()
+    {
+        QTest::addColumn<QString>("screen");
+        for (const RegisterCase& c : cases::all())
+            QTest::newRow(qPrintable(c.screen)) << c.screen;
+    }
+    void buttonStrip()
+    {
+        QFETCH(QString, screen);
+        const RegisterCase c = cases::byScreen(screen);
+        Register r("sqlite", screen, c.prepare);
+        for (const char* name : {"cmd_First", "cmd_Previous", "cmd_Next", "cmd_Last"})
+            QVERIFY2(!r.screen->findChild<QWidget*>(name), name);
+        QWidget* close = r.find("cmd_Close");
+        QCOMPARE(r.find("cmd_New")->nextInFocusChain(), r.find("cmd_Edit"));
+        QCOMPARE(r.find("cmd_Edit")->nextInFocusChain(), r.find("cmd_Delete"));
+        QCOMPARE(r.find("cmd_Delete")->nextInFocusChain(), close);
+    }
+
     void newEditDelete_data() { addRegisterRows(); }
     void newEditDelete()
     {
