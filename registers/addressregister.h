@@ -23,7 +23,9 @@ class AddressRegister : public RegisterScreen
     Q_OBJECT
 
 public:
-    explicit AddressRegister(QWidget* parent = nullptr);
+    // Made by the registers' table, which gives the spec its screen name.
+    explicit AddressRegister(RegisterSpec spec, QWidget* parent = nullptr);
+    // The register's spec, without its screen name.
     static RegisterSpec registerSpec();
 
     // The bytes of the picture chosen during this New or Edit; empty when none was.
@@ -34,7 +36,7 @@ protected:
     void addTrailingFields() override;
     QList<QWidget*> afterGridTabControls() const override;
     QList<QWidget*> entryControls() const override;
-    void setControls(int state) override;
+    void SetControls(int action) override;
     void showExtra(const db::Recordset& rs) override;
     void addExtraValues(QList<ColumnValue>& values, bool inserting) const override;
     void modeChanged(int mode) override;

@@ -23,8 +23,10 @@ class DoctorRegister : public RegisterScreen
     Q_OBJECT
 
 public:
-    explicit DoctorRegister(QWidget* parent = nullptr);
+    // Made by the registers' table, which gives the spec its screen name.
+    explicit DoctorRegister(RegisterSpec spec, QWidget* parent = nullptr);
     ~DoctorRegister() override;
+    // The register's spec, without its screen name.
     static RegisterSpec registerSpec();
 
 protected:
@@ -33,7 +35,7 @@ protected:
     QList<QWidget*> trailingFieldTabControls() const override;
     QList<QWidget*> afterGridTabControls() const override;
     QList<QWidget*> entryControls() const override;
-    void setControls(int state) override;
+    void SetControls(int action) override;
     void showExtra(const db::Recordset& rs) override;
     void addExtraValues(QList<ColumnValue>& values, bool inserting) const override;
     void modeChanged(int mode) override;

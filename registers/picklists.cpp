@@ -1,5 +1,6 @@
 #include "picklists.h"
 
+#include "core/screenvocabulary.h"
 #include "platform/ui/datacombo.h"
 #include "registerscreen.h"
 
@@ -31,13 +32,11 @@ void searchOnKey(ui::DataCombo* list, std::function<QVariant()> openSearch)
         if (key.key != Qt::Key_F1 && !(enter && !list->hasChosenRow()))
             return;
         key.handled = key.key == Qt::Key_F1;
-        try {
+        core::screens::guarded([&] {
             const QVariant chosen = openSearch();
             if (chosen.isValid() && !chosen.toString().isEmpty())
                 list->setBoundValue(chosen);
-        } catch (const std::exception& error) {
-            reportError(error);
-        }
+        });
     });
 }
 

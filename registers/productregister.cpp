@@ -2,7 +2,6 @@
 
 #include "core/services/searchlists.h"
 #include "picklists.h"
-#include "searchwindowproducts.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
@@ -23,12 +22,14 @@ const QString kSaveValidation = QStringLiteral("Save Validation");
 
 } // namespace
 
-ProductRegister::ProductRegister(QWidget* parent) : RegisterScreen(registerSpec(), parent) {}
+ProductRegister::ProductRegister(RegisterSpec spec, QWidget* parent)
+    : RegisterScreen(std::move(spec), parent)
+{
+}
 
 RegisterSpec ProductRegister::registerSpec()
 {
     RegisterSpec s;
-    s.screenName = QStringLiteral("frm_Product");
     s.table = QStringLiteral("ProductsInfo");
     s.keyColumn = QStringLiteral("ProductID");
     s.codeColumn = QStringLiteral("ProductCode");
@@ -130,14 +131,14 @@ QList<QWidget*> ProductRegister::entryControls() const
     return RegisterScreen::entryControls() << dbc_Unit << dbc_Dose << dbc_SegmentGroupID;
 }
 
-void ProductRegister::setControls(int state)
+void ProductRegister::SetControls(int action)
 {
-    RegisterScreen::setControls(state);
+    RegisterScreen::SetControls(action);
     // The filter is chosen in Browse only: New and Edit work under the group and category
     // chosen when they began.
-    if (state == 0 || state == 1) {
-        dbc_Group->setEnabled(state == 1);
-        dbc_Category->setEnabled(state == 1);
+    if (action == OpenControls || action == LockControls) {
+        dbc_Group->setEnabled(action == LockControls);
+        dbc_Category->setEnabled(action == LockControls);
     }
 }
 
@@ -323,7 +324,7 @@ void ProductRegister::showProduct(qint32 productId)
         }
         // A product outside the set shown: the navigator shows the set's newest.
         navigate(productId);
-        setButtons(Browse);
+        SetButtons(Browse);
         showRecord();
     });
 }

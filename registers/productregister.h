@@ -19,7 +19,8 @@ class ProductRegister : public RegisterScreen
     Q_OBJECT
 
 public:
-    explicit ProductRegister(QWidget* parent = nullptr);
+    // Made by the registers' table, which gives the spec its screen name.
+    explicit ProductRegister(RegisterSpec spec, QWidget* parent = nullptr);
     static RegisterSpec registerSpec();
 
     // Shows the product with this key, its group and category chosen in the filter (a product
@@ -38,7 +39,7 @@ protected:
     QList<QWidget*> leadingTabControls() const override;
     QList<QWidget*> afterTitleTabControls() const override;
     QList<QWidget*> entryControls() const override;
-    void setControls(int state) override;
+    void SetControls(int action) override;
     void showExtra(const db::Recordset& rs) override;
     void addExtraValues(QList<ColumnValue>& values, bool inserting) const override;
     bool validateEntry() override;

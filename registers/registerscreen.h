@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/childscreen.h"
+#include "core/screenvocabulary.h"
 #include "core/services/navigator.h"
 
 #include <QList>
@@ -27,13 +28,8 @@ class FlexGrid;
 
 namespace registers {
 
-// The screen's mode; the values are the ones the rest of the program knows.
-enum RegisterMode : int
-{
-    Browse = 0,
-    Edit = 1,
-    New = 2
-};
+// The family speaks the program's screen vocabulary.
+using namespace core::screens;
 
 // One grid column: caption, width in twips (0 hides it) and the grid's alignment code.
 struct GridColumn
@@ -67,7 +63,7 @@ struct RegisterMessages
 // What a member register supplies to the template.
 struct RegisterSpec
 {
-    QString screenName; // "frm_DepartmentInfo"
+    QString screenName; // "frm_DepartmentInfo", given by the registers' table
     QString table;
     QString keyColumn;
     QString codeColumn; // empty: the register keeps no code
@@ -139,13 +135,10 @@ struct RegisterSpec
 
 // A code-and-title register in the department register's form: the base query over the
 // table's five columns, a grid of key, title and remarks ordered by title.
-RegisterSpec codeAndTitleRegister(const QString& screen, const QString& table, const QString& key,
-                                  const QString& code, const QString& title,
-                                  const QString& entityWord, const QString& heading,
-                                  const QString& gridKeyCaption, const QString& gridTitleCaption);
-
-// Shows an unexpected error in a critical box titled "Error occured".
-void reportError(const std::exception& error);
+RegisterSpec codeAndTitleRegister(const QString& table, const QString& key, const QString& code,
+                                  const QString& title, const QString& entityWord,
+                                  const QString& heading, const QString& gridKeyCaption,
+                                  const QString& gridTitleCaption);
 
 // A column and the value a save writes into it.
 struct ColumnValue
@@ -204,8 +197,8 @@ protected:
 
     // The controls that New and Edit open and Browse locks.
     virtual QList<QWidget*> entryControls() const;
-    // 0 open, 1 lock, 2 clear.
-    virtual void setControls(int state);
+    // Opens, locks or clears the entry controls (a ControlAction).
+    virtual void SetControls(int action);
     virtual void showExtra(const db::Recordset& rs) { Q_UNUSED(rs); }
     // Further columns of the INSERT (inserting) or the UPDATE.
     virtual void addExtraValues(QList<ColumnValue>& values, bool inserting) const
@@ -248,12 +241,11 @@ protected:
     void navigate(int mode);
     void showRecord();
     void fillGrid();
-    void setButtons(int mode);
+    void SetButtons(int mode);
     void showStatus(const QString& text);
     void closeScreen();
     // Shows a validation or refusal message (information icon, OK).
     static void inform(const QString& text, const QString& title);
-    static void focusIfEnabled(QWidget* control);
     // The box's text as it is stored: trimmed, and without line breaks unless the register
     // keeps them.
     QString storedText(const QWidget* box) const;
@@ -272,8 +264,6 @@ protected:
     QPushButton* addRecordButton(const QString& name, const QString& caption);
     QVBoxLayout* leftColumn() const { return m_leftColumn; }
     QFrame* makeFrame(const QString& name);
-    // Runs an action; a failure is shown in a message box and the program goes on.
-    template <class Action> void guarded(Action&& action);
 
     services::NavigatorState m_nav;
     int m_mode = Browse;
@@ -353,14 +343,5 @@ private:
     int m_codeRow = 0;
     QLabel* m_statusPanel = nullptr;
 };
-
-template <class Action> void RegisterScreen::guarded(Action&& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        reportError(error);
-    }
-}
 
 } // namespace registers

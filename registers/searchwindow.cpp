@@ -323,15 +323,6 @@ void SearchWindow::closeWindow()
         close();
 }
 
-void SearchWindow::guarded(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        reportError(error);
-    }
-}
-
 void SearchWindowProtocol::open(SearchWindow* window, QWidget* caller)
 {
     if (m_window) // a window of an earlier search no longer reports here

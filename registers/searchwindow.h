@@ -139,9 +139,6 @@ protected:
 
     void ClearGrid();
     void showStatus(const QString& text);
-    // Runs an action; an unexpected error is shown and the window goes on.
-    static void guarded(const std::function<void()>& action);
-
     QLabel* lbl_Caption = nullptr;
     QPushButton* cmd_Clear = nullptr;
     QPushButton* cmd_Show = nullptr;

@@ -11,14 +11,16 @@ class UnitRegister : public RegisterScreen
     Q_OBJECT
 
 public:
-    explicit UnitRegister(QWidget* parent = nullptr);
+    // Made by the registers' table, which gives the spec its screen name.
+    explicit UnitRegister(RegisterSpec spec, QWidget* parent = nullptr);
+    // The register's spec, without its screen name.
     static RegisterSpec registerSpec();
 
 protected:
     void addTrailingFields() override;
     QList<QWidget*> trailingFieldTabControls() const override;
     QList<QWidget*> entryControls() const override;
-    void setControls(int state) override;
+    void SetControls(int action) override;
     void showExtra(const db::Recordset& rs) override;
     void addExtraValues(QList<ColumnValue>& values, bool inserting) const override;
     bool validateExtra() override;

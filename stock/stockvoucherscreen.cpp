@@ -437,7 +437,7 @@ void StockVoucherScreen::SetBaseQuery()
     m_nav.BaseParams = {m_variant.prefix.toUpper()};
 }
 
-void StockVoucherScreen::showVoucher(const db::Recordset& row)
+void StockVoucherScreen::showRow(const db::Recordset& row)
 {
     dtp_Date->setDate(db::toDate(row.value(QStringLiteral("VoucherDate"))));
     txt_VNo->setText(numberPart(row.text(QStringLiteral("VoucherNo"))));
@@ -658,7 +658,7 @@ void StockVoucherScreen::SaveUpdate()
     const qint32 key = m_nav.CurrentID;
     const voucherstore::VoucherRow row = voucherRow();
     const QList<voucherstore::LineRow> lines = lineRows();
-    const bool saved = writeStoredVoucher(key, [&](const db::Connection& db) {
+    const bool saved = writeStoredRecord(key, [&](const db::Connection& db) {
         voucherstore::updateVoucher(db, key, row);
         voucherstore::deleteShownLines(db, key);
         voucherstore::insertLines(db, key, lines);

@@ -92,7 +92,7 @@ protected:
     bool PrerequisiteCheck() override;
     void LayoutScreen() override;
     void FillCombo() override;
-    void showVoucher(const db::Recordset& row) override;
+    void showRow(const db::Recordset& row) override;
     void PlaceGrids() override;
     void prepareNewEntry() override;
     QWidget* firstNewControl() const override;
