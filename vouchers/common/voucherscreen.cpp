@@ -124,7 +124,7 @@ void VoucherScreen::GoToNumber()
         focusIfEnabled(txt_VNo);
         return;
     }
-    const QString voucherNo = voucherPrefix() + '-' + db::plainNumber(number);
+    const QString voucherNo = wantedVoucherNo(number);
     // Only the vouchers this screen browses are found.
     const db::Recordset found =
         services::FindInSet(connection(), m_nav, QStringLiteral("VoucherID"),
@@ -137,6 +137,33 @@ void VoucherScreen::GoToNumber()
     }
     Navigate(int(found.integer(QStringLiteral("VoucherID"))));
     focusIfEnabled(cmd_New);
+}
+
+QString VoucherScreen::wantedVoucherNo(double typedNumber) const
+{
+    return voucherPrefix() + '-' + db::plainNumber(typedNumber);
+}
+
+bool VoucherScreen::segmentsAndDosesDefined()
+{
+    const db::Connection db = connection();
+    auto count = [&](const QString& table) {
+        return db.execute(QStringLiteral("SELECT COUNT(*) AS RecCount FROM ") + table)
+            .integer(QStringLiteral("RecCount"));
+    };
+    if (count(QStringLiteral("SegmentGroupInfo")) == 0) {
+        ui::showMessage(QStringLiteral("No Segment Group is Defined. Please First make atleast "
+                                       "one Segment Group..."),
+                        ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    if (count(QStringLiteral("DoseInfo")) == 0) {
+        ui::showMessage(QStringLiteral("No Doses Detail is  Defined. Please First Make At least "
+                                       "One Dose Information."),
+                        ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    return true;
 }
 
 // ---- Numbering -------------------------------------------------------------------------------

@@ -39,6 +39,11 @@ protected:
     // The prefix of the voucher numbers the screen writes and finds ("OA", "DS", ...);
     // empty when none is chosen.
     virtual QString voucherPrefix() const = 0;
+    // The voucher number Go looks for: the prefix, a hyphen and the typed number in plain form.
+    virtual QString wantedVoucherNo(double typedNumber) const;
+    // The segment groups and doses that the patient screens' first activation asks for; a
+    // missing one is told and gives false.
+    bool segmentsAndDosesDefined();
     QString backgroundKey() const override { return QStringLiteral("reportGraphics"); }
     void showNextNumber() override;
     virtual void PrintVoucher() = 0;
