@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -66,7 +67,7 @@ QLineEdit* feeBox(QWidget* parent, const QString& name)
     return box;
 }
 
-// One control of a frame with the label above it; the frame's fields are listed in tab order.
+// One control of a frame with the label above it.
 struct Field
 {
     QString label; // empty: none
@@ -78,11 +79,29 @@ struct Field
     int labelSpan = 0;       // 0: as wide as the control
 };
 
-QGroupBox* frameOf(QWidget* parent, const QList<Field>& fields, QList<QWidget*>& tabOrder)
+// Qt keeps a window's focus chain in the order its controls were made, and setTabOrder() does
+// not move every control (Qt 6.4); a control that changes window joins the end of the chain.
+// So each control, in tab order, leaves the window and comes back, before a layout holds it.
+void chainInOrder(const QList<QWidget*>& controls)
 {
-    auto* frame = new QGroupBox(parent);
-    auto* grid = new QGridLayout(frame);
-    grid->setVerticalSpacing(2);
+    for (QWidget* control : controls) {
+        QWidget* parent = control->parentWidget();
+        control->setParent(nullptr);
+        control->setParent(parent);
+    }
+}
+
+QList<QWidget*> controlsOf(const QList<Field>& fields)
+{
+    QList<QWidget*> controls;
+    for (const Field& f : fields)
+        controls << f.control;
+    return controls;
+}
+
+void placeFields(QGroupBox* frame, const QList<Field>& fields)
+{
+    auto* grid = static_cast<QGridLayout*>(frame->layout());
     for (const Field& f : fields) {
         if (!f.label.isEmpty()) {
             auto* label = new QLabel(f.label, frame);
@@ -90,8 +109,15 @@ QGroupBox* frameOf(QWidget* parent, const QList<Field>& fields, QList<QWidget*>&
             grid->addWidget(label, 2 * f.row, f.column, 1, f.labelSpan ? f.labelSpan : f.span);
         }
         grid->addWidget(f.control, 2 * f.row + (f.onLabelRow ? 0 : 1), f.column, 1, f.span);
-        tabOrder << f.control;
     }
+}
+
+QGroupBox* frameOf(QWidget* parent, const QList<Field>& fields)
+{
+    auto* frame = new QGroupBox(parent);
+    auto* grid = new QGridLayout(frame);
+    grid->setVerticalSpacing(2);
+    placeFields(frame, fields);
     return frame;
 }
 
@@ -157,55 +183,61 @@ void frm_OPVoucher::buildControls()
     Cbo_PrintStyle->addItems({QStringLiteral("Style-1"), QStringLiteral("Style-2")});
     // The operative screen has no History print.
     cmd_Search->hide();
+    // Close (Cancel during an entry) is the window's cancel button: Esc clicks it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, cmd_Close, &QPushButton::click);
 }
 
 void frm_OPVoucher::layoutControls()
 {
     const Controls& c = *m_c;
     const vouchers::PatientBlock& p = *m_patient;
-    QList<QWidget*> order;
-    QGroupBox* header = frameOf(this,
-                                {{QStringLiteral("Address :"), c.dbc_Address, 0, 0, 3},
-                                 {QStringLiteral("Operation Date :"), dtp_Date, 0, 3},
-                                 {QStringLiteral("injury Date :"), c.dtp_injuryDate, 0, 4},
-                                 {QStringLiteral("&Entry No : #"), txt_VNo, 0, 5},
-                                 {QString(), cmd_GO, 0, 6}},
-                                order);
-    QGroupBox* patient = frameOf(
-        this,
-        {{QString(), p.Chk_NewEntry, 0, 2, 1, true},
-         {QStringLiteral("Patient ID   Patient Name :"), p.txt_PatientID, 0, 0, 1, false, 2},
-         {QString(), p.dbc_Patient, 0, 1, 3},
-         {QStringLiteral("Age :"), p.txt_Age, 0, 4},
-         {QStringLiteral("Gender :"), p.Cbo_Gender, 0, 5},
-         {QStringLiteral("Phone No. :"), p.txt_Phone, 1, 0, 3},
-         {QStringLiteral("N.I.C. No. :"), p.txt_NICNo, 1, 3, 3},
-         {QStringLiteral("Address :"), p.txt_Address, 2, 0, 6},
-         {QStringLiteral("Operation Procedure / Remarks :"), c.txt_Remarks, 3, 0, 6},
-         {QStringLiteral("Examination :"), c.txt_Examination, 4, 0, 3},
-         {QStringLiteral("Diagnosis :"), c.txt_Diagnosis, 4, 3, 2},
-         {QString(), c.Chk_Panel, 4, 5}},
-        order);
+    // Each frame's fields in tab order.
+    const QList<Field> headerFields{{QStringLiteral("Address :"), c.dbc_Address, 0, 0, 3},
+                                    {QStringLiteral("Operation Date :"), dtp_Date, 0, 3},
+                                    {QStringLiteral("injury Date :"), c.dtp_injuryDate, 0, 4},
+                                    {QStringLiteral("&Entry No : #"), txt_VNo, 0, 5},
+                                    {QString(), cmd_GO, 0, 6}};
+    const QList<Field> patientFields{
+        {QString(), p.Chk_NewEntry, 0, 2, 1, true},
+        {QStringLiteral("Patient ID   Patient Name :"), p.txt_PatientID, 0, 0, 1, false, 2},
+        {QString(), p.dbc_Patient, 0, 1, 3},
+        {QStringLiteral("Age :"), p.txt_Age, 0, 4},
+        {QStringLiteral("Gender :"), p.Cbo_Gender, 0, 5},
+        {QStringLiteral("Phone No. :"), p.txt_Phone, 1, 0, 3},
+        {QStringLiteral("N.I.C. No. :"), p.txt_NICNo, 1, 3, 3},
+        {QStringLiteral("Address :"), p.txt_Address, 2, 0, 6},
+        {QStringLiteral("Operation Procedure / Remarks :"), c.txt_Remarks, 3, 0, 6},
+        {QStringLiteral("Examination :"), c.txt_Examination, 4, 0, 3},
+        {QStringLiteral("Diagnosis :"), c.txt_Diagnosis, 4, 3, 2},
+        {QString(), c.Chk_Panel, 4, 5}};
+    const QList<Field> feeFields{{QStringLiteral("Suregeon Fee"), c.txt_SurgeonFee, 0, 0},
+                                 {QStringLiteral("Assistant Fee"), c.txt_AssistantFee, 0, 1},
+                                 {QStringLiteral("Visit Fee"), c.txt_VisitFee, 0, 2},
+                                 {QStringLiteral("Anaesthesia Fee"), c.txt_AnesthesiaFee, 0, 3},
+                                 {QStringLiteral("O.T Charges"), c.txt_OTCharges, 0, 4}};
+    const QList<Field> printFields{{QString(), chk_AutoPrint, 0, 5, 1, true},
+                                   {QString(), Cbo_PrintStyle, 0, 5}};
+
+    // Enter moves from the fees to the buttons, the moves first; "Auto Print" and the style
+    // come last.
+    chainInOrder(controlsOf(headerFields) + controlsOf(patientFields) + controlsOf(feeFields) +
+                 QList<QWidget*>{m_commandBar});
+    const QList<QWidget*> commands{cmd_First, cmd_Previous, cmd_Next,  cmd_Last, cmd_New,
+                                   cmd_Edit,  cmd_Delete,   cmd_Print, cmd_Close};
+    for (int i = 1; i < commands.size(); ++i)
+        setTabOrder(commands[i - 1], commands[i]);
+    chainInOrder(controlsOf(printFields));
+
+    QGroupBox* header = frameOf(this, headerFields);
+    QGroupBox* patient = frameOf(this, patientFields);
     auto* patientGrid = static_cast<QGridLayout*>(patient->layout());
-    patientGrid->setColumnStretch(1, 1);
-    patientGrid->setColumnStretch(2, 1);
-    patientGrid->setColumnStretch(3, 1);
-    QGroupBox* amounts = frameOf(this,
-                                 {{QStringLiteral("Suregeon Fee"), c.txt_SurgeonFee, 0, 0},
-                                  {QStringLiteral("Assistant Fee"), c.txt_AssistantFee, 0, 1},
-                                  {QStringLiteral("Visit Fee"), c.txt_VisitFee, 0, 2},
-                                  {QStringLiteral("Anaesthesia Fee"), c.txt_AnesthesiaFee, 0, 3},
-                                  {QStringLiteral("O.T Charges"), c.txt_OTCharges, 0, 4},
-                                  {QString(), chk_AutoPrint, 0, 5, 1, true},
-                                  {QString(), Cbo_PrintStyle, 0, 5}},
-                                 order);
-    // Enter moves from the fees to the buttons; "Auto Print" and the style come last.
-    order.removeAll(chk_AutoPrint);
-    order.removeAll(Cbo_PrintStyle);
-    order << cmd_First << cmd_Previous << cmd_Next << cmd_Last << cmd_New << cmd_Edit << cmd_Delete
-          << cmd_Print << cmd_Close << chk_AutoPrint << Cbo_PrintStyle;
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    for (int column : {1, 2, 3})
+        patientGrid->setColumnStretch(column, 1);
+    QGroupBox* amounts = frameOf(this, feeFields + printFields);
+    auto* buttons = new QGroupBox(this);
+    (new QVBoxLayout(buttons))->addWidget(m_commandBar);
 
     auto* screen = new QVBoxLayout(this);
     screen->setSpacing(2);
@@ -213,7 +245,7 @@ void frm_OPVoucher::layoutControls()
     screen->addWidget(header);
     screen->addWidget(patient);
     screen->addWidget(amounts);
-    screen->addWidget(m_commandBar);
+    screen->addWidget(buttons);
     screen->addWidget(stb_Message);
     resize(ui::twipsToPixels(8835), ui::twipsToPixels(6135));
 }
