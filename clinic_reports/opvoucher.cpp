@@ -231,6 +231,8 @@ void frm_OPVoucher::layoutControls()
     chainInOrder(controlsOf(printFields));
 
     QGroupBox* header = frameOf(this, headerFields);
+    // The address is the header's widest box.
+    static_cast<QGridLayout*>(header->layout())->setColumnStretch(0, 3);
     QGroupBox* patient = frameOf(this, patientFields);
     auto* patientGrid = static_cast<QGridLayout*>(patient->layout());
     for (int column : {1, 2, 3})
