@@ -134,6 +134,10 @@ private Q_SLOTS:
     void numberTakenMeanwhile();
     void longNameIsCut_data() { testdb::addEngineRows(); }
     void longNameIsCut();
+    void failedSaveRollsBack_data() { testdb::addEngineRows(); }
+    void failedSaveRollsBack();
+    void updateOfDeletedVoucher_data() { testdb::addEngineRows(); }
+    void updateOfDeletedVoucher();
     void updateKeepsColumns_data() { testdb::addEngineRows(); }
     void updateKeepsColumns();
     void newEntryDuringEdit_data() { testdb::addEngineRows(); }
@@ -589,6 +593,55 @@ void TestOpVoucher::longNameIsCut()
     QCOMPARE(f.texts(), QStringList());
     QCOMPARE(f.db().execute(QStringLiteral("SELECT PatientName FROM PatientsInfo")).value(0),
              QVariant(QString(50, QLatin1Char('N'))));
+}
+
+// The database refuses the voucher after the new patient is written: nothing of the save stays,
+// the error is shown and the entry stays as typed.
+void TestOpVoucher::failedSaveRollsBack()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    if (engine == QLatin1String("sqlite")) {
+        f.db().execute(QStringLiteral("CREATE TRIGGER RefuseVoucher BEFORE INSERT ON Voucher "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    } else {
+        f.db().execute(QStringLiteral("CREATE FUNCTION RefuseVoucher() RETURNS trigger AS $$ "
+                                      "BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql"));
+        f.db().execute(QStringLiteral("CREATE TRIGGER RefuseVoucher BEFORE INSERT ON Voucher FOR "
+                                      "EACH ROW EXECUTE FUNCTION RefuseVoucher()"));
+    }
+    f.open();
+    beginNewPatient(f);
+    f.click(QStringLiteral("cmd_New"));
+
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(f.messages.first().title, QStringLiteral("Error occured"));
+    QCOMPARE(f.messages.first().icon, ui::Icon::Critical);
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 0);
+    QCOMPARE(f.screen->voucherMode(), int(vouchers::New));
+    QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Patient"))->text(),
+             QStringLiteral("Sara O'Neil"));
+    QVERIFY(f.find(QStringLiteral("cmd_New"))->isEnabled());
+}
+
+// A voucher deleted on another workstation during the edit is not written again.
+void TestOpVoucher::updateOfDeletedVoucher()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    f.addPatient(3, QStringLiteral("Kamran"));
+    f.addVoucher(QStringLiteral("OT-5"), 3);
+    const qint32 gone = f.addVoucher(QStringLiteral("OT-6"), 3);
+    f.open();
+    f.click(QStringLiteral("cmd_Edit"));
+    f.database->openAnother().execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"),
+                                      {gone});
+    f.messages.clear();
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.texts(), QStringList{QStringLiteral("Sorry.. Voucher No Not Found...")});
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher")), 1);
+    QCOMPARE(f.screen->voucherMode(), int(vouchers::Browse));
+    QCOMPARE(f.text(QStringLiteral("txt_VNo")), QStringLiteral("5"));
 }
 
 void TestOpVoucher::updateKeepsColumns()
