@@ -7,6 +7,7 @@
 #include "platform/db/values.h"
 #include "platform/report/report.h"
 #include "platform/ui/datebox.h"
+#include "shell/program.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -158,6 +159,7 @@ private Q_SLOTS:
     void autoPrintAfterSave();
     void previewOpensWindow_data() { testdb::addEngineRows(); }
     void previewOpensWindow();
+    void fromMenu();
 };
 
 void TestOpVoucher::firstActivation()
@@ -928,6 +930,26 @@ void TestOpVoucher::previewOpensWindow()
     f.click(QStringLiteral("cmd_Print"));
     QCOMPARE(viewers().size(), 2);
     QCOMPARE(f.texts(), QStringList());
+}
+
+// The administrator opens the screen from Transactions with F3, as its own child window with the
+// rights of "mnuPatientOPVoucher", and enters a voucher.
+void TestOpVoucher::fromMenu()
+{
+    programtest::Program program;
+    QTest::keyClick(program.main.get(), Qt::Key_F3);
+    QCoreApplication::processEvents();
+    auto* screen = qobject_cast<clinic_reports::frm_OPVoucher*>(
+        program.main->screen(QStringLiteral("frm_OPVoucher")));
+    QVERIFY(screen);
+    QCOMPARE(program.windowOf(screen)->windowTitle(),
+             QStringLiteral(" Patients Operative Detail Entry (OT)"));
+    QCOMPARE(screen->statusText(), QStringLiteral("Record:0/0"));
+    auto* add = screen->findChild<QPushButton*>(QStringLiteral("cmd_New"));
+    QVERIFY(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(screen->voucherMode(), int(vouchers::New));
+    QCOMPARE(screen->findChild<QLineEdit*>(QStringLiteral("txt_VNo"))->text(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestOpVoucher)
