@@ -264,13 +264,13 @@ void frm_OPVoucher::FillCombo()
     QCoreApplication::processEvents();
 }
 
-// The vouchers whose number begins with "OT-", never those that merely contain it.
+// The vouchers whose number begins with "OT-", never those that merely contain it: a range of
+// the number's index, since every such number sorts from "OT-" to before "OT." (text compares
+// case-blind on both engines).
 void frm_OPVoucher::SetBaseQuery()
 {
-    const db::Dialect dialect = connection().dialect();
-    m_nav.BaseSQL = QStringLiteral("SELECT * FROM Voucher WHERE ") +
-                    dialect.likePrefix(QStringLiteral("VoucherNo"));
-    m_nav.BaseParams = {db::Dialect::likePrefixValue(opvoucherstore::kPrefix + '-')};
+    m_nav.BaseSQL = QStringLiteral("SELECT * FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ?");
+    m_nav.BaseParams = {opvoucherstore::kPrefix + '-', opvoucherstore::kPrefix + '.'};
 }
 
 QString frm_OPVoucher::wantedVoucherNo(double) const
