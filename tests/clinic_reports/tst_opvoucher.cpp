@@ -393,9 +393,9 @@ void TestOpVoucher::numbering_data()
     addRows("empty database", [](QTestData& row) {
         row << QStringList() << QStringLiteral("1") << QStringLiteral("Record:1/1");
     });
-    // Compared as numbers, not as texts; other prefixes do not count.
+    // Compared as numbers, not as texts, and the prefix case-blind; other prefixes do not count.
     addRows("9 and 10", [](QTestData& row) {
-        row << QStringList{"OT-9", "OT-10", "COT-50"} << QStringLiteral("11")
+        row << QStringList{"OT-9", "ot-10", "COT-50"} << QStringLiteral("11")
             << QStringLiteral("Record:3/3");
     });
 }
