@@ -1,5 +1,6 @@
 #include "surveillancereports.h"
 
+#include "clinic_reports/opvoucher.h"
 #include "core/screenregistry.h"
 #include "core/services/searchlists.h"
 #include "platform/report/report.h"
@@ -309,6 +310,7 @@ void registerScreens()
         core::registerScreen(QString::fromLatin1(m.screen),
                              [report] { return new SurveillanceReport(report); });
     }
+    core::registerScreen(QStringLiteral("frm_OPVoucher"), [] { return new frm_OPVoucher; });
 }
 
 } // namespace clinic_reports

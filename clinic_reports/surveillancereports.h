@@ -56,7 +56,8 @@ private:
     Surveillance m_report;
 };
 
-// The screens by name, for the main window's dispatch.
+// The screens by name, for the main window's dispatch: the report screens and the operative
+// voucher.
 void registerScreens();
 
 } // namespace clinic_reports

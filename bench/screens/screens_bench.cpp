@@ -1,5 +1,5 @@
-// tibra-bench-screens: what the prescription screen, the stock-out voucher screen and the
-// product register cost the user on clinics of every size.
+// tibra-bench-screens: what the prescription and operative voucher screens, the stock-out
+// voucher screen and the product register cost the user on clinics of every size.
 //
 //   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X] [database...]
 //
@@ -18,9 +18,11 @@
 //   patient name     one key typed into the patient name list
 //   save             a new voucher saved with the lines carried over from the last visit
 //   search list      the patient search list up to its first paint
-// and of the stock-out voucher screen ("stock" before each figure): open, previous, next, go,
+// The operative voucher screen's figures are the same, named with "OT" before them, without
+// the search list; its vouchers have no lines and it shows no last visit.
+// The stock-out voucher screen ("stock" before each figure):: open, previous, next, go,
 // new, one key typed into the product code box, and a save of three lines.
-// and for the product register (in the set of the category with the most products):
+// The product register (in the set of the category with the most products):
 //   product open     the register opened on the first group and category
 //   product next     a move from a product in the middle of the set
 //   product grid row a product shown by a click on its grid row
@@ -34,6 +36,7 @@
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "bench/scratchdatabase.h"
+#include "clinic_reports/opvoucher.h"
 #include "core/schema/schema.h"
 #include "platform/login/databasesetup.h"
 #include "platform/ui/datacombo.h"
@@ -95,21 +98,38 @@ struct Figure
     double ratio() const { return essentialMs > 0 ? ms / essentialMs : 0; }
 };
 
+// The screen a run times.
+struct Kind
+{
+    QString prefix;     // of its voucher numbers: "OA", "OT"
+    bool lines = false; // its vouchers have lines, and a patient shown brings the last visit
+    bool typed = false; // the voucher type is chosen in dbc_VoucherType
+    QString label;      // before the figures' names
+    std::function<vouchers::VoucherScreen*()> make;
+};
+
+const Kind kPrescription{"OA", true, true, "", [] { return new vouchers::frm_OAVoucher; }};
+const Kind kOperative{"OT", false, false, "OT ", [] { return new clinic_reports::frm_OPVoucher; }};
+
 // A voucher, a patient and a name the figures work with, found in the database.
 struct Sample
 {
     qint64 middleVoucher = 0;
-    QString middleNumber; // without its "OA-"
+    QString middleNumber; // without its prefix and hyphen
     qint64 patient = 0;   // a patient whose newest voucher has lines to carry over
     QString namePrefix;
 };
 
-Sample sampleOf(const db::Connection& c)
+Sample sampleOf(const db::Connection& c, const Kind& kind)
 {
     Sample s;
+    const QString from = kind.prefix + '-';
+    const QString to = kind.prefix + '.';
     const db::Recordset middle = c.execute(
-        "SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherType = 'OA' AND VoucherID >= "
-        "(SELECT (MIN(VoucherID) + MAX(VoucherID)) / 2 FROM Voucher) ORDER BY VoucherID LIMIT 1");
+        "SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ? AND "
+        "VoucherID >= (SELECT (MIN(VoucherID) + MAX(VoucherID)) / 2 FROM Voucher) "
+        "ORDER BY VoucherID LIMIT 1",
+        {from, to});
     s.middleVoucher = middle.integer("VoucherID");
     s.middleNumber = middle.text("VoucherNo").mid(3);
     // Preferably one whose newest voucher has five lines or more.
@@ -118,11 +138,12 @@ Sample sampleOf(const db::Connection& c)
         if (patient.isEmpty())
             patient = c.execute(
                 "SELECT v.PatientID, p.PatientName FROM Voucher v JOIN PatientsInfo p ON "
-                "p.PatientID = v.PatientID WHERE v.VoucherType = 'OA' AND v.VoucherID >= ? AND "
-                "NOT EXISTS (SELECT 1 FROM Voucher n WHERE n.PatientID = v.PatientID AND "
-                "n.VoucherID > v.VoucherID) AND (SELECT COUNT(*) FROM VoucherDetails d WHERE "
-                "d.VoucherID = v.VoucherID) >= ? ORDER BY v.VoucherID LIMIT 1",
-                {s.middleVoucher, lines});
+                "p.PatientID = v.PatientID WHERE v.VoucherNo >= ? AND v.VoucherNo < ? AND "
+                "v.VoucherID >= ? AND NOT EXISTS (SELECT 1 FROM Voucher n WHERE n.PatientID = "
+                "v.PatientID AND n.VoucherID > v.VoucherID) AND (SELECT COUNT(*) FROM "
+                "VoucherDetails d WHERE d.VoucherID = v.VoucherID) >= ? ORDER BY v.VoucherID "
+                "LIMIT 1",
+                {from, to, s.middleVoucher, kind.lines ? lines : 0});
     s.patient = patient.integer("PatientID");
     s.namePrefix = patient.text("PatientName").left(4);
     return s;
@@ -132,17 +153,21 @@ Sample sampleOf(const db::Connection& c)
 struct Essentials
 {
     const db::Connection& c;
+    const Kind& kind;
 
     void showVoucher(qint64 id) const
     {
         const db::Recordset v = c.execute("SELECT * FROM Voucher WHERE VoucherID = ?", {id});
-        c.execute("SELECT * FROM VoucherDetails WHERE VoucherID = ? ORDER BY VoucherDetailID",
-                  {id});
+        if (kind.lines)
+            c.execute("SELECT * FROM VoucherDetails WHERE VoucherID = ? ORDER BY VoucherDetailID",
+                      {id});
         showPatient(v.integer("PatientID"), id);
     }
     void showPatient(qint64 patient, qint64 besides) const
     {
         c.execute("SELECT * FROM PatientsInfo WHERE PatientID = ?", {patient});
+        if (!kind.lines)
+            return;
         const db::Recordset last = c.execute(
             "SELECT VoucherID FROM Voucher WHERE PatientID = ? AND VoucherID <> ? ORDER BY "
             "VoucherID DESC LIMIT 1",
@@ -173,7 +198,7 @@ struct Essentials
     {
         // The highest number of the type, by the number's index.
         c.execute("SELECT MAX(VoucherNo) AS n FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ?",
-                  {"OA-", "OA."});
+                  {kind.prefix + '-', kind.prefix + '.'});
     }
     void names(const QString& prefix) const
     {
@@ -186,8 +211,9 @@ struct Essentials
         c.execute("SELECT PatientName, PatientID, Age, PhoneNo, Address FROM PatientsInfo "
                   "ORDER BY PatientID LIMIT 50");
     }
-    void save(qint64 patient, int lines) const
+    void save(qint64 patient) const
     {
+        const int lines = kind.lines ? 5 : 0;
         db::Connection w = c;
         db::Transaction t(w);
         w.execute("INSERT INTO Voucher (VoucherNo, VoucherType, PatientID, DoctorID) VALUES "
@@ -241,12 +267,13 @@ protected:
     std::unique_ptr<Screen> screen;
 };
 
-class ScreenRun : Driver<vouchers::frm_OAVoucher>
+class ScreenRun : Driver<vouchers::VoucherScreen>
 {
 public:
-    ScreenRun(db::Connection& c, QString target, std::function<void()> writeElsewhere, int repeat)
-        : c(c), target(std::move(target)), writeElsewhere(std::move(writeElsewhere)),
-          repeat(repeat), e{c}
+    ScreenRun(db::Connection& c, const Kind& kind, QString target,
+              std::function<void()> writeElsewhere, int repeat)
+        : c(c), kind(kind), target(std::move(target)), writeElsewhere(std::move(writeElsewhere)),
+          repeat(repeat), e{c, kind}
     {
         vouchers::VoucherEnvironment env;
         env.connection = [c] { return c; };
@@ -261,7 +288,7 @@ public:
 
     QList<Figure> run()
     {
-        const Sample s = sampleOf(c);
+        const Sample s = sampleOf(c, kind);
         QList<Figure> f;
         f << Figure{"open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] { e.open(); })};
         const auto toMiddle = [&] { go(s.middleNumber); };
@@ -293,7 +320,7 @@ public:
                         }),
                     eNext};
         f << Figure{"go", timeMs(repeat, [&] { go(s.middleNumber); }),
-                    timeMs(repeat, [&] { e.go("OA-" + s.middleNumber); })};
+                    timeMs(repeat, [&] { e.go(kind.prefix + '-' + s.middleNumber); })};
         f << Figure{"new",
                     timeMs(
                         repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
@@ -321,20 +348,25 @@ public:
                             beginNew();
                             lines = fillEntry(number);
                         }),
-                    timeMs(repeat, [&] { e.save(s.patient, 5); })};
-        f.last().name = QStringLiteral("save (%1 lines)").arg(lines);
+                    timeMs(repeat, [&] { e.save(s.patient); })};
+        if (kind.lines)
+            f.last().name = QStringLiteral("save (%1 lines)").arg(lines);
         cancelEntry();
-        QList<double> firstPaints;
-        for (int i = 0; i < repeat; ++i)
-            firstPaints << searchListFirstPaint();
-        f << Figure{"search list", median(firstPaints),
-                    timeMs(repeat, [&] { e.searchFirstPage(); })};
+        if (kind.lines) {
+            QList<double> firstPaints;
+            for (int i = 0; i < repeat; ++i)
+                firstPaints << searchListFirstPaint();
+            f << Figure{"search list", median(firstPaints),
+                        timeMs(repeat, [&] { e.searchFirstPage(); })};
+        }
         screen.reset();
+        for (Figure& figure : f)
+            figure.name.prepend(kind.label);
         return f;
     }
 
 private:
-    void open() { showScreen(new vouchers::frm_OAVoucher); }
+    void open() { showScreen(kind.make()); }
 
     void typeInto(QWidget* box, const QString& text)
     {
@@ -344,7 +376,8 @@ private:
 
     void go(const QString& number)
     {
-        find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(QStringLiteral("OA"));
+        if (kind.typed)
+            find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(kind.prefix);
         auto* box = find<QLineEdit>("txt_VNo");
         box->setText(number);
         click("cmd_GO");
@@ -353,7 +386,8 @@ private:
     // The entry of a new voucher for the patient: the lines of the last visit come with it.
     int fillEntry(const QString& patient)
     {
-        find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(QStringLiteral("OA"));
+        if (kind.typed)
+            find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(kind.prefix);
         find<ui::DataCombo>("dbc_Address")
             ->setBoundValue(
                 c.execute("SELECT MIN(AddressID) AS a FROM AddressInfo WHERE Discontinue = 0")
@@ -404,6 +438,7 @@ private:
     };
 
     db::Connection& c;
+    const Kind& kind;
     QString target;
     std::function<void()> writeElsewhere;
     int repeat;
@@ -788,9 +823,12 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     schema::upgrade(c);
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
     Elsewhere elsewhere(target);
-    ScreenRun run(
-        c, target, [&] { elsewhere.write(); }, repeat);
-    QList<Figure> figures = run.run();
+    QList<Figure> figures;
+    for (const Kind* kind : {&kPrescription, &kOperative}) {
+        ScreenRun run(
+            c, *kind, target, [&] { elsewhere.write(); }, repeat);
+        figures << run.run();
+    }
     figures << StockRun(c, repeat).run();
     figures << ProductRun(c, repeat).run();
     return report(engine, size, figures);
@@ -836,8 +874,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(
-        "Times the prescription and stock-out voucher screens and the product register on "
-        "generated clinics.");
+        "Times the prescription, operative and stock-out voucher screens and the product "
+        "register on generated clinics.");
     p.addHelpOption();
     p.addOptions({{"size", "Sizes to generate, comma-separated (default small).", "sizes", "small"},
                   {"repeat", "Timed runs of each figure (default 5).", "R", "5"},

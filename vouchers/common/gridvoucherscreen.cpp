@@ -336,24 +336,12 @@ void GridVoucherScreen::showLastVisit(qint32 visitId)
 
 bool GridVoucherScreen::validatePatient()
 {
-    if (!m_patient->validate())
-        return false;
-    if (txt_Phone->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Invalid or Missing Phone No"), txt_Phone);
-    if (txt_Address->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Invalid or Missing Patient Address"), txt_Address);
-    return true;
+    return m_patient->validate() && m_patient->validateContact();
 }
 
 bool GridVoucherScreen::patientOnRecord()
 {
-    const db::Recordset count = connection().execute(
-        QStringLiteral("SELECT COUNT(*) AS RecCount FROM PatientsInfo WHERE PatientID = ?"),
-        {qint64(db::numericValue(txt_PatientID->text()))});
-    if (count.integer(QStringLiteral("RecCount")) > 0)
-        return true;
-    return refuse(QStringLiteral("Invalid Patient ID..."), txt_PatientID, ui::Icon::Information,
-                  QStringLiteral("Repetation Discouraged"));
+    return m_patient->onRecord();
 }
 
 bool GridVoucherScreen::historyAllowed()

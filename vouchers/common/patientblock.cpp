@@ -169,6 +169,26 @@ bool PatientBlock::validate()
     return true;
 }
 
+bool PatientBlock::validateContact()
+{
+    if (txt_Phone->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Invalid or Missing Phone No"), txt_Phone);
+    if (txt_Address->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Invalid or Missing Patient Address"), txt_Address);
+    return true;
+}
+
+bool PatientBlock::onRecord()
+{
+    const db::Recordset count = m_connection().execute(
+        QStringLiteral("SELECT COUNT(*) AS RecCount FROM PatientsInfo WHERE PatientID = ?"),
+        {qint64(db::numericValue(txt_PatientID->text()))});
+    if (count.integer(QStringLiteral("RecCount")) > 0)
+        return true;
+    return refuse(QStringLiteral("Invalid Patient ID..."), txt_PatientID, ui::Icon::Information,
+                  QStringLiteral("Repetation Discouraged"));
+}
+
 patientstore::PatientRow PatientBlock::row() const
 {
     return {.name = dbc_Patient->text(),

@@ -65,6 +65,11 @@ public:
     // Number, name and age, in this order; the first that fails is refused with its message
     // and the focus goes to its box.
     bool validate();
+    // Phone and address, in this order, refused like validate().
+    bool validateContact();
+    // The number shown names a registered patient; otherwise "Invalid Patient ID..." is
+    // refused and the result is false.
+    bool onRecord();
     // The row the boxes hold, as the patient store writes it.
     patientstore::PatientRow row() const;
     // Registers a new patient ("New Entry" ticked) by the user loginId, or rewrites the row of

@@ -14,10 +14,20 @@ QString urduOrEnglish(const QString& urdu, const QString& english)
     return QStringLiteral("COALESCE(NULLIF(TRIM(%1), ''), %2)").arg(urdu, english);
 }
 
-// The voucher with its letterhead doctor and patient; a voucher without one of them finds no
-// row. The hospital address is optional: some layouts store none.
-QString mainQuery(const QString& condition)
+// Which letterhead a print joins. The prescription screens' hospital address is optional (some
+// layouts store none) and gives the footer picture; the detail screens' (operative, fracture)
+// is required, and the footer is the letterhead doctor's.
+enum class Letterhead
 {
+    Prescription,
+    Detail
+};
+
+// The voucher with its letterhead doctor and patient; a voucher without one of them finds no
+// row.
+QString mainQuery(const QString& condition, Letterhead letterhead = Letterhead::Prescription)
+{
+    const bool detail = letterhead == Letterhead::Detail;
     return QStringLiteral(
                "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
                "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, "
@@ -28,10 +38,12 @@ QString mainQuery(const QString& condition)
                "PatientsInfo.Age, "
                "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender, "
                "PatientsInfo.NICNo, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
-               "Voucher.Remarks, DoctorInfo.HeaderImage, AddressInfo.FooterImage "
+               "Voucher.Remarks, DoctorInfo.HeaderImage, %1.FooterImage "
                "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorID "
-               "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
-               "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID WHERE ") +
+               "%2 JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
+               "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID WHERE ")
+               .arg(detail ? QStringLiteral("DoctorInfo") : QStringLiteral("AddressInfo"),
+                    detail ? QStringLiteral("INNER") : QStringLiteral("LEFT")) +
            condition + QStringLiteral(" ORDER BY Voucher.VoucherID");
 }
 
@@ -121,8 +133,10 @@ QString prescriptionCriteriaLine(const ui::DataCombo& patients, const QDate& dat
     return printing::prescriptionCriteria(patient, date);
 }
 
-bool printPrescription(const db::Connection& connection, qint32 voucherId,
-                       const PrintStyleMap& styles, const PrescriptionPrintRequest& request)
+namespace {
+
+bool printOne(const db::Connection& connection, qint32 voucherId, const PrintStyleMap& styles,
+              const PrescriptionPrintRequest& request, Letterhead letterhead)
 {
     const QVariantList params{voucherId};
     const LineQueries q = lineQueries(QStringLiteral("VoucherDetails.VoucherID = ?"), false);
@@ -134,7 +148,8 @@ bool printPrescription(const db::Connection& connection, qint32 voucherId,
     printing::VoucherPrint job;
     job.design = style.design;
     job.title = kPrescriptionTitle;
-    job.main = connection.execute(mainQuery(QStringLiteral("Voucher.VoucherID = ?")), params);
+    job.main =
+        connection.execute(mainQuery(QStringLiteral("Voucher.VoucherID = ?"), letterhead), params);
     addLines(job, connection, q, params);
     job.formulas = [&](report::Report& report) {
         printing::HeadingFormulas(report, style.urduHeading ? printing::UrduInstructionHeading
@@ -148,6 +163,25 @@ bool printPrescription(const db::Connection& connection, qint32 voucherId,
     const printing::PrintOutcome outcome = printing::printVoucher(job);
     return outcome == printing::PrintOutcome::Printed ||
            outcome == printing::PrintOutcome::Previewed;
+}
+
+} // namespace
+
+bool printPrescription(const db::Connection& connection, qint32 voucherId,
+                       const PrintStyleMap& styles, const PrescriptionPrintRequest& request)
+{
+    return printOne(connection, voucherId, styles, request, Letterhead::Prescription);
+}
+
+bool printDetailVoucher(const db::Connection& connection, qint32 voucherId,
+                        const ui::DataCombo& patients, const QDate& date, int styleIndex,
+                        bool printAtOnce)
+{
+    // One design whatever the style: the style sets only its flag.
+    const PrintStyle letterhead{QStringLiteral("rpt_OAVoucher"), false, false};
+    return printOne(connection, voucherId, PrintStyleMap(std::max(styleIndex + 1, 1), letterhead),
+                    {styleIndex, prescriptionCriteriaLine(patients, date), printAtOnce},
+                    Letterhead::Detail);
 }
 
 bool printPatientHistory(const db::Connection& connection, qint64 patientId,

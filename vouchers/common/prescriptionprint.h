@@ -44,6 +44,13 @@ struct PrescriptionPrintRequest
 bool printPrescription(const db::Connection& connection, qint32 voucherId,
                        const PrintStyleMap& styles, const PrescriptionPrintRequest& request);
 
+// The letterhead print of a detail voucher (operative, fracture) on "rpt_OAVoucher" whatever
+// the style; formula 4 is true for every style but the first. The criteria line names the
+// patient chosen in the list, if any, and the voucher date. Its hospital address must exist.
+bool printDetailVoucher(const db::Connection& connection, qint32 voucherId,
+                        const ui::DataCombo& patients, const QDate& date, int styleIndex,
+                        bool printAtOnce);
+
 // Every prescription voucher of one patient on the history design (PrintHistory).
 bool printPatientHistory(const db::Connection& connection, qint64 patientId,
                          const PrescriptionPrintRequest& request);

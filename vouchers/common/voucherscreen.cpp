@@ -149,6 +149,28 @@ QString VoucherScreen::typedVoucherNo() const
     return voucherPrefix() + '-' + db::plainNumber(db::numericValue(txt_VNo->text()));
 }
 
+bool VoucherScreen::segmentsAndDosesDefined()
+{
+    const db::Connection db = connection();
+    auto count = [&](const QString& table) {
+        return db.execute(QStringLiteral("SELECT COUNT(*) AS RecCount FROM ") + table)
+            .integer(QStringLiteral("RecCount"));
+    };
+    if (count(QStringLiteral("SegmentGroupInfo")) == 0) {
+        ui::showMessage(QStringLiteral("No Segment Group is Defined. Please First make atleast "
+                                       "one Segment Group..."),
+                        ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    if (count(QStringLiteral("DoseInfo")) == 0) {
+        ui::showMessage(QStringLiteral("No Doses Detail is  Defined. Please First Make At least "
+                                       "One Dose Information."),
+                        ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    return true;
+}
+
 // ---- Numbering -------------------------------------------------------------------------------
 
 double VoucherScreen::NextVoucherNo()

@@ -39,6 +39,9 @@ protected:
     // The prefix of the voucher numbers the screen writes and finds ("OA", "DS", ...);
     // empty when none is chosen.
     virtual QString voucherPrefix() const = 0;
+    // The segment groups and doses that the patient screens' first activation asks for; a
+    // missing one is told and gives false.
+    bool segmentsAndDosesDefined();
     QString backgroundKey() const override { return QStringLiteral("reportGraphics"); }
     void showNextNumber() override;
     virtual void PrintVoucher() = 0;
@@ -48,7 +51,8 @@ protected:
     // False on screens whose cmd_Search ("Searc&h") prints nothing: it is enabled in Browse
     // while the screen has vouchers and does nothing.
     virtual bool printsHistory() const { return true; }
-    // The VoucherNo that Go looks for, from the number box.
+    // The VoucherNo that Go looks for, from the number box: the prefix, a hyphen and the typed
+    // number in plain form.
     virtual QString typedVoucherNo() const;
     void InitialLoad() override;
     QList<QWidget*> controlsHeldWhileSaving() const override;
