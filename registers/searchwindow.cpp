@@ -325,11 +325,7 @@ void SearchWindow::closeWindow()
 
 void SearchWindow::guarded(const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        reportError(error);
-    }
+    core::screens::guarded(action);
 }
 
 void SearchWindowProtocol::open(SearchWindow* window, QWidget* caller)

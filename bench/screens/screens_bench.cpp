@@ -28,7 +28,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "vouchers/common/environment.h"
-#include "vouchers/common/frm_oavoucher.h"
+#include "vouchers/grid/frm_oavoucher.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

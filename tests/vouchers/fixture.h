@@ -4,7 +4,7 @@
 #include "platform/ui/messagebox.h"
 #include "support/testdb.h"
 #include "vouchers/common/environment.h"
-#include "vouchers/common/frm_oavoucher.h"
+#include "vouchers/grid/frm_oavoucher.h"
 
 #include <QApplication>
 #include <QLineEdit>

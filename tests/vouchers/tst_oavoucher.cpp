@@ -10,7 +10,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/picturebox.h"
 #include "vouchers/common/prescriptionprint.h"
-#include "vouchers/common/voucherscreens.h"
+#include "vouchers/grid/gridscreens.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -1204,7 +1204,7 @@ void TestOAVoucher::shellActivatesAndRenewsRights()
     Fixture f(engine);
     f.addPatient(1, QStringLiteral("Ali"));
     f.addVoucher(1, 1);
-    vouchers::registerScreens();
+    vouchers::registerGridScreens();
     core::MainWindow main;
     QWidget* screen = main.openScreen(QStringLiteral("frm_OAVoucher"));
     QVERIFY(qobject_cast<core::ChildScreen*>(screen));

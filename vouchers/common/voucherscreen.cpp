@@ -6,6 +6,7 @@
 #include "platform/ui/datebox.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "vouchers/store/voucherstore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,6 +116,11 @@ QString VoucherScreen::numberPart(const QString& voucherNo)
     return hyphen >= 0 ? voucherNo.mid(hyphen + 1) : voucherNo.mid(3);
 }
 
+QString VoucherScreen::goNumber(double number) const
+{
+    return db::plainNumber(number);
+}
+
 void VoucherScreen::GoToNumber()
 {
     const double number = db::numericValue(txt_VNo->text());
@@ -124,7 +130,7 @@ void VoucherScreen::GoToNumber()
         focusIfEnabled(txt_VNo);
         return;
     }
-    const QString voucherNo = voucherPrefix() + '-' + db::plainNumber(number);
+    const QString voucherNo = voucherPrefix() + '-' + goNumber(number);
     // Only the vouchers this screen browses are found.
     const db::Recordset found =
         services::FindInSet(connection(), m_nav, QStringLiteral("VoucherID"),
@@ -188,10 +194,8 @@ void VoucherScreen::autoPrintAfterSave()
 bool VoucherScreen::deleteStoredRecord(qint32 key)
 {
     // False leaves the voucher shown as it was, or the newest shown when it was gone.
-    return writeStoredRecord(key, [key](const db::Connection& db) {
-        db.execute(QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherID = ?"), {key});
-        db.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {key});
-    });
+    return writeStoredRecord(key,
+                             [key](const db::Connection& db) { store::deleteVoucher(db, key); });
 }
 
 // ---- Print and History -----------------------------------------------------------------------

@@ -39,6 +39,8 @@ protected:
     // The prefix of the voucher numbers the screen writes and finds ("OA", "DS", ...);
     // empty when none is chosen.
     virtual QString voucherPrefix() const = 0;
+    // The number part that Go looks for: the typed number in plain decimals.
+    virtual QString goNumber(double number) const;
     QString backgroundKey() const override { return QStringLiteral("reportGraphics"); }
     void showNextNumber() override;
     virtual void PrintVoucher() = 0;
