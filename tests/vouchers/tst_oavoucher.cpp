@@ -23,7 +23,11 @@
 
 using ui::DataCombo;
 using ui::FlexGrid;
+using voucherstest::closeViewers;
 using voucherstest::Fixture;
+using voucherstest::jpegBytes;
+using voucherstest::viewers;
+using voucherstest::writeFile;
 
 namespace {
 
@@ -45,47 +49,12 @@ void beginValidNew(Fixture& f)
     f.find<QLineEdit>(QStringLiteral("txt_Address"))->setText(QStringLiteral("House 4, Street 9"));
 }
 
-QByteArray jpegBytes(QColor colour)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
 // A click on a line of a grid, as the user clicks it.
 void clickLine(FlexGrid* grid, int line)
 {
     const QModelIndex cell = grid->model()->index(line - 1, 2);
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-}
-
-QList<frm_ReportViewer*> viewers()
-{
-    QList<frm_ReportViewer*> found;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* viewer = qobject_cast<frm_ReportViewer*>(w))
-            found << viewer;
-    return found;
-}
-
-void closeViewers()
-{
-    for (frm_ReportViewer* viewer : viewers())
-        delete viewer;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "gridscreens.h"
 
 #include "core/screenregistry.h"
+#include "frm_dsvoucher.h"
 #include "frm_oavoucher.h"
 
 namespace vouchers {
@@ -16,6 +17,7 @@ struct GridScreen
 // Each grid screen once: its name and how it is made.
 constexpr GridScreen kScreens[] = {
     {"frm_OAVoucher", []() -> GridVoucherScreen* { return new frm_OAVoucher; }},
+    {"frm_DSVoucher", []() -> GridVoucherScreen* { return new frm_DSVoucher; }},
 };
 
 } // namespace

@@ -10,7 +10,7 @@ class GridVoucherScreen;
 // after it has set the screen environment.
 void registerGridScreens();
 
-// A new grid screen by its name ("frm_OAVoucher"); null for another name.
+// A new grid screen by its name ("frm_OAVoucher", "frm_DSVoucher"); null for another name.
 GridVoucherScreen* createGridScreen(const QString& name);
 
 } // namespace vouchers
