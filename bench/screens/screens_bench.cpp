@@ -1,10 +1,12 @@
-// tibra-bench-screens: what the prescription screen costs the user on clinics of every size.
+// tibra-bench-screens: what the grid voucher screens (the prescription screen and the discharge
+// sheet) cost the user on clinics of every size.
 //
 //   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X] [database...]
 //
 // The screen is driven offscreen as a user drives it (clicks and keys) on a generated clinic
 // of each size, on SQLite and, when TIBRA_TEST_PG holds a connection string, on PostgreSQL
-// (a new database, dropped afterwards); or on the filled databases given. Each figure is the
+// (a new database, dropped afterwards); or on the filled databases given. Each screen is timed on
+// the vouchers of its own type. Each figure is the
 // median of R runs, printed beside the median time of the essential statements, the fewest
 // indexed statements that show the same data, and their ratio:
 //   open             the screen opened on the newest voucher
@@ -28,7 +30,8 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "vouchers/common/environment.h"
-#include "vouchers/grid/frm_oavoucher.h"
+#include "vouchers/common/gridvoucherscreen.h"
+#include "vouchers/grid/gridscreens.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -78,34 +81,49 @@ struct Figure
     double ratio() const { return essentialMs > 0 ? ms / essentialMs : 0; }
 };
 
+// A screen timed, and the voucher type it works on.
+struct TimedScreen
+{
+    QString name;
+    QString type;
+    // Walks only its own type's numbers (the discharge sheet); else every registered type.
+    bool ownNumbersOnly;
+};
+
+const TimedScreen kTimedScreens[] = {
+    {QStringLiteral("frm_OAVoucher"), QStringLiteral("OA"), false},
+    {QStringLiteral("frm_DSVoucher"), QStringLiteral("DS"), true},
+};
+
 // A voucher, a patient and a name the figures work with, found in the database.
 struct Sample
 {
     qint64 middleVoucher = 0;
-    QString middleNumber; // without its "OA-"
+    QString middleNumber; // without its type and hyphen
     qint64 patient = 0;   // a patient whose newest voucher has lines to carry over
     QString namePrefix;
 };
 
-Sample sampleOf(const db::Connection& c)
+Sample sampleOf(const db::Connection& c, const QString& type)
 {
     Sample s;
     const db::Recordset middle = c.execute(
-        "SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherType = 'OA' AND VoucherID >= "
-        "(SELECT (MIN(VoucherID) + MAX(VoucherID)) / 2 FROM Voucher) ORDER BY VoucherID LIMIT 1");
+        "SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherType = ? AND VoucherID >= "
+        "(SELECT (MIN(VoucherID) + MAX(VoucherID)) / 2 FROM Voucher) ORDER BY VoucherID LIMIT 1",
+        {type});
     s.middleVoucher = middle.integer("VoucherID");
-    s.middleNumber = middle.text("VoucherNo").mid(3);
+    s.middleNumber = middle.text("VoucherNo").mid(type.size() + 1);
     // Preferably one whose newest voucher has five lines or more.
     db::Recordset patient;
     for (int lines : {5, 0})
         if (patient.isEmpty())
             patient = c.execute(
                 "SELECT v.PatientID, p.PatientName FROM Voucher v JOIN PatientsInfo p ON "
-                "p.PatientID = v.PatientID WHERE v.VoucherType = 'OA' AND v.VoucherID >= ? AND "
+                "p.PatientID = v.PatientID WHERE v.VoucherType = ? AND v.VoucherID >= ? AND "
                 "NOT EXISTS (SELECT 1 FROM Voucher n WHERE n.PatientID = v.PatientID AND "
                 "n.VoucherID > v.VoucherID) AND (SELECT COUNT(*) FROM VoucherDetails d WHERE "
                 "d.VoucherID = v.VoucherID) >= ? ORDER BY v.VoucherID LIMIT 1",
-                {s.middleVoucher, lines});
+                {type, s.middleVoucher, lines});
     s.patient = patient.integer("PatientID");
     s.namePrefix = patient.text("PatientName").left(4);
     return s;
@@ -115,6 +133,19 @@ Sample sampleOf(const db::Connection& c)
 struct Essentials
 {
     const db::Connection& c;
+    TimedScreen screen;
+
+    // The screen's vouchers: its own numbers, by the number's index, or all.
+    QString voucherSet() const
+    {
+        return screen.ownNumbersOnly ? QStringLiteral(" AND VoucherNo >= ? AND VoucherNo < ?")
+                                     : QString();
+    }
+    QVariantList setParams() const
+    {
+        return screen.ownNumbersOnly ? QVariantList{screen.type + '-', screen.type + '.'}
+                                     : QVariantList{};
+    }
 
     void showVoucher(qint64 id) const
     {
@@ -137,14 +168,16 @@ struct Essentials
     }
     void open() const
     {
-        showVoucher(c.execute("SELECT VoucherID FROM Voucher ORDER BY VoucherID DESC LIMIT 1")
+        showVoucher(c.execute("SELECT VoucherID FROM Voucher WHERE 0 = 0" + voucherSet() +
+                                  " ORDER BY VoucherID DESC LIMIT 1",
+                              setParams())
                         .integer("VoucherID"));
     }
     void next(qint64 from) const
     {
-        showVoucher(c.execute("SELECT VoucherID FROM Voucher WHERE VoucherID > ? ORDER BY "
-                              "VoucherID LIMIT 1",
-                              {from})
+        showVoucher(c.execute("SELECT VoucherID FROM Voucher WHERE VoucherID > ?" + voucherSet() +
+                                  " ORDER BY VoucherID LIMIT 1",
+                              QVariantList{from} + setParams())
                         .integer("VoucherID"));
     }
     void go(const QString& voucherNo) const
@@ -156,7 +189,7 @@ struct Essentials
     {
         // The highest number of the type, by the number's index.
         c.execute("SELECT MAX(VoucherNo) AS n FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ?",
-                  {"OA-", "OA."});
+                  {screen.type + '-', screen.type + '.'});
     }
     void names(const QString& prefix) const
     {
@@ -174,9 +207,9 @@ struct Essentials
         db::Connection w = c;
         db::Transaction t(w);
         w.execute("INSERT INTO Voucher (VoucherNo, VoucherType, PatientID, DoctorID) VALUES "
-                  "(?, 'OA', ?, 1)",
+                  "(?, ?, ?, 1)",
                   {QStringLiteral("ZZ-%1").arg(QUuid::createUuid().toString(QUuid::Id128)).left(16),
-                   patient});
+                   screen.type, patient});
         const qint64 id = w.lastInsertId();
         for (int i = 0; i < lines; ++i)
             w.execute("INSERT INTO VoucherDetails (VoucherID, Type, InOrOut) VALUES (?, "
@@ -190,9 +223,10 @@ struct Essentials
 class ScreenRun
 {
 public:
-    ScreenRun(db::Connection& c, QString target, std::function<void()> writeElsewhere, int repeat)
+    ScreenRun(db::Connection& c, QString target, std::function<void()> writeElsewhere, int repeat,
+              const TimedScreen& timed)
         : c(c), target(std::move(target)), writeElsewhere(std::move(writeElsewhere)),
-          repeat(repeat), e{c}
+          repeat(repeat), timed(timed), e{c, timed}
     {
         vouchers::VoucherEnvironment env;
         env.connection = [c] { return c; };
@@ -207,7 +241,7 @@ public:
 
     QList<Figure> run()
     {
-        const Sample s = sampleOf(c);
+        const Sample s = sampleOf(c, timed.type);
         QList<Figure> f;
         f << Figure{"open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] { e.open(); })};
         const auto toMiddle = [&] { go(s.middleNumber); };
@@ -239,7 +273,7 @@ public:
                         }),
                     eNext};
         f << Figure{"go", timeMs(repeat, [&] { go(s.middleNumber); }),
-                    timeMs(repeat, [&] { e.go("OA-" + s.middleNumber); })};
+                    timeMs(repeat, [&] { e.go(timed.type + '-' + s.middleNumber); })};
         f << Figure{"new",
                     timeMs(
                         repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
@@ -282,7 +316,7 @@ public:
 private:
     void open()
     {
-        screen = std::make_unique<vouchers::frm_OAVoucher>();
+        screen.reset(vouchers::createGridScreen(timed.name));
         screen->show();
         QApplication::setActiveWindow(screen.get());
         screen->activated();
@@ -306,7 +340,7 @@ private:
 
     void go(const QString& number)
     {
-        find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(QStringLiteral("OA"));
+        find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(timed.type);
         auto* box = find<QLineEdit>("txt_VNo");
         box->setText(number);
         click("cmd_GO");
@@ -327,7 +361,7 @@ private:
     // The entry of a new voucher for the patient: the lines of the last visit come with it.
     int fillEntry(const QString& patient)
     {
-        find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(QStringLiteral("OA"));
+        find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(timed.type);
         find<ui::DataCombo>("dbc_Address")
             ->setBoundValue(
                 c.execute("SELECT MIN(AddressID) AS a FROM AddressInfo WHERE Discontinue = 0")
@@ -381,15 +415,18 @@ private:
     QString target;
     std::function<void()> writeElsewhere;
     int repeat;
+    TimedScreen timed;
     Essentials e;
-    std::unique_ptr<vouchers::frm_OAVoucher> screen;
+    std::unique_ptr<vouchers::GridVoucherScreen> screen;
 };
 
-double report(const QString& engine, const QString& size, const QList<Figure>& figures)
+double report(const QString& screen, const QString& engine, const QString& size,
+              const QList<Figure>& figures)
 {
     double worst = 0;
     for (const Figure& f : figures) {
-        out() << QStringLiteral("%1 %2 %3 %4 ms  essential %5 ms  x%6\n")
+        out() << QStringLiteral("%1 %2 %3 %4 %5 ms  essential %6 ms  x%7\n")
+                     .arg(screen, -14)
                      .arg(engine, -10)
                      .arg(size, -8)
                      .arg(f.name, -18)
@@ -434,10 +471,13 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     schema::upgrade(c);
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
     Elsewhere elsewhere(target);
-    ScreenRun run(
-        c, target, [&] { elsewhere.write(); }, repeat);
-    QList<Figure> figures = run.run();
-    return report(engine, size, figures);
+    double worst = 0;
+    for (const TimedScreen& timed : kTimedScreens) {
+        ScreenRun run(
+            c, target, [&] { elsewhere.write(); }, repeat, timed);
+        worst = qMax(worst, report(timed.name, engine, size, run.run()));
+    }
+    return worst;
 }
 
 generator::Options optionsFor(const QString& size)
@@ -479,7 +519,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription("Times the prescription screen on generated clinics.");
+    p.setApplicationDescription("Times the grid voucher screens on generated clinics.");
     p.addHelpOption();
     p.addOptions({{"size", "Sizes to generate, comma-separated (default small).", "sizes", "small"},
                   {"repeat", "Timed runs of each figure (default 5).", "R", "5"},

@@ -55,6 +55,20 @@ inline void closeViewers()
         delete viewer;
 }
 
+// The grid screens whose shared behaviour the tests check on each.
+inline const QStringList kGridScreens{QStringLiteral("frm_OAVoucher"),
+                                      QStringLiteral("frm_DSVoucher")};
+
+// One row per engine and grid screen.
+inline void addScreenRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    for (const QString& engine : testdb::engines())
+        for (const QString& screen : kGridScreens)
+            QTest::newRow(qPrintable(engine + '/' + screen)) << engine << screen;
+}
+
 inline const QString kAllRights = QStringLiteral("ALLOWED, ADD NEW, EDIT, DELETE, PRINT");
 
 // A clinic database with registers to pick from, the voucher environment pointing at it, the

@@ -15,22 +15,13 @@
 #include <QTabWidget>
 
 using ui::DataCombo;
+using voucherstest::addScreenRows;
 using voucherstest::Fixture;
 
 namespace {
 
 const QString kOA = QStringLiteral("frm_OAVoucher");
 const QString kDS = QStringLiteral("frm_DSVoucher");
-
-// One row per engine and grid screen, for the behaviour both screens share.
-void addScreenRows()
-{
-    QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("screen");
-    for (const QString& engine : testdb::engines())
-        for (const QString& screen : {kOA, kDS})
-            QTest::newRow(qPrintable(engine + '/' + screen)) << engine << screen;
-}
 
 // The prefix of the vouchers a screen writes in these tests.
 QString prefixOf(const QString& screen)
@@ -113,7 +104,7 @@ void TestDSVoucher::rightsWords_data()
     QTest::addColumn<bool>("remove");
     QTest::addColumn<bool>("print");
     for (const QString& engine : testdb::engines())
-        for (const QString& screen : {kOA, kDS}) {
+        for (const QString& screen : voucherstest::kGridScreens) {
             const QString name = engine + '/' + screen + '/';
             QTest::newRow(qPrintable(name + "all"))
                 << engine << screen << voucherstest::kAllRights << true << true << true << true;
@@ -212,6 +203,8 @@ void TestDSVoucher::opensWithItsOwnControls()
     QFETCH(QString, engine);
     Fixture f(engine);
     f.addPatient(1, QStringLiteral("Ali"));
+    f.db().execute(QStringLiteral("INSERT INTO Voucher (VoucherNo, VoucherType, AddressID, "
+                                  "PatientID, DoctorID) VALUES ('DS-1', 'DS', 1, 1, 1)"));
     f.open(kDS);
     QCOMPARE(f.screen->windowTitle(), QStringLiteral(" Patients Discharge Sheet Entry"));
     QCOMPARE(f.find<QLabel>(QStringLiteral("lbl_Caption"))->text(),
@@ -226,14 +219,24 @@ void TestDSVoucher::opensWithItsOwnControls()
     QCOMPARE(styles->count(), 8);
     QCOMPARE(styles->itemText(7), QStringLiteral("Style 8"));
     QCOMPARE(f.find<QTabWidget>(QStringLiteral("SSTab1"))->count(), 6);
+    // A sheet without dates shows today's.
+    QCOMPARE(f.find<ui::DateBox>(QStringLiteral("dtp_Date"))->date(), QDate(2024, 1, 5));
+    QCOMPARE(f.find<ui::DateBox>(QStringLiteral("dtp_injuryDate"))->date(), QDate(2024, 1, 5));
 
     // New: the patient number has the focus, the remarks name the number.
     f.click(QStringLiteral("cmd_New"));
     QVERIFY(f.find(QStringLiteral("txt_PatientID"))->hasFocus());
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_Remarks"))->text(),
-             QStringLiteral("Patient Detail Entry V.No. 1"));
+             QStringLiteral("Patient Detail Entry V.No. 2"));
     QCOMPARE(f.find<ui::DateBox>(QStringLiteral("dtp_injuryDate"))->date(), QDate(2024, 1, 5));
     QVERIFY(f.find(QStringLiteral("txt_Examination"))->isEnabled());
+    // Enter in the injury date moves on, as in the entry date.
+    f.find(QStringLiteral("dtp_injuryDate"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(f.find(QStringLiteral("txt_PatientID"))->hasFocus());
+    f.find(QStringLiteral("txt_Examination"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(f.find(QStringLiteral("txt_Diagnosis"))->hasFocus());
 }
 
 void TestDSVoucher::validationOrder_data()
@@ -383,6 +386,17 @@ void TestDSVoucher::numbering()
     f.open(kDS);
     f.click(QStringLiteral("cmd_New"));
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_VNo"))->text(), QStringLiteral("10"));
+    f.click(QStringLiteral("cmd_Close")); // Cancel, Yes
+
+    // Another workstation takes number 10 meanwhile: the sheet is saved under 11, and said so.
+    beginValidNew(f);
+    f.database->openAnother().execute(
+        QStringLiteral("INSERT INTO Voucher (VoucherNo, VoucherType, PatientID, DoctorID) "
+                       "VALUES ('DS-10', 'DS', 1, 1)"));
+    f.messages.clear();
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.texts(), QStringList{QStringLiteral("Voucher Saved as DS-11")});
+    QCOMPARE(f.screen->navigator().Rs.text("VoucherNo"), QStringLiteral("DS-11"));
 }
 
 void TestDSVoucher::goByNumber_data()

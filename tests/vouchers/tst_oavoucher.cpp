@@ -88,7 +88,7 @@ private Q_SLOTS:
     void navigatorTargetGone();
     void cancelShowsStoredVoucher_data() { testdb::addEngineRows(); }
     void cancelShowsStoredVoucher();
-    void closeGuard_data() { testdb::addEngineRows(); }
+    void closeGuard_data() { voucherstest::addScreenRows(); }
     void closeGuard();
     void addChecks_data();
     void addChecks();
@@ -608,8 +608,9 @@ void TestOAVoucher::cancelShowsStoredVoucher()
 void TestOAVoucher::closeGuard()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     Fixture f(engine);
-    f.open();
+    f.open(screen);
     f.click(QStringLiteral("cmd_New"));
     QVERIFY(!f.screen->close());
     QCOMPARE(f.texts(), QStringList{QStringLiteral("Current Entry Must be Save or Cancel ? ")});
@@ -1225,10 +1226,13 @@ void TestOAVoucher::enterMoves_data()
         {"charge box moves on", -1, "txt_Amount", "5", "txt_Revisit", ""},
         {"age moves on", -1, "txt_Age", "30", "Cbo_Gender", ""},
     };
+    QTest::addColumn<QString>("screen");
     for (const QString& engine : testdb::engines())
-        for (const Row& row : rows)
-            QTest::newRow(qPrintable(engine + '/' + row.name))
-                << engine << row.page << row.box << row.typed << row.focus << row.message;
+        for (const QString& screen : voucherstest::kGridScreens)
+            for (const Row& row : rows)
+                QTest::newRow(qPrintable(engine + '/' + screen + '/' + row.name))
+                    << engine << row.page << row.box << row.typed << row.focus << row.message
+                    << screen;
 }
 
 // Enter first moves to the next control; a box with a target of its own then decides where
@@ -1241,8 +1245,9 @@ void TestOAVoucher::enterMoves()
     QFETCH(QString, typed);
     QFETCH(QString, focus);
     QFETCH(QString, message);
+    QFETCH(QString, screen);
     Fixture f(engine);
-    f.open();
+    f.open(screen);
     f.click(QStringLiteral("cmd_New"));
     if (page >= 0)
         f.find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(page);

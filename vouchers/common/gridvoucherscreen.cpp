@@ -31,6 +31,9 @@ namespace {
 
 const QString kNoLastVisit = QStringLiteral("* LAST VISIT DETAIL *");
 const char* const kPictureColumns[] = {"VoucherImage", "VoucherImage2", "VoucherImage3"};
+// The last visit with every column a carry-over may take.
+const QString kLastVisit = QStringLiteral("SELECT VoucherID, VoucherDate, VoucherNo, Remarks, "
+                                          "injuryDate, Examination, Diagnosis FROM Voucher ");
 
 } // namespace
 
@@ -263,12 +266,13 @@ void GridVoucherScreen::LoadPatient(double patientId)
     const qint64 shownPatient = qint64(db::numericValue(txt_PatientID->text()));
     const db::Connection db = connection();
     const db::Recordset visit =
-        m_mode == New ? db.execute(QStringLiteral("SELECT * FROM Voucher WHERE PatientID = ? "
-                                                  "ORDER BY VoucherID DESC LIMIT 1"),
-                                   {shownPatient})
-                      : db.execute(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID <> ? AND "
-                                                  "PatientID = ? ORDER BY VoucherID DESC LIMIT 1"),
-                                   {m_nav.CurrentID, shownPatient});
+        m_mode == New
+            ? db.execute(kLastVisit + QStringLiteral("WHERE PatientID = ? "
+                                                     "ORDER BY VoucherID DESC LIMIT 1"),
+                         {shownPatient})
+            : db.execute(kLastVisit + QStringLiteral("WHERE VoucherID <> ? AND PatientID = ? "
+                                                     "ORDER BY VoucherID DESC LIMIT 1"),
+                         {m_nav.CurrentID, shownPatient});
     if (visit.isEmpty()) {
         Frame9->setTitle(kNoLastVisit);
         // What an earlier patient's visit brought into the entry goes out again.
