@@ -340,6 +340,13 @@ void TestDSVoucher::newSaveWritesRows()
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_Diagnosis"))->text(),
              QStringLiteral("Fractureleft"));
     QCOMPARE(f.find<ui::DateBox>(QStringLiteral("dtp_injuryDate"))->date(), QDate(2023, 12, 30));
+
+    // Grabbed for a look at the saved sheet as a user sees it.
+    if (!qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR")) {
+        f.screen->resize(1100, 760);
+        f.screen->grab().save(qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") +
+                              QStringLiteral("/dsvoucher-%1.png").arg(engine));
+    }
 }
 
 // An update replaces the lines, keeps the key and "DS-17", and writes "Panel Case" both ways.

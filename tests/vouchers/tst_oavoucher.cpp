@@ -108,7 +108,7 @@ private Q_SLOTS:
     void updateKeepsLinesNotShown();
     void secondClickWhileBusy_data();
     void secondClickWhileBusy();
-    void shellActivatesAndRenewsRights_data() { testdb::addEngineRows(); }
+    void shellActivatesAndRenewsRights_data() { voucherstest::addScreenRows(); }
     void shellActivatesAndRenewsRights();
     void enterMoves_data();
     void enterMoves();
@@ -1171,26 +1171,34 @@ void TestOAVoucher::secondClickWhileBusy()
 void TestOAVoucher::shellActivatesAndRenewsRights()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     Fixture f(engine);
     f.addPatient(1, QStringLiteral("Ali"));
-    f.addVoucher(1, 1);
+    f.addVoucher(1, 1, {}, screen == QLatin1String("frm_DSVoucher") ? "DS" : "OA");
     vouchers::registerGridScreens();
     core::MainWindow main;
-    QWidget* screen = main.openScreen(QStringLiteral("frm_OAVoucher"));
-    QVERIFY(qobject_cast<core::ChildScreen*>(screen));
-    auto* voucherScreen = static_cast<vouchers::VoucherScreen*>(screen);
+    // The discharge sheet opens from its menu entry.
+    if (screen == QLatin1String("frm_DSVoucher")) {
+        auto* entry = main.findChild<QAction*>(QStringLiteral("mnuPatientDS"));
+        QVERIFY(entry);
+        entry->trigger();
+        QVERIFY(main.openScreens().contains(screen));
+    }
+    QWidget* opened = main.openScreen(screen);
+    QVERIFY(qobject_cast<core::ChildScreen*>(opened));
+    auto* voucherScreen = static_cast<vouchers::VoucherScreen*>(opened);
     QCOMPARE(voucherScreen->statusText(), QStringLiteral("Record:1/1"));
     QCOMPARE(f.rightsKeys.size(), 1);
-    auto* newButton = screen->findChild<QPushButton*>(QStringLiteral("cmd_New"));
+    auto* newButton = opened->findChild<QPushButton*>(QStringLiteral("cmd_New"));
     QVERIFY(newButton->isEnabled());
 
-    auto* rightsAware = dynamic_cast<core::RightsAware*>(screen);
+    auto* rightsAware = dynamic_cast<core::RightsAware*>(opened);
     QVERIFY(rightsAware);
     f.setRights(QStringLiteral("ALLOWED, PRINT"));
     rightsAware->applyRights();
     QVERIFY(!newButton->isEnabled());
-    QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("cmd_Edit"))->isEnabled());
-    QVERIFY(screen->findChild<QWidget*>(QStringLiteral("cmd_Print"))->isEnabled());
+    QVERIFY(!opened->findChild<QWidget*>(QStringLiteral("cmd_Edit"))->isEnabled());
+    QVERIFY(opened->findChild<QWidget*>(QStringLiteral("cmd_Print"))->isEnabled());
 }
 
 void TestOAVoucher::enterMoves_data()

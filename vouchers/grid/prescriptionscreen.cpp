@@ -59,6 +59,9 @@ void PrescriptionScreen::buildControls()
 
     dbc_VoucherType = new ui::DataCombo(this);
     dbc_VoucherType->setObjectName(QStringLiteral("dbc_VoucherType"));
+    // Wide enough for a type and its name, such as "DS - DISCHARGE SHEET".
+    dbc_VoucherType->setMinimumContentsLength(20);
+    dbc_VoucherType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dbc_Address = new ui::DataCombo(this);
     dbc_Address->setObjectName(QStringLiteral("dbc_Address"));
     txt_Remarks = new QLineEdit(this);
