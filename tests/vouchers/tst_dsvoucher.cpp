@@ -66,6 +66,8 @@ private Q_SLOTS:
     void pictures();
     void deleteChoosesNeighbour_data() { addScreenRows(); }
     void deleteChoosesNeighbour();
+    void keepsDiscontinuedChoices_data() { addScreenRows(); }
+    void keepsDiscontinuedChoices();
     // The discharge sheet's own.
     void opensWithItsOwnControls_data() { testdb::addEngineRows(); }
     void opensWithItsOwnControls();
@@ -194,6 +196,36 @@ void TestDSVoucher::deleteChoosesNeighbour()
     QCOMPARE(f.screen->statusText(), QStringLiteral("Record:0/0"));
     QVERIFY(!f.find(QStringLiteral("cmd_Edit"))->isEnabled());
     QVERIFY(!f.find(QStringLiteral("cmd_Delete"))->isEnabled());
+}
+
+// A voucher keeps its address and type when they have been discontinued since; the lists
+// offer them only while that voucher is shown.
+void TestDSVoucher::keepsDiscontinuedChoices()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    const QString prefix = prefixOf(screen);
+    f.addVoucher(1, 1, {}, prefix);
+    const qint32 key = f.addVoucher(2, 1, {}, prefix);
+    f.db().execute(QStringLiteral("UPDATE Voucher SET AddressID = 2 WHERE VoucherID = ?"), {key});
+    f.db().execute(QStringLiteral("UPDATE VoucherTypeInfo SET Discontinue = 1"));
+    f.open(screen);
+    auto* address = f.find<DataCombo>(QStringLiteral("dbc_Address"));
+    QCOMPARE(address->text(), QStringLiteral("Old Wing"));
+    f.click(QStringLiteral("cmd_Edit"));
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.texts(),
+             QStringList{QStringLiteral("Are you sure you want to Edit this Record...")});
+    const db::Recordset row =
+        f.db().execute(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {key});
+    QCOMPARE(row.integer("AddressID"), 2);
+    QCOMPARE(row.text("VoucherType"), prefix);
+    QCOMPARE(row.text("VoucherNo"), prefix + QStringLiteral("-2"));
+    f.click(QStringLiteral("cmd_Previous"));
+    QCOMPARE(address->text(), QStringLiteral("Main Clinic"));
+    QCOMPARE(address->rowWithKey(2), -1);
 }
 
 // ---- The discharge sheet -------------------------------------------------------------------

@@ -56,7 +56,8 @@ QWidget* frm_DSVoucher::firstNewControl() const
     return txt_PatientID;
 }
 
-db::Recordset frm_DSVoucher::voucherTypes(const db::Connection& connection) const
+// The one type of the sheets.
+db::Recordset frm_DSVoucher::voucherTypes(const db::Connection& connection, const QVariant&) const
 {
     return connection.execute(
         QStringLiteral("SELECT 'DS' AS VoucherType, 'DS - DISCHARGE SHEET' AS Remarks"));

@@ -18,7 +18,8 @@ protected:
     QString voucherPrefix() const override { return QStringLiteral("DS"); }
     QString goNumber(double number) const override;
     QWidget* firstNewControl() const override;
-    db::Recordset voucherTypes(const db::Connection& connection) const override;
+    db::Recordset voucherTypes(const db::Connection& connection,
+                               const QVariant& keptType) const override;
     PrintStyleMap printStyleMap() const override;
     QStringList voucherColumns() const override;
     store::VoucherRow voucherRow() const override;

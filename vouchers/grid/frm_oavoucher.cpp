@@ -31,14 +31,16 @@ QWidget* frm_OAVoucher::firstNewControl() const
     return dbc_VoucherType;
 }
 
-db::Recordset frm_OAVoucher::voucherTypes(const db::Connection& connection) const
+db::Recordset frm_OAVoucher::voucherTypes(const db::Connection& connection,
+                                          const QVariant& keptType) const
 {
     return connection.execute(
         QStringLiteral("SELECT VoucherType, ") +
-        connection.dialect().concat(
-            {QStringLiteral("VoucherType"), QStringLiteral("' - '"), QStringLiteral("Remarks")}) +
-        QStringLiteral(" AS Remarks FROM VoucherTypeInfo WHERE Discontinue = 0 "
-                       "ORDER BY VoucherType"));
+            connection.dialect().concat({QStringLiteral("VoucherType"), QStringLiteral("' - '"),
+                                         QStringLiteral("Remarks")}) +
+            QStringLiteral(" AS Remarks FROM VoucherTypeInfo WHERE Discontinue = 0 OR "
+                           "VoucherType = ? ORDER BY VoucherType"),
+        {keptType});
 }
 
 } // namespace vouchers

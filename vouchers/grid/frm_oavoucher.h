@@ -17,7 +17,8 @@ protected:
     void SetBaseQuery() override;
     QString voucherPrefix() const override;
     QWidget* firstNewControl() const override;
-    db::Recordset voucherTypes(const db::Connection& connection) const override;
+    db::Recordset voucherTypes(const db::Connection& connection,
+                               const QVariant& keptType) const override;
     PrintStyleMap printStyleMap() const override { return gridPrescriptionStyles(); }
 };
 

@@ -194,16 +194,27 @@ void PrescriptionScreen::FillCombo()
         styles << QStringLiteral("Style %1").arg(i);
     fillPrintStyles(styles);
     const db::Connection db = connection();
-    dbc_Address->setRows(db.execute(QStringLiteral("SELECT AddressID, Address FROM AddressInfo "
-                                                   "WHERE Discontinue = 0 ORDER BY Address")),
-                         QStringLiteral("Address"), QStringLiteral("AddressID"));
-    const db::Recordset types = voucherTypes(db);
-    dbc_VoucherType->setRows(types, QStringLiteral("Remarks"), QStringLiteral("VoucherType"));
-    if (!types.isEmpty())
-        dbc_VoucherType->setBoundValue(types.value(QStringLiteral("VoucherType")));
+    fillHeaderLists({}, {});
+    if (dbc_VoucherType->rowCount() > 0)
+        dbc_VoucherType->setBoundValue(dbc_VoucherType->rowKey(0));
     fillPatientLists();
     fillDetailLists();
     QCoreApplication::processEvents();
+}
+
+// The active addresses and voucher types, and the ones a shown voucher keeps (discontinued
+// since, they still belong to it).
+void PrescriptionScreen::fillHeaderLists(const QVariant& keptAddress, const QVariant& keptType)
+{
+    m_listsKeepChoices = !keptAddress.isNull() || !keptType.isNull();
+    const db::Connection db = connection();
+    dbc_Address->setRows(
+        db.execute(QStringLiteral("SELECT AddressID, Address FROM AddressInfo WHERE "
+                                  "Discontinue = 0 OR AddressID = ? ORDER BY Address"),
+                   {keptAddress}),
+        QStringLiteral("Address"), QStringLiteral("AddressID"));
+    dbc_VoucherType->setRows(voucherTypes(db, keptType), QStringLiteral("Remarks"),
+                             QStringLiteral("VoucherType"));
 }
 
 bool PrescriptionScreen::PrerequisiteCheck()
@@ -257,9 +268,16 @@ void PrescriptionScreen::SetControls(int action)
 void PrescriptionScreen::showRow(const db::Recordset& row)
 {
     dtp_Date->setDate(shownDate(row.value(QStringLiteral("VoucherDate"))));
-    dbc_Address->setBoundValue(row.value(QStringLiteral("AddressID")));
+    const QVariant address = row.value(QStringLiteral("AddressID"));
+    const QVariant type = row.value(QStringLiteral("VoucherType"));
+    const bool unlisted = (!address.isNull() && dbc_Address->rowWithKey(address) < 0) ||
+                          (!type.isNull() && dbc_VoucherType->rowWithKey(type) < 0);
+    // The lists hold another voucher's discontinued choices no longer than it is shown.
+    if (unlisted || m_listsKeepChoices)
+        fillHeaderLists(unlisted ? address : QVariant(), unlisted ? type : QVariant());
+    dbc_Address->setBoundValue(address);
     txt_VNo->setText(numberPart(row.text(QStringLiteral("VoucherNo"))));
-    dbc_VoucherType->setBoundValue(row.value(QStringLiteral("VoucherType")));
+    dbc_VoucherType->setBoundValue(type);
     txt_Amount->setText(shownValue(row.value(QStringLiteral("Amount"))));
     txt_Revisit->setText(shownValue(row.value(QStringLiteral("Revisit"))));
     Chk_Panel->setChecked(row.value(QStringLiteral("PanelCase")).toInt() != 0);

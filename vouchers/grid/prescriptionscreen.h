@@ -43,8 +43,10 @@ protected:
     // remarks. Enter and Tab follow the same order.
     void layoutControls(const Fields& headerFields, const Fields& visitFields);
 
-    // The rows of the voucher-type list (VoucherType, Remarks).
-    virtual db::Recordset voucherTypes(const db::Connection& connection) const = 0;
+    // The rows of the voucher-type list (VoucherType, Remarks), with the kept type besides the
+    // active ones.
+    virtual db::Recordset voucherTypes(const db::Connection& connection,
+                                       const QVariant& keptType) const = 0;
     virtual PrintStyleMap printStyleMap() const = 0;
     // The Voucher columns the screen writes on update; a new voucher also gets DoctorID.
     virtual QStringList voucherColumns() const;
@@ -87,8 +89,11 @@ protected:
 private:
     void buildControls();
     void voucherTypeChanged();
+    void fillHeaderLists(const QVariant& keptAddress, const QVariant& keptType);
 
     QString m_remarksLabel;
+    // The header lists hold a shown voucher's discontinued address or type.
+    bool m_listsKeepChoices = false;
 };
 
 } // namespace vouchers
