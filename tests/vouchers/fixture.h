@@ -59,6 +59,12 @@ inline void closeViewers()
 inline const QStringList kGridScreens{QStringLiteral("frm_OAVoucher"),
                                       QStringLiteral("frm_DSVoucher")};
 
+// The type of the vouchers a grid screen shows in the tests.
+inline QString prefixOf(const QString& screen)
+{
+    return screen == QLatin1String("frm_DSVoucher") ? QStringLiteral("DS") : QStringLiteral("OA");
+}
+
 // One row per engine and grid screen.
 inline void addScreenRows()
 {

@@ -17,17 +17,12 @@
 using ui::DataCombo;
 using voucherstest::addScreenRows;
 using voucherstest::Fixture;
+using voucherstest::prefixOf;
 
 namespace {
 
 const QString kOA = QStringLiteral("frm_OAVoucher");
 const QString kDS = QStringLiteral("frm_DSVoucher");
-
-// The prefix of the vouchers a screen writes in these tests.
-QString prefixOf(const QString& screen)
-{
-    return screen == kDS ? QStringLiteral("DS") : QStringLiteral("OA");
-}
 
 // Starts a new voucher with a complete, valid patient block for a new patient.
 void beginValidNew(Fixture& f)

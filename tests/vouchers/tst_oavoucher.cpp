@@ -92,13 +92,13 @@ private Q_SLOTS:
     void closeGuard();
     void addChecks_data();
     void addChecks();
-    void codeBoxes_data() { testdb::addEngineRows(); }
+    void codeBoxes_data() { voucherstest::addScreenRows(); }
     void codeBoxes();
-    void pullBack_data() { testdb::addEngineRows(); }
+    void pullBack_data() { voucherstest::addScreenRows(); }
     void pullBack();
     void lastVisitAndCarryOver_data() { testdb::addEngineRows(); }
     void lastVisitAndCarryOver();
-    void searchClosedWithoutChoice_data() { testdb::addEngineRows(); }
+    void searchClosedWithoutChoice_data() { voucherstest::addScreenRows(); }
     void searchClosedWithoutChoice();
     void pictures_data() { testdb::addEngineRows(); }
     void pictures();
@@ -663,10 +663,12 @@ void TestOAVoucher::addChecks_data()
         {"item twice, other dose", "medicine", "iodx", "This Item Name Already has Been Entered...",
          ui::Icon::Information},
     };
+    QTest::addColumn<QString>("screen");
     for (const QString& engine : testdb::engines())
-        for (const Row& row : rows)
-            QTest::newRow(qPrintable(engine + '/' + row.name))
-                << engine << row.list << row.fill << row.message << int(row.icon);
+        for (const QString& screen : voucherstest::kGridScreens)
+            for (const Row& row : rows)
+                QTest::newRow(qPrintable(engine + '/' + screen + '/' + row.name))
+                    << engine << row.list << row.fill << row.message << int(row.icon) << screen;
 }
 
 void TestOAVoucher::addChecks()
@@ -676,8 +678,9 @@ void TestOAVoucher::addChecks()
     QFETCH(QString, fill);
     QFETCH(QString, message);
     QFETCH(int, icon);
+    QFETCH(QString, screen);
     Fixture f(engine);
-    f.open();
+    f.open(screen);
     f.click(QStringLiteral("cmd_New"));
 
     QString add;
@@ -726,11 +729,12 @@ void TestOAVoucher::addChecks()
 void TestOAVoucher::codeBoxes()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     Fixture f(engine);
     // A code beyond the integer range must not find the row numbered 0.
     f.db().execute(QStringLiteral("INSERT INTO DoseInfo (DoseID, DoseCode, DoseName, Discontinue) "
                                   "VALUES (9, 0, 'Unnumbered', 0)"));
-    f.open();
+    f.open(screen);
     f.click(QStringLiteral("cmd_New"));
     auto* item = f.find<DataCombo>(QStringLiteral("dbc_Item"));
     auto* dose = f.find<DataCombo>(QStringLiteral("dbc_Dose"));
@@ -789,13 +793,14 @@ void TestOAVoucher::codeBoxes()
 void TestOAVoucher::pullBack()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     Fixture f(engine);
     f.addPatient(1, QStringLiteral("Ali"));
-    const qint32 key = f.addVoucher(1, 1);
+    const qint32 key = f.addVoucher(1, 1, {}, voucherstest::prefixOf(screen));
     f.addLine(key, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 1}, {"Quantity", 4}});
     f.addLine(key, "PRESCRIPTION", {{"ProductID", 2}, {"DoseID", 2}, {"Quantity", 2}});
     f.addLine(key, "AVOID", {{"SegmentID", 3}});
-    f.open();
+    f.open(screen);
     auto* grid = f.find<FlexGrid>(QStringLiteral("Grid"));
 
     // Browsing: a click does nothing.
@@ -911,9 +916,10 @@ void TestOAVoucher::lastVisitAndCarryOver()
 void TestOAVoucher::searchClosedWithoutChoice()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     Fixture f(engine);
     f.addPatient(1, QStringLiteral("Ali"));
-    f.open();
+    f.open(screen);
     f.click(QStringLiteral("cmd_New"));
     auto* item = f.find<DataCombo>(QStringLiteral("dbc_Item"));
     item->setBoundValue(2);
@@ -1174,7 +1180,7 @@ void TestOAVoucher::shellActivatesAndRenewsRights()
     QFETCH(QString, screen);
     Fixture f(engine);
     f.addPatient(1, QStringLiteral("Ali"));
-    f.addVoucher(1, 1, {}, screen == QLatin1String("frm_DSVoucher") ? "DS" : "OA");
+    f.addVoucher(1, 1, {}, voucherstest::prefixOf(screen));
     vouchers::registerGridScreens();
     core::MainWindow main;
     // The discharge sheet opens from its menu entry.
