@@ -15,7 +15,7 @@
 #include "platform/login/databasecheck.h"
 #include "registers/registerscreens.h"
 #include "stock/stockreports.h"
-#include "vouchers/common/voucherscreens.h"
+#include "vouchers/grid/gridscreens.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -54,7 +54,7 @@ void registerAllScreens()
     stock::registerScreens();
     clinic_reports::registerVisitScreens();
     clinic_reports::registerScreens();
-    vouchers::registerScreens();
+    vouchers::registerGridScreens();
     backup::ProgramConnection program;
     program.current = [] { return core::gConnection; };
     // A restored database is checked as at a log-in; one the program cannot use (newer, an

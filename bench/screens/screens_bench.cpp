@@ -1,5 +1,5 @@
-// tibra-bench-screens: what the prescription and operative voucher screens, the stock-out
-// voucher screen and the product register cost the user on clinics of every size.
+// tibra-bench-screens: what the prescription screen, the discharge sheet, the operative and
+// stock-out voucher screens and the product register cost the user on clinics of every size.
 //
 //   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X] [database...]
 //
@@ -18,8 +18,9 @@
 //   patient name     one key typed into the patient name list
 //   save             a new voucher saved with the lines carried over from the last visit
 //   search list      the patient search list up to its first paint
-// The operative voucher screen's figures are the same, named with "OT" before them, without
-// the search list; its vouchers have no lines and it shows no last visit.
+// The discharge sheet's figures are the same, named with "DS" before them. The operative voucher
+// screen's are too, named with "OT", without the search list; its vouchers have no lines and it
+// shows no last visit.
 // The stock-out voucher screen ("stock" before each figure):: open, previous, next, go,
 // new, one key typed into the product code box, and a save of three lines.
 // The product register (in the set of the category with the most products):
@@ -47,7 +48,8 @@
 #include "registers/registers.h"
 #include "stock/stockvoucherscreen.h"
 #include "vouchers/common/environment.h"
-#include "vouchers/common/frm_oavoucher.h"
+#include "vouchers/grid/frm_dsvoucher.h"
+#include "vouchers/grid/frm_oavoucher.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -110,6 +112,7 @@ struct Kind
 
 const Kind kPrescription{"OA", true, true, "", [] { return new vouchers::frm_OAVoucher; }};
 const Kind kOperative{"OT", false, false, "OT ", [] { return new clinic_reports::frm_OPVoucher; }};
+const Kind kDischarge{"DS", true, false, "DS ", [] { return new vouchers::frm_DSVoucher; }};
 
 // A voucher, a patient and a name the figures work with, found in the database.
 struct Sample
@@ -824,7 +827,7 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
     Elsewhere elsewhere(target);
     QList<Figure> figures;
-    for (const Kind* kind : {&kPrescription, &kOperative}) {
+    for (const Kind* kind : {&kPrescription, &kDischarge, &kOperative}) {
         ScreenRun run(
             c, *kind, target, [&] { elsewhere.write(); }, repeat);
         figures << run.run();
@@ -874,8 +877,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(
-        "Times the prescription, operative and stock-out voucher screens and the product "
-        "register on generated clinics.");
+        "Times the prescription, discharge, operative and stock-out voucher screens and the "
+        "product register on generated clinics.");
     p.addHelpOption();
     p.addOptions({{"size", "Sizes to generate, comma-separated (default small).", "sizes", "small"},
                   {"repeat", "Timed runs of each figure (default 5).", "R", "5"},

@@ -1,19 +1,79 @@
 #pragma once
 
+#include "core/printing/frm_reportviewer.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "support/testdb.h"
 #include "vouchers/common/environment.h"
-#include "vouchers/common/frm_oavoucher.h"
+#include "vouchers/common/gridvoucherscreen.h"
+#include "vouchers/grid/gridscreens.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
 #include <QList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
 
 namespace voucherstest {
+
+inline QByteArray jpegBytes(QColor colour)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+inline QList<frm_ReportViewer*> viewers()
+{
+    QList<frm_ReportViewer*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* viewer = qobject_cast<frm_ReportViewer*>(w))
+            found << viewer;
+    return found;
+}
+
+inline void closeViewers()
+{
+    for (frm_ReportViewer* viewer : viewers())
+        delete viewer;
+}
+
+// The grid screens whose shared behaviour the tests check on each.
+inline const QStringList kGridScreens{QStringLiteral("frm_OAVoucher"),
+                                      QStringLiteral("frm_DSVoucher")};
+
+// The type of the vouchers a grid screen shows in the tests.
+inline QString prefixOf(const QString& screen)
+{
+    return screen == QLatin1String("frm_DSVoucher") ? QStringLiteral("DS") : QStringLiteral("OA");
+}
+
+// One row per engine and grid screen.
+inline void addScreenRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    for (const QString& engine : testdb::engines())
+        for (const QString& screen : kGridScreens)
+            QTest::newRow(qPrintable(engine + '/' + screen)) << engine << screen;
+}
 
 inline const QString kAllRights = QStringLiteral("ALLOWED, ADD NEW, EDIT, DELETE, PRINT");
 
@@ -67,10 +127,11 @@ public:
     // The rights text the screen reads from now on.
     void setRights(const QString& rights) { m_rights = rights; }
 
-    // Opens the screen as the main window would and lets its first activation run.
-    vouchers::frm_OAVoucher& open()
+    // Opens a grid screen by its name as the main window would and lets its first
+    // activation run.
+    vouchers::GridVoucherScreen& open(const QString& name = QStringLiteral("frm_OAVoucher"))
     {
-        screen = std::make_unique<vouchers::frm_OAVoucher>();
+        screen.reset(vouchers::createGridScreen(name));
         screen->show();
         QApplication::setActiveWindow(screen.get());
         screen->activated();
@@ -147,7 +208,7 @@ public:
     }
 
     std::unique_ptr<testdb::TestDatabase> database;
-    std::unique_ptr<vouchers::frm_OAVoucher> screen;
+    std::unique_ptr<vouchers::GridVoucherScreen> screen;
     QList<ui::Message> messages;
     QList<ui::Answer> answers;
     // Runs while a message box is up, before it is answered (the user acting meanwhile).

@@ -10,7 +10,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/picturebox.h"
 #include "vouchers/common/prescriptionprint.h"
-#include "vouchers/common/voucherscreens.h"
+#include "vouchers/grid/gridscreens.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -23,7 +23,11 @@
 
 using ui::DataCombo;
 using ui::FlexGrid;
+using voucherstest::closeViewers;
 using voucherstest::Fixture;
+using voucherstest::jpegBytes;
+using voucherstest::viewers;
+using voucherstest::writeFile;
 
 namespace {
 
@@ -45,47 +49,12 @@ void beginValidNew(Fixture& f)
     f.find<QLineEdit>(QStringLiteral("txt_Address"))->setText(QStringLiteral("House 4, Street 9"));
 }
 
-QByteArray jpegBytes(QColor colour)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
 // A click on a line of a grid, as the user clicks it.
 void clickLine(FlexGrid* grid, int line)
 {
     const QModelIndex cell = grid->model()->index(line - 1, 2);
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-}
-
-QList<frm_ReportViewer*> viewers()
-{
-    QList<frm_ReportViewer*> found;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* viewer = qobject_cast<frm_ReportViewer*>(w))
-            found << viewer;
-    return found;
-}
-
-void closeViewers()
-{
-    for (frm_ReportViewer* viewer : viewers())
-        delete viewer;
 }
 
 } // namespace
@@ -119,17 +88,17 @@ private Q_SLOTS:
     void navigatorTargetGone();
     void cancelShowsStoredVoucher_data() { testdb::addEngineRows(); }
     void cancelShowsStoredVoucher();
-    void closeGuard_data() { testdb::addEngineRows(); }
+    void closeGuard_data() { voucherstest::addScreenRows(); }
     void closeGuard();
     void addChecks_data();
     void addChecks();
-    void codeBoxes_data() { testdb::addEngineRows(); }
+    void codeBoxes_data() { voucherstest::addScreenRows(); }
     void codeBoxes();
-    void pullBack_data() { testdb::addEngineRows(); }
+    void pullBack_data() { voucherstest::addScreenRows(); }
     void pullBack();
     void lastVisitAndCarryOver_data() { testdb::addEngineRows(); }
     void lastVisitAndCarryOver();
-    void searchClosedWithoutChoice_data() { testdb::addEngineRows(); }
+    void searchClosedWithoutChoice_data() { voucherstest::addScreenRows(); }
     void searchClosedWithoutChoice();
     void pictures_data() { testdb::addEngineRows(); }
     void pictures();
@@ -139,7 +108,7 @@ private Q_SLOTS:
     void updateKeepsLinesNotShown();
     void secondClickWhileBusy_data();
     void secondClickWhileBusy();
-    void shellActivatesAndRenewsRights_data() { testdb::addEngineRows(); }
+    void shellActivatesAndRenewsRights_data() { voucherstest::addScreenRows(); }
     void shellActivatesAndRenewsRights();
     void enterMoves_data();
     void enterMoves();
@@ -639,8 +608,9 @@ void TestOAVoucher::cancelShowsStoredVoucher()
 void TestOAVoucher::closeGuard()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     Fixture f(engine);
-    f.open();
+    f.open(screen);
     f.click(QStringLiteral("cmd_New"));
     QVERIFY(!f.screen->close());
     QCOMPARE(f.texts(), QStringList{QStringLiteral("Current Entry Must be Save or Cancel ? ")});
@@ -693,10 +663,12 @@ void TestOAVoucher::addChecks_data()
         {"item twice, other dose", "medicine", "iodx", "This Item Name Already has Been Entered...",
          ui::Icon::Information},
     };
+    QTest::addColumn<QString>("screen");
     for (const QString& engine : testdb::engines())
-        for (const Row& row : rows)
-            QTest::newRow(qPrintable(engine + '/' + row.name))
-                << engine << row.list << row.fill << row.message << int(row.icon);
+        for (const QString& screen : voucherstest::kGridScreens)
+            for (const Row& row : rows)
+                QTest::newRow(qPrintable(engine + '/' + screen + '/' + row.name))
+                    << engine << row.list << row.fill << row.message << int(row.icon) << screen;
 }
 
 void TestOAVoucher::addChecks()
@@ -706,8 +678,9 @@ void TestOAVoucher::addChecks()
     QFETCH(QString, fill);
     QFETCH(QString, message);
     QFETCH(int, icon);
+    QFETCH(QString, screen);
     Fixture f(engine);
-    f.open();
+    f.open(screen);
     f.click(QStringLiteral("cmd_New"));
 
     QString add;
@@ -756,11 +729,12 @@ void TestOAVoucher::addChecks()
 void TestOAVoucher::codeBoxes()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     Fixture f(engine);
     // A code beyond the integer range must not find the row numbered 0.
     f.db().execute(QStringLiteral("INSERT INTO DoseInfo (DoseID, DoseCode, DoseName, Discontinue) "
                                   "VALUES (9, 0, 'Unnumbered', 0)"));
-    f.open();
+    f.open(screen);
     f.click(QStringLiteral("cmd_New"));
     auto* item = f.find<DataCombo>(QStringLiteral("dbc_Item"));
     auto* dose = f.find<DataCombo>(QStringLiteral("dbc_Dose"));
@@ -819,13 +793,14 @@ void TestOAVoucher::codeBoxes()
 void TestOAVoucher::pullBack()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     Fixture f(engine);
     f.addPatient(1, QStringLiteral("Ali"));
-    const qint32 key = f.addVoucher(1, 1);
+    const qint32 key = f.addVoucher(1, 1, {}, voucherstest::prefixOf(screen));
     f.addLine(key, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 1}, {"Quantity", 4}});
     f.addLine(key, "PRESCRIPTION", {{"ProductID", 2}, {"DoseID", 2}, {"Quantity", 2}});
     f.addLine(key, "AVOID", {{"SegmentID", 3}});
-    f.open();
+    f.open(screen);
     auto* grid = f.find<FlexGrid>(QStringLiteral("Grid"));
 
     // Browsing: a click does nothing.
@@ -941,9 +916,10 @@ void TestOAVoucher::lastVisitAndCarryOver()
 void TestOAVoucher::searchClosedWithoutChoice()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     Fixture f(engine);
     f.addPatient(1, QStringLiteral("Ali"));
-    f.open();
+    f.open(screen);
     f.click(QStringLiteral("cmd_New"));
     auto* item = f.find<DataCombo>(QStringLiteral("dbc_Item"));
     item->setBoundValue(2);
@@ -1201,26 +1177,34 @@ void TestOAVoucher::secondClickWhileBusy()
 void TestOAVoucher::shellActivatesAndRenewsRights()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     Fixture f(engine);
     f.addPatient(1, QStringLiteral("Ali"));
-    f.addVoucher(1, 1);
-    vouchers::registerScreens();
+    f.addVoucher(1, 1, {}, voucherstest::prefixOf(screen));
+    vouchers::registerGridScreens();
     core::MainWindow main;
-    QWidget* screen = main.openScreen(QStringLiteral("frm_OAVoucher"));
-    QVERIFY(qobject_cast<core::ChildScreen*>(screen));
-    auto* voucherScreen = static_cast<vouchers::VoucherScreen*>(screen);
+    // The discharge sheet opens from its menu entry.
+    if (screen == QLatin1String("frm_DSVoucher")) {
+        auto* entry = main.findChild<QAction*>(QStringLiteral("mnuPatientDS"));
+        QVERIFY(entry);
+        entry->trigger();
+        QVERIFY(main.openScreens().contains(screen));
+    }
+    QWidget* opened = main.openScreen(screen);
+    QVERIFY(qobject_cast<core::ChildScreen*>(opened));
+    auto* voucherScreen = static_cast<vouchers::VoucherScreen*>(opened);
     QCOMPARE(voucherScreen->statusText(), QStringLiteral("Record:1/1"));
     QCOMPARE(f.rightsKeys.size(), 1);
-    auto* newButton = screen->findChild<QPushButton*>(QStringLiteral("cmd_New"));
+    auto* newButton = opened->findChild<QPushButton*>(QStringLiteral("cmd_New"));
     QVERIFY(newButton->isEnabled());
 
-    auto* rightsAware = dynamic_cast<core::RightsAware*>(screen);
+    auto* rightsAware = dynamic_cast<core::RightsAware*>(opened);
     QVERIFY(rightsAware);
     f.setRights(QStringLiteral("ALLOWED, PRINT"));
     rightsAware->applyRights();
     QVERIFY(!newButton->isEnabled());
-    QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("cmd_Edit"))->isEnabled());
-    QVERIFY(screen->findChild<QWidget*>(QStringLiteral("cmd_Print"))->isEnabled());
+    QVERIFY(!opened->findChild<QWidget*>(QStringLiteral("cmd_Edit"))->isEnabled());
+    QVERIFY(opened->findChild<QWidget*>(QStringLiteral("cmd_Print"))->isEnabled());
 }
 
 void TestOAVoucher::enterMoves_data()
@@ -1256,10 +1240,13 @@ void TestOAVoucher::enterMoves_data()
         {"charge box moves on", -1, "txt_Amount", "5", "txt_Revisit", ""},
         {"age moves on", -1, "txt_Age", "30", "Cbo_Gender", ""},
     };
+    QTest::addColumn<QString>("screen");
     for (const QString& engine : testdb::engines())
-        for (const Row& row : rows)
-            QTest::newRow(qPrintable(engine + '/' + row.name))
-                << engine << row.page << row.box << row.typed << row.focus << row.message;
+        for (const QString& screen : voucherstest::kGridScreens)
+            for (const Row& row : rows)
+                QTest::newRow(qPrintable(engine + '/' + screen + '/' + row.name))
+                    << engine << row.page << row.box << row.typed << row.focus << row.message
+                    << screen;
 }
 
 // Enter first moves to the next control; a box with a target of its own then decides where
@@ -1272,8 +1259,9 @@ void TestOAVoucher::enterMoves()
     QFETCH(QString, typed);
     QFETCH(QString, focus);
     QFETCH(QString, message);
+    QFETCH(QString, screen);
     Fixture f(engine);
-    f.open();
+    f.open(screen);
     f.click(QStringLiteral("cmd_New"));
     if (page >= 0)
         f.find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(page);

@@ -12,6 +12,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "vouchers/store/voucherstore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -395,10 +396,10 @@ QString OtherDetailList::lineSource() const
 
 void OtherDetailList::insertLine(const db::Connection& connection, qint32 voucherId, int row) const
 {
-    connection.execute(
-        QStringLiteral("INSERT INTO VoucherDetails (VoucherID, OtherDetailID, "
-                       "PatientValue, InOrOut, Type) VALUES (?, ?, ?, ?, ?)"),
-        {voucherId, keyOf(cell(row, 0)), cell(row, 3).trimmed(), QStringLiteral("Out"), type()});
+    store::DetailLine line{type()};
+    line.OtherDetailID = keyOf(cell(row, 0));
+    line.PatientValue = cell(row, 3).trimmed();
+    store::insertLine(connection, voucherId, line);
 }
 
 // ---- Segment lists ---------------------------------------------------------------------------
@@ -572,9 +573,9 @@ QString SegmentList::lineSource() const
 
 void SegmentList::insertLine(const db::Connection& connection, qint32 voucherId, int row) const
 {
-    connection.execute(QStringLiteral("INSERT INTO VoucherDetails (VoucherID, SegmentID, "
-                                      "InOrOut, Type) VALUES (?, ?, ?, ?)"),
-                       {voucherId, keyOf(cell(row, 3)), QStringLiteral("Out"), type()});
+    store::DetailLine line{type()};
+    line.SegmentID = keyOf(cell(row, 3));
+    store::insertLine(connection, voucherId, line);
 }
 
 // ---- Medicines -------------------------------------------------------------------------------
@@ -761,10 +762,11 @@ QString MedicineList::lineSource() const
 
 void MedicineList::insertLine(const db::Connection& connection, qint32 voucherId, int row) const
 {
-    connection.execute(QStringLiteral("INSERT INTO VoucherDetails (VoucherID, ProductID, DoseID, "
-                                      "Quantity, InOrOut, Type) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {voucherId, keyOf(cell(row, 0)), keyOf(cell(row, 3)),
-                        db::numericValue(cell(row, 6)), QStringLiteral("Out"), type()});
+    store::DetailLine line{type()};
+    line.ProductID = keyOf(cell(row, 0));
+    line.DoseID = keyOf(cell(row, 3));
+    line.Quantity = db::numericValue(cell(row, 6));
+    store::insertLine(connection, voucherId, line);
 }
 
 } // namespace vouchers

@@ -7,6 +7,7 @@
 #include "patientblock.h"
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
@@ -30,6 +31,9 @@ namespace {
 
 const QString kNoLastVisit = QStringLiteral("* LAST VISIT DETAIL *");
 const char* const kPictureColumns[] = {"VoucherImage", "VoucherImage2", "VoucherImage3"};
+// The last visit with every column a carry-over may take.
+const QString kLastVisit = QStringLiteral("SELECT VoucherID, VoucherDate, VoucherNo, Remarks, "
+                                          "injuryDate, Examination, Diagnosis FROM Voucher ");
 
 } // namespace
 
@@ -263,20 +267,17 @@ void GridVoucherScreen::LoadPatient(double patientId)
     const db::Connection db = connection();
     const db::Recordset visit =
         m_mode == New
-            ? db.execute(QStringLiteral("SELECT VoucherID, VoucherDate, VoucherNo, Remarks "
-                                        "FROM Voucher WHERE PatientID = ? "
-                                        "ORDER BY VoucherID DESC LIMIT 1"),
+            ? db.execute(kLastVisit + QStringLiteral("WHERE PatientID = ? "
+                                                     "ORDER BY VoucherID DESC LIMIT 1"),
                          {shownPatient})
-            : db.execute(QStringLiteral("SELECT VoucherID, VoucherDate, VoucherNo, Remarks "
-                                        "FROM Voucher WHERE VoucherID <> ? AND PatientID = ? "
-                                        "ORDER BY VoucherID DESC LIMIT 1"),
+            : db.execute(kLastVisit + QStringLiteral("WHERE VoucherID <> ? AND PatientID = ? "
+                                                     "ORDER BY VoucherID DESC LIMIT 1"),
                          {m_nav.CurrentID, shownPatient});
     if (visit.isEmpty()) {
         Frame9->setTitle(kNoLastVisit);
         // What an earlier patient's visit brought into the entry goes out again.
         if (m_mode != Browse && m_beforeCarryOver.carried) {
-            if (QLineEdit* remarks = remarksBox())
-                remarks->setText(m_beforeCarryOver.remarks);
+            showCarriedValues(m_beforeCarryOver.fields);
             for (int i = 0; i < m_lists.size(); ++i)
                 m_lists[i]->setLines(m_beforeCarryOver.lines.value(i));
             m_beforeCarryOver = {};
@@ -287,13 +288,15 @@ void GridVoucherScreen::LoadPatient(double patientId)
     if (m_mode != Browse) {
         if (!m_beforeCarryOver.carried) {
             m_beforeCarryOver.carried = true;
-            m_beforeCarryOver.remarks = remarksBox() ? remarksBox()->text() : QString();
+            m_beforeCarryOver.fields = carriedValues();
             m_beforeCarryOver.lines.clear();
             for (DetailList* list : m_lists)
                 m_beforeCarryOver.lines.append(list->lines());
         }
-        if (QLineEdit* remarks = remarksBox())
-            remarks->setText(visit.text(QStringLiteral("Remarks")));
+        QVariantList visitValues;
+        for (const CarriedField& field : carriedFields())
+            visitValues << visit.value(field.column);
+        showCarriedValues(visitValues);
     }
     Frame9->setTitle(QStringLiteral("Last Visit Date : ") +
                      db::displayDate(db::toDate(visit.value(QStringLiteral("VoucherDate")))) +
@@ -302,6 +305,27 @@ void GridVoucherScreen::LoadPatient(double patientId)
     if (m_mode != Browse)
         LoadDetails(visitId);
     QCoreApplication::processEvents();
+}
+
+QVariantList GridVoucherScreen::carriedValues() const
+{
+    QVariantList values;
+    for (const CarriedField& field : carriedFields())
+        if (auto* date = qobject_cast<ui::DateBox*>(field.control))
+            values << date->date();
+        else
+            values << static_cast<QLineEdit*>(field.control)->text();
+    return values;
+}
+
+void GridVoucherScreen::showCarriedValues(const QVariantList& values)
+{
+    const QList<CarriedField> fields = carriedFields();
+    for (int i = 0; i < fields.size() && i < values.size(); ++i)
+        if (auto* date = qobject_cast<ui::DateBox*>(fields[i].control))
+            date->setDate(values[i].isNull() ? settings().today : db::toDate(values[i]));
+        else
+            static_cast<QLineEdit*>(fields[i].control)->setText(shownValue(values[i]));
 }
 
 // The previous visit in three sections: medicines, advice and therapy, other details.

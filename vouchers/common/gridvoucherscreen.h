@@ -86,8 +86,14 @@ protected:
     void addPicture(int slot);
     void clearPicture(int slot);
 
-    // The remarks box that the carry-over fills; null when the screen has none.
-    virtual QLineEdit* remarksBox() const { return nullptr; }
+    // A field of the entry that the carry-over fills from a Voucher column of the last visit:
+    // a text box, or a date box (today when the column is Null).
+    struct CarriedField
+    {
+        QString column; // a fixed column name of Voucher
+        QWidget* control = nullptr;
+    };
+    virtual QList<CarriedField> carriedFields() const { return {}; }
 
     QTabWidget* SSTab1;
     QVector<DetailList*> m_lists;
@@ -120,6 +126,8 @@ private:
     void patientNumberTyped();
     void showLastVisit(qint32 voucherId);
     void pageClicked(int page);
+    QVariantList carriedValues() const;
+    void showCarriedValues(const QVariantList& values);
 
     QWidget* m_actingOn = nullptr;
     bool m_loadingPatient = false;
@@ -127,7 +135,7 @@ private:
     struct EntryBeforeCarryOver
     {
         bool carried = false;
-        QString remarks;
+        QVariantList fields;
         QVector<QVector<QStringList>> lines;
     } m_beforeCarryOver;
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/datebox.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "vouchers/store/voucherstore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -220,10 +221,8 @@ void VoucherScreen::autoPrintAfterSave()
 bool VoucherScreen::deleteStoredRecord(qint32 key)
 {
     // False leaves the voucher shown as it was, or the newest shown when it was gone.
-    return writeStoredRecord(key, [key](const db::Connection& db) {
-        db.execute(QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherID = ?"), {key});
-        db.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {key});
-    });
+    return writeStoredRecord(key,
+                             [key](const db::Connection& db) { store::deleteVoucher(db, key); });
 }
 
 // ---- Print and History -----------------------------------------------------------------------

@@ -1,16 +1,15 @@
-#include "frm_oavoucher.h"
+#include "prescriptionscreen.h"
 
 #include "core/services/formservices.h"
 #include "core/services/numbering.h"
-#include "detaillists.h"
-#include "environment.h"
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
-#include "prescriptionprint.h"
+#include "vouchers/common/detaillists.h"
+#include "vouchers/common/environment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,17 +39,17 @@ QLineEdit* numberBox(QWidget* parent, const QString& name)
 
 } // namespace
 
-frm_OAVoucher::frm_OAVoucher(QWidget* parent) : GridVoucherScreen(parent)
+PrescriptionScreen::PrescriptionScreen(const Texts& texts, QWidget* parent)
+    : GridVoucherScreen(parent), m_remarksLabel(texts.remarksLabel)
 {
-    setObjectName(QStringLiteral("frm_OAVoucher"));
-    setWindowTitle(QStringLiteral(" Patients Prescription Entry"));
+    setWindowTitle(texts.windowTitle);
     buildControls();
-    layoutControls();
+    lbl_Caption->setText(texts.caption);
 }
 
-void frm_OAVoucher::buildControls()
+void PrescriptionScreen::buildControls()
 {
-    lbl_Caption = new QLabel(QStringLiteral("Patients Prescription Entry"), this);
+    lbl_Caption = new QLabel(this);
     lbl_Caption->setObjectName(QStringLiteral("lbl_Caption"));
     QFont captionFont = lbl_Caption->font();
     captionFont.setPointSizeF(captionFont.pointSizeF() * 1.6);
@@ -60,6 +59,9 @@ void frm_OAVoucher::buildControls()
 
     dbc_VoucherType = new ui::DataCombo(this);
     dbc_VoucherType->setObjectName(QStringLiteral("dbc_VoucherType"));
+    // Wide enough for a type and its name, such as "DS - DISCHARGE SHEET".
+    dbc_VoucherType->setMinimumContentsLength(20);
+    dbc_VoucherType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dbc_Address = new ui::DataCombo(this);
     dbc_Address->setObjectName(QStringLiteral("dbc_Address"));
     txt_Remarks = new QLineEdit(this);
@@ -94,23 +96,30 @@ void frm_OAVoucher::buildControls()
         connect(list, &ui::DataCombo::lostFocus, list, &ui::DataCombo::dropUnmatchedText);
 }
 
-void frm_OAVoucher::layoutControls()
+void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields& visitFields)
 {
     auto label = [this](const QString& text) { return new QLabel(text, this); };
+    QList<QWidget*> order;
 
     auto* header = new QGroupBox(this);
     auto* h = new QGridLayout(header);
-    h->addWidget(label(QStringLiteral("Voucher Type :")), 0, 0);
-    h->addWidget(dbc_VoucherType, 0, 1);
-    h->addWidget(label(QStringLiteral("Address :")), 0, 2);
-    h->addWidget(dbc_Address, 0, 3);
     QLabel* entryNo = label(QStringLiteral("&Entry No : #"));
     entryNo->setBuddy(txt_VNo);
-    h->addWidget(entryNo, 0, 4);
-    h->addWidget(txt_VNo, 0, 5);
-    h->addWidget(cmd_GO, 0, 6);
-    h->addWidget(label(QStringLiteral("Entry Date :")), 0, 7);
-    h->addWidget(dtp_Date, 0, 8);
+    const Fields headerRow = Fields{{QStringLiteral("Voucher Type :"), dbc_VoucherType},
+                                    {QStringLiteral("Address :"), dbc_Address},
+                                    {QString(), txt_VNo},
+                                    {QString(), cmd_GO},
+                                    {QStringLiteral("Entry Date :"), dtp_Date}} +
+                             headerFields;
+    int column = 0;
+    for (const auto& [text, control] : headerRow) {
+        if (control == txt_VNo)
+            h->addWidget(entryNo, 0, column++);
+        else if (!text.isEmpty())
+            h->addWidget(label(text), 0, column++);
+        h->addWidget(control, 0, column++);
+        order << control;
+    }
     h->setColumnStretch(1, 2);
     h->setColumnStretch(3, 4);
     h->setColumnStretch(5, 1);
@@ -131,24 +140,32 @@ void frm_OAVoucher::layoutControls()
     p->addWidget(txt_Phone, 3, 3, 1, 3);
     p->addWidget(label(QStringLiteral("Address :")), 4, 0);
     p->addWidget(txt_Address, 4, 1, 1, 5);
-    p->addWidget(label(QStringLiteral("Remarks :")), 5, 0);
-    p->addWidget(txt_Remarks, 5, 1, 1, 5);
-    p->addWidget(label(QStringLiteral("Paid Amount")), 6, 0);
-    p->addWidget(txt_Amount, 6, 1);
-    p->addWidget(label(QStringLiteral("Revisit After")), 6, 2);
-    p->addWidget(txt_Revisit, 6, 3);
-    p->addWidget(Chk_Panel, 6, 4, 1, 2);
-    p->addWidget(label(QStringLiteral("Phy. Charg. :")), 7, 0);
-    p->addWidget(txt_PhysioCharges, 7, 1);
-    p->addWidget(label(QStringLiteral("POP Charg. :")), 7, 2);
-    p->addWidget(txt_POPCharges, 7, 3);
-    p->addWidget(label(QStringLiteral("Dress. Charg. :")), 7, 4);
-    p->addWidget(txt_DressingCharges, 7, 5);
-    p->addWidget(chk_AutoPrint, 8, 0, 1, 2);
-    p->addWidget(Cbo_PrintStyle, 8, 2, 1, 2);
+    order << txt_PatientID << dbc_Patient << Chk_NewEntry << txt_Age << Cbo_Gender << txt_NICNo
+          << txt_Phone << txt_Address;
+    int row = 5;
+    for (const auto& [text, control] : Fields{{m_remarksLabel, txt_Remarks}} + visitFields) {
+        p->addWidget(label(text), row, 0);
+        p->addWidget(control, row++, 1, 1, 5);
+        order << control;
+    }
+    p->addWidget(label(QStringLiteral("Paid Amount")), row, 0);
+    p->addWidget(txt_Amount, row, 1);
+    p->addWidget(label(QStringLiteral("Revisit After")), row, 2);
+    p->addWidget(txt_Revisit, row, 3);
+    p->addWidget(Chk_Panel, row++, 4, 1, 2);
+    p->addWidget(label(QStringLiteral("Phy. Charg. :")), row, 0);
+    p->addWidget(txt_PhysioCharges, row, 1);
+    p->addWidget(label(QStringLiteral("POP Charg. :")), row, 2);
+    p->addWidget(txt_POPCharges, row, 3);
+    p->addWidget(label(QStringLiteral("Dress. Charg. :")), row, 4);
+    p->addWidget(txt_DressingCharges, row++, 5);
+    p->addWidget(chk_AutoPrint, row, 0, 1, 2);
+    p->addWidget(Cbo_PrintStyle, row, 2, 1, 2);
     p->setColumnStretch(1, 1);
     p->setColumnStretch(3, 1);
     p->setColumnStretch(5, 1);
+    order << txt_Amount << txt_Revisit << Chk_Panel << txt_PhysioCharges << txt_POPCharges
+          << txt_DressingCharges << chk_AutoPrint << Cbo_PrintStyle << SSTab1;
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(patient, 3);
@@ -163,13 +180,6 @@ void frm_OAVoucher::layoutControls()
     screen->addWidget(stb_Message);
 
     // Enter and Tab follow the screen from top to bottom.
-    const QList<QWidget*> order{
-        dbc_VoucherType, dbc_Address,       txt_VNo,        cmd_GO,
-        dtp_Date,        txt_PatientID,     dbc_Patient,    Chk_NewEntry,
-        txt_Age,         Cbo_Gender,        txt_NICNo,      txt_Phone,
-        txt_Address,     txt_Remarks,       txt_Amount,     txt_Revisit,
-        Chk_Panel,       txt_PhysioCharges, txt_POPCharges, txt_DressingCharges,
-        chk_AutoPrint,   Cbo_PrintStyle,    SSTab1};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     resize(1000, 720);
@@ -177,46 +187,42 @@ void frm_OAVoucher::layoutControls()
 
 // ---- Lists ---------------------------------------------------------------------------------
 
-void frm_OAVoucher::FillCombo()
+void PrescriptionScreen::FillCombo()
 {
-    fillPrintStyles({QStringLiteral("Style 1"), QStringLiteral("Style 2"),
-                     QStringLiteral("Style 3"), QStringLiteral("Style 4")});
+    QStringList styles;
+    for (int i = 1; i <= printStyleMap().size(); ++i)
+        styles << QStringLiteral("Style %1").arg(i);
+    fillPrintStyles(styles);
     const db::Connection db = connection();
-    dbc_Address->setRows(db.execute(QStringLiteral("SELECT AddressID, Address FROM AddressInfo "
-                                                   "WHERE Discontinue = 0 ORDER BY Address")),
-                         QStringLiteral("Address"), QStringLiteral("AddressID"));
-    const db::Recordset types =
-        db.execute(QStringLiteral("SELECT VoucherType, ") +
-                   db.dialect().concat({QStringLiteral("VoucherType"), QStringLiteral("' - '"),
-                                        QStringLiteral("Remarks")}) +
-                   QStringLiteral(" AS Remarks FROM VoucherTypeInfo WHERE Discontinue = 0 "
-                                  "ORDER BY VoucherType"));
-    dbc_VoucherType->setRows(types, QStringLiteral("Remarks"), QStringLiteral("VoucherType"));
-    if (!types.isEmpty())
-        dbc_VoucherType->setBoundValue(types.value(QStringLiteral("VoucherType")));
+    fillHeaderLists({}, {});
+    if (dbc_VoucherType->rowCount() > 0)
+        dbc_VoucherType->setBoundValue(dbc_VoucherType->rowKey(0));
     fillPatientLists();
     fillDetailLists();
     QCoreApplication::processEvents();
 }
 
-void frm_OAVoucher::SetBaseQuery()
+// The active addresses and voucher types, and the ones a shown voucher keeps (discontinued
+// since, they still belong to it).
+void PrescriptionScreen::fillHeaderLists(const QVariant& keptAddress, const QVariant& keptType)
 {
-    m_nav.BaseSQL = QStringLiteral("SELECT     * ") + QStringLiteral(" FROM Voucher WHERE 0=0 ") +
-                    QStringLiteral(" And VoucherType IN (SELECT VoucherType From VoucherTypeInfo)");
-    m_nav.BaseParams.clear();
+    m_listsKeepChoices = !keptAddress.isNull() || !keptType.isNull();
+    const db::Connection db = connection();
+    dbc_Address->setRows(
+        db.execute(QStringLiteral("SELECT AddressID, Address FROM AddressInfo WHERE "
+                                  "Discontinue = 0 OR AddressID = ? ORDER BY Address"),
+                   {keptAddress}),
+        QStringLiteral("Address"), QStringLiteral("AddressID"));
+    dbc_VoucherType->setRows(voucherTypes(db, keptType), QStringLiteral("Remarks"),
+                             QStringLiteral("VoucherType"));
 }
 
-QString frm_OAVoucher::voucherPrefix() const
-{
-    return dbc_VoucherType->hasChosenRow() ? dbc_VoucherType->boundValue().toString() : QString();
-}
-
-bool frm_OAVoucher::PrerequisiteCheck()
+bool PrescriptionScreen::PrerequisiteCheck()
 {
     return segmentsAndDosesDefined();
 }
 
-void frm_OAVoucher::SetControls(int action)
+void PrescriptionScreen::SetControls(int action)
 {
     GridVoucherScreen::SetControls(action);
     const QList<QWidget*> entry{txt_Amount,          txt_Revisit, txt_PhysioCharges, txt_POPCharges,
@@ -242,12 +248,19 @@ void frm_OAVoucher::SetControls(int action)
 
 // ---- Showing ---------------------------------------------------------------------------------
 
-void frm_OAVoucher::showRow(const db::Recordset& row)
+void PrescriptionScreen::showRow(const db::Recordset& row)
 {
-    dtp_Date->setDate(db::toDate(row.value(QStringLiteral("VoucherDate"))));
-    dbc_Address->setBoundValue(row.value(QStringLiteral("AddressID")));
+    dtp_Date->setDate(shownDate(row.value(QStringLiteral("VoucherDate"))));
+    const QVariant address = row.value(QStringLiteral("AddressID"));
+    const QVariant type = row.value(QStringLiteral("VoucherType"));
+    const bool unlisted = (!address.isNull() && dbc_Address->rowWithKey(address) < 0) ||
+                          (!type.isNull() && dbc_VoucherType->rowWithKey(type) < 0);
+    // The lists hold another voucher's discontinued choices no longer than it is shown.
+    if (unlisted || m_listsKeepChoices)
+        fillHeaderLists(unlisted ? address : QVariant(), unlisted ? type : QVariant());
+    dbc_Address->setBoundValue(address);
     txt_VNo->setText(numberPart(row.text(QStringLiteral("VoucherNo"))));
-    dbc_VoucherType->setBoundValue(row.value(QStringLiteral("VoucherType")));
+    dbc_VoucherType->setBoundValue(type);
     txt_Amount->setText(shownValue(row.value(QStringLiteral("Amount"))));
     txt_Revisit->setText(shownValue(row.value(QStringLiteral("Revisit"))));
     Chk_Panel->setChecked(row.value(QStringLiteral("PanelCase")).toInt() != 0);
@@ -261,27 +274,32 @@ void frm_OAVoucher::showRow(const db::Recordset& row)
     showPictures(row);
 }
 
+QDate PrescriptionScreen::shownDate(const QVariant& value) const
+{
+    return value.isNull() ? settings().today : db::toDate(value);
+}
+
+QList<GridVoucherScreen::CarriedField> PrescriptionScreen::carriedFields() const
+{
+    return {{QStringLiteral("Remarks"), txt_Remarks}};
+}
+
 // ---- Entry -----------------------------------------------------------------------------------
 
-void frm_OAVoucher::prepareNewEntry()
+void PrescriptionScreen::prepareNewEntry()
 {
     txt_PatientID->setText(db::plainNumber(NextPatientID()));
     txt_Remarks->setText(QStringLiteral("Patient Detail Entry V.No. ") +
                          db::plainNumber(db::numericValue(txt_VNo->text())));
 }
 
-QWidget* frm_OAVoucher::firstNewControl() const
-{
-    return dbc_VoucherType;
-}
-
-QWidget* frm_OAVoucher::firstEditControl() const
+QWidget* PrescriptionScreen::firstEditControl() const
 {
     return dbc_Patient;
 }
 
 // Changing the type during an entry numbers the voucher under the new type.
-void frm_OAVoucher::voucherTypeChanged()
+void PrescriptionScreen::voucherTypeChanged()
 {
     if (m_mode == Browse || !isActive(dbc_VoucherType) || !dbc_VoucherType->hasChosenRow())
         return;
@@ -290,9 +308,9 @@ void frm_OAVoucher::voucherTypeChanged()
 
 // ---- Saving ----------------------------------------------------------------------------------
 
-bool frm_OAVoucher::ValidateEntry()
+bool PrescriptionScreen::ValidateEntry()
 {
-    if (!dbc_VoucherType->hasChosenRow())
+    if (voucherPrefix().isEmpty())
         return refuse(QStringLiteral("Please Select The Voucher Type"), dbc_VoucherType);
     if (!dbc_Address->hasChosenRow())
         return refuse(QStringLiteral("Please Select The Hospital Address"), dbc_Address);
@@ -304,29 +322,40 @@ bool frm_OAVoucher::ValidateEntry()
     return m_mode != New || Chk_NewEntry->isChecked() || patientOnRecord();
 }
 
-bool frm_OAVoucher::ValidateUpdate()
+bool PrescriptionScreen::ValidateUpdate()
 {
     return ValidateEntry() && patientOnRecord();
 }
 
-QVariantList frm_OAVoucher::voucherValues(const QVariant& voucherNo,
-                                          const QVariant& patientId) const
+QStringList PrescriptionScreen::voucherColumns() const
 {
-    return {dtp_Date->date(),
-            voucherNo,
-            voucherPrefix().trimmed(),
-            qint64(db::numericValue(dbc_Address->boundValue().toString())),
-            patientId,
-            db::numericValue(txt_Amount->text()),
-            db::numericValue(txt_Revisit->text()),
-            Chk_Panel->isChecked() ? 1 : 0,
-            db::numericValue(txt_PhysioCharges->text()),
-            db::numericValue(txt_POPCharges->text()),
-            db::numericValue(txt_DressingCharges->text()),
-            freeText(txt_Remarks->text())};
+    return {QStringLiteral("VoucherDate"),     QStringLiteral("VoucherNo"),
+            QStringLiteral("VoucherType"),     QStringLiteral("AddressID"),
+            QStringLiteral("PatientID"),       QStringLiteral("Amount"),
+            QStringLiteral("Revisit"),         QStringLiteral("PanelCase"),
+            QStringLiteral("PhysioCharges"),   QStringLiteral("POPCharges"),
+            QStringLiteral("DressingCharges"), QStringLiteral("Remarks")};
 }
 
-void frm_OAVoucher::SaveNew()
+store::VoucherRow PrescriptionScreen::voucherRow() const
+{
+    store::VoucherRow row;
+    row.VoucherDate = dtp_Date->date();
+    row.VoucherType = voucherPrefix().trimmed();
+    row.AddressID = qint64(db::numericValue(dbc_Address->boundValue().toString()));
+    row.Amount = db::numericValue(txt_Amount->text());
+    row.Revisit = db::numericValue(txt_Revisit->text());
+    row.PanelCase = Chk_Panel->isChecked() ? 1 : 0;
+    row.PhysioCharges = db::numericValue(txt_PhysioCharges->text());
+    row.POPCharges = db::numericValue(txt_POPCharges->text());
+    row.DressingCharges = db::numericValue(txt_DressingCharges->text());
+    row.Remarks = freeText(txt_Remarks->text());
+    // The letterhead doctor.
+    row.DoctorID = 1;
+    return row;
+}
+
+void PrescriptionScreen::SaveNew()
 {
     if (!ValidateEntry())
         return;
@@ -339,19 +368,15 @@ void frm_OAVoucher::SaveNew()
         // type's numbers and the patients' (which every workstation shares, so taken last of
         // all) are held only for the end of the transaction, so that other workstations wait
         // for them as briefly as can be.
-        db.execute(QStringLiteral("INSERT INTO Voucher (VoucherDate, VoucherNo, VoucherType, "
-                                  "AddressID, PatientID, Amount, Revisit, PanelCase, "
-                                  "PhysioCharges, POPCharges, DressingCharges, Remarks, DoctorID) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   voucherValues(QVariant(), QVariant()) + QVariantList{1});
-        key = qint32(db.lastInsertId());
+        store::VoucherRow row = voucherRow();
+        key = store::insertVoucher(db, row, voucherColumns() << QStringLiteral("DoctorID"));
         saveDetails(db, key);
         writePictures(db, key, false);
         voucherNo = freeVoucherNo(db, db::numericValue(txt_VNo->text()));
-        const qint32 patientId = writePatient(db);
-        db.execute(QStringLiteral("UPDATE Voucher SET VoucherNo = ?, PatientID = ? WHERE "
-                                  "VoucherID = ?"),
-                   {voucherNo, patientId, key});
+        row.VoucherNo = voucherNo;
+        row.PatientID = writePatient(db);
+        store::updateVoucher(db, key, row,
+                             {QStringLiteral("VoucherNo"), QStringLiteral("PatientID")});
     });
     if (!saved)
         return;
@@ -361,7 +386,7 @@ void frm_OAVoucher::SaveNew()
     autoPrintAfterSave();
 }
 
-void frm_OAVoucher::SaveUpdate()
+void PrescriptionScreen::SaveUpdate()
 {
     if (!ValidateUpdate())
         return;
@@ -376,12 +401,10 @@ void frm_OAVoucher::SaveUpdate()
         voucherNo = typed.compare(stored, Qt::CaseInsensitive) == 0
                         ? typed
                         : freeVoucherNo(db, db::numericValue(txt_VNo->text()));
-        const qint32 patientId = writePatient(db);
-        db.execute(QStringLiteral("UPDATE Voucher SET VoucherDate = ?, VoucherNo = ?, "
-                                  "VoucherType = ?, AddressID = ?, PatientID = ?, Amount = ?, "
-                                  "Revisit = ?, PanelCase = ?, PhysioCharges = ?, POPCharges = ?, "
-                                  "DressingCharges = ?, Remarks = ? WHERE VoucherID = ?"),
-                   voucherValues(voucherNo, patientId) + QVariantList{key});
+        store::VoucherRow row = voucherRow();
+        row.VoucherNo = voucherNo;
+        row.PatientID = writePatient(db);
+        store::updateVoucher(db, key, row, voucherColumns());
         replaceDetails(db, key);
         writePictures(db, key, true);
     });
@@ -394,14 +417,14 @@ void frm_OAVoucher::SaveUpdate()
 
 // ---- Printing --------------------------------------------------------------------------------
 
-void frm_OAVoucher::PrintVoucher()
+void PrescriptionScreen::PrintVoucher()
 {
-    printPrescription(connection(), m_nav.CurrentID, gridPrescriptionStyles(),
+    printPrescription(connection(), m_nav.CurrentID, printStyleMap(),
                       {printStyleIndex(), prescriptionCriteriaLine(*dbc_Patient, dtp_Date->date()),
                        chk_AutoPrint->isChecked()});
 }
 
-void frm_OAVoucher::PrintHistory()
+void PrescriptionScreen::PrintHistory()
 {
     printPatientHistory(connection(), qint64(db::numericValue(txt_PatientID->text())),
                         {printStyleIndex(),

@@ -1,0 +1,39 @@
+#include "gridscreens.h"
+
+#include "core/screenregistry.h"
+#include "frm_dsvoucher.h"
+#include "frm_oavoucher.h"
+
+namespace vouchers {
+
+namespace {
+
+struct GridScreen
+{
+    const char* name;
+    GridVoucherScreen* (*make)();
+};
+
+// Each grid screen once: its name and how it is made.
+constexpr GridScreen kScreens[] = {
+    {"frm_OAVoucher", []() -> GridVoucherScreen* { return new frm_OAVoucher; }},
+    {"frm_DSVoucher", []() -> GridVoucherScreen* { return new frm_DSVoucher; }},
+};
+
+} // namespace
+
+void registerGridScreens()
+{
+    for (const GridScreen& screen : kScreens)
+        core::registerScreen(QLatin1String(screen.name), [make = screen.make] { return make(); });
+}
+
+GridVoucherScreen* createGridScreen(const QString& name)
+{
+    for (const GridScreen& screen : kScreens)
+        if (name == QLatin1String(screen.name))
+            return screen.make();
+    return nullptr;
+}
+
+} // namespace vouchers

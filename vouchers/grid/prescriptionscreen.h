@@ -1,0 +1,99 @@
+#pragma once
+
+#include "vouchers/common/gridvoucherscreen.h"
+#include "vouchers/common/prescriptionprint.h"
+#include "vouchers/store/voucherstore.h"
+
+class QLabel;
+
+namespace vouchers {
+
+class OtherDetailList;
+class SegmentList;
+class MedicineList;
+
+// The grid screens of one patient visit per voucher: a voucher type and hospital address in
+// the header, other details, advice, physiotherapy, things to avoid, medicines, remarks,
+// charges and three pictures; printed in the styles of the screen's style map or as the
+// patient's history. A screen names its type list, its style map and the boxes it adds.
+class PrescriptionScreen : public GridVoucherScreen
+{
+    Q_OBJECT
+
+public:
+    // The screen's one public routine: the pick lists and fixed lists.
+    void FillCombo() override;
+    bool ValidateEntry();
+    bool ValidateUpdate();
+
+protected:
+    // The fixed texts of a screen.
+    struct Texts
+    {
+        QString windowTitle;
+        QString caption;
+        QString remarksLabel;
+    };
+    // A labelled control that a screen adds to the common ones.
+    using Fields = QList<QPair<QString, QWidget*>>;
+
+    PrescriptionScreen(const Texts& texts, QWidget* parent);
+
+    // Lays the screen out; a screen's own fields go at the end of the header and after the
+    // remarks. Enter and Tab follow the same order.
+    void layoutControls(const Fields& headerFields, const Fields& visitFields);
+
+    // The rows of the voucher-type list (VoucherType, Remarks), with the kept type besides the
+    // active ones.
+    virtual db::Recordset voucherTypes(const db::Connection& connection,
+                                       const QVariant& keptType) const = 0;
+    virtual PrintStyleMap printStyleMap() const = 0;
+    // The Voucher columns the screen writes on update; a new voucher also gets DoctorID.
+    virtual QStringList voucherColumns() const;
+    // The Voucher row from the screen's controls; the number and patient are filled by the
+    // save.
+    virtual store::VoucherRow voucherRow() const;
+
+    QString rightsKey() const override { return QStringLiteral("mnuPatientOAVoucher"); }
+    bool PrerequisiteCheck() override;
+    void SetControls(int action) override;
+    void showRow(const db::Recordset& row) override;
+    void prepareNewEntry() override;
+    QWidget* firstEditControl() const override;
+    void SaveNew() override;
+    void SaveUpdate() override;
+    void PrintVoucher() override;
+    void PrintHistory() override;
+    QList<CarriedField> carriedFields() const override;
+
+    // A stored date as a date box shows it: today when the column is Null.
+    QDate shownDate(const QVariant& value) const;
+
+    QLabel* lbl_Caption;
+    ui::DataCombo* dbc_VoucherType;
+    ui::DataCombo* dbc_Address;
+    QLineEdit* txt_Remarks;
+    QLineEdit* txt_Amount;
+    QLineEdit* txt_Revisit;
+    QLineEdit* txt_PhysioCharges;
+    QLineEdit* txt_POPCharges;
+    QLineEdit* txt_DressingCharges;
+    QCheckBox* Chk_Panel;
+
+    OtherDetailList* m_otherDetails;
+    SegmentList* m_advised;
+    SegmentList* m_therapy;
+    SegmentList* m_avoid;
+    MedicineList* m_medicines;
+
+private:
+    void buildControls();
+    void voucherTypeChanged();
+    void fillHeaderLists(const QVariant& keptAddress, const QVariant& keptType);
+
+    QString m_remarksLabel;
+    // The header lists hold a shown voucher's discontinued address or type.
+    bool m_listsKeepChoices = false;
+};
+
+} // namespace vouchers

@@ -1,0 +1,81 @@
+#include "voucherstore.h"
+
+#include <stdexcept>
+
+namespace vouchers::store {
+
+namespace {
+
+// The columns a screen may write, each with its member.
+constexpr std::pair<const char*, QVariant VoucherRow::*> kColumns[] = {
+    {"VoucherNo", &VoucherRow::VoucherNo},   {"VoucherDate", &VoucherRow::VoucherDate},
+    {"injuryDate", &VoucherRow::injuryDate}, {"VoucherType", &VoucherRow::VoucherType},
+    {"AddressID", &VoucherRow::AddressID},   {"PatientID", &VoucherRow::PatientID},
+    {"Amount", &VoucherRow::Amount},         {"Revisit", &VoucherRow::Revisit},
+    {"PanelCase", &VoucherRow::PanelCase},   {"PhysioCharges", &VoucherRow::PhysioCharges},
+    {"POPCharges", &VoucherRow::POPCharges}, {"DressingCharges", &VoucherRow::DressingCharges},
+    {"Remarks", &VoucherRow::Remarks},       {"Examination", &VoucherRow::Examination},
+    {"Diagnosis", &VoucherRow::Diagnosis},   {"DoctorID", &VoucherRow::DoctorID},
+};
+
+// The values of the chosen columns, in their order; the names are the program's own, so they
+// may stand in the SQL text.
+QVariantList valuesOf(const VoucherRow& row, const QStringList& columns)
+{
+    QVariantList values;
+    for (const QString& column : columns)
+        values << row.value(column);
+    return values;
+}
+
+} // namespace
+
+const QVariant& VoucherRow::value(const QString& column) const
+{
+    for (const auto& [name, member] : kColumns)
+        if (column == QLatin1String(name))
+            return this->*member;
+    throw std::invalid_argument("Voucher has no column " + column.toStdString());
+}
+
+qint32 insertVoucher(const db::Connection& connection, const VoucherRow& row,
+                     const QStringList& columns)
+{
+    const QVariantList values = valuesOf(row, columns);
+    connection.execute(
+        QStringLiteral("INSERT INTO Voucher (") + columns.join(QStringLiteral(", ")) +
+            QStringLiteral(") VALUES (") +
+            QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + ')',
+        values);
+    return qint32(connection.lastInsertId());
+}
+
+void updateVoucher(const db::Connection& connection, qint32 voucherId, const VoucherRow& row,
+                   const QStringList& columns)
+{
+    QVariantList values = valuesOf(row, columns);
+    values << voucherId;
+    connection.execute(QStringLiteral("UPDATE Voucher SET ") +
+                           columns.join(QStringLiteral(" = ?, ")) +
+                           QStringLiteral(" = ? WHERE VoucherID = ?"),
+                       values);
+}
+
+void deleteVoucher(const db::Connection& connection, qint32 voucherId)
+{
+    connection.execute(QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherID = ?"),
+                       {voucherId});
+    connection.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {voucherId});
+}
+
+void insertLine(const db::Connection& connection, qint32 voucherId, const DetailLine& line)
+{
+    connection.execute(QStringLiteral("INSERT INTO VoucherDetails (VoucherID, OtherDetailID, "
+                                      "PatientValue, SegmentID, ProductID, DoseID, Quantity, "
+                                      "InOrOut, Type) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {voucherId, line.OtherDetailID, line.PatientValue, line.SegmentID,
+                        line.ProductID, line.DoseID, line.Quantity, QStringLiteral("Out"),
+                        line.Type});
+}
+
+} // namespace vouchers::store
