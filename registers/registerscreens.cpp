@@ -5,6 +5,7 @@
 #include "core/screenregistry.h"
 #include "core/session.h"
 #include "environment.h"
+#include "patientsinfo.h"
 #include "productgroupchange.h"
 #include "registers.h"
 
@@ -25,6 +26,8 @@ void registerScreens()
         core::registerScreen(name, [name]() -> QWidget* { return makeRegister(name); });
     core::registerScreen(QStringLiteral("frm_ProductGroupChange"),
                          []() -> QWidget* { return new ProductGroupChange; });
+    core::registerScreen(QStringLiteral("frm_PatientsInfo"),
+                         []() -> QWidget* { return new PatientRegister; });
 }
 
 } // namespace registers
