@@ -259,7 +259,7 @@ void frm_OAVoucher::SetControls(int action)
 
 // ---- Showing ---------------------------------------------------------------------------------
 
-void frm_OAVoucher::showVoucher(const db::Recordset& row)
+void frm_OAVoucher::showRow(const db::Recordset& row)
 {
     dtp_Date->setDate(db::toDate(row.value(QStringLiteral("VoucherDate"))));
     dbc_Address->setBoundValue(row.value(QStringLiteral("AddressID")));
@@ -387,7 +387,7 @@ void frm_OAVoucher::SaveUpdate()
         voucherPrefix().trimmed() + '-' + db::plainNumber(db::numericValue(txt_VNo->text()));
     const QString stored = m_nav.Rs.text(QStringLiteral("VoucherNo"));
     QString voucherNo;
-    const bool saved = writeStoredVoucher(key, [&](const db::Connection& db) {
+    const bool saved = writeStoredRecord(key, [&](const db::Connection& db) {
         // A voucher moved to another type is numbered under it like a new one. The number
         // before the patient: every save takes them in this order.
         voucherNo = typed.compare(stored, Qt::CaseInsensitive) == 0

@@ -31,7 +31,7 @@ protected:
     QString voucherPrefix() const override;
     bool PrerequisiteCheck() override;
     void SetControls(int action) override;
-    void showVoucher(const db::Recordset& row) override;
+    void showRow(const db::Recordset& row) override;
     void prepareNewEntry() override;
     QWidget* firstNewControl() const override;
     QWidget* firstEditControl() const override;
