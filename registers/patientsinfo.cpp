@@ -10,7 +10,6 @@
 #include "platform/ui/numerickeyfilter.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/keyhook.h"
-#include "vouchers/common/voucherscreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,16 +45,7 @@ FolderOpener& folderOpener()
     return opener;
 }
 
-const QString kTable = QStringLiteral("PatientsInfo");
 const QString kKey = QStringLiteral("PatientID");
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QLineEdit* textBox(QWidget* parent, const char* name, int maxLength)
 {
@@ -108,7 +98,8 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- Building --------------------------------------------------------------------------------
 
-PatientRegister::PatientRegister(QWidget* parent) : core::ChildScreen(parent)
+PatientRegister::PatientRegister(QWidget* parent)
+    : vouchers::RecordScreen(QStringLiteral("PatientsInfo"), kKey, parent)
 {
     setObjectName(QStringLiteral("frm_PatientsInfo"));
     setWindowTitle(QStringLiteral(" Patients Entry Information"));
@@ -122,7 +113,7 @@ PatientRegister::~PatientRegister() = default;
 void PatientRegister::buildControls()
 {
     lbl_Caption = fieldLabel(this, "lbl_Caption", QStringLiteral("Patients Entry Information"));
-    QFont heading(QStringLiteral("Arial"), 15, QFont::Bold);
+    const QFont heading(QStringLiteral("Arial"), 15, QFont::Bold);
     lbl_Caption->setFont(heading);
     lbl_Caption->setStyleSheet(QStringLiteral("color: rgb(13, 29, 66)"));
     Label1 = new ClickLabel(QStringLiteral("Click To Browse Reports"), this);
@@ -157,28 +148,6 @@ void PatientRegister::buildControls()
     Cbo_PrintStyle->addItems({QStringLiteral("Style-1"), QStringLiteral("Style-2")});
     chk_AutoPrint = new QCheckBox(QStringLiteral("Auto Print"), this);
     chk_AutoPrint->setObjectName(QStringLiteral("chk_AutoPrint"));
-
-    cmd_First = makeButton(this, "cmd_First", QStringLiteral("&First"));
-    cmd_Previous = makeButton(this, "cmd_Previous", QStringLiteral("Pre&vious"));
-    cmd_Next = makeButton(this, "cmd_Next", QStringLiteral("Ne&xt"));
-    cmd_Last = makeButton(this, "cmd_Last", QStringLiteral("&Last"));
-    cmd_New = makeButton(this, "cmd_New", QStringLiteral("Ne&w"));
-    cmd_Edit = makeButton(this, "cmd_Edit", QStringLiteral("&Edit"));
-    cmd_Delete = makeButton(this, "cmd_Delete", QStringLiteral("&Delete"));
-    cmd_Search = makeButton(this, "cmd_Search", QStringLiteral("Searc&h"));
-    cmd_Print = makeButton(this, "cmd_Print", QStringLiteral("&Print"));
-    cmd_Close = makeButton(this, "cmd_Close", QStringLiteral("&Close"));
-    // Esc is the Close (Cancel) button's.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, cmd_Close, &QPushButton::click);
-
-    stb_Message = new QStatusBar(this);
-    stb_Message->setObjectName(QStringLiteral("stb_Message"));
-    stb_Message->setSizeGripEnabled(false);
-    m_panel1 = new QLabel(stb_Message);
-    m_panel1->setObjectName(QStringLiteral("stb_Message_Panel1"));
-    stb_Message->addWidget(m_panel1, 1);
 }
 
 void PatientRegister::layoutControls()
@@ -211,11 +180,7 @@ void PatientRegister::layoutControls()
 
     auto* buttons = new QGroupBox(this);
     auto* b = new QHBoxLayout(buttons);
-    for (QPushButton* button : {cmd_First, cmd_Previous, cmd_Next, cmd_Last})
-        b->addWidget(button);
-    b->addStretch(1);
-    for (QPushButton* button : {cmd_New, cmd_Edit, cmd_Delete, cmd_Search, cmd_Print, cmd_Close})
-        b->addWidget(button);
+    b->addWidget(m_commandBar);
 
     auto* screen = new QVBoxLayout(this);
     screen->addLayout(top);
@@ -235,33 +200,15 @@ void PatientRegister::layoutControls()
 
 void PatientRegister::connectControls()
 {
-    const auto on = [this](QPushButton* button, std::function<void()> handler) {
-        connect(button, &QPushButton::clicked, this, [handler] { guarded(handler); });
-    };
-    on(cmd_New, [this] {
-        if (m_mode == Browse)
-            BeginNew();
-        else if (m_mode == New)
-            SaveNew();
-        else
-            SaveUpdate();
+    // The screen prints nothing; its print controls are held while the button acts.
+    on(cmd_Print, &QPushButton::clicked, [this] {
+        BusyControls busy(this, {cmd_Print, chk_AutoPrint});
     });
-    on(cmd_Edit, [this] { BeginEdit(); });
-    on(cmd_Delete, [this] { DeleteRecord(); });
-    on(cmd_Close, [this] {
-        if (m_mode != Browse)
-            CancelEntry();
-        else if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            window->close();
-        else
-            close();
-    });
-    on(cmd_First, [this] { Navigate(services::NavigateFirst); });
-    on(cmd_Previous, [this] { Navigate(services::NavigatePrevious); });
-    on(cmd_Next, [this] { Navigate(services::NavigateNext); });
-    on(cmd_Last, [this] { Navigate(services::NavigateLast); });
-    on(cmd_Print, [this] { printClicked(); });
-    connect(Label1, &ClickLabel::clicked, this, [this] { guarded([this] { browseFolder(); }); });
+    on(Label1, &ClickLabel::clicked, [this] { browseFolder(); });
+    // Esc is the Close (Cancel) button's.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, cmd_Close, &QPushButton::click);
     vouchers::KeyHook::install(txt_PatientID, [this](QKeyEvent* key) {
         if (!vouchers::isEnter(key))
             return false;
@@ -272,45 +219,19 @@ void PatientRegister::connectControls()
             [this](ui::KeyArgs& key) { guarded([&] { patientKeyDown(key.key, key.handled); }); });
 }
 
-// ---- Rights and buttons ----------------------------------------------------------------------
-
-bool PatientRegister::hasRight(const QString& word) const
-{
-    return m_rights.contains(word, Qt::CaseSensitive);
-}
-
-void PatientRegister::applyRights()
-{
-    m_rights = vouchers::environment().rights(QStringLiteral("mnuPatientInfo"));
-    m_mode = SetButtons(m_mode, m_nav.RecordCount);
-}
+// ---- Buttons and controls --------------------------------------------------------------------
 
 int PatientRegister::SetButtons(int newMode, double recordCount)
 {
-    if (newMode == Browse) {
-        const bool records = recordCount > 0;
-        for (QPushButton* b : {cmd_First, cmd_Previous, cmd_Next, cmd_Last})
-            b->setEnabled(records);
-        cmd_Edit->setEnabled(records && hasRight(QStringLiteral("EDIT")));
-        cmd_Delete->setEnabled(records && hasRight(QStringLiteral("DELETE")));
-        cmd_Print->setEnabled(records && hasRight(QStringLiteral("PRINT")));
-        cmd_Search->setEnabled(true);
-        cmd_New->setEnabled(hasRight(QStringLiteral("ADD NEW")));
-        cmd_Close->setEnabled(true);
-        cmd_New->setText(QStringLiteral("&New"));
+    const int mode = RecordScreen::SetButtons(newMode, recordCount);
+    // Search does nothing on this screen; it is open in Browse only.
+    if (newMode == vouchers::Browse) {
+        setEnabledUnlessHeld(cmd_Search, true);
         cmd_Search->setText(QStringLiteral("Searc&h"));
-        cmd_Close->setText(QStringLiteral("&Close"));
-    } else if (newMode == Edit || newMode == New) {
-        for (QPushButton* b : {cmd_First, cmd_Print, cmd_Last, cmd_Previous, cmd_Next, cmd_Edit,
-                               cmd_Delete, cmd_Search})
-            b->setEnabled(false);
-        // The save button follows the right of what it saves.
-        cmd_New->setEnabled(
-            hasRight(newMode == Edit ? QStringLiteral("EDIT") : QStringLiteral("ADD NEW")));
-        cmd_New->setText(newMode == Edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
-        cmd_Close->setText(QStringLiteral("&Cancel"));
+    } else if (newMode == vouchers::Edit || newMode == vouchers::New) {
+        setEnabledUnlessHeld(cmd_Search, false);
     }
-    return newMode;
+    return mode;
 }
 
 void PatientRegister::SetControls(int action)
@@ -324,7 +245,7 @@ void PatientRegister::SetControls(int action)
         txt_PatientID->setEnabled(!open);
         for (QWidget* field : fields)
             field->setEnabled(open);
-        chk_AutoPrint->setEnabled(!open);
+        setEnabledUnlessHeld(chk_AutoPrint, !open);
         Cbo_PrintStyle->setEnabled(!open);
         break;
     }
@@ -340,42 +261,30 @@ void PatientRegister::SetControls(int action)
     }
 }
 
-// ---- Activation, load and close --------------------------------------------------------------
-
-void PatientRegister::activated()
+QWidget* PatientRegister::firstNewControl() const
 {
-    guarded([this] {
-        if (!m_loaded) {
-            m_rights = vouchers::environment().rights(QStringLiteral("mnuPatientInfo"));
-            m_loaded = true;
-            const QPixmap background =
-                vouchers::environment().picture(QStringLiteral("formGraphicsMedium2"));
-            if (!background.isNull()) {
-                QPalette palette = this->palette();
-                palette.setBrush(QPalette::Window, background);
-                setPalette(palette);
-                setAutoFillBackground(true);
-            }
-            if (QWidget* main = vouchers::environment().mainWindow())
-                services::CenterForm(this, main);
-            InitialLoad();
-            chk_AutoPrint->setChecked(vouchers::settings().autoPrint);
-        }
-        focusIfEnabled(cmd_New);
-    });
+    return dbc_Patient;
+}
+
+QWidget* PatientRegister::firstEditControl() const
+{
+    return dbc_Patient;
+}
+
+// ---- Loading and showing ---------------------------------------------------------------------
+
+void PatientRegister::SetBaseQuery()
+{
+    m_nav.BaseSQL = QStringLiteral("SELECT     PatientID, PatientName, Age, Gender, NICNo, "
+                                   "PhoneNo, Address, LoginID, EntryDateTime, HostName"
+                                   " FROM PatientsInfo ");
+    m_nav.BaseParams.clear();
 }
 
 void PatientRegister::InitialLoad()
 {
-    QCoreApplication::processEvents();
-    FillCombo();
-    m_nav.BaseSQL = QStringLiteral("SELECT     PatientID, PatientName, Age, Gender, NICNo, "
-                                   "PhoneNo, Address, LoginID, EntryDateTime, HostName"
-                                   " FROM PatientsInfo ");
-    services::NavigateRecords(connection(), m_nav, kTable, kKey, services::NavigateNewest);
-    m_mode = SetButtons(Browse, m_nav.RecordCount);
-    SetControls(vouchers::LockControls);
-    ShowRecord();
+    RecordScreen::InitialLoad();
+    chk_AutoPrint->setChecked(vouchers::settings().autoPrint);
 }
 
 void PatientRegister::FillCombo()
@@ -386,53 +295,25 @@ void PatientRegister::FillCombo()
     m_names->clear();
 }
 
-void PatientRegister::closeEvent(QCloseEvent* event)
-{
-    if (m_mode != Browse) {
-        ui::showMessage(QStringLiteral("Current Entry Must be Save or Cancel ? "), ui::Buttons::Ok,
-                        ui::Icon::Information);
-        event->ignore();
-        return;
-    }
-    event->accept();
-}
-
-// ---- Showing and moving ----------------------------------------------------------------------
-
-void PatientRegister::Navigate(int mode)
-{
-    const services::NavigateResult result =
-        services::NavigateRecords(connection(), m_nav, kTable, kKey, mode);
-    if (result == services::NavigateResult::AtFirstRecord ||
-        result == services::NavigateResult::AtLastRecord)
-        return;
-    if (m_mode == Browse)
-        m_mode = SetButtons(Browse, m_nav.RecordCount);
-    ShowRecord();
-}
-
-void PatientRegister::ShowRecord()
-{
-    SetControls(vouchers::ClearValues);
-    setStatus(QStringLiteral("Record:") + db::plainNumber(m_nav.RecordPosition) + '/' +
-              db::plainNumber(m_nav.RecordCount));
-    if (m_nav.Rs.isEmpty())
-        return;
-    showPatient(m_nav.Rs);
-}
-
-void PatientRegister::showPatient(const db::Recordset& row)
+void PatientRegister::showRow(const db::Recordset& row)
 {
     txt_PatientID->setText(vouchers::shownValue(row.value(kKey)));
     m_names->choose(row.integer(kKey));
     dbc_Patient->setText(row.text(QStringLiteral("PatientName")));
     txt_Age->setText(vouchers::shownValue(row.value(QStringLiteral("Age"))));
-    const int gender = row.value(QStringLiteral("Gender")).toInt();
-    Cbo_Gender->setCurrentIndex(gender == 1 ? 1 : 0);
+    // A Null gender shows "Male".
+    Cbo_Gender->setCurrentIndex(row.value(QStringLiteral("Gender")).toInt() == 1 ? 1 : 0);
     txt_NICNo->setText(row.text(QStringLiteral("NICNo")));
     txt_Phone->setText(row.text(QStringLiteral("PhoneNo")));
     txt_Address->setText(row.text(QStringLiteral("Address")));
 }
+
+void PatientRegister::showNextNumber()
+{
+    txt_PatientID->setText(QString::number(numbering::nextPatientId(connection())));
+}
+
+// ---- Finding a patient -----------------------------------------------------------------------
 
 void PatientRegister::jumpToNumber()
 {
@@ -442,17 +323,16 @@ void PatientRegister::jumpToNumber()
     }
     const qint32 number = typedPatientNumber(txt_PatientID->text());
     const bool found =
-        number > 0 && !connection()
-                           .execute(QStringLiteral("SELECT PatientID FROM "
-                                                   "PatientsInfo WHERE PatientID = ?"),
-                                    {number})
-                           .isEmpty();
-    if (found) {
+        number > 0 &&
+        !connection()
+             .execute(QStringLiteral("SELECT PatientID FROM PatientsInfo WHERE PatientID = ?"),
+                      {number})
+             .isEmpty();
+    if (found)
         Navigate(number);
-    } else {
+    else
         refuse(QStringLiteral("Sorry... No Data Not Found Against This PatientID..."),
                txt_PatientID);
-    }
     focusIfEnabled(cmd_New);
 }
 
@@ -469,47 +349,6 @@ void PatientRegister::patientKeyDown(int key, bool& handled)
         focusIfEnabled(dbc_Patient);
         QCoreApplication::processEvents();
     }
-}
-
-// ---- New, Edit, Cancel -----------------------------------------------------------------------
-
-void PatientRegister::BeginNew()
-{
-    m_mode = SetButtons(New, m_nav.RecordCount);
-    SetControls(vouchers::OpenControls);
-    SetControls(vouchers::ClearValues);
-    txt_PatientID->setText(QString::number(numbering::nextPatientId(connection())));
-    setStatus(QStringLiteral("Record:") + db::plainNumber(m_nav.RecordCount + 1) + '/' +
-              db::plainNumber(m_nav.RecordCount + 1));
-    QCoreApplication::processEvents();
-    focusIfEnabled(dbc_Patient);
-}
-
-void PatientRegister::BeginEdit()
-{
-    if (m_nav.Rs.isEmpty()) {
-        ui::showMessage(QStringLiteral("Please Select The Proper Record."), ui::Buttons::Ok,
-                        ui::Icon::Information, QStringLiteral("Edit Validation"));
-        return;
-    }
-    if (!vouchers::askYesNo(QStringLiteral("Are you sure you want to Edit this Record..."), {},
-                            ui::Icon::Information, ui::Answer::Yes))
-        return;
-    m_mode = SetButtons(Edit, m_nav.RecordCount);
-    SetControls(vouchers::OpenControls);
-    focusIfEnabled(dbc_Patient);
-}
-
-void PatientRegister::CancelEntry()
-{
-    if (!vouchers::askYesNo(QStringLiteral("Cancel the Current Voucher???"),
-                            QStringLiteral("Voucher Cancellation"), ui::Icon::Question,
-                            ui::Answer::Yes))
-        return;
-    m_mode = SetButtons(Browse, m_nav.RecordCount);
-    SetControls(vouchers::LockControls);
-    ShowRecord();
-    focusIfEnabled(cmd_New);
 }
 
 // ---- Validation and saves --------------------------------------------------------------------
@@ -548,18 +387,6 @@ patientstore::PatientRow PatientRegister::patientRow() const
             .address = txt_Address->text()};
 }
 
-bool PatientRegister::writeInTransaction(const std::function<void(const db::Connection&)>& write)
-{
-    try {
-        numbering::writeRetrying(connection(), write);
-        return true;
-    } catch (const std::exception& error) {
-        // Rolled back: nothing of it stays, and the screen keeps what the user typed.
-        services::ShowError(error);
-        return false;
-    }
-}
-
 void PatientRegister::SaveNew()
 {
     if (!ValidateEntry())
@@ -567,10 +394,9 @@ void PatientRegister::SaveNew()
     int saved = 0;
     const patientstore::PatientRow row = patientRow();
     const int user = vouchers::environment().userCode();
-    if (!writeInTransaction(
+    if (writeInTransaction(
             [&](const db::Connection& db) { saved = patientstore::insertPatient(db, row, user); }))
-        return;
-    finishSave(saved);
+        finishPatientSave(saved);
 }
 
 void PatientRegister::SaveUpdate()
@@ -579,35 +405,30 @@ void PatientRegister::SaveUpdate()
         return;
     const qint32 key = m_nav.CurrentID;
     const patientstore::PatientRow row = patientRow();
-    if (!writeInTransaction(
-            [&](const db::Connection& db) { patientstore::updatePatient(db, key, row); }))
-        return;
-    finishSave(key);
+    if (writeStoredRecord(
+            key, [&](const db::Connection& db) { patientstore::updatePatient(db, key, row); }))
+        finishPatientSave(key);
 }
 
-void PatientRegister::finishSave(qint32 patientId)
+void PatientRegister::finishPatientSave(qint32 patientId)
 {
-    services::NavigateRecords(connection(), m_nav, kTable, kKey, patientId);
-    m_mode = SetButtons(Browse, m_nav.RecordCount);
-    SetControls(vouchers::LockControls);
-    FillCombo();
-    ShowRecord();
+    finishSave(patientId);
+    // A folder that cannot be made is told and leaves the save as it is.
     services::CreatePatientImageFolder(m_nav.CurrentID);
+}
+
+void PatientRegister::tellRecordGone()
+{
+    ui::showMessage(QStringLiteral("Invalid Patient ID..."), ui::Buttons::Ok, ui::Icon::Information,
+                    QStringLiteral("Repetation Discouraged"));
 }
 
 // ---- Delete ----------------------------------------------------------------------------------
 
-void PatientRegister::DeleteRecord()
+bool PatientRegister::deleteStoredRecord(qint32 key)
 {
-    if (m_nav.Rs.isEmpty())
-        return;
-    if (!vouchers::askYesNo(QStringLiteral("Are you sure you want to Delete this Record..."),
-                            QStringLiteral("Delete Confirmation"), ui::Icon::Critical,
-                            ui::Answer::No))
-        return;
-    const qint32 key = m_nav.CurrentID;
     bool used = false;
-    if (!writeInTransaction([&](const db::Connection& db) {
+    if (!writeStoredRecord(key, [&](const db::Connection& db) {
             used = db.execute(QStringLiteral("SELECT COUNT(*) AS RecCount FROM Voucher "
                                              "WHERE PatientID = ?"),
                               {key})
@@ -616,55 +437,21 @@ void PatientRegister::DeleteRecord()
             if (!used)
                 db.execute(QStringLiteral("DELETE FROM PatientsInfo WHERE PatientID = ?"), {key});
         }))
-        return;
-    // Told once the transaction has ended.
+        return false;
+    // Told once the transaction has ended; the screen moves on in both cases.
     if (used)
         ui::showMessage(QStringLiteral("This Patient ID is used in Hospital Vouchers..."),
                         ui::Buttons::Ok, ui::Icon::Information);
-    // The neighbour by the counters as they stood before the delete.
-    int move = services::NavigateNewest;
-    if (key > m_nav.MinID)
-        move = services::NavigatePrevious;
-    else if (key < m_nav.MaxID)
-        move = services::NavigateNext;
-    services::NavigateRecords(connection(), m_nav, kTable, kKey, move);
-    m_mode = SetButtons(Browse, m_nav.RecordCount);
-    ShowRecord();
+    return true;
 }
 
-// ---- Print, folder ---------------------------------------------------------------------------
-
-void PatientRegister::printClicked()
-{
-    // The screen prints nothing; the buttons are held while the print would run.
-    cmd_Print->setEnabled(false);
-    chk_AutoPrint->setEnabled(false);
-    cmd_Print->setEnabled(true);
-    chk_AutoPrint->setEnabled(true);
-}
+// ---- Picture folder --------------------------------------------------------------------------
 
 void PatientRegister::browseFolder()
 {
     const double shown = db::numericValue(txt_PatientID->text());
     const bool inRange = shown >= 0 && shown <= std::numeric_limits<qint32>::max();
     openFolder(services::patientImageFolder(inRange ? qint32(shown) : 0));
-}
-
-// ---- Helpers ---------------------------------------------------------------------------------
-
-void PatientRegister::setStatus(const QString& text)
-{
-    m_panel1->setText(text);
-}
-
-QString PatientRegister::statusText() const
-{
-    return m_panel1->text();
-}
-
-db::Connection PatientRegister::connection() const
-{
-    return vouchers::connection();
 }
 
 } // namespace registers

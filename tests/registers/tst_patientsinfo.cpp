@@ -303,7 +303,7 @@ void TestPatientsInfo::numbering()
                      {QStringLiteral("Sara Khan")}),
              expected);
     // The screen shows the patient saved.
-    QCOMPARE(f.screen->mode(), int(PatientRegister::Browse));
+    QCOMPARE(f.screen->recordMode(), int(vouchers::Browse));
     QCOMPARE(f.text(QStringLiteral("txt_PatientID")), QString::number(expected));
 }
 
@@ -333,8 +333,7 @@ void TestPatientsInfo::rowsWritten()
     QCOMPARE(row.value(QStringLiteral("Gender")).toInt(), 1);
     QCOMPARE(row.text(QStringLiteral("PhoneNo")), QStringLiteral(" 0300 "));
     QCOMPARE(row.text(QStringLiteral("NICNo")), QStringLiteral("35202-1"));
-    QCOMPARE(row.text(QStringLiteral("Address")).remove(QLatin1Char('\n')),
-             QStringLiteral("House 4Lahore"));
+    QCOMPARE(row.text(QStringLiteral("Address")), QStringLiteral("House 4Lahore"));
     QCOMPARE(row.value(QStringLiteral("LoginID")).toInt(), 7);
     QCOMPARE(f.text(QStringLiteral("txt_Age")), QStringLiteral("12.5"));
     QCOMPARE(f.text(QStringLiteral("dbc_Patient")), QStringLiteral("O'Brien  "));
@@ -343,7 +342,7 @@ void TestPatientsInfo::rowsWritten()
     // user who registered the patient stay.
     f.click(QStringLiteral("cmd_First"));
     f.click(QStringLiteral("cmd_Edit"));
-    QCOMPARE(f.screen->mode(), int(PatientRegister::Edit));
+    QCOMPARE(f.screen->recordMode(), int(vouchers::Edit));
     QCOMPARE(f.find<QPushButton>(QStringLiteral("cmd_New"))->text(), QStringLiteral("&Update"));
     QVERIFY(!f.find(QStringLiteral("txt_PatientID"))->isEnabled());
     f.type(QStringLiteral("dbc_Patient"), QStringLiteral("Ali Raza"));
@@ -356,7 +355,7 @@ void TestPatientsInfo::rowsWritten()
     // After the update the screen shows the patient updated.
     QCOMPARE(f.text(QStringLiteral("txt_PatientID")), QStringLiteral("1"));
     QCOMPARE(f.screen->statusText(), QStringLiteral("Record:1/2"));
-    QCOMPARE(f.screen->mode(), int(PatientRegister::Browse));
+    QCOMPARE(f.screen->recordMode(), int(vouchers::Browse));
 }
 
 void TestPatientsInfo::keysAndLimits()
@@ -427,7 +426,7 @@ void TestPatientsInfo::validationOrder()
     QCOMPARE(f.messages.first().icon, ui::Icon::Information);
     QCOMPARE(f.messages.first().title, ui::kApplicationTitle);
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 0);
-    QCOMPARE(f.screen->mode(), int(PatientRegister::New));
+    QCOMPARE(f.screen->recordMode(), int(vouchers::New));
     QCOMPARE(f.text(QStringLiteral("txt_Age")), age);
     if (!focus.isEmpty())
         QCOMPARE(QApplication::focusWidget(), f.find(focus));
@@ -447,7 +446,7 @@ void TestPatientsInfo::updateOfVanishedPatient()
     f.click(QStringLiteral("cmd_New"));
     QCOMPARE(f.texts(), QStringList{QStringLiteral("Invalid Patient ID...")});
     QCOMPARE(f.messages.first().title, QStringLiteral("Repetation Discouraged"));
-    QCOMPARE(f.screen->mode(), int(PatientRegister::Edit));
+    QCOMPARE(f.screen->recordMode(), int(vouchers::Edit));
     QCOMPARE(f.text(QStringLiteral("dbc_Patient")), QStringLiteral("Changed"));
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo WHERE PatientName = ?"),
                      {QStringLiteral("Changed")}),
@@ -493,8 +492,13 @@ void TestPatientsInfo::rightsWords()
     f.addPatients(2);
     f.open();
     QCOMPARE(f.enabledButtons(), browse);
-    if (!update)
+    if (!update) {
+        // Another user logs in: the screen takes the new rights.
+        f.rights = kAllRights;
+        f.screen->applyRights();
+        QVERIFY(f.find(QStringLiteral("cmd_Delete"))->isEnabled());
         return;
+    }
     f.click(QStringLiteral("cmd_Edit"));
     QCOMPARE(f.enabledButtons(), (QStringList{"cmd_New", "cmd_Close"}));
     QCOMPARE(f.find<QPushButton>(QStringLiteral("cmd_Close"))->text(), QStringLiteral("&Cancel"));
@@ -579,7 +583,7 @@ void TestPatientsInfo::deleteOnlyPatient()
     f.screen->BeginEdit();
     QCOMPARE(f.texts(), QStringList{QStringLiteral("Please Select The Proper Record.")});
     QCOMPARE(f.messages.first().title, QStringLiteral("Edit Validation"));
-    QCOMPARE(f.screen->mode(), int(PatientRegister::Browse));
+    QCOMPARE(f.screen->recordMode(), int(vouchers::Browse));
 }
 
 void TestPatientsInfo::jump_data()
@@ -675,12 +679,12 @@ void TestPatientsInfo::cancelAndClose()
     // No keeps the entry; Yes shows the patient shown before.
     f.answers << ui::Answer::No;
     f.click(QStringLiteral("cmd_Close"));
-    QCOMPARE(f.screen->mode(), int(PatientRegister::New));
+    QCOMPARE(f.screen->recordMode(), int(vouchers::New));
     QCOMPARE(f.text(QStringLiteral("dbc_Patient")), QStringLiteral("Sara Khan"));
     QCOMPARE(f.messages.last().title, QStringLiteral("Voucher Cancellation"));
     QCOMPARE(f.messages.last().text, QStringLiteral("Cancel the Current Voucher???"));
     QTest::keyClick(f.find(QStringLiteral("txt_Age")), Qt::Key_Escape);
-    QCOMPARE(f.screen->mode(), int(PatientRegister::Browse));
+    QCOMPARE(f.screen->recordMode(), int(vouchers::Browse));
     QCOMPARE(f.text(QStringLiteral("txt_PatientID")), QStringLiteral("2"));
     QCOMPARE(f.text(QStringLiteral("dbc_Patient")), QStringLiteral("Patient 2"));
     QCOMPARE(f.screen->statusText(), QStringLiteral("Record:2/3"));
@@ -761,7 +765,7 @@ void TestPatientsInfo::folderFailureKeepsSave()
     QCOMPARE(f.messages.size(), 1);
     QCOMPARE(f.messages.first().title, QStringLiteral("Error occured"));
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 1);
-    QCOMPARE(f.screen->mode(), int(PatientRegister::Browse));
+    QCOMPARE(f.screen->recordMode(), int(vouchers::Browse));
     QCOMPARE(f.text(QStringLiteral("txt_PatientID")), QStringLiteral("1"));
 }
 
