@@ -1,4 +1,5 @@
-// tibra-bench-screens: what the prescription screen costs the user on clinics of every size.
+// tibra-bench-screens: what the prescription screen and the patient register cost the user on
+// clinics of every size.
 //
 //   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X] [database...]
 //
@@ -17,16 +18,25 @@
 //   patient name     one key typed into the patient name list
 //   save             a new voucher saved with the lines carried over from the last visit
 //   search list      the patient search list up to its first paint
-// The saves add vouchers to the database. With --max-ratio the exit code is 1 when a ratio is
-// above X.
+// and for the patient register (figures named "patients: ..."):
+//   open             the screen opened on the newest patient
+//   previous, next   a move from a patient in the middle
+//   jump             a patient found by the number typed into the number box and Enter
+//   new              a new entry begun (the next number shown)
+//   name             one key typed into the patient name
+//   save             a new patient saved (its picture folder made)
+// The saves add vouchers and patients to the database. With --max-ratio the exit code is 1
+// when a ratio is above X.
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "bench/scratchdatabase.h"
 #include "core/schema/schema.h"
+#include "core/services/formservices.h"
 #include "platform/login/databasesetup.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
+#include "registers/patientsinfo.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/frm_oavoucher.h"
 
@@ -385,6 +395,140 @@ private:
     std::unique_ptr<vouchers::frm_OAVoucher> screen;
 };
 
+// The patient register, driven as a user drives it; the environment is the one ScreenRun set.
+class PatientRun
+{
+public:
+    PatientRun(db::Connection& c, int repeat) : c(c), repeat(repeat)
+    {
+        services::setDataFolder(folder.path());
+    }
+    ~PatientRun() { services::setDataFolder({}); }
+
+    QList<Figure> run()
+    {
+        const qint64 middle =
+            c.execute("SELECT MIN(PatientID) AS m FROM PatientsInfo WHERE PatientID >= "
+                      "(SELECT (MIN(PatientID) + MAX(PatientID)) / 2 FROM PatientsInfo)")
+                .integer("m");
+        const QString number = QString::number(middle);
+        const QString prefix =
+            c.execute("SELECT PatientName FROM PatientsInfo WHERE PatientID = ?", {middle})
+                .text("PatientName")
+                .left(4);
+        QList<Figure> f;
+        f << Figure{"patients: open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] {
+                        c.execute("SELECT * FROM PatientsInfo ORDER BY PatientID DESC LIMIT 1");
+                    })};
+        const auto toMiddle = [&] { jump(number); };
+        const double eMove = timeMs(repeat, [&] {
+            c.execute("SELECT * FROM PatientsInfo WHERE PatientID > ? ORDER BY PatientID LIMIT 1",
+                      {middle});
+        });
+        f << Figure{"patients: previous",
+                    timeMs(
+                        repeat, [&] { click("cmd_Previous"); }, toMiddle),
+                    eMove};
+        f << Figure{"patients: next",
+                    timeMs(
+                        repeat, [&] { click("cmd_Next"); }, toMiddle),
+                    eMove};
+        f << Figure{"patients: jump", timeMs(repeat, [&] { jump(number); }), timeMs(repeat, [&] {
+                        c.execute("SELECT * FROM PatientsInfo WHERE PatientID = ?", {middle});
+                    })};
+        f << Figure{
+            "patients: new",
+            timeMs(
+                repeat, [&] { click("cmd_New"); }, [&] { cancel(); }),
+            timeMs(repeat, [&] { c.execute("SELECT MAX(PatientID) AS MxVNo FROM PatientsInfo"); })};
+        f << Figure{"patients: name",
+                    timeMs(
+                        repeat, [&] { typeName(prefix); }, [&] { beginNew(); }) /
+                        qMax(1, int(prefix.size())),
+                    timeMs(repeat, [&] {
+                        c.execute("SELECT PatientName, PatientID FROM PatientsInfo WHERE "
+                                  "PatientName >= ? ORDER BY PatientName LIMIT 50",
+                                  {prefix});
+                    })};
+        f << Figure{"patients: save",
+                    timeMs(
+                        repeat, [&] { click("cmd_New"); },
+                        [&] {
+                            beginNew();
+                            typeName(QStringLiteral("Bench Patient"));
+                            auto* age = find<QLineEdit>("txt_Age");
+                            age->setText(QStringLiteral("30"));
+                        }),
+                    timeMs(repeat, [&] { essentialSave(); })};
+        cancel();
+        screen.reset();
+        return f;
+    }
+
+private:
+    void open()
+    {
+        screen = std::make_unique<registers::PatientRegister>();
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        screen->activated();
+    }
+
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        T* widget = screen->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
+        return widget;
+    }
+
+    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+
+    void jump(const QString& number)
+    {
+        auto* box = find<QLineEdit>("txt_PatientID");
+        box->setFocus();
+        box->setText(number);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    void typeName(const QString& text)
+    {
+        auto* names = find<ui::DataCombo>("dbc_Patient");
+        names->setFocus();
+        QTest::keyClicks(names->lineEdit(), text);
+    }
+
+    void cancel()
+    {
+        if (find<QPushButton>("cmd_Close")->text().contains(QLatin1String("Cancel")))
+            click("cmd_Close");
+    }
+
+    void beginNew()
+    {
+        cancel();
+        click("cmd_New");
+    }
+
+    // The number taken and the row inserted, rolled back.
+    void essentialSave() const
+    {
+        db::Connection w = c;
+        db::Transaction t(w);
+        const qint64 id =
+            w.execute("SELECT MAX(PatientID) AS MxVNo FROM PatientsInfo").integer("MxVNo") + 1;
+        w.execute("INSERT INTO PatientsInfo (PatientID, PatientName, Age, Gender, LoginID) "
+                  "VALUES (?, 'Bench Patient', 30, 0, 1)",
+                  {id});
+    }
+
+    db::Connection& c;
+    int repeat;
+    QTemporaryDir folder;
+    std::unique_ptr<registers::PatientRegister> screen;
+};
+
 double report(const QString& engine, const QString& size, const QList<Figure>& figures)
 {
     double worst = 0;
@@ -437,6 +581,7 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     ScreenRun run(
         c, target, [&] { elsewhere.write(); }, repeat);
     QList<Figure> figures = run.run();
+    figures += PatientRun(c, repeat).run();
     return report(engine, size, figures);
 }
 
@@ -479,7 +624,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription("Times the prescription screen on generated clinics.");
+    p.setApplicationDescription(
+        "Times the prescription screen and the patient register on generated clinics.");
     p.addHelpOption();
     p.addOptions({{"size", "Sizes to generate, comma-separated (default small).", "sizes", "small"},
                   {"repeat", "Timed runs of each figure (default 5).", "R", "5"},
