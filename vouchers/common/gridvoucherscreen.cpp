@@ -2,16 +2,14 @@
 
 #include "core/services/formservices.h"
 #include "core/services/lookups.h"
-#include "core/services/patientstore.h"
-#include "core/services/searchlists.h"
 #include "detaillists.h"
 #include "environment.h"
+#include "patientblock.h"
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/numerickeyfilter.h"
 #include "platform/ui/picturebox.h"
 
 #include <QApplication>
@@ -22,6 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -32,14 +31,6 @@ namespace {
 const QString kNoLastVisit = QStringLiteral("* LAST VISIT DETAIL *");
 const char* const kPictureColumns[] = {"VoucherImage", "VoucherImage2", "VoucherImage3"};
 
-QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(maxLength);
-    return box;
-}
-
 } // namespace
 
 GridVoucherScreen::GridVoucherScreen(QWidget* parent) : VoucherScreen(parent)
@@ -47,7 +38,6 @@ GridVoucherScreen::GridVoucherScreen(QWidget* parent) : VoucherScreen(parent)
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     buildPatientBlock();
-    connectPatientBlock();
     connect(SSTab1, &QTabWidget::tabBarClicked, this,
             [this](int page) { guarded([&] { pageClicked(page); }); });
 }
@@ -197,22 +187,15 @@ void GridVoucherScreen::SetControls(int action)
     if (action != OpenControls && action != LockControls && action != ClearValues)
         return;
     const bool open = action == OpenControls;
-    const QList<QWidget*> patientControls{txt_PatientID, dbc_Patient, txt_Age,     Cbo_Gender,
-                                          txt_NICNo,     txt_Phone,   txt_Address, Chk_NewEntry};
     if (action == ClearValues) {
-        for (QLineEdit* box : {txt_PatientID, txt_Age, txt_NICNo, txt_Phone, txt_Address})
-            box->clear();
-        dbc_Patient->setText(QString());
-        Cbo_Gender->setCurrentIndex(0);
-        Chk_NewEntry->setChecked(false);
+        m_patient->clear();
         Grid_Prv->setRows(1);
         for (PictureSlot& slot : m_pictures) {
             slot.box->clearPicture();
             slot.chosen = false;
         }
     } else {
-        for (QWidget* control : patientControls)
-            control->setEnabled(open);
+        m_patient->setOpen(open);
         for (const PictureSlot& slot : m_pictures)
             for (QWidget* control :
                  {static_cast<QWidget*>(slot.box), static_cast<QWidget*>(slot.add),
@@ -230,20 +213,21 @@ void GridVoucherScreen::SetControls(int action)
 
 void GridVoucherScreen::buildPatientBlock()
 {
-    txt_PatientID = textBox(this, QStringLiteral("txt_PatientID"), 12);
-    dbc_Patient = new ui::DataCombo(this);
-    dbc_Patient->setObjectName(QStringLiteral("dbc_Patient"));
-    m_patientList =
-        std::make_unique<services::PatientPickList>(dbc_Patient, [this] { return connection(); });
-    txt_Age = textBox(this, QStringLiteral("txt_Age"), 10);
-    ui::NumericKeyFilter::install(txt_Age);
-    Cbo_Gender = new QComboBox(this);
-    Cbo_Gender->setObjectName(QStringLiteral("Cbo_Gender"));
-    txt_NICNo = textBox(this, QStringLiteral("txt_NICNo"), 30);
-    txt_Phone = textBox(this, QStringLiteral("txt_Phone"), 30);
-    txt_Address = textBox(this, QStringLiteral("txt_Address"), 150);
-    Chk_NewEntry = new QCheckBox(QStringLiteral("New Entry"), this);
-    Chk_NewEntry->setObjectName(QStringLiteral("Chk_NewEntry"));
+    m_patient = new PatientBlock(this, [this] { return connection(); });
+    txt_PatientID = m_patient->txt_PatientID;
+    dbc_Patient = m_patient->dbc_Patient;
+    txt_Age = m_patient->txt_Age;
+    Cbo_Gender = m_patient->Cbo_Gender;
+    txt_NICNo = m_patient->txt_NICNo;
+    txt_Phone = m_patient->txt_Phone;
+    txt_Address = m_patient->txt_Address;
+    Chk_NewEntry = m_patient->Chk_NewEntry;
+    // While "New Entry" is ticked the name typed is a new patient's: a name chosen loads nothing.
+    connect(m_patient, &PatientBlock::nameChosen, this, [this](double patientId) {
+        if (!Chk_NewEntry->isChecked())
+            LoadPatient(patientId);
+    });
+    on(txt_PatientID, &QLineEdit::textChanged, [this] { patientNumberTyped(); });
 
     Frame9 = new QGroupBox(kNoLastVisit, this);
     Frame9->setObjectName(QStringLiteral("Frame9"));
@@ -253,93 +237,30 @@ void GridVoucherScreen::buildPatientBlock()
     frameLayout->addWidget(Grid_Prv);
 }
 
-void GridVoucherScreen::connectPatientBlock()
-{
-    on(dbc_Patient, &ui::DataCombo::change, [this] {
-        if (!isActive(dbc_Patient) || Chk_NewEntry->isChecked())
-            return;
-        LoadPatient(dbc_Patient->hasChosenRow() ? dbc_Patient->boundValue().toDouble() : 0);
-    });
-    connect(dbc_Patient, &ui::DataCombo::keyDown, this,
-            [this](ui::KeyArgs& key) { guarded([&] { patientKeyDown(key.key, key.handled); }); });
-    on(txt_PatientID, &QLineEdit::textChanged, [this] { patientNumberTyped(); });
-}
-
-void GridVoucherScreen::patientKeyDown(int key, bool& handled)
-{
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (key == Qt::Key_F1 || (enter && dbc_Patient->text().trimmed().isEmpty())) {
-        const QVariant chosen = services::SearchPatients(connection(), this);
-        if (chosen.isValid())
-            actOn(dbc_Patient, [&] { m_patientList->choose(chosen.toLongLong()); });
-        handled = key == Qt::Key_F1;
-    } else if (key == Qt::Key_Escape) {
-        focusIfEnabled(dbc_Patient);
-        QCoreApplication::processEvents();
-    }
-}
-
 void GridVoucherScreen::patientNumberTyped()
 {
     if (!isActive(txt_PatientID) || m_loadingPatient)
         return;
     const double number = db::numericValue(txt_PatientID->text());
     // A number that names no patient leaves the name as typed or chosen.
-    m_patientList->choose(qint64(number));
+    m_patient->chooseInList(qint64(number));
     LoadPatient(number);
 }
 
 void GridVoucherScreen::fillPatientLists()
 {
-    Cbo_Gender->clear();
-    Cbo_Gender->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
-    // Filled as the user types or a patient is shown.
-    m_patientList->clear();
+    m_patient->fillLists();
 }
 
 void GridVoucherScreen::LoadPatient(double patientId)
 {
-    const bool wasLoading = m_loadingPatient;
-    m_loadingPatient = true;
-    struct Restore
-    {
-        bool& flag;
-        bool value;
-        ~Restore() { flag = value; }
-    } restore{m_loadingPatient, wasLoading};
-
-    const db::Connection db = connection();
-    db::Recordset patient;
-    if (patientId > 0)
-        patient = db.execute(QStringLiteral("SELECT PatientID, PatientName, Age, Gender, NICNo, "
-                                            "PhoneNo, Address FROM PatientsInfo "
-                                            "WHERE PatientID = ? ORDER BY PatientID DESC"),
-                             {qint64(patientId)});
-    if (!patient.isEmpty()) {
-        const QString number = shownValue(patient.value(QStringLiteral("PatientID")));
-        if (txt_PatientID->text() != number)
-            txt_PatientID->setText(number);
-        const QString name = patient.text(QStringLiteral("PatientName"));
-        m_patientList->choose(patient.integer(QStringLiteral("PatientID")));
-        if (dbc_Patient->text() != name)
-            dbc_Patient->setText(name);
-        txt_Age->setText(shownValue(patient.value(QStringLiteral("Age"))));
-        const int gender = patient.value(QStringLiteral("Gender")).toInt();
-        Cbo_Gender->setCurrentIndex(gender == 0 || gender == 1 ? gender : -1);
-        txt_NICNo->setText(patient.text(QStringLiteral("NICNo")));
-        txt_Phone->setText(patient.text(QStringLiteral("PhoneNo")));
-        txt_Address->setText(patient.text(QStringLiteral("Address")));
-    } else {
-        // A new patient can be typed in: the number and the name stay.
-        txt_Age->setText(QStringLiteral("1"));
-        Cbo_Gender->setCurrentIndex(0);
-        txt_NICNo->clear();
-        txt_Phone->clear();
-        txt_Address->clear();
-    }
+    // Showing the patient's number is no typing of the user's.
+    const QScopedValueRollback<bool> loading(m_loadingPatient, true);
+    m_patient->showPatient(patientId);
     Grid_Prv->setRows(1);
 
     const qint64 shownPatient = qint64(db::numericValue(txt_PatientID->text()));
+    const db::Connection db = connection();
     const db::Recordset visit =
         m_mode == New
             ? db.execute(QStringLiteral("SELECT VoucherID, VoucherDate, VoucherNo, Remarks "
@@ -415,12 +336,8 @@ void GridVoucherScreen::showLastVisit(qint32 visitId)
 
 bool GridVoucherScreen::validatePatient()
 {
-    if (db::numericValue(txt_PatientID->text()) <= 0)
-        return refuse(QStringLiteral("Invalid or Missing Patient ID"), txt_PatientID);
-    if (dbc_Patient->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Patient Name is missing..."), dbc_Patient);
-    if (db::numericValue(txt_Age->text()) <= 0)
-        return refuse(QStringLiteral("Invalid or Missing Age"), txt_Age);
+    if (!m_patient->validate())
+        return false;
     if (txt_Phone->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Invalid or Missing Phone No"), txt_Phone);
     if (txt_Address->text().trimmed().isEmpty())
@@ -448,17 +365,7 @@ bool GridVoucherScreen::historyAllowed()
 
 qint32 GridVoucherScreen::writePatient(const db::Connection& connection)
 {
-    const patientstore::PatientRow row{.name = dbc_Patient->text(),
-                                       .age = db::numericValue(txt_Age->text()),
-                                       .genderIndex = Cbo_Gender->currentIndex(),
-                                       .nicNo = txt_NICNo->text(),
-                                       .phoneNo = txt_Phone->text(),
-                                       .address = txt_Address->text()};
-    if (Chk_NewEntry->isChecked())
-        return patientstore::insertPatient(connection, row, environment().userCode());
-    const qint32 id = qint32(db::numericValue(txt_PatientID->text()));
-    patientstore::updatePatient(connection, id, row);
-    return id;
+    return m_patient->write(connection, environment().userCode());
 }
 
 // ---- Pictures --------------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 
 #include <QVector>
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -17,18 +16,16 @@ class FlexGrid;
 class PictureBox;
 } // namespace ui
 
-namespace services {
-class PatientPickList;
-}
-
 namespace vouchers {
 
 class DetailList;
+class PatientBlock;
 
 // The voucher screens whose detail lists are edited in grids: tab pages with one detail list
-// each (entry row, grid, Add, Clear, "Clear Grid", pull-back), the patient block with the
-// last-visit panel and its carry-over, and up to three pictures. A screen adds its header,
-// its own boxes, its validation, save and print.
+// each (entry row, grid, Add, Clear, "Clear Grid", pull-back), the patient block with loading
+// a patient as the number is typed or a name chosen, "New Entry", the last-visit panel and its
+// carry-over, and up to three pictures. A screen adds its header, its own boxes, its
+// validation, save and print.
 class GridVoucherScreen : public VoucherScreen
 {
     Q_OBJECT
@@ -70,7 +67,7 @@ protected:
     // of kinds the screen does not show stay as they were.
     void replaceDetails(const db::Connection& connection, qint32 voucherId) const;
 
-    // The patient block.
+    // The patient block's lists.
     void fillPatientLists();
     // Checks 3 to 7 of the save's validation (patient number, name, age, phone, address).
     bool validatePatient();
@@ -95,6 +92,8 @@ protected:
     QTabWidget* SSTab1;
     QVector<DetailList*> m_lists;
 
+    PatientBlock* m_patient = nullptr;
+    // The block's controls, by the names the screens use.
     QLineEdit* txt_PatientID;
     ui::DataCombo* dbc_Patient;
     QLineEdit* txt_Age;
@@ -118,15 +117,12 @@ protected:
 
 private:
     void buildPatientBlock();
-    void connectPatientBlock();
     void patientNumberTyped();
-    void patientKeyDown(int key, bool& handled);
     void showLastVisit(qint32 voucherId);
     void pageClicked(int page);
 
     QWidget* m_actingOn = nullptr;
     bool m_loadingPatient = false;
-    std::unique_ptr<services::PatientPickList> m_patientList;
     // What the entry held before a carry-over, so that it can be taken out again.
     struct EntryBeforeCarryOver
     {
