@@ -1,32 +1,29 @@
 #include "patientsinfo.h"
 
 #include "core/services/formservices.h"
-#include "core/services/lookups.h"
 #include "core/services/numbering.h"
-#include "core/services/searchlists.h"
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/keyhook.h"
+#include "vouchers/common/patientblock.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 #include <limits>
 
 namespace registers {
@@ -35,25 +32,9 @@ using vouchers::focusIfEnabled;
 using vouchers::guarded;
 using vouchers::refuse;
 
-// ---- Opening a folder ------------------------------------------------------------------------
-
 namespace {
 
-FolderOpener& folderOpener()
-{
-    static FolderOpener opener;
-    return opener;
-}
-
 const QString kKey = QStringLiteral("PatientID");
-
-QLineEdit* textBox(QWidget* parent, const char* name, int maxLength)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setMaxLength(maxLength);
-    return box;
-}
 
 QLabel* fieldLabel(QWidget* parent, const char* name, const QString& caption)
 {
@@ -74,7 +55,15 @@ qint32 typedPatientNumber(const QString& text)
     return qint32(number);
 }
 
+FolderOpener& folderOpener()
+{
+    static FolderOpener opener;
+    return opener;
+}
+
 } // namespace
+
+// ---- Opening a folder ------------------------------------------------------------------------
 
 void openFolder(const QString& path)
 {
@@ -122,25 +111,16 @@ void PatientRegister::buildControls()
     Label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255)"));
     Label1->setCursor(Qt::PointingHandCursor);
 
-    txt_PatientID = textBox(this, "txt_PatientID", 12);
-    dbc_Patient = new ui::DataCombo(this);
-    dbc_Patient->setObjectName(QStringLiteral("dbc_Patient"));
-    // PatientName holds no more.
-    dbc_Patient->lineEdit()->setMaxLength(patientstore::kNameLength);
-    m_names =
-        std::make_unique<services::PatientPickList>(dbc_Patient, [this] { return connection(); });
-    txt_Age = textBox(this, "txt_Age", 10);
-    ui::NumericKeyFilter::install(txt_Age);
-    Cbo_Gender = new QComboBox(this);
-    Cbo_Gender->setObjectName(QStringLiteral("Cbo_Gender"));
-    txt_Phone = textBox(this, "txt_Phone", 30);
-    txt_NICNo = textBox(this, "txt_NICNo", 30);
-    txt_Address = textBox(this, "txt_Address", 150);
+    m_patient = new vouchers::PatientBlock(this, [this] { return connection(); });
+    // The register registers every patient it saves: it has no "New Entry".
+    m_patient->Chk_NewEntry->hide();
     QFont fieldFont = font();
     fieldFont.setPointSize(12);
     fieldFont.setBold(true);
     for (QWidget* field : std::initializer_list<QWidget*>{
-             txt_PatientID, dbc_Patient, txt_Age, Cbo_Gender, txt_Phone, txt_NICNo, txt_Address})
+             m_patient->txt_PatientID, m_patient->dbc_Patient, m_patient->txt_Age,
+             m_patient->Cbo_Gender, m_patient->txt_Phone, m_patient->txt_NICNo,
+             m_patient->txt_Address})
         field->setFont(fieldFont);
 
     Cbo_PrintStyle = new QComboBox(this);
@@ -164,16 +144,16 @@ void PatientRegister::layoutControls()
         1, 4);
     p->addWidget(fieldLabel(this, "Label11", QStringLiteral("Age :")), 0, 4);
     p->addWidget(fieldLabel(this, "Label7", QStringLiteral("Gender :")), 0, 5);
-    p->addWidget(txt_PatientID, 1, 0);
-    p->addWidget(dbc_Patient, 1, 1, 1, 3);
-    p->addWidget(txt_Age, 1, 4);
-    p->addWidget(Cbo_Gender, 1, 5);
+    p->addWidget(m_patient->txt_PatientID, 1, 0);
+    p->addWidget(m_patient->dbc_Patient, 1, 1, 1, 3);
+    p->addWidget(m_patient->txt_Age, 1, 4);
+    p->addWidget(m_patient->Cbo_Gender, 1, 5);
     p->addWidget(fieldLabel(this, "Label13", QStringLiteral("Phone No. :")), 2, 0);
     p->addWidget(fieldLabel(this, "Label12", QStringLiteral("N.I.C. No. :")), 2, 3);
-    p->addWidget(txt_Phone, 3, 0, 1, 3);
-    p->addWidget(txt_NICNo, 3, 3, 1, 3);
+    p->addWidget(m_patient->txt_Phone, 3, 0, 1, 3);
+    p->addWidget(m_patient->txt_NICNo, 3, 3, 1, 3);
     p->addWidget(fieldLabel(this, "Label14", QStringLiteral("Address :")), 4, 0);
-    p->addWidget(txt_Address, 5, 0, 1, 6);
+    p->addWidget(m_patient->txt_Address, 5, 0, 1, 6);
     p->addWidget(Cbo_PrintStyle, 6, 4);
     p->addWidget(chk_AutoPrint, 6, 5);
     p->setColumnStretch(2, 1);
@@ -189,10 +169,25 @@ void PatientRegister::layoutControls()
     screen->addWidget(stb_Message);
 
     // The telephone box comes before the identity-card box to its right.
-    const QList<QWidget*> order{
-        txt_PatientID, dbc_Patient,    txt_Age,    Cbo_Gender,   txt_Phone, txt_NICNo, txt_Address,
-        chk_AutoPrint, Cbo_PrintStyle, cmd_First,  cmd_Previous, cmd_Next,  cmd_Last,  cmd_New,
-        cmd_Edit,      cmd_Delete,     cmd_Search, cmd_Print,    cmd_Close};
+    const QList<QWidget*> order{m_patient->txt_PatientID,
+                                m_patient->dbc_Patient,
+                                m_patient->txt_Age,
+                                m_patient->Cbo_Gender,
+                                m_patient->txt_Phone,
+                                m_patient->txt_NICNo,
+                                m_patient->txt_Address,
+                                chk_AutoPrint,
+                                Cbo_PrintStyle,
+                                cmd_First,
+                                cmd_Previous,
+                                cmd_Next,
+                                cmd_Last,
+                                cmd_New,
+                                cmd_Edit,
+                                cmd_Delete,
+                                cmd_Search,
+                                cmd_Print,
+                                cmd_Close};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     resize(618, 385);
@@ -209,14 +204,12 @@ void PatientRegister::connectControls()
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, cmd_Close, &QPushButton::click);
-    vouchers::KeyHook::install(txt_PatientID, [this](QKeyEvent* key) {
+    vouchers::KeyHook::install(m_patient->txt_PatientID, [this](QKeyEvent* key) {
         if (!vouchers::isEnter(key))
             return false;
         guarded([this] { jumpToNumber(); });
         return true;
     });
-    connect(dbc_Patient, &ui::DataCombo::keyDown, this,
-            [this](ui::KeyArgs& key) { guarded([&] { patientKeyDown(key.key, key.handled); }); });
 }
 
 // ---- Buttons and controls --------------------------------------------------------------------
@@ -236,24 +229,19 @@ int PatientRegister::SetButtons(int newMode, double recordCount)
 
 void PatientRegister::SetControls(int action)
 {
-    const QList<QWidget*> fields{dbc_Patient, txt_Age,   Cbo_Gender,
-                                 txt_NICNo,   txt_Phone, txt_Address};
     switch (action) {
     case vouchers::OpenControls:
     case vouchers::LockControls: {
         const bool open = action == vouchers::OpenControls;
-        txt_PatientID->setEnabled(!open);
-        for (QWidget* field : fields)
-            field->setEnabled(open);
+        m_patient->setOpen(open);
+        // The number box is for the jump: open in Browse only.
+        m_patient->txt_PatientID->setEnabled(!open);
         setEnabledUnlessHeld(chk_AutoPrint, !open);
         Cbo_PrintStyle->setEnabled(!open);
         break;
     }
     case vouchers::ClearValues:
-        for (QLineEdit* box : {txt_PatientID, txt_Age, txt_NICNo, txt_Phone, txt_Address})
-            box->clear();
-        dbc_Patient->setText(QString());
-        Cbo_Gender->setCurrentIndex(0);
+        m_patient->clear();
         Cbo_PrintStyle->setCurrentIndex(0);
         break;
     default:
@@ -263,12 +251,12 @@ void PatientRegister::SetControls(int action)
 
 QWidget* PatientRegister::firstNewControl() const
 {
-    return dbc_Patient;
+    return m_patient->dbc_Patient;
 }
 
 QWidget* PatientRegister::firstEditControl() const
 {
-    return dbc_Patient;
+    return m_patient->dbc_Patient;
 }
 
 // ---- Loading and showing ---------------------------------------------------------------------
@@ -289,39 +277,28 @@ void PatientRegister::InitialLoad()
 
 void PatientRegister::FillCombo()
 {
-    Cbo_Gender->clear();
-    Cbo_Gender->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
-    // The name list fills itself as the user types; it only supplies names here.
-    m_names->clear();
+    m_patient->fillLists();
 }
 
 void PatientRegister::showRow(const db::Recordset& row)
 {
-    txt_PatientID->setText(vouchers::shownValue(row.value(kKey)));
-    m_names->choose(row.integer(kKey));
-    dbc_Patient->setText(row.text(QStringLiteral("PatientName")));
-    txt_Age->setText(vouchers::shownValue(row.value(QStringLiteral("Age"))));
-    // A Null gender shows "Male".
-    Cbo_Gender->setCurrentIndex(row.value(QStringLiteral("Gender")).toInt() == 1 ? 1 : 0);
-    txt_NICNo->setText(row.text(QStringLiteral("NICNo")));
-    txt_Phone->setText(row.text(QStringLiteral("PhoneNo")));
-    txt_Address->setText(row.text(QStringLiteral("Address")));
+    m_patient->showRow(row);
 }
 
 void PatientRegister::showNextNumber()
 {
-    txt_PatientID->setText(QString::number(numbering::nextPatientId(connection())));
+    m_patient->txt_PatientID->setText(QString::number(numbering::nextPatientId(connection())));
 }
 
 // ---- Finding a patient -----------------------------------------------------------------------
 
 void PatientRegister::jumpToNumber()
 {
-    if (txt_PatientID->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("Invalid or Missing Patient ID..."), txt_PatientID);
+    if (m_patient->txt_PatientID->text().trimmed().isEmpty()) {
+        refuse(QStringLiteral("Invalid or Missing Patient ID..."), m_patient->txt_PatientID);
         return;
     }
-    const qint32 number = typedPatientNumber(txt_PatientID->text());
+    const qint32 number = typedPatientNumber(m_patient->txt_PatientID->text());
     const bool found =
         number > 0 &&
         !connection()
@@ -332,36 +309,15 @@ void PatientRegister::jumpToNumber()
         Navigate(number);
     else
         refuse(QStringLiteral("Sorry... No Data Not Found Against This PatientID..."),
-               txt_PatientID);
+               m_patient->txt_PatientID);
     focusIfEnabled(cmd_New);
-}
-
-void PatientRegister::patientKeyDown(int key, bool& handled)
-{
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (key == Qt::Key_F1 || (enter && dbc_Patient->text().trimmed().isEmpty())) {
-        // Only the name is taken: the number and the other fields stay those of the entry.
-        const QVariant chosen = services::SearchPatients(connection(), this);
-        if (chosen.isValid())
-            m_names->choose(chosen.toLongLong());
-        handled = key == Qt::Key_F1;
-    } else if (key == Qt::Key_Escape) {
-        focusIfEnabled(dbc_Patient);
-        QCoreApplication::processEvents();
-    }
 }
 
 // ---- Validation and saves --------------------------------------------------------------------
 
 bool PatientRegister::ValidateEntry()
 {
-    if (db::numericValue(txt_PatientID->text()) <= 0)
-        return refuse(QStringLiteral("Invalid or Missing Patient ID"), txt_PatientID);
-    if (dbc_Patient->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Patient Name is missing..."), dbc_Patient);
-    if (db::numericValue(txt_Age->text()) <= 0)
-        return refuse(QStringLiteral("Invalid or Missing Age"), txt_Age);
-    return true;
+    return m_patient->validate();
 }
 
 bool PatientRegister::ValidateUpdate()
@@ -373,18 +329,10 @@ bool PatientRegister::ValidateUpdate()
         {m_nav.CurrentID});
     if (count.value(QStringLiteral("RecCount")).toLongLong() > 0)
         return true;
-    return refuse(QStringLiteral("Invalid Patient ID..."), txt_PatientID, ui::Icon::Information,
-                  QStringLiteral("Repetation Discouraged"));
-}
-
-patientstore::PatientRow PatientRegister::patientRow() const
-{
-    return {.name = dbc_Patient->text(),
-            .age = db::numericValue(txt_Age->text()),
-            .genderIndex = Cbo_Gender->currentIndex(),
-            .nicNo = txt_NICNo->text(),
-            .phoneNo = txt_Phone->text(),
-            .address = txt_Address->text()};
+    // Deleted meanwhile, on another workstation.
+    tellRecordGone();
+    focusIfEnabled(m_patient->txt_PatientID);
+    return false;
 }
 
 void PatientRegister::SaveNew()
@@ -392,7 +340,7 @@ void PatientRegister::SaveNew()
     if (!ValidateEntry())
         return;
     int saved = 0;
-    const patientstore::PatientRow row = patientRow();
+    const patientstore::PatientRow row = m_patient->row();
     const int user = vouchers::environment().userCode();
     if (writeInTransaction(
             [&](const db::Connection& db) { saved = patientstore::insertPatient(db, row, user); }))
@@ -404,7 +352,7 @@ void PatientRegister::SaveUpdate()
     if (!ValidateUpdate())
         return;
     const qint32 key = m_nav.CurrentID;
-    const patientstore::PatientRow row = patientRow();
+    const patientstore::PatientRow row = m_patient->row();
     if (writeStoredRecord(
             key, [&](const db::Connection& db) { patientstore::updatePatient(db, key, row); }))
         finishPatientSave(key);
@@ -449,7 +397,7 @@ bool PatientRegister::deleteStoredRecord(qint32 key)
 
 void PatientRegister::browseFolder()
 {
-    const double shown = db::numericValue(txt_PatientID->text());
+    const double shown = db::numericValue(m_patient->txt_PatientID->text());
     const bool inRange = shown >= 0 && shown <= std::numeric_limits<qint32>::max();
     openFolder(services::patientImageFolder(inRange ? qint32(shown) : 0));
 }

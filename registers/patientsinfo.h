@@ -1,22 +1,15 @@
 #pragma once
 
-#include "core/services/patientstore.h"
 #include "vouchers/common/recordscreen.h"
 
 #include <QLabel>
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 
-namespace services {
-class PatientPickList;
-}
-
-namespace ui {
-class DataCombo;
+namespace vouchers {
+class PatientBlock;
 }
 
 namespace registers {
@@ -78,25 +71,18 @@ private:
     void buildControls();
     void layoutControls();
     void connectControls();
-    patientstore::PatientRow patientRow() const;
     // Browse on the patient saved, whose picture folder is made then.
     void finishPatientSave(qint32 patientId);
     void jumpToNumber();
-    void patientKeyDown(int key, bool& handled);
     void browseFolder();
 
     QLabel* lbl_Caption = nullptr;
     ClickLabel* Label1 = nullptr;
-    QLineEdit* txt_PatientID = nullptr;
-    ui::DataCombo* dbc_Patient = nullptr;
-    QLineEdit* txt_Age = nullptr;
-    QComboBox* Cbo_Gender = nullptr;
-    QLineEdit* txt_Phone = nullptr;
-    QLineEdit* txt_NICNo = nullptr;
-    QLineEdit* txt_Address = nullptr;
+    // The patient fields every screen with a patient shares; here the name list only supplies
+    // the name, and there is no "New Entry".
+    vouchers::PatientBlock* m_patient = nullptr;
     QComboBox* Cbo_PrintStyle = nullptr;
     QCheckBox* chk_AutoPrint = nullptr;
-    std::unique_ptr<services::PatientPickList> m_names;
 };
 
 } // namespace registers

@@ -197,7 +197,50 @@ struct Essentials
     }
 };
 
-class ScreenRun
+// A screen opened and driven as a user drives it: clicks on its buttons, keys into its boxes.
+template <typename Screen> class ScreenDriver
+{
+protected:
+    void open()
+    {
+        screen = std::make_unique<Screen>();
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        screen->activated();
+    }
+
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        T* widget = screen->template findChild<T*>(QLatin1String(name));
+        if (!widget)
+            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
+        return widget;
+    }
+
+    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+
+    void typeInto(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+
+    void cancelEntry()
+    {
+        if (find<QPushButton>("cmd_Close")->text().contains(QLatin1String("Cancel")))
+            click("cmd_Close");
+    }
+
+    void beginNew()
+    {
+        cancelEntry();
+        click("cmd_New");
+    }
+
+    std::unique_ptr<Screen> screen;
+};
+
+class ScreenRun : public ScreenDriver<vouchers::frm_OAVoucher>
 {
 public:
     ScreenRun(db::Connection& c, QString target, std::function<void()> writeElsewhere, int repeat)
@@ -290,48 +333,12 @@ public:
     }
 
 private:
-    void open()
-    {
-        screen = std::make_unique<vouchers::frm_OAVoucher>();
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        screen->activated();
-    }
-
-    template <typename T = QWidget> T* find(const char* name) const
-    {
-        T* widget = screen->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
-        return widget;
-    }
-
-    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
-
-    void typeInto(QWidget* box, const QString& text)
-    {
-        box->setFocus();
-        QTest::keyClicks(box, text);
-    }
-
     void go(const QString& number)
     {
         find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(QStringLiteral("OA"));
         auto* box = find<QLineEdit>("txt_VNo");
         box->setText(number);
         click("cmd_GO");
-    }
-
-    void cancelEntry()
-    {
-        if (find<QPushButton>("cmd_Close")->text().contains(QLatin1String("Cancel")))
-            click("cmd_Close");
-    }
-
-    void beginNew()
-    {
-        cancelEntry();
-        click("cmd_New");
     }
 
     // The entry of a new voucher for the patient: the lines of the last visit come with it.
@@ -392,11 +399,10 @@ private:
     std::function<void()> writeElsewhere;
     int repeat;
     Essentials e;
-    std::unique_ptr<vouchers::frm_OAVoucher> screen;
 };
 
 // The patient register, driven as a user drives it; the environment is the one ScreenRun set.
-class PatientRun
+class PatientRun : public ScreenDriver<registers::PatientRegister>
 {
 public:
     PatientRun(db::Connection& c, int repeat) : c(c), repeat(repeat)
@@ -439,7 +445,7 @@ public:
         f << Figure{
             "patients: new",
             timeMs(
-                repeat, [&] { click("cmd_New"); }, [&] { cancel(); }),
+                repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
             timeMs(repeat, [&] { c.execute("SELECT MAX(PatientID) AS MxVNo FROM PatientsInfo"); })};
         f << Figure{"patients: name",
                     timeMs(
@@ -460,30 +466,12 @@ public:
                             age->setText(QStringLiteral("30"));
                         }),
                     timeMs(repeat, [&] { essentialSave(); })};
-        cancel();
+        cancelEntry();
         screen.reset();
         return f;
     }
 
 private:
-    void open()
-    {
-        screen = std::make_unique<registers::PatientRegister>();
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        screen->activated();
-    }
-
-    template <typename T = QWidget> T* find(const char* name) const
-    {
-        T* widget = screen->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            throw db::Error(QStringLiteral("The screen has no control %1.").arg(name));
-        return widget;
-    }
-
-    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
-
     void jump(const QString& number)
     {
         auto* box = find<QLineEdit>("txt_PatientID");
@@ -492,24 +480,7 @@ private:
         QTest::keyClick(box, Qt::Key_Return);
     }
 
-    void typeName(const QString& text)
-    {
-        auto* names = find<ui::DataCombo>("dbc_Patient");
-        names->setFocus();
-        QTest::keyClicks(names->lineEdit(), text);
-    }
-
-    void cancel()
-    {
-        if (find<QPushButton>("cmd_Close")->text().contains(QLatin1String("Cancel")))
-            click("cmd_Close");
-    }
-
-    void beginNew()
-    {
-        cancel();
-        click("cmd_New");
-    }
+    void typeName(const QString& text) { typeInto(find<ui::DataCombo>("dbc_Patient"), text); }
 
     // The number taken and the row inserted, rolled back.
     void essentialSave() const
@@ -526,7 +497,6 @@ private:
     db::Connection& c;
     int repeat;
     QTemporaryDir folder;
-    std::unique_ptr<registers::PatientRegister> screen;
 };
 
 double report(const QString& engine, const QString& size, const QList<Figure>& figures)
