@@ -158,6 +158,11 @@ void PatientRegister::layoutControls()
     p->addWidget(chk_AutoPrint, 6, 5);
     p->setColumnStretch(2, 1);
 
+    // Search stands before Print on this screen.
+    if (auto* bar = qobject_cast<QBoxLayout*>(m_commandBar->layout())) {
+        bar->removeWidget(cmd_Search);
+        bar->insertWidget(bar->indexOf(cmd_Print), cmd_Search);
+    }
     auto* buttons = new QGroupBox(this);
     auto* b = new QHBoxLayout(buttons);
     b->addWidget(m_commandBar);
