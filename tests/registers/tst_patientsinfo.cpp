@@ -56,6 +56,11 @@ public:
             return rights;
         };
         env.userCode = [] { return 7; };
+        env.settings = [this] {
+            vouchers::VoucherSettings settings;
+            settings.autoPrint = autoPrint;
+            return settings;
+        };
         vouchers::setEnvironment(env);
         ui::setMessageHandler([this](const ui::Message& message) {
             messages << message;
@@ -179,6 +184,7 @@ public:
     std::unique_ptr<PatientRegister> screen;
     QTemporaryDir dataFolder;
     QString rights = kAllRights;
+    bool autoPrint = false;
     QStringList rightsKeys;
     QList<ui::Message> messages;
     QList<ui::Answer> answers;
@@ -219,6 +225,8 @@ private Q_SLOTS:
     void cancelAndClose();
     void searchFillsNameOnly_data() { testdb::addEngineRows(); }
     void searchFillsNameOnly();
+    void failedSaveKeepsEntry_data() { testdb::addEngineRows(); }
+    void failedSaveKeepsEntry();
     void folders_data() { testdb::addEngineRows(); }
     void folders();
     void folderFailureKeepsSave_data() { testdb::addEngineRows(); }
@@ -229,6 +237,7 @@ void TestPatientsInfo::opening()
 {
     QFETCH(QString, engine);
     Fixture f(engine);
+    f.autoPrint = true;
     f.addPatients(3);
     f.addPatient(4, QStringLiteral("Zara"), QVariant());
     f.open();
@@ -250,6 +259,7 @@ void TestPatientsInfo::opening()
     QVERIFY(!f.find(QStringLiteral("dbc_Patient"))->isEnabled());
     QCOMPARE(f.find<QComboBox>(QStringLiteral("Cbo_PrintStyle"))->currentText(),
              QStringLiteral("Style-1"));
+    QVERIFY(f.find<QCheckBox>(QStringLiteral("chk_AutoPrint"))->isChecked());
 
     // Enter walks the fields in the screen's order, the telephone before the identity card.
     f.click(QStringLiteral("cmd_New"));
@@ -722,6 +732,30 @@ void TestPatientsInfo::searchFillsNameOnly()
                      {QStringLiteral("Patient 2")}),
              2);
     QCOMPARE(f.text(QStringLiteral("txt_PatientID")), QStringLiteral("4"));
+}
+
+void TestPatientsInfo::failedSaveKeepsEntry()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    f.open();
+    f.beginValidNew();
+    // The table is out of reach while the save runs.
+    f.db().execute(QStringLiteral("ALTER TABLE PatientsInfo RENAME TO PatientsAway"));
+    f.click(QStringLiteral("cmd_New"));
+    f.db().execute(QStringLiteral("ALTER TABLE PatientsAway RENAME TO PatientsInfo"));
+
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(f.messages.first().title, QStringLiteral("Error occured"));
+    QCOMPARE(f.messages.first().icon, ui::Icon::Critical);
+    QVERIFY(!f.db().inTransaction());
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 0);
+    // The entry stays as typed, and saves once the table is back.
+    QCOMPARE(f.screen->recordMode(), int(vouchers::New));
+    QCOMPARE(f.text(QStringLiteral("dbc_Patient")), QStringLiteral("Sara Khan"));
+    QVERIFY(f.find(QStringLiteral("cmd_New"))->isEnabled());
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 1);
 }
 
 void TestPatientsInfo::folders()
