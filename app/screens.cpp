@@ -7,17 +7,14 @@
 #include "clinic_reports/visitsreport.h"
 #include "core/backup/screens.h"
 #include "core/mainwindow.h"
-#include "core/pictures.h"
 #include "core/printing/preview.h"
 #include "core/printing/protocol.h"
-#include "core/security.h"
+#include "core/screenenvironment.h"
 #include "core/session.h"
-#include "core/settings.h"
 #include "core/startup.h"
 #include "platform/login/databasecheck.h"
 #include "registers/registerscreens.h"
 #include "stock/stockreports.h"
-#include "vouchers/common/environment.h"
 #include "vouchers/common/voucherscreens.h"
 
 #include <QMdiArea>
@@ -26,14 +23,6 @@
 namespace app {
 
 namespace {
-
-QPixmap desktopPicture(const QString& key)
-{
-    if (const core::MainWindow* main = core::mainWindow())
-        return main->img_Desktop().picture(key);
-    static const core::PictureList builtIn = core::desktopPictures();
-    return builtIn.picture(key);
-}
 
 void connectPrinting()
 {
@@ -54,30 +43,12 @@ void connectPrinting()
     });
 }
 
-void connectVouchers()
-{
-    vouchers::VoucherEnvironment env;
-    env.connection = [] { return core::gConnection; };
-    env.rights = [](const QString& key) { return core::GetRights(key, core::currentUserCode()); };
-    env.userCode = [] { return core::currentUserCode(); };
-    env.settings = [] {
-        vouchers::VoucherSettings s;
-        s.defaultPrintStyle = core::gDefaultPrescriptionPrintStyle;
-        s.autoPrint = core::gAutoPrint != 0;
-        s.today = core::gToday;
-        return s;
-    };
-    env.mainWindow = []() -> QWidget* { return core::mainWindow(); };
-    env.picture = desktopPicture;
-    vouchers::setEnvironment(std::move(env));
-}
-
 } // namespace
 
 void registerAllScreens()
 {
     connectPrinting();
-    connectVouchers();
+    core::screens::useProgramEnvironment();
     core::registerScreens();
     registers::registerScreens();
     stock::registerScreens();

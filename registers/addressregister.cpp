@@ -100,10 +100,10 @@ QList<QWidget*> AddressRegister::entryControls() const
     return RegisterScreen::entryControls() << cmd_BrowseF;
 }
 
-void AddressRegister::setControls(int state)
+void AddressRegister::SetControls(int action)
 {
-    RegisterScreen::setControls(state);
-    if (state == 2)
+    RegisterScreen::SetControls(action);
+    if (action == ClearValues)
         m_footer->clear();
 }
 

@@ -41,11 +41,11 @@ QList<QWidget*> ChildRegisterScreen::leadingTabControls() const
     return {dbc_Group};
 }
 
-void ChildRegisterScreen::setControls(int state)
+void ChildRegisterScreen::SetControls(int action)
 {
-    RegisterScreen::setControls(state);
-    if (state == 0 || state == 1)
-        dbc_Group->setEnabled(state == 1);
+    RegisterScreen::SetControls(action);
+    if (action == OpenControls || action == LockControls)
+        dbc_Group->setEnabled(action == LockControls);
 }
 
 void ChildRegisterScreen::controlsBuilt()

@@ -52,7 +52,7 @@ public:
 protected:
     void addLeadingFields() override;
     QList<QWidget*> leadingTabControls() const override;
-    void setControls(int state) override;
+    void SetControls(int action) override;
     void controlsBuilt() override;
     void addExtraValues(QList<ColumnValue>& values, bool inserting) const override;
     bool validateEntry() override;

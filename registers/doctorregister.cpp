@@ -158,10 +158,10 @@ QList<QWidget*> DoctorRegister::entryControls() const
            << trailingFieldTabControls() << cmd_BrowseH << cmd_BrowseF;
 }
 
-void DoctorRegister::setControls(int state)
+void DoctorRegister::SetControls(int action)
 {
-    RegisterScreen::setControls(state);
-    if (state != 2)
+    RegisterScreen::SetControls(action);
+    if (action != ClearValues)
         return;
     for (const TextColumn& text : m_texts)
         setBoxText(text.box, QString());

@@ -33,7 +33,7 @@ protected:
     QList<QWidget*> trailingFieldTabControls() const override;
     QList<QWidget*> afterGridTabControls() const override;
     QList<QWidget*> entryControls() const override;
-    void setControls(int state) override;
+    void SetControls(int action) override;
     void showExtra(const db::Recordset& rs) override;
     void addExtraValues(QList<ColumnValue>& values, bool inserting) const override;
     void modeChanged(int mode) override;

@@ -1,12 +1,12 @@
 #include "patientsinfo.h"
 
+#include "core/screenenvironment.h"
 #include "core/services/formservices.h"
 #include "core/services/numbering.h"
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
-#include "vouchers/common/environment.h"
 #include "vouchers/common/keyhook.h"
 #include "vouchers/common/patientblock.h"
 
@@ -28,8 +28,8 @@
 
 namespace registers {
 
-using vouchers::focusIfEnabled;
-using vouchers::guarded;
+using core::screens::focusIfEnabled;
+using core::screens::guarded;
 using vouchers::refuse;
 
 namespace {
@@ -223,10 +223,10 @@ int PatientRegister::SetButtons(int newMode, double recordCount)
 {
     const int mode = RecordScreen::SetButtons(newMode, recordCount);
     // Search does nothing on this screen; it is open in Browse only.
-    if (newMode == vouchers::Browse) {
+    if (newMode == core::screens::Browse) {
         setEnabledUnlessHeld(cmd_Search, true);
         cmd_Search->setText(QStringLiteral("Searc&h"));
-    } else if (newMode == vouchers::Edit || newMode == vouchers::New) {
+    } else if (newMode == core::screens::Edit || newMode == core::screens::New) {
         setEnabledUnlessHeld(cmd_Search, false);
     }
     return mode;
@@ -235,9 +235,9 @@ int PatientRegister::SetButtons(int newMode, double recordCount)
 void PatientRegister::SetControls(int action)
 {
     switch (action) {
-    case vouchers::OpenControls:
-    case vouchers::LockControls: {
-        const bool open = action == vouchers::OpenControls;
+    case core::screens::OpenControls:
+    case core::screens::LockControls: {
+        const bool open = action == core::screens::OpenControls;
         m_patient->setOpen(open);
         // The number box is for the jump: open in Browse only.
         m_patient->txt_PatientID->setEnabled(!open);
@@ -245,7 +245,7 @@ void PatientRegister::SetControls(int action)
         Cbo_PrintStyle->setEnabled(!open);
         break;
     }
-    case vouchers::ClearValues:
+    case core::screens::ClearValues:
         m_patient->clear();
         Cbo_PrintStyle->setCurrentIndex(0);
         break;
@@ -277,7 +277,7 @@ void PatientRegister::SetBaseQuery()
 void PatientRegister::InitialLoad()
 {
     RecordScreen::InitialLoad();
-    chk_AutoPrint->setChecked(vouchers::settings().autoPrint);
+    chk_AutoPrint->setChecked(core::screens::settings().autoPrint);
 }
 
 void PatientRegister::FillCombo()
@@ -346,7 +346,7 @@ void PatientRegister::SaveNew()
         return;
     int saved = 0;
     const patientstore::PatientRow row = m_patient->row();
-    const int user = vouchers::environment().userCode();
+    const int user = core::screens::environment().userCode();
     if (writeInTransaction(
             [&](const db::Connection& db) { saved = patientstore::insertPatient(db, row, user); }))
         finishPatientSave(saved);

@@ -43,16 +43,6 @@ int typedCode(const QString& text)
     return static_cast<int>(value);
 }
 
-// Runs a handler; an unexpected error is shown and the screen goes on.
-template <class Action> void guarded(Action&& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        reportError(error);
-    }
-}
-
 } // namespace
 
 ProductGroupChange::ProductGroupChange(QWidget* parent) : core::ChildScreen(parent)
@@ -66,9 +56,7 @@ ProductGroupChange::ProductGroupChange(QWidget* parent) : core::ChildScreen(pare
 void ProductGroupChange::buildControls()
 {
     QPalette palette = this->palette();
-    const QPixmap picture = environment().picture
-                                ? environment().picture(QStringLiteral("formGraphicsMedium"))
-                                : QPixmap();
+    const QPixmap picture = environment().picture(QStringLiteral("formGraphicsMedium"));
     if (!picture.isNull())
         palette.setBrush(QPalette::Window, QBrush(picture));
     else
@@ -173,12 +161,12 @@ void ProductGroupChange::activated()
         }
         initialLoad();
         if (!m_centred) { // once, as it opens: a window the user moved stays where it is
-            if (auto* main = environment().mainWindow ? environment().mainWindow() : nullptr)
+            if (auto* main = environment().mainWindow())
                 services::CenterForm(this, main);
             m_centred = true;
         }
     } catch (const std::exception& error) {
-        reportError(error);
+        services::ShowError(error);
         return;
     }
     if (dbc_Product->isEnabled())
@@ -312,7 +300,7 @@ void ProductGroupChange::setBusy(bool busy)
 {
     cmd_Transfer->setEnabled(!busy);
     cmd_Close->setEnabled(!busy);
-    if (auto* main = environment().mainWindow ? environment().mainWindow() : nullptr)
+    if (auto* main = environment().mainWindow())
         main->setEnabled(!busy);
 }
 

@@ -95,14 +95,6 @@ RegisterSpec codeAndTitleRegister(const QString& screen, const QString& table, c
     return s;
 }
 
-void reportError(const std::exception& error)
-{
-    if (auto* dbError = dynamic_cast<const db::Error*>(&error))
-        services::ShowError(dbError->message());
-    else
-        services::ShowError(error);
-}
-
 RegisterScreen::RegisterScreen(RegisterSpec spec, QWidget* parent)
     : core::ChildScreen(parent), m_spec(std::move(spec))
 {
@@ -128,8 +120,8 @@ void RegisterScreen::load()
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, cmd_Close, &QPushButton::click);
-    setControls(1);
-    setButtons(Browse);
+    SetControls(LockControls);
+    SetButtons(Browse);
 }
 
 QFrame* RegisterScreen::makeFrame(const QString& name)
@@ -304,8 +296,7 @@ void RegisterScreen::applyBackground()
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    const QPixmap picture =
-        environment().picture ? environment().picture(m_spec.background) : QPixmap();
+    const QPixmap picture = environment().picture(m_spec.background);
     if (!picture.isNull())
         palette.setBrush(QPalette::Window, QBrush(picture));
     else if (!m_spec.systemWindowColour)
@@ -363,7 +354,7 @@ void RegisterScreen::activated()
         if (!loaded)
             return;
         m_firstActivationDone = true;
-        if (auto* main = environment().mainWindow ? environment().mainWindow() : nullptr)
+        if (auto* main = environment().mainWindow())
             services::CenterForm(this, main);
     }
     focusIfEnabled(cmd_New);
@@ -386,10 +377,10 @@ void RegisterScreen::showNewest()
 {
     setBaseQuery();
     navigate(services::NavigateNewest);
-    setButtons(Browse);
+    SetButtons(Browse);
     showRecord();
     fillGrid();
-    setControls(1);
+    SetControls(LockControls);
 }
 
 QString RegisterScreen::statusText() const
@@ -437,12 +428,6 @@ void RegisterScreen::inform(const QString& text, const QString& title)
     ui::showMessage(text, ui::Buttons::Ok, ui::Icon::Information, title);
 }
 
-void RegisterScreen::focusIfEnabled(QWidget* control)
-{
-    if (control && control->isEnabled())
-        control->setFocus();
-}
-
 QString RegisterScreen::storedText(const QWidget* box) const
 {
     QString text = boxText(box).trimmed();
@@ -481,18 +466,18 @@ QList<QWidget*> RegisterScreen::entryControls() const
     return controls;
 }
 
-void RegisterScreen::setControls(int state)
+void RegisterScreen::SetControls(int action)
 {
-    switch (state) {
-    case 0:
-    case 1:
+    switch (action) {
+    case OpenControls:
+    case LockControls:
         for (QWidget* control : entryControls())
-            control->setEnabled(state == 0);
+            control->setEnabled(action == OpenControls);
         if (txt_Code)
             txt_Code->setEnabled(false);
-        Grid->setEnabled(state == 1);
+        Grid->setEnabled(action == LockControls);
         break;
-    case 2:
+    case ClearValues:
         if (txt_Code)
             txt_Code->clear();
         setBoxText(txt_Title, QString());
@@ -508,7 +493,7 @@ void RegisterScreen::setControls(int state)
     }
 }
 
-void RegisterScreen::setButtons(int mode)
+void RegisterScreen::SetButtons(int mode)
 {
     if (mode != Browse && mode != Edit && mode != New)
         return;
@@ -534,7 +519,7 @@ void RegisterScreen::applyButtons()
 
 void RegisterScreen::showRecord()
 {
-    setControls(2);
+    SetControls(ClearValues);
     showStatus(QStringLiteral("Record(s) : ") + number(m_nav.RecordPosition) + '/' +
                number(m_nav.RecordCount));
     const db::Recordset& rs = m_nav.Rs;
@@ -753,9 +738,9 @@ void RegisterScreen::gridRowChanged()
 
 void RegisterScreen::BeginNew()
 {
-    setButtons(New);
-    setControls(0);
-    setControls(2);
+    SetButtons(New);
+    SetControls(OpenControls);
+    SetControls(ClearValues);
     if (txt_Code)
         showCode(nextCode());
     const QString count = number(m_nav.RecordCount + 1);
@@ -830,14 +815,14 @@ void RegisterScreen::SaveNew()
                    params);
         key = db.lastInsertId();
     });
-    setButtons(Browse);
+    SetButtons(Browse);
     // The record just saved, by its key: another workstation's row may be newer.
     navigate(int(key));
     applyButtons();
     fillGrid();
     markShownGridRow(m_spec.scrollAfterSave);
     showRecord();
-    setControls(1);
+    SetControls(LockControls);
 }
 
 // ---- Edit --------------------------------------------------------------------------------------
@@ -857,8 +842,8 @@ void RegisterScreen::BeginEdit()
 {
     if (!ConfirmEdit())
         return;
-    setButtons(Edit);
-    setControls(0);
+    SetButtons(Edit);
+    SetControls(OpenControls);
     focusIfEnabled(txt_Title);
 }
 
@@ -900,7 +885,7 @@ void RegisterScreen::SaveUpdate()
                        m_spec.keyColumn + QStringLiteral(" = ?"),
                    params);
     });
-    setButtons(Browse);
+    SetButtons(Browse);
     // The row just updated, by its key; the newest when it is gone.
     navigate(key);
     applyButtons();
@@ -908,7 +893,7 @@ void RegisterScreen::SaveUpdate()
     if (m_spec.lastRowAfterUpdate)
         markShownGridRow(m_spec.scrollAfterSave);
     showRecord();
-    setControls(1);
+    SetControls(LockControls);
 }
 
 // ---- Delete ------------------------------------------------------------------------------------
@@ -965,7 +950,7 @@ void RegisterScreen::DeleteRecord()
                      : m_nav.CurrentID < m_nav.MaxID ? services::NavigateNext
                                                      : services::NavigateNewest;
     navigate(move);
-    setButtons(Browse);
+    SetButtons(Browse);
     fillGrid();
     showRecord();
 }

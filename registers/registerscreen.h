@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/childscreen.h"
+#include "core/screenvocabulary.h"
 #include "core/services/navigator.h"
 
 #include <QList>
@@ -24,13 +25,8 @@ class FlexGrid;
 
 namespace registers {
 
-// The screen's mode; the values are the ones the rest of the program knows.
-enum RegisterMode : int
-{
-    Browse = 0,
-    Edit = 1,
-    New = 2
-};
+// The family speaks the program's screen vocabulary.
+using namespace core::screens;
 
 // One grid column: caption, width in twips (0 hides it) and the grid's alignment code.
 struct GridColumn
@@ -137,9 +133,6 @@ RegisterSpec codeAndTitleRegister(const QString& screen, const QString& table, c
                                   const QString& entityWord, const QString& heading,
                                   const QString& gridKeyCaption, const QString& gridTitleCaption);
 
-// Shows an unexpected error in a critical box titled "Error occured".
-void reportError(const std::exception& error);
-
 // A column and the value a save writes into it.
 struct ColumnValue
 {
@@ -192,8 +185,8 @@ protected:
 
     // The controls that New and Edit open and Browse locks.
     virtual QList<QWidget*> entryControls() const;
-    // 0 open, 1 lock, 2 clear.
-    virtual void setControls(int state);
+    // Opens, locks or clears the entry controls (a ControlAction).
+    virtual void SetControls(int action);
     virtual void showExtra(const db::Recordset& rs) { Q_UNUSED(rs); }
     // Further columns of the INSERT (inserting) or the UPDATE.
     virtual void addExtraValues(QList<ColumnValue>& values, bool inserting) const
@@ -236,12 +229,11 @@ protected:
     void navigate(int mode);
     void showRecord();
     void fillGrid();
-    void setButtons(int mode);
+    void SetButtons(int mode);
     void showStatus(const QString& text);
     void closeScreen();
     // Shows a validation or refusal message (information icon, OK).
     static void inform(const QString& text, const QString& title);
-    static void focusIfEnabled(QWidget* control);
     // The box's text as it is stored: trimmed, and without line breaks unless the register
     // keeps them.
     QString storedText(const QWidget* box) const;
@@ -249,8 +241,6 @@ protected:
     void addFieldRow(QLabel* label, QWidget* field, int columnSpan = 2);
     QVBoxLayout* leftColumn() const { return m_leftColumn; }
     QFrame* makeFrame(const QString& name);
-    // Runs an action; a failure is shown in a message box and the program goes on.
-    template <class Action> void guarded(Action&& action);
 
     services::NavigatorState m_nav;
     int m_mode = Browse;
@@ -317,14 +307,5 @@ private:
     int m_codeRow = 0;
     QLabel* m_statusPanel = nullptr;
 };
-
-template <class Action> void RegisterScreen::guarded(Action&& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        reportError(error);
-    }
-}
 
 } // namespace registers

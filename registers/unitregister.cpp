@@ -66,10 +66,10 @@ QList<QWidget*> UnitRegister::entryControls() const
     return RegisterScreen::entryControls() << txt_Scale;
 }
 
-void UnitRegister::setControls(int state)
+void UnitRegister::SetControls(int action)
 {
-    RegisterScreen::setControls(state);
-    if (state == 2)
+    RegisterScreen::SetControls(action);
+    if (action == ClearValues)
         txt_Scale->clear();
 }
 

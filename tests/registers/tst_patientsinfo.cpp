@@ -1,11 +1,11 @@
 // The patient register driven as a user drives it, on both engines.
+#include "core/screenenvironment.h"
 #include "core/services/formservices.h"
 #include "platform/search/searchlist.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/messagebox.h"
 #include "registers/patientsinfo.h"
 #include "support/testdb.h"
-#include "vouchers/common/environment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,7 +48,7 @@ public:
     explicit Fixture(const QString& engine)
         : database(std::make_unique<testdb::TestDatabase>(engine))
     {
-        vouchers::VoucherEnvironment env;
+        core::screens::ScreenEnvironment env;
         db::Connection connection = database->connection();
         env.connection = [connection] { return connection; };
         env.rights = [this](const QString& key) {
@@ -57,11 +57,11 @@ public:
         };
         env.userCode = [] { return 7; };
         env.settings = [this] {
-            vouchers::VoucherSettings settings;
+            core::screens::ScreenSettings settings;
             settings.autoPrint = autoPrint;
             return settings;
         };
-        vouchers::setEnvironment(env);
+        core::screens::setEnvironment(env);
         ui::setMessageHandler([this](const ui::Message& message) {
             messages << message;
             if (whileShown)
@@ -82,7 +82,7 @@ public:
         services::setDataFolder({});
         registers::setFolderOpener(nullptr);
         ui::setMessageHandler(nullptr);
-        vouchers::setEnvironment({});
+        core::screens::setEnvironment({});
     }
 
     db::Connection& db() { return database->connection(); }
@@ -313,7 +313,7 @@ void TestPatientsInfo::numbering()
                      {QStringLiteral("Sara Khan")}),
              expected);
     // The screen shows the patient saved.
-    QCOMPARE(f.screen->recordMode(), int(vouchers::Browse));
+    QCOMPARE(f.screen->recordMode(), int(core::screens::Browse));
     QCOMPARE(f.text(QStringLiteral("txt_PatientID")), QString::number(expected));
 }
 
@@ -352,7 +352,7 @@ void TestPatientsInfo::rowsWritten()
     // user who registered the patient stay.
     f.click(QStringLiteral("cmd_First"));
     f.click(QStringLiteral("cmd_Edit"));
-    QCOMPARE(f.screen->recordMode(), int(vouchers::Edit));
+    QCOMPARE(f.screen->recordMode(), int(core::screens::Edit));
     QCOMPARE(f.find<QPushButton>(QStringLiteral("cmd_New"))->text(), QStringLiteral("&Update"));
     QVERIFY(!f.find(QStringLiteral("txt_PatientID"))->isEnabled());
     f.type(QStringLiteral("dbc_Patient"), QStringLiteral("Ali Raza"));
@@ -365,7 +365,7 @@ void TestPatientsInfo::rowsWritten()
     // After the update the screen shows the patient updated.
     QCOMPARE(f.text(QStringLiteral("txt_PatientID")), QStringLiteral("1"));
     QCOMPARE(f.screen->statusText(), QStringLiteral("Record:1/2"));
-    QCOMPARE(f.screen->recordMode(), int(vouchers::Browse));
+    QCOMPARE(f.screen->recordMode(), int(core::screens::Browse));
 }
 
 void TestPatientsInfo::keysAndLimits()
@@ -436,7 +436,7 @@ void TestPatientsInfo::validationOrder()
     QCOMPARE(f.messages.first().icon, ui::Icon::Information);
     QCOMPARE(f.messages.first().title, ui::kApplicationTitle);
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 0);
-    QCOMPARE(f.screen->recordMode(), int(vouchers::New));
+    QCOMPARE(f.screen->recordMode(), int(core::screens::New));
     QCOMPARE(f.text(QStringLiteral("txt_Age")), age);
     if (!focus.isEmpty())
         QCOMPARE(QApplication::focusWidget(), f.find(focus));
@@ -456,7 +456,7 @@ void TestPatientsInfo::updateOfVanishedPatient()
     f.click(QStringLiteral("cmd_New"));
     QCOMPARE(f.texts(), QStringList{QStringLiteral("Invalid Patient ID...")});
     QCOMPARE(f.messages.first().title, QStringLiteral("Repetation Discouraged"));
-    QCOMPARE(f.screen->recordMode(), int(vouchers::Edit));
+    QCOMPARE(f.screen->recordMode(), int(core::screens::Edit));
     QCOMPARE(f.text(QStringLiteral("dbc_Patient")), QStringLiteral("Changed"));
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo WHERE PatientName = ?"),
                      {QStringLiteral("Changed")}),
@@ -593,7 +593,7 @@ void TestPatientsInfo::deleteOnlyPatient()
     f.screen->BeginEdit();
     QCOMPARE(f.texts(), QStringList{QStringLiteral("Please Select The Proper Record.")});
     QCOMPARE(f.messages.first().title, QStringLiteral("Edit Validation"));
-    QCOMPARE(f.screen->recordMode(), int(vouchers::Browse));
+    QCOMPARE(f.screen->recordMode(), int(core::screens::Browse));
 }
 
 void TestPatientsInfo::jump_data()
@@ -689,12 +689,12 @@ void TestPatientsInfo::cancelAndClose()
     // No keeps the entry; Yes shows the patient shown before.
     f.answers << ui::Answer::No;
     f.click(QStringLiteral("cmd_Close"));
-    QCOMPARE(f.screen->recordMode(), int(vouchers::New));
+    QCOMPARE(f.screen->recordMode(), int(core::screens::New));
     QCOMPARE(f.text(QStringLiteral("dbc_Patient")), QStringLiteral("Sara Khan"));
     QCOMPARE(f.messages.last().title, QStringLiteral("Voucher Cancellation"));
     QCOMPARE(f.messages.last().text, QStringLiteral("Cancel the Current Voucher???"));
     QTest::keyClick(f.find(QStringLiteral("txt_Age")), Qt::Key_Escape);
-    QCOMPARE(f.screen->recordMode(), int(vouchers::Browse));
+    QCOMPARE(f.screen->recordMode(), int(core::screens::Browse));
     QCOMPARE(f.text(QStringLiteral("txt_PatientID")), QStringLiteral("2"));
     QCOMPARE(f.text(QStringLiteral("dbc_Patient")), QStringLiteral("Patient 2"));
     QCOMPARE(f.screen->statusText(), QStringLiteral("Record:2/3"));
@@ -751,7 +751,7 @@ void TestPatientsInfo::failedSaveKeepsEntry()
     QVERIFY(!f.db().inTransaction());
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 0);
     // The entry stays as typed, and saves once the table is back.
-    QCOMPARE(f.screen->recordMode(), int(vouchers::New));
+    QCOMPARE(f.screen->recordMode(), int(core::screens::New));
     QCOMPARE(f.text(QStringLiteral("dbc_Patient")), QStringLiteral("Sara Khan"));
     QVERIFY(f.find(QStringLiteral("cmd_New"))->isEnabled());
     f.click(QStringLiteral("cmd_New"));
@@ -799,7 +799,7 @@ void TestPatientsInfo::folderFailureKeepsSave()
     QCOMPARE(f.messages.size(), 1);
     QCOMPARE(f.messages.first().title, QStringLiteral("Error occured"));
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 1);
-    QCOMPARE(f.screen->recordMode(), int(vouchers::Browse));
+    QCOMPARE(f.screen->recordMode(), int(core::screens::Browse));
     QCOMPARE(f.text(QStringLiteral("txt_PatientID")), QStringLiteral("1"));
 }
 

@@ -16,21 +16,6 @@
 
 namespace vouchers {
 
-void guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        services::ShowError(error);
-    }
-}
-
-void focusIfEnabled(QWidget* control)
-{
-    if (control && services::CanTakeFocus(control))
-        control->setFocus(Qt::OtherFocusReason);
-}
-
 bool refuse(const QString& message, QWidget* focus, ui::Icon icon, const QString& title)
 {
     ui::showMessage(message, ui::Buttons::Ok, icon, title);

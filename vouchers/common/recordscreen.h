@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/childscreen.h"
+#include "core/screenvocabulary.h"
 #include "core/security.h"
 #include "core/services/navigator.h"
 #include "platform/ui/messagebox.h"
@@ -16,28 +17,11 @@ class QStatusBar;
 
 namespace vouchers {
 
-enum VoucherMode : int
-{
-    Browse = 0,
-    Edit = 1,
-    New = 2
-};
-
-// The arguments of SetControls.
-enum ControlAction : int
-{
-    OpenControls = 0,
-    LockControls = 1,
-    ClearValues = 2
-};
+// The family speaks the program's screen vocabulary.
+using namespace core::screens;
 
 // Rules every record screen and its parts share.
 
-// Runs a handler; an unexpected error is shown in a box titled "Error occured" and the
-// program goes on.
-void guarded(const std::function<void()>& handler);
-// Moves the focus to a control when it can take it.
-void focusIfEnabled(QWidget* control);
 // A refused check: its message, then the focus to the control named. Always false.
 bool refuse(const QString& message, QWidget* focus, ui::Icon icon = ui::Icon::Information,
             const QString& title = {});
