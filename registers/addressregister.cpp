@@ -47,18 +47,21 @@ protected:
 
 RegisterSpec AddressRegister::registerSpec()
 {
-    RegisterSpec s = codeAndTitleRegister(
-        QStringLiteral("frm_AddressInfo"), QStringLiteral("AddressInfo"),
-        QStringLiteral("AddressID"), QStringLiteral("AddressCode"), QStringLiteral("Address"),
-        QStringLiteral("Address"), QStringLiteral("Address Informations"),
-        QStringLiteral("Address ID "), QStringLiteral("Address Name "));
+    RegisterSpec s =
+        codeAndTitleRegister(QStringLiteral("AddressInfo"), QStringLiteral("AddressID"),
+                             QStringLiteral("AddressCode"), QStringLiteral("Address"),
+                             QStringLiteral("Address"), QStringLiteral("Address Informations"),
+                             QStringLiteral("Address ID "), QStringLiteral("Address Name "));
     // The shown row carries its picture.
     s.baseSql = QStringLiteral(" SELECT AddressID, AddressCode, Address, Remarks, Discontinue, "
                                "FooterImage  FROM AddressInfo  Where 0=0 ");
     return s;
 }
 
-AddressRegister::AddressRegister(QWidget* parent) : RegisterScreen(registerSpec(), parent) {}
+AddressRegister::AddressRegister(RegisterSpec spec, QWidget* parent)
+    : RegisterScreen(std::move(spec), parent)
+{
+}
 
 QWidget* AddressRegister::createRemarksBox()
 {

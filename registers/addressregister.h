@@ -23,7 +23,9 @@ class AddressRegister : public RegisterScreen
     Q_OBJECT
 
 public:
-    explicit AddressRegister(QWidget* parent = nullptr);
+    // Made by the registers' table, which gives the spec its screen name.
+    explicit AddressRegister(RegisterSpec spec, QWidget* parent = nullptr);
+    // The register's spec, without its screen name.
     static RegisterSpec registerSpec();
 
     // The bytes of the picture chosen during this New or Edit; empty when none was.

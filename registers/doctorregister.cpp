@@ -25,7 +25,6 @@ constexpr qint64 kLetterheadDoctor = 1;
 RegisterSpec DoctorRegister::registerSpec()
 {
     RegisterSpec s;
-    s.screenName = QStringLiteral("frm_DoctorInfo");
     s.table = QStringLiteral("DoctorInfo");
     s.keyColumn = QStringLiteral("DoctorID");
     s.codeColumn = QStringLiteral("DoctorCode");
@@ -58,7 +57,10 @@ RegisterSpec DoctorRegister::registerSpec()
     return s;
 }
 
-DoctorRegister::DoctorRegister(QWidget* parent) : RegisterScreen(registerSpec(), parent) {}
+DoctorRegister::DoctorRegister(RegisterSpec spec, QWidget* parent)
+    : RegisterScreen(std::move(spec), parent)
+{
+}
 
 DoctorRegister::~DoctorRegister() = default;
 

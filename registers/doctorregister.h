@@ -23,8 +23,10 @@ class DoctorRegister : public RegisterScreen
     Q_OBJECT
 
 public:
-    explicit DoctorRegister(QWidget* parent = nullptr);
+    // Made by the registers' table, which gives the spec its screen name.
+    explicit DoctorRegister(RegisterSpec spec, QWidget* parent = nullptr);
     ~DoctorRegister() override;
+    // The register's spec, without its screen name.
     static RegisterSpec registerSpec();
 
 protected:

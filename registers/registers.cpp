@@ -13,29 +13,27 @@ namespace {
 RegisterSpec department()
 {
     return codeAndTitleRegister(
-        QStringLiteral("frm_DepartmentInfo"), QStringLiteral("DepartmentInfo"),
-        QStringLiteral("DepartmentID"), QStringLiteral("DepartmentCode"),
-        QStringLiteral("DepartmentName"), QStringLiteral("Department"),
-        QStringLiteral("Department Informations"), QStringLiteral("Department ID "),
-        QStringLiteral("Department Name "));
+        QStringLiteral("DepartmentInfo"), QStringLiteral("DepartmentID"),
+        QStringLiteral("DepartmentCode"), QStringLiteral("DepartmentName"),
+        QStringLiteral("Department"), QStringLiteral("Department Informations"),
+        QStringLiteral("Department ID "), QStringLiteral("Department Name "));
 }
 
 RegisterSpec city()
 {
-    return codeAndTitleRegister(QStringLiteral("frm_CityInfo"), QStringLiteral("CityInfo"),
-                                QStringLiteral("CityID"), QStringLiteral("CityCode"),
-                                QStringLiteral("CityName"), QStringLiteral("City"),
-                                QStringLiteral("City Informations"), QStringLiteral("City ID "),
-                                QStringLiteral("City Name "));
+    return codeAndTitleRegister(QStringLiteral("CityInfo"), QStringLiteral("CityID"),
+                                QStringLiteral("CityCode"), QStringLiteral("CityName"),
+                                QStringLiteral("City"), QStringLiteral("City Informations"),
+                                QStringLiteral("City ID "), QStringLiteral("City Name "));
 }
 
 RegisterSpec diagnosis()
 {
-    RegisterSpec s = codeAndTitleRegister(
-        QStringLiteral("frm_DiagnosisInfo"), QStringLiteral("DiagnosisInfo"),
-        QStringLiteral("DiagnosisID"), QStringLiteral("DiagnosisCode"), QStringLiteral("Diagnosis"),
-        QStringLiteral("Diagnosis"), QStringLiteral("Diagnosis Informations"),
-        QStringLiteral("Diagnosis ID "), QStringLiteral("Diagnosis Name "));
+    RegisterSpec s =
+        codeAndTitleRegister(QStringLiteral("DiagnosisInfo"), QStringLiteral("DiagnosisID"),
+                             QStringLiteral("DiagnosisCode"), QStringLiteral("Diagnosis"),
+                             QStringLiteral("Diagnosis"), QStringLiteral("Diagnosis Informations"),
+                             QStringLiteral("Diagnosis ID "), QStringLiteral("Diagnosis Name "));
     s.baseSql = QStringLiteral(
         " SELECT DiagnosisInfo.DiagnosisID, DiagnosisInfo.DiagnosisCode, DiagnosisInfo.Diagnosis, "
         "DiagnosisInfo.Remarks, DiagnosisInfo.Discontinue, DiagnosisInfo.ViewFortNightly  FROM "
@@ -49,11 +47,10 @@ RegisterSpec diagnosis()
 RegisterSpec otherDetail()
 {
     RegisterSpec s = codeAndTitleRegister(
-        QStringLiteral("frm_OtherDetailInfo"), QStringLiteral("OtherDetailInfo"),
-        QStringLiteral("OtherDetailID"), QStringLiteral("OtherDetailCode"),
-        QStringLiteral("OtherDetail"), QStringLiteral("Other Detail"),
-        QStringLiteral("Other Detail / Diseases Informations"), QStringLiteral("OtherDetail ID "),
-        QStringLiteral("Other Detail / Diseases"));
+        QStringLiteral("OtherDetailInfo"), QStringLiteral("OtherDetailID"),
+        QStringLiteral("OtherDetailCode"), QStringLiteral("OtherDetail"),
+        QStringLiteral("Other Detail"), QStringLiteral("Other Detail / Diseases Informations"),
+        QStringLiteral("OtherDetail ID "), QStringLiteral("Other Detail / Diseases"));
     s.messages.titleRepeatedOnNew = QStringLiteral("OtherDetail Name or Title Already Exists");
     return s;
 }
@@ -61,11 +58,10 @@ RegisterSpec otherDetail()
 RegisterSpec segmentGroup()
 {
     RegisterSpec s = codeAndTitleRegister(
-        QStringLiteral("frm_SegmentGroupInfo"), QStringLiteral("SegmentGroupInfo"),
-        QStringLiteral("SegmentGroupID"), QStringLiteral("SegmentGroupCode"),
-        QStringLiteral("SegmentGroup"), QStringLiteral("Segment Group"),
-        QStringLiteral("Segment Groups Information"), QStringLiteral("SegmentGroup ID "),
-        QStringLiteral("Segment Group Title"));
+        QStringLiteral("SegmentGroupInfo"), QStringLiteral("SegmentGroupID"),
+        QStringLiteral("SegmentGroupCode"), QStringLiteral("SegmentGroup"),
+        QStringLiteral("Segment Group"), QStringLiteral("Segment Groups Information"),
+        QStringLiteral("SegmentGroup ID "), QStringLiteral("Segment Group Title"));
     s.messages.titleRepeatedOnNew = QStringLiteral("SegmentGroup Name or Title Already Exists");
     // The one register whose Discontinue box the user sees and sets.
     s.discontinueShown = true;
@@ -76,11 +72,10 @@ RegisterSpec segmentGroup()
 RegisterSpec voucherType()
 {
     RegisterSpec s = codeAndTitleRegister(
-        QStringLiteral("frm_VoucherTypeInfo"), QStringLiteral("VoucherTypeInfo"),
-        QStringLiteral("VoucherTypeID"), QStringLiteral("VoucherTypeCode"),
-        QStringLiteral("VoucherType"), QStringLiteral("VoucherType"),
-        QStringLiteral("Voucher Type Informations"), QStringLiteral("VoucherType ID "),
-        QStringLiteral("VoucherType Name "));
+        QStringLiteral("VoucherTypeInfo"), QStringLiteral("VoucherTypeID"),
+        QStringLiteral("VoucherTypeCode"), QStringLiteral("VoucherType"),
+        QStringLiteral("VoucherType"), QStringLiteral("Voucher Type Informations"),
+        QStringLiteral("VoucherType ID "), QStringLiteral("VoucherType Name "));
     s.caption = QStringLiteral(" Voucher Types Information");
     s.systemWindowColour = true;
     // The prefixes of the program's own vouchers: a prescription type of the same text would
@@ -95,11 +90,11 @@ RegisterSpec voucherType()
 
 RegisterSpec productGroup()
 {
-    RegisterSpec s = codeAndTitleRegister(
-        QStringLiteral("frm_GroupInfo"), QStringLiteral("GroupInfo"), QStringLiteral("GroupID"),
-        QStringLiteral("GroupCode"), QStringLiteral("GroupTitle"), QStringLiteral("Group"),
-        QStringLiteral("Groups Informations"), QStringLiteral("Group ID "),
-        QStringLiteral("Group Name "));
+    RegisterSpec s =
+        codeAndTitleRegister(QStringLiteral("GroupInfo"), QStringLiteral("GroupID"),
+                             QStringLiteral("GroupCode"), QStringLiteral("GroupTitle"),
+                             QStringLiteral("Group"), QStringLiteral("Groups Informations"),
+                             QStringLiteral("Group ID "), QStringLiteral("Group Name "));
     s.codeLabel = QStringLiteral("G.Code :");
     s.titleLabel = QStringLiteral("Group Title :");
     s.inUseTable = QStringLiteral("ProductsInfo");
@@ -110,10 +105,9 @@ RegisterSpec productGroup()
 RegisterSpec dose()
 {
     RegisterSpec s = codeAndTitleRegister(
-        QStringLiteral("frm_DoseInfo"), QStringLiteral("DoseInfo"), QStringLiteral("DoseID"),
-        QStringLiteral("DoseCode"), QStringLiteral("DoseName"), QStringLiteral("Dose"),
-        QStringLiteral("Doses Informations"), QStringLiteral("Dose ID "),
-        QStringLiteral("Dose Name "));
+        QStringLiteral("DoseInfo"), QStringLiteral("DoseID"), QStringLiteral("DoseCode"),
+        QStringLiteral("DoseName"), QStringLiteral("Dose"), QStringLiteral("Doses Informations"),
+        QStringLiteral("Dose ID "), QStringLiteral("Dose Name "));
     s.baseSql = QStringLiteral(" SELECT DoseID, DoseCode, DoseName, DoseNameUrdu, Remarks, "
                                "Discontinue  FROM DoseInfo  Where 0=0 ");
     s.background = QStringLiteral("reportGraphics");
@@ -127,11 +121,9 @@ RegisterSpec dose()
 // A register whose rows belong to a group (segments, categories): key, code and title columns
 // and labels named after the entity word, codes of up to nine digits checked only on New, and
 // the grid's last line marked after a save or an update.
-RegisterSpec groupedRegister(const QString& screen, const QString& table, const QString& entity,
-                             const QString& heading)
+RegisterSpec groupedRegister(const QString& table, const QString& entity, const QString& heading)
 {
     RegisterSpec s;
-    s.screenName = screen;
     s.table = table;
     s.keyColumn = entity + QStringLiteral("ID");
     s.codeColumn = entity + QStringLiteral("Code");
@@ -151,9 +143,8 @@ RegisterSpec groupedRegister(const QString& screen, const QString& table, const 
 
 RegisterSpec segment()
 {
-    RegisterSpec s =
-        groupedRegister(QStringLiteral("frm_SegmentsInfo"), QStringLiteral("SegmentInfo"),
-                        QStringLiteral("Segment"), QStringLiteral("Segments Information"));
+    RegisterSpec s = groupedRegister(QStringLiteral("SegmentInfo"), QStringLiteral("Segment"),
+                                     QStringLiteral("Segments Information"));
     s.background = QStringLiteral("reportGraphics");
     s.baseSql = QStringLiteral("SELECT  SegmentID, SegmentCode, SegmentTitle, SegmentTitleUrdu, "
                                "Remarks, Discontinue, SegmentGroupID FROM SegmentInfo  Where 0=0");
@@ -200,9 +191,8 @@ ChildSpec segmentParent()
 
 RegisterSpec category()
 {
-    RegisterSpec s =
-        groupedRegister(QStringLiteral("frm_CategoryInfo"), QStringLiteral("CategoryInfo"),
-                        QStringLiteral("Category"), QStringLiteral("Category Information"));
+    RegisterSpec s = groupedRegister(QStringLiteral("CategoryInfo"), QStringLiteral("Category"),
+                                     QStringLiteral("Category Information"));
     s.baseSql = QStringLiteral("SELECT  CategoryID, CategoryCode, CategoryTitle, Remarks, "
                                "Discontinue, GroupID FROM CategoryInfo  Where 0=0");
     s.gridColumns = {{QStringLiteral("Category ID "), 0, 1},
@@ -245,61 +235,92 @@ ChildSpec categoryParent()
     return c;
 }
 
+template <class Screen> RegisterScreen* made(RegisterSpec spec, QWidget* parent)
+{
+    return new Screen(std::move(spec), parent);
+}
+
+// A child register under the parents the function describes.
+template <ChildSpec (*parents)()> RegisterScreen* madeChild(RegisterSpec spec, QWidget* parent)
+{
+    return new ChildRegisterScreen(std::move(spec), parents(), parent);
+}
+
+// Every register: its screen name, its spec and how it is made. The registers of the General
+// menu stand in the menu's order.
+struct RegisterRow
+{
+    QString name;
+    RegisterSpec (*spec)();
+    RegisterScreen* (*make)(RegisterSpec spec, QWidget* parent);
+    bool inGeneralMenu = true;
+};
+
+const QList<RegisterRow>& registerTable()
+{
+    static const QList<RegisterRow> rows = {
+        {QStringLiteral("frm_DepartmentInfo"), department, made<RegisterScreen>},
+        {QStringLiteral("frm_CityInfo"), city, made<RegisterScreen>},
+        {QStringLiteral("frm_AddressInfo"), AddressRegister::registerSpec, made<AddressRegister>},
+        {QStringLiteral("frm_DiagnosisInfo"), diagnosis, made<RegisterScreen>},
+        {QStringLiteral("frm_OtherDetailInfo"), otherDetail, made<RegisterScreen>},
+        {QStringLiteral("frm_DoseInfo"), dose, made<RegisterScreen>},
+        {QStringLiteral("frm_SegmentGroupInfo"), segmentGroup, made<RegisterScreen>},
+        {QStringLiteral("frm_SegmentsInfo"), segment, madeChild<segmentParent>},
+        {QStringLiteral("frm_VoucherTypeInfo"), voucherType, made<RegisterScreen>},
+        {QStringLiteral("frm_GroupInfo"), productGroup, made<RegisterScreen>},
+        {QStringLiteral("frm_CategoryInfo"), category, madeChild<categoryParent>},
+        {QStringLiteral("frm_UnitsInformation"), UnitRegister::registerSpec, made<UnitRegister>},
+        {QStringLiteral("frm_DoctorInfo"), DoctorRegister::registerSpec, made<DoctorRegister>,
+         false},
+    };
+    return rows;
+}
+
+const RegisterRow* findRow(const QString& screenName)
+{
+    for (const RegisterRow& row : registerTable())
+        if (row.name == screenName)
+            return &row;
+    return nullptr;
+}
+
 } // namespace
 
 QStringList registerScreenNames()
 {
-    return {QStringLiteral("frm_DepartmentInfo"),   QStringLiteral("frm_CityInfo"),
-            QStringLiteral("frm_AddressInfo"),      QStringLiteral("frm_DiagnosisInfo"),
-            QStringLiteral("frm_OtherDetailInfo"),  QStringLiteral("frm_DoseInfo"),
-            QStringLiteral("frm_SegmentGroupInfo"), QStringLiteral("frm_SegmentsInfo"),
-            QStringLiteral("frm_VoucherTypeInfo"),  QStringLiteral("frm_GroupInfo"),
-            QStringLiteral("frm_CategoryInfo"),     QStringLiteral("frm_UnitsInformation")};
+    QStringList names;
+    for (const RegisterRow& row : registerTable())
+        if (row.inGeneralMenu)
+            names << row.name;
+    return names;
 }
 
 QStringList screenNames()
 {
-    return registerScreenNames() << DoctorRegister::registerSpec().screenName;
+    QStringList names;
+    for (const RegisterRow& row : registerTable())
+        names << row.name;
+    return names;
 }
 
 RegisterSpec registerSpec(const QString& screenName)
 {
-    static const QHash<QString, RegisterSpec (*)()> specs = {
-        {QStringLiteral("frm_DepartmentInfo"), department},
-        {QStringLiteral("frm_CityInfo"), city},
-        {QStringLiteral("frm_AddressInfo"), AddressRegister::registerSpec},
-        {QStringLiteral("frm_DiagnosisInfo"), diagnosis},
-        {QStringLiteral("frm_OtherDetailInfo"), otherDetail},
-        {QStringLiteral("frm_DoseInfo"), dose},
-        {QStringLiteral("frm_SegmentGroupInfo"), segmentGroup},
-        {QStringLiteral("frm_SegmentsInfo"), segment},
-        {QStringLiteral("frm_VoucherTypeInfo"), voucherType},
-        {QStringLiteral("frm_GroupInfo"), productGroup},
-        {QStringLiteral("frm_CategoryInfo"), category},
-        {QStringLiteral("frm_UnitsInformation"), UnitRegister::registerSpec},
-        {QStringLiteral("frm_DoctorInfo"), DoctorRegister::registerSpec},
-    };
-    const auto maker = specs.value(screenName);
-    return maker ? maker() : RegisterSpec();
+    const RegisterRow* row = findRow(screenName);
+    if (!row)
+        return {};
+    RegisterSpec spec = row->spec();
+    spec.screenName = row->name;
+    return spec;
 }
 
 RegisterScreen* makeRegister(const QString& screenName, QWidget* parent)
 {
-    RegisterScreen* screen = nullptr;
-    if (screenName == QLatin1String("frm_AddressInfo"))
-        screen = new AddressRegister(parent);
-    else if (screenName == QLatin1String("frm_UnitsInformation"))
-        screen = new UnitRegister(parent);
-    else if (screenName == QLatin1String("frm_DoctorInfo"))
-        screen = new DoctorRegister(parent);
-    else if (screenName == QLatin1String("frm_SegmentsInfo"))
-        screen = new ChildRegisterScreen(segment(), segmentParent(), parent);
-    else if (screenName == QLatin1String("frm_CategoryInfo"))
-        screen = new ChildRegisterScreen(category(), categoryParent(), parent);
-    else if (registerScreenNames().contains(screenName))
-        screen = new RegisterScreen(registerSpec(screenName), parent);
-    if (screen)
-        screen->load();
+    const RegisterRow* row = findRow(screenName);
+    if (!row)
+        return nullptr;
+    RegisterScreen* screen = row->make(registerSpec(screenName), parent);
+    screen->load();
     return screen;
 }
 

@@ -15,7 +15,7 @@ QStringList screenNames();
 // screen is shown by the caller (the main window puts it in a child window).
 RegisterScreen* makeRegister(const QString& screenName, QWidget* parent = nullptr);
 
-// The spec of a register made from its spec alone (also the template part of the others).
+// The spec of a register by its screen name; an empty spec for a name that is no register.
 RegisterSpec registerSpec(const QString& screenName);
 
 } // namespace registers

@@ -69,13 +69,12 @@ RegisterMessages RegisterMessages::forEntity(const QString& word)
 
 // A code-and-title register in the department register's form: the base query over the
 // table's five columns, a grid of key, title and remarks ordered by title.
-RegisterSpec codeAndTitleRegister(const QString& screen, const QString& table, const QString& key,
-                                  const QString& code, const QString& title,
-                                  const QString& entityWord, const QString& heading,
-                                  const QString& gridKeyCaption, const QString& gridTitleCaption)
+RegisterSpec codeAndTitleRegister(const QString& table, const QString& key, const QString& code,
+                                  const QString& title, const QString& entityWord,
+                                  const QString& heading, const QString& gridKeyCaption,
+                                  const QString& gridTitleCaption)
 {
     RegisterSpec s;
-    s.screenName = screen;
     s.table = table;
     s.keyColumn = key;
     s.codeColumn = code;

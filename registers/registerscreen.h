@@ -60,7 +60,7 @@ struct RegisterMessages
 // What a member register supplies to the template.
 struct RegisterSpec
 {
-    QString screenName; // "frm_DepartmentInfo"
+    QString screenName; // "frm_DepartmentInfo", given by the registers' table
     QString table;
     QString keyColumn;
     QString codeColumn; // empty: the register keeps no code
@@ -128,10 +128,10 @@ struct RegisterSpec
 
 // A code-and-title register in the department register's form: the base query over the
 // table's five columns, a grid of key, title and remarks ordered by title.
-RegisterSpec codeAndTitleRegister(const QString& screen, const QString& table, const QString& key,
-                                  const QString& code, const QString& title,
-                                  const QString& entityWord, const QString& heading,
-                                  const QString& gridKeyCaption, const QString& gridTitleCaption);
+RegisterSpec codeAndTitleRegister(const QString& table, const QString& key, const QString& code,
+                                  const QString& title, const QString& entityWord,
+                                  const QString& heading, const QString& gridKeyCaption,
+                                  const QString& gridTitleCaption);
 
 // A column and the value a save writes into it.
 struct ColumnValue

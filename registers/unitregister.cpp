@@ -11,7 +11,6 @@ namespace registers {
 RegisterSpec UnitRegister::registerSpec()
 {
     RegisterSpec s;
-    s.screenName = QStringLiteral("frm_UnitsInformation");
     s.table = QStringLiteral("UnitsInfo");
     s.keyColumn = QStringLiteral("UnitID");
     s.titleColumn = QStringLiteral("UnitTitle");
@@ -42,7 +41,10 @@ RegisterSpec UnitRegister::registerSpec()
     return s;
 }
 
-UnitRegister::UnitRegister(QWidget* parent) : RegisterScreen(registerSpec(), parent) {}
+UnitRegister::UnitRegister(RegisterSpec spec, QWidget* parent)
+    : RegisterScreen(std::move(spec), parent)
+{
+}
 
 void UnitRegister::addTrailingFields()
 {

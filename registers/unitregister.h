@@ -11,7 +11,9 @@ class UnitRegister : public RegisterScreen
     Q_OBJECT
 
 public:
-    explicit UnitRegister(QWidget* parent = nullptr);
+    // Made by the registers' table, which gives the spec its screen name.
+    explicit UnitRegister(RegisterSpec spec, QWidget* parent = nullptr);
+    // The register's spec, without its screen name.
     static RegisterSpec registerSpec();
 
 protected:

@@ -78,6 +78,22 @@ private Q_SLOTS:
         registers::setEnvironment({});
     }
 
+    // Each register's name stands once, in the registers' table: its spec and its screen carry
+    // that name, and a name that is no register makes nothing.
+    void registerTable()
+    {
+        const QStringList names = registers::screenNames();
+        QCOMPARE(names, registers::registerScreenNames() << QStringLiteral("frm_DoctorInfo"));
+        for (const QString& name : names) {
+            QCOMPARE(registers::registerSpec(name).screenName, name);
+            std::unique_ptr<QWidget> screen(registers::makeRegister(name));
+            QVERIFY2(screen, qPrintable(name));
+            QCOMPARE(screen->objectName(), name);
+        }
+        QVERIFY(registers::registerSpec(QStringLiteral("frm_ProductGroupChange")).table.isEmpty());
+        QVERIFY(!registers::makeRegister(QStringLiteral("frm_ProductGroupChange")));
+    }
+
     // The main window opens a register in a child window of its own, once; the child window
     // does not close while the register is in New.
     void opensInMainWindow()

@@ -140,6 +140,7 @@ private Q_SLOTS:
     void deleteOfRowGoneElsewhere();
     void cancelAndCloseGuard_data() { testdb::addEngineRows(); }
     void cancelAndCloseGuard();
+    void openedWithoutConnection();
 };
 
 void TestRecordScreen::opensOnNewest()
@@ -271,6 +272,18 @@ void TestRecordScreen::cancelAndCloseGuard()
     QCOMPARE(screen.shownName(), QStringLiteral("City 1"));
     QCOMPARE(screen.statusText(), QStringLiteral("Record:1/2"));
     QVERIFY(screen.close());
+}
+
+// A screen opened before the program has given the screens their connection reports it and
+// stays open in Browse.
+void TestRecordScreen::openedWithoutConnection()
+{
+    Fixture f(QStringLiteral("sqlite"));
+    vouchers::setEnvironment({});
+    CityScreen& screen = f.open();
+    QCOMPARE(f.messages, QStringList{QStringLiteral("The screens have no database connection.")});
+    QCOMPARE(screen.recordMode(), int(vouchers::Browse));
+    QVERIFY(screen.isVisible());
 }
 
 QTEST_MAIN(TestRecordScreen)
