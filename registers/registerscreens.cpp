@@ -2,6 +2,7 @@
 
 #include "core/screenenvironment.h"
 #include "core/screenregistry.h"
+#include "patientsinfo.h"
 #include "productgroupchange.h"
 #include "registers.h"
 
@@ -14,6 +15,8 @@ void registerScreens()
         core::registerScreen(name, [name]() -> QWidget* { return makeRegister(name); });
     core::registerScreen(QStringLiteral("frm_ProductGroupChange"),
                          []() -> QWidget* { return new ProductGroupChange; });
+    core::registerScreen(QStringLiteral("frm_PatientsInfo"),
+                         []() -> QWidget* { return new PatientRegister; });
 }
 
 } // namespace registers

@@ -1,5 +1,6 @@
 // tibra-bench-screens: what the prescription screen, the discharge sheet, the operative and
-// stock-out voucher screens and the product register cost the user on clinics of every size.
+// stock-out voucher screens, the product register and the patient register cost the user on
+// clinics of every size.
 //
 //   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X] [database...]
 //
@@ -32,18 +33,22 @@
 //   product key      one key typed into the title
 //   product save     a new product saved
 //   product delete guard  Delete refused for the product that most voucher lines name
-// The saves add vouchers and products to the database. With --max-ratio the exit code is 1 when a
-// ratio is above X.
+// The patient register ("patients:" before each figure): open, previous, next, a jump by the
+// number typed into the number box and Enter, new, one key typed into the name, and a save
+// (its picture folder made).
+// The saves add vouchers, products and patients to the database. With --max-ratio the exit code is
+// 1 when a ratio is above X.
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "bench/scratchdatabase.h"
 #include "clinic_reports/opvoucher.h"
 #include "core/schema/schema.h"
+#include "core/services/formservices.h"
 #include "platform/login/databasesetup.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
-#include "registers/environment.h"
+#include "registers/patientsinfo.h"
 #include "registers/productregister.h"
 #include "registers/registers.h"
 #include "stock/stockvoucherscreen.h"
@@ -270,13 +275,10 @@ protected:
     std::unique_ptr<Screen> screen;
 };
 
-class ScreenRun : Driver<vouchers::VoucherScreen>
+// The screens' environment while a run lasts: the database, every right, user 1.
+struct BenchEnvironment
 {
-public:
-    ScreenRun(db::Connection& c, const Kind& kind, QString target,
-              std::function<void()> writeElsewhere, int repeat)
-        : c(c), kind(kind), target(std::move(target)), writeElsewhere(std::move(writeElsewhere)),
-          repeat(repeat), e{c, kind}
+    explicit BenchEnvironment(const db::Connection& c)
     {
         vouchers::VoucherEnvironment env;
         env.connection = [c] { return c; };
@@ -287,7 +289,18 @@ public:
         env.settings = [] { return vouchers::VoucherSettings{}; };
         vouchers::setEnvironment(env);
     }
-    ~ScreenRun() { vouchers::setEnvironment({}); }
+    ~BenchEnvironment() { vouchers::setEnvironment({}); }
+};
+
+class ScreenRun : Driver<vouchers::VoucherScreen>
+{
+public:
+    ScreenRun(db::Connection& c, const Kind& kind, QString target,
+              std::function<void()> writeElsewhere, int repeat)
+        : environment(c), c(c), kind(kind), target(std::move(target)),
+          writeElsewhere(std::move(writeElsewhere)), repeat(repeat), e{c, kind}
+    {
+    }
 
     QList<Figure> run()
     {
@@ -440,6 +453,7 @@ private:
         }
     };
 
+    BenchEnvironment environment;
     db::Connection& c;
     const Kind& kind;
     QString target;
@@ -515,13 +529,7 @@ struct ProductEssentials
 class ProductRun : Driver<registers::ProductRegister>
 {
 public:
-    ProductRun(db::Connection& c, int repeat) : c(c), repeat(repeat), e{c}
-    {
-        registers::RegisterEnvironment env;
-        env.connection = [c] { return c; };
-        registers::setEnvironment(env);
-    }
-    ~ProductRun() { registers::setEnvironment({}); }
+    ProductRun(db::Connection& c, int repeat) : environment(c), c(c), repeat(repeat), e{c} {}
 
     QList<Figure> run()
     {
@@ -614,6 +622,7 @@ private:
             }
     }
 
+    BenchEnvironment environment;
     db::Connection& c;
     int repeat;
     ProductEssentials e;
@@ -687,7 +696,7 @@ struct StockEssentials
 class StockRun : Driver<stock::StockVoucherScreen>
 {
 public:
-    StockRun(db::Connection& c, int repeat) : c(c), repeat(repeat), e{c} {}
+    StockRun(db::Connection& c, int repeat) : environment(c), c(c), repeat(repeat), e{c} {}
 
     QList<Figure> run()
     {
@@ -772,9 +781,115 @@ private:
         QTest::keyClick(screen->txt_Quantity, Qt::Key_Return);
     }
 
+    BenchEnvironment environment;
     db::Connection& c;
     int repeat;
     StockEssentials e;
+};
+
+// The patient register driven as a user drives it.
+class PatientRun : Driver<registers::PatientRegister>
+{
+public:
+    PatientRun(db::Connection& c, int repeat) : environment(c), c(c), repeat(repeat)
+    {
+        services::setDataFolder(folder.path());
+    }
+    ~PatientRun() { services::setDataFolder({}); }
+
+    QList<Figure> run()
+    {
+        const qint64 middle =
+            c.execute("SELECT MIN(PatientID) AS m FROM PatientsInfo WHERE PatientID >= "
+                      "(SELECT (MIN(PatientID) + MAX(PatientID)) / 2 FROM PatientsInfo)")
+                .integer("m");
+        const QString number = QString::number(middle);
+        const QString prefix =
+            c.execute("SELECT PatientName FROM PatientsInfo WHERE PatientID = ?", {middle})
+                .text("PatientName")
+                .left(4);
+        QList<Figure> f;
+        f << Figure{"patients: open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] {
+                        c.execute("SELECT * FROM PatientsInfo ORDER BY PatientID DESC LIMIT 1");
+                    })};
+        const auto toMiddle = [&] { jump(number); };
+        const double eMove = timeMs(repeat, [&] {
+            c.execute("SELECT * FROM PatientsInfo WHERE PatientID > ? ORDER BY PatientID LIMIT 1",
+                      {middle});
+        });
+        f << Figure{"patients: previous",
+                    timeMs(
+                        repeat, [&] { click("cmd_Previous"); }, toMiddle),
+                    eMove};
+        f << Figure{"patients: next",
+                    timeMs(
+                        repeat, [&] { click("cmd_Next"); }, toMiddle),
+                    eMove};
+        f << Figure{"patients: jump", timeMs(repeat, [&] { jump(number); }), timeMs(repeat, [&] {
+                        c.execute("SELECT * FROM PatientsInfo WHERE PatientID = ?", {middle});
+                    })};
+        f << Figure{
+            "patients: new",
+            timeMs(
+                repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
+            timeMs(repeat, [&] { c.execute("SELECT MAX(PatientID) AS MxVNo FROM PatientsInfo"); })};
+        f << Figure{"patients: name",
+                    timeMs(
+                        repeat, [&] { typeName(prefix); }, [&] { beginNew(); }) /
+                        qMax(1, int(prefix.size())),
+                    timeMs(repeat, [&] {
+                        c.execute("SELECT PatientName, PatientID FROM PatientsInfo WHERE "
+                                  "PatientName >= ? ORDER BY PatientName LIMIT 50",
+                                  {prefix});
+                    })};
+        f << Figure{"patients: save",
+                    timeMs(
+                        repeat, [&] { click("cmd_New"); },
+                        [&] {
+                            beginNew();
+                            typeName(QStringLiteral("Bench Patient"));
+                            find<QLineEdit>("txt_Age")->setText(QStringLiteral("30"));
+                        }),
+                    timeMs(repeat, [&] { essentialSave(); })};
+        cancelEntry();
+        screen.reset();
+        return f;
+    }
+
+private:
+    void open() { showScreen(new registers::PatientRegister); }
+
+    void jump(const QString& number)
+    {
+        auto* box = find<QLineEdit>("txt_PatientID");
+        box->setFocus();
+        box->setText(number);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    void typeName(const QString& text)
+    {
+        auto* names = find<ui::DataCombo>("dbc_Patient");
+        names->setFocus();
+        QTest::keyClicks(names, text);
+    }
+
+    // The number taken and the row inserted, rolled back.
+    void essentialSave() const
+    {
+        db::Connection w = c;
+        db::Transaction t(w);
+        const qint64 id =
+            w.execute("SELECT MAX(PatientID) AS MxVNo FROM PatientsInfo").integer("MxVNo") + 1;
+        w.execute("INSERT INTO PatientsInfo (PatientID, PatientName, Age, Gender, LoginID) "
+                  "VALUES (?, 'Bench Patient', 30, 0, 1)",
+                  {id});
+    }
+
+    BenchEnvironment environment;
+    db::Connection& c;
+    int repeat;
+    QTemporaryDir folder;
 };
 
 double report(const QString& engine, const QString& size, const QList<Figure>& figures)
@@ -834,6 +949,7 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     }
     figures << StockRun(c, repeat).run();
     figures << ProductRun(c, repeat).run();
+    figures << PatientRun(c, repeat).run();
     return report(engine, size, figures);
 }
 
@@ -878,7 +994,7 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(
         "Times the prescription, discharge, operative and stock-out voucher screens and the "
-        "product register on generated clinics.");
+        "product and patient registers on generated clinics.");
     p.addHelpOption();
     p.addOptions({{"size", "Sizes to generate, comma-separated (default small).", "sizes", "small"},
                   {"repeat", "Timed runs of each figure (default 5).", "R", "5"},
