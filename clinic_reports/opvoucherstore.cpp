@@ -1,13 +1,12 @@
 #include "clinic_reports/opvoucherstore.h"
 
-#include <QStringList>
-#include <utility>
+#include "platform/db/rows.h"
 
 namespace opvoucherstore {
 
 namespace {
 
-using Column = std::pair<QString, QVariant>;
+using Column = db::ColumnValue;
 
 // The columns both the insert and the update write, each beside its value.
 QList<Column> editedColumns(const OpVoucherRow& row)
@@ -35,31 +34,14 @@ qint32 insertVoucher(const db::Connection& connection, const OpVoucherRow& row)
     const QList<Column> columns = QList<Column>{{QStringLiteral("VoucherNo"), row.voucherNo}} +
                                   editedColumns(row) +
                                   QList<Column>{{QStringLiteral("DoctorID"), 1}};
-    QStringList names;
-    QStringList marks;
-    QVariantList values;
-    for (const auto& [name, value] : columns) {
-        names << name;
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    connection.execute(QStringLiteral("INSERT INTO Voucher (%1) VALUES (%2)")
-                           .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                       values);
+    db::insertRow(connection, QStringLiteral("Voucher"), columns);
     return qint32(connection.lastInsertId());
 }
 
 void updateVoucher(const db::Connection& connection, qint32 voucherId, const OpVoucherRow& row)
 {
-    QStringList assignments;
-    QVariantList values;
-    for (const auto& [name, value] : editedColumns(row)) {
-        assignments << name + QStringLiteral(" = ?");
-        values << value;
-    }
-    connection.execute(QStringLiteral("UPDATE Voucher SET %1 WHERE VoucherID = ?")
-                           .arg(assignments.join(QStringLiteral(", "))),
-                       values << voucherId);
+    db::updateRow(connection, QStringLiteral("Voucher"), editedColumns(row),
+                  QStringLiteral("VoucherID"), voucherId);
 }
 
 } // namespace opvoucherstore

@@ -48,14 +48,6 @@ int bit(const QCheckBox* box)
     return box && box->isChecked() ? 1 : 0;
 }
 
-QString placeholders(int count)
-{
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 RegisterMessages RegisterMessages::forEntity(const QString& word)
@@ -905,17 +897,7 @@ void RegisterScreen::SaveNew()
             if (codeInBox() > 0 && codeTaken(db, codeInBox(), 0))
                 showCode(nextCode());
         }
-        const QList<ColumnValue> values = rowValues(true);
-        QStringList columns;
-        QVariantList params;
-        for (const ColumnValue& v : values) {
-            columns << v.column;
-            params << v.value;
-        }
-        db.execute(QStringLiteral("INSERT INTO ") + m_spec.table + QStringLiteral(" (") +
-                       columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                       placeholders(int(params.size())) + ')',
-                   params);
+        db::insertRow(db, m_spec.table, rowValues(true));
         key = db.lastInsertId();
     });
     SetButtons(Browse);
@@ -974,19 +956,8 @@ void RegisterScreen::SaveUpdate()
         return;
     const qint32 key = m_nav.CurrentID;
     numbering::writeRetrying(connection(), [&](const db::Connection& db) {
-        const QList<ColumnValue> values = rowValues(false);
-        QStringList assignments;
-        QVariantList params;
-        for (const ColumnValue& v : values) {
-            assignments << v.column + QStringLiteral(" = ?");
-            params << v.value;
-        }
-        params << key;
         // A row deleted on another workstation meanwhile is not written.
-        db.execute(QStringLiteral("UPDATE ") + m_spec.table + QStringLiteral(" SET ") +
-                       assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                       m_spec.keyColumn + QStringLiteral(" = ?"),
-                   params);
+        db::updateRow(db, m_spec.table, rowValues(false), m_spec.keyColumn, key);
     });
     SetButtons(Browse);
     // The row just updated, by its key; the newest when it is gone.

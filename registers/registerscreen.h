@@ -3,6 +3,7 @@
 #include "core/childscreen.h"
 #include "core/screenvocabulary.h"
 #include "core/services/navigator.h"
+#include "platform/db/rows.h"
 
 #include <QList>
 #include <QVariant>
@@ -141,11 +142,7 @@ RegisterSpec codeAndTitleRegister(const QString& table, const QString& key, cons
                                   const QString& gridTitleCaption);
 
 // A column and the value a save writes into it.
-struct ColumnValue
-{
-    QString column;
-    QVariant value;
-};
+using ColumnValue = db::ColumnValue;
 
 // The register template: one table whose rows have an identity key, a code the program
 // numbers, a title, remarks and a Discontinue flag. Fields on the left, a grid of every row on

@@ -1,16 +1,15 @@
 #include "core/services/patientstore.h"
 
 #include "core/services/numbering.h"
+#include "platform/db/rows.h"
 
-#include <QStringList>
 #include <algorithm>
-#include <utility>
 
 namespace patientstore {
 
 namespace {
 
-using Column = std::pair<QString, QVariant>;
+using Column = db::ColumnValue;
 
 // The columns a screen edits, each beside its value as stored.
 QList<Column> editedColumns(const PatientRow& row)
@@ -36,31 +35,14 @@ int insertPatient(const db::Connection& connection, const PatientRow& row, int l
     const QList<Column> columns = QList<Column>{{QStringLiteral("PatientID"), patientId}} +
                                   editedColumns(row) +
                                   QList<Column>{{QStringLiteral("LoginID"), loginId}};
-    QStringList names;
-    QStringList marks;
-    QVariantList values;
-    for (const auto& [name, value] : columns) {
-        names << name;
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    connection.execute(QStringLiteral("INSERT INTO PatientsInfo (%1) VALUES (%2)")
-                           .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                       values);
+    db::insertRow(connection, QStringLiteral("PatientsInfo"), columns);
     return patientId;
 }
 
 void updatePatient(const db::Connection& connection, int patientId, const PatientRow& row)
 {
-    QStringList assignments;
-    QVariantList values;
-    for (const auto& [name, value] : editedColumns(row)) {
-        assignments << name + QStringLiteral(" = ?");
-        values << value;
-    }
-    connection.execute(QStringLiteral("UPDATE PatientsInfo SET %1 WHERE PatientID = ?")
-                           .arg(assignments.join(QStringLiteral(", "))),
-                       values << patientId);
+    db::updateRow(connection, QStringLiteral("PatientsInfo"), editedColumns(row),
+                  QStringLiteral("PatientID"), patientId);
 }
 
 } // namespace patientstore

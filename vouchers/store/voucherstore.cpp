@@ -1,5 +1,7 @@
 #include "voucherstore.h"
 
+#include "platform/db/rows.h"
+
 #include <stdexcept>
 
 namespace vouchers::store {
@@ -18,13 +20,12 @@ constexpr std::pair<const char*, QVariant VoucherRow::*> kColumns[] = {
     {"Diagnosis", &VoucherRow::Diagnosis},   {"DoctorID", &VoucherRow::DoctorID},
 };
 
-// The values of the chosen columns, in their order; the names are the program's own, so they
-// may stand in the SQL text.
-QVariantList valuesOf(const VoucherRow& row, const QStringList& columns)
+// The chosen columns with their values, in their order.
+QList<db::ColumnValue> chosenColumns(const VoucherRow& row, const QStringList& columns)
 {
-    QVariantList values;
+    QList<db::ColumnValue> values;
     for (const QString& column : columns)
-        values << row.value(column);
+        values.append({column, row.value(column)});
     return values;
 }
 
@@ -41,24 +42,15 @@ const QVariant& VoucherRow::value(const QString& column) const
 qint32 insertVoucher(const db::Connection& connection, const VoucherRow& row,
                      const QStringList& columns)
 {
-    const QVariantList values = valuesOf(row, columns);
-    connection.execute(
-        QStringLiteral("INSERT INTO Voucher (") + columns.join(QStringLiteral(", ")) +
-            QStringLiteral(") VALUES (") +
-            QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + ')',
-        values);
+    db::insertRow(connection, QStringLiteral("Voucher"), chosenColumns(row, columns));
     return qint32(connection.lastInsertId());
 }
 
 void updateVoucher(const db::Connection& connection, qint32 voucherId, const VoucherRow& row,
                    const QStringList& columns)
 {
-    QVariantList values = valuesOf(row, columns);
-    values << voucherId;
-    connection.execute(QStringLiteral("UPDATE Voucher SET ") +
-                           columns.join(QStringLiteral(" = ?, ")) +
-                           QStringLiteral(" = ? WHERE VoucherID = ?"),
-                       values);
+    db::updateRow(connection, QStringLiteral("Voucher"), chosenColumns(row, columns),
+                  QStringLiteral("VoucherID"), voucherId);
 }
 
 void deleteVoucher(const db::Connection& connection, qint32 voucherId)
