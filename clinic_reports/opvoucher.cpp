@@ -1,5 +1,6 @@
 #include "clinic_reports/opvoucher.h"
 
+#include "core/services/numbering.h"
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
@@ -264,13 +265,13 @@ void frm_OPVoucher::FillCombo()
     QCoreApplication::processEvents();
 }
 
-// The vouchers whose number begins with "OT-", never those that merely contain it: a range of
-// the number's index, since every such number sorts from "OT-" to before "OT." (text compares
-// case-blind on both engines).
+// The vouchers numbered under "OT", as the numbering reads them; never those whose number
+// merely contains "OT-".
 void frm_OPVoucher::SetBaseQuery()
 {
-    m_nav.BaseSQL = QStringLiteral("SELECT * FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ?");
-    m_nav.BaseParams = {opvoucherstore::kPrefix + '-', opvoucherstore::kPrefix + '.'};
+    m_nav.BaseSQL = QStringLiteral("SELECT * FROM Voucher WHERE ") +
+                    numbering::voucherPrefixCondition(connection().engine());
+    m_nav.BaseParams = {opvoucherstore::kPrefix.toUpper()};
 }
 
 QString frm_OPVoucher::typedVoucherNo() const

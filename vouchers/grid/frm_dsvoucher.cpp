@@ -1,5 +1,6 @@
 #include "frm_dsvoucher.h"
 
+#include "core/services/numbering.h"
 #include "platform/db/values.h"
 #include "platform/ui/datebox.h"
 #include "vouchers/common/environment.h"
@@ -36,13 +37,13 @@ frm_DSVoucher::frm_DSVoucher(QWidget* parent)
                     {QStringLiteral("Diagnosis :"), txt_Diagnosis}});
 }
 
-// The sheets are the vouchers numbered "DS-": a voucher of another type whose number merely
-// contains it is not one.
+// The sheets are the vouchers numbered under "DS", as the numbering reads them: a voucher of
+// another type whose number merely contains "DS-" is not one.
 void frm_DSVoucher::SetBaseQuery()
 {
     m_nav.BaseSQL = QStringLiteral("SELECT * FROM Voucher WHERE ") +
-                    connection().dialect().likePrefix(QStringLiteral("VoucherNo"));
-    m_nav.BaseParams = {db::Dialect::likePrefixValue(QStringLiteral("DS-"))};
+                    numbering::voucherPrefixCondition(connection().engine());
+    m_nav.BaseParams = {voucherPrefix()};
 }
 
 // The number as typed: "07" is no sheet's number.
