@@ -2,6 +2,7 @@
 
 #include "core/screenregistry.h"
 #include "core/services/searchlists.h"
+#include "patiententryvoucher.h"
 #include "platform/report/report.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/numerickeyfilter.h"
@@ -309,6 +310,8 @@ void registerScreens()
         core::registerScreen(QString::fromLatin1(m.screen),
                              [report] { return new SurveillanceReport(report); });
     }
+    // The patient-entry voucher writes the rows these reports count.
+    registerPatientEntryVoucherScreen();
 }
 
 } // namespace clinic_reports

@@ -17,6 +17,8 @@ struct VoucherRow
     QString remarks;
     bool withAddress = false; // the stock-in voucher writes AddressID
     QVariant addressId;       // Null when no address is chosen
+    // A variant's own columns by name (the program's column names, never typed text).
+    QList<std::pair<QString, QVariant>> blockColumns = {};
 };
 
 struct LineRow
@@ -30,7 +32,8 @@ struct LineRow
 // Inserts a voucher under its number; gives its key.
 qint32 insertVoucher(const db::Connection& connection, const QString& voucherNo,
                      const VoucherRow& row);
-// Rewrites the date and remarks (and the address where the row carries one); the number stays.
+// Rewrites the date and remarks (and the address and the block's columns where the row carries
+// them); the number stays.
 void updateVoucher(const db::Connection& connection, qint32 voucherId, const VoucherRow& row);
 
 // The lines a screen shows: those whose product is on record, in the order they were written.
