@@ -4,8 +4,7 @@
 #include "core/services/searchlists.h"
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
-#include "platform/ui/numerickeyfilter.h"
-#include "platform/ui/twips.h"
+#include "stock/stockvoucherscreen.h"
 #include "vouchers/common/codelistpairing.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/voucherscreen.h"
@@ -17,29 +16,13 @@
 
 namespace clinic_reports {
 
+using stock::pickList;
+using stock::textBox;
+
 namespace {
 
 // The identity-card number is stored as a number, exact up to 15 significant digits.
 constexpr int kNicDigits = 15;
-
-QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, bool numeric)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setMaxLength(maxLength);
-    if (numeric)
-        ui::NumericKeyFilter::install(box);
-    return box;
-}
-
-ui::DataCombo* pickList(QWidget* parent, const char* name)
-{
-    auto* list = new ui::DataCombo(parent);
-    list->setObjectName(QLatin1String(name));
-    // Text typed into a pick list that matches no row never stays behind.
-    QObject::connect(list, &ui::DataCombo::lostFocus, list, &ui::DataCombo::dropUnmatchedText);
-    return list;
-}
 
 void fillList(ui::DataCombo* list, const db::Connection& connection, const char* sql,
               const char* shown, const char* key)
@@ -83,16 +66,14 @@ void PatientEntryBlock::buildControls()
     dbc_City = pickList(this, "dbc_City");
     dbc_Address = pickList(this, "dbc_Address");
     txt_OPNo = textBox(this, "txt_OPNo", 8, true);
-    txt_OPNo->setAlignment(Qt::AlignCenter);
-    txt_PatientName = textBox(this, "txt_PatientName", 50, false);
+    txt_PatientName = textBox(this, "txt_PatientName", 50);
     txt_Age = textBox(this, "txt_Age", 6, true);
-    txt_Age->setAlignment(Qt::AlignCenter);
     Cbo_Gender = new QComboBox(this);
     Cbo_Gender->setObjectName(QStringLiteral("Cbo_Gender"));
     Cbo_Gender->addItems({QStringLiteral("M"), QStringLiteral("F")});
     txt_FamilyNo = textBox(this, "txt_FamilyNo", 8, true);
-    txt_FamilyNo->setAlignment(Qt::AlignCenter);
     txt_NICNo = textBox(this, "txt_NICNo", kNicDigits, true);
+    txt_NICNo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     dbc_Diagnosis = pickList(this, "dbc_Diagnosis");
 
     // Three rows, each control under its label; the columns share the frame by twips.

@@ -1,5 +1,7 @@
 #include "patiententrystore.h"
 
+#include "stock/stockvoucherstore.h"
+
 #include <QStringList>
 
 namespace clinic_reports::patiententrystore {
@@ -34,18 +36,7 @@ db::Recordset stockVoucherRows(const db::Connection& connection, qint32 voucherI
                     sql.numberText(QStringLiteral("Voucher.Age")), QStringLiteral("', Sex : '"),
                     QStringLiteral("Voucher.Gender"), QStringLiteral("', '"),
                     QStringLiteral("Voucher.Remarks")});
-    return connection.execute(
-        QStringLiteral("SELECT Voucher.VoucherID, Voucher.VoucherDate, ") + voucherNo +
-            QStringLiteral(" AS VoucherNo, ") + remarks +
-            QStringLiteral(
-                " AS Remarks, VoucherDetails.ProductID, ProductsInfo.ProductCode, "
-                "ProductsInfo.ProductTitle, VoucherDetails.InOrOut, VoucherDetails.Quantity, "
-                "VoucherDetails.Remarks AS DetailRemarks "
-                "FROM Voucher INNER JOIN VoucherDetails ON Voucher.VoucherID = "
-                "VoucherDetails.VoucherID INNER JOIN ProductsInfo ON VoucherDetails.ProductID = "
-                "ProductsInfo.ProductID WHERE Voucher.VoucherID = ? "
-                "ORDER BY VoucherDetails.VoucherDetailID"),
-        {voucherId});
+    return stock::voucherstore::printRows(connection, voucherId, voucherNo, remarks);
 }
 
 } // namespace clinic_reports::patiententrystore

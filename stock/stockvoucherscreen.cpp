@@ -33,17 +33,7 @@ namespace stock {
 
 using namespace vouchers;
 
-namespace {
-
-const QString kIn = QStringLiteral("In");
-const QString kOut = QStringLiteral("Out");
-
-// The header row of the line grid is half as high again as a line, so its captions wrap.
-constexpr double kHeaderRowScale = 1.5;
-// Lines in view (header included) before the grid scrolls to the last ones.
-constexpr int kRowsInView = 15;
-
-QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, bool numeric = false)
+QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, bool numeric)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
@@ -63,6 +53,16 @@ ui::DataCombo* pickList(QWidget* parent, const char* name)
     QObject::connect(list, &ui::DataCombo::lostFocus, list, &ui::DataCombo::dropUnmatchedText);
     return list;
 }
+
+namespace {
+
+const QString kIn = QStringLiteral("In");
+const QString kOut = QStringLiteral("Out");
+
+// The header row of the line grid is half as high again as a line, so its captions wrap.
+constexpr double kHeaderRowScale = 1.5;
+// Lines in view (header included) before the grid scrolls to the last ones.
+constexpr int kRowsInView = 15;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {

@@ -132,6 +132,12 @@ private:
     vouchers::CodeListPairing* m_pairing = nullptr;
 };
 
+// The boxes of the stock voucher screens and their blocks: a text box of at most maxLength
+// characters (a numeric one centred, under the numeric key filter), and a pick list that drops
+// typed text matching none of its rows when it is left.
+QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, bool numeric = false);
+ui::DataCombo* pickList(QWidget* parent, const char* name);
+
 // A variant's description as the stock-in, stock-out and stock-journal vouchers have it.
 StockVoucherVariant makeStockVoucherVariant(StockVoucherVariant::Lines lines,
                                             const char* screenName, const char* title,

@@ -77,18 +77,20 @@ void insertLines(const db::Connection& connection, qint32 voucherId, const QList
             {voucherId, line.productId, line.quantity, line.remarks, line.direction});
 }
 
-db::Recordset printRows(const db::Connection& connection, qint32 voucherId)
+db::Recordset printRows(const db::Connection& connection, qint32 voucherId,
+                        const QString& voucherNoExpr, const QString& remarksExpr)
 {
     return connection.execute(
-        QStringLiteral(
-            "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Remarks, "
-            "VoucherDetails.ProductID, ProductsInfo.ProductCode, ProductsInfo.ProductTitle, "
-            "VoucherDetails.InOrOut, VoucherDetails.Quantity, "
-            "VoucherDetails.Remarks AS DetailRemarks "
-            "FROM Voucher INNER JOIN VoucherDetails ON Voucher.VoucherID = "
-            "VoucherDetails.VoucherID INNER JOIN ProductsInfo ON VoucherDetails.ProductID = "
-            "ProductsInfo.ProductID WHERE Voucher.VoucherID = ? "
-            "ORDER BY VoucherDetails.VoucherDetailID"),
+        QStringLiteral("SELECT Voucher.VoucherID, Voucher.VoucherDate, ") + voucherNoExpr +
+            QStringLiteral(" AS VoucherNo, ") + remarksExpr +
+            QStringLiteral(
+                " AS Remarks, VoucherDetails.ProductID, ProductsInfo.ProductCode, "
+                "ProductsInfo.ProductTitle, VoucherDetails.InOrOut, VoucherDetails.Quantity, "
+                "VoucherDetails.Remarks AS DetailRemarks "
+                "FROM Voucher INNER JOIN VoucherDetails ON Voucher.VoucherID = "
+                "VoucherDetails.VoucherID INNER JOIN ProductsInfo ON VoucherDetails.ProductID = "
+                "ProductsInfo.ProductID WHERE Voucher.VoucherID = ? "
+                "ORDER BY VoucherDetails.VoucherDetailID"),
         {voucherId});
 }
 

@@ -44,7 +44,10 @@ db::Recordset shownLines(const db::Connection& connection, qint32 voucherId);
 void deleteShownLines(const db::Connection& connection, qint32 voucherId);
 void insertLines(const db::Connection& connection, qint32 voucherId, const QList<LineRow>& lines);
 
-// The rows of the voucher's print, in the design's ten columns, by line key.
-db::Recordset printRows(const db::Connection& connection, qint32 voucherId);
+// The rows of the voucher's print, in the design's ten columns, by line key. A variant may give
+// its own expressions (over the program's own columns) for the number and remarks columns.
+db::Recordset printRows(const db::Connection& connection, qint32 voucherId,
+                        const QString& voucherNoExpr = QStringLiteral("Voucher.VoucherNo"),
+                        const QString& remarksExpr = QStringLiteral("Voucher.Remarks"));
 
 } // namespace stock::voucherstore
