@@ -6,6 +6,7 @@
 #include "core/printing/protocol.h"
 #include "platform/db/values.h"
 #include "platform/report/report.h"
+#include "platform/search/searchlist.h"
 #include "platform/ui/datebox.h"
 #include "stock/voucherfixture.h"
 
@@ -127,6 +128,13 @@ private Q_SLOTS:
     void numbering_data() { testdb::addEngineRows(); }
     void numbering();
     void identityCardDigits();
+    void searchLists_data();
+    void searchLists();
+    void shownVoucher_data() { testdb::addEngineRows(); }
+    void shownVoucher();
+    void discontinuedOnEdit_data() { testdb::addEngineRows(); }
+    void discontinuedOnEdit();
+    void tabOrderThroughBlock();
     void print_data();
     void print();
     void prescriptionFormWithoutDiagnosis_data() { testdb::addEngineRows(); }
@@ -359,6 +367,137 @@ void TestPatientEntryVoucher::identityCardDigits()
     QLineEdit* nic = f.block().txt_NICNo;
     f.type(nic, "12345678901234567890");
     QCOMPARE(nic->text(), QStringLiteral("123456789012345"));
+}
+
+void TestPatientEntryVoucher::searchLists_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("keyColumn");
+    QTest::addColumn<QString>("chosen");
+    const QList<std::tuple<const char*, const char*, const char*, const char*>> lists{
+        {"dbc_Department", "Department Search List ...", "DepartmentID", "Surgery"},
+        {"dbc_City", "City Search List ...", "CityID", "Zhob"},
+        {"dbc_Address", "Address Search List ...", "AddressID", "Main Store"},
+        {"dbc_Diagnosis", "Diagnosis Search List ...", "DiagnosisID", "Cough"}};
+    for (const QString& engine : testdb::engines())
+        for (const auto& [list, title, key, chosen] : lists)
+            QTest::newRow(qPrintable(engine + '/' + list))
+                << engine << QString(list) << QString(title) << QString(key) << QString(chosen);
+}
+
+// F1 always, Enter only with no row chosen, opens the list's search list; a search list
+// closed without a choice changes nothing.
+void TestPatientEntryVoucher::searchLists()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, list);
+    QFETCH(QString, title);
+    QFETCH(QString, keyColumn);
+    QFETCH(QString, chosen);
+    PatientEntryFixture f(engine);
+    f.openScreen();
+    f.click("cmd_New");
+    auto* combo = f.find<ui::DataCombo>(list);
+    QStringList titles;
+    int answer = -1;
+    search::SearchList::setListHandler(
+        [&](const search::SearchList& searchList, const db::Recordset& rows) {
+            titles << searchList.title();
+            if (answer < 0)
+                return -1;
+            db::Recordset r = rows.clone();
+            for (r.moveFirst(); !r.eof(); r.moveNext())
+                if (r.value(keyColumn).toInt() == answer)
+                    return r.position();
+            return -1;
+        });
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Return); // nothing chosen: the search list, closed
+    QVERIFY(!combo->hasChosenRow());
+    answer = chosen == "Main Store" ? 1 : 2;
+    QTest::keyClick(combo, Qt::Key_F1);
+    QCOMPARE(combo->text(), chosen);
+    answer = -1;
+    QTest::keyClick(combo, Qt::Key_F1); // closed without a choice: the row stays
+    QCOMPARE(combo->text(), chosen);
+    QTest::keyClick(combo, Qt::Key_Return); // a row chosen: no search list
+    search::SearchList::setListHandler(nullptr);
+    QCOMPARE(titles, QStringList(3, title));
+}
+
+void TestPatientEntryVoucher::shownVoucher()
+{
+    QFETCH(QString, engine);
+    PatientEntryFixture f(engine);
+    const int other = f.storeVoucher("SO-7");
+    f.storeLine(other, f.brufen, "Out", 1);
+    const int seven = f.storePatientVoucher("PE-7");
+    f.storeLine(seven, f.panadol, "Out", 2);
+    const int blank = f.storePatientVoucher("PE-8");
+    f.db().execute(
+        "UPDATE Voucher SET Gender = NULL, OpNo = NULL, NICNo = NULL WHERE VoucherID = ?", {blank});
+    f.openScreen();
+    PatientEntryBlock& b = f.block();
+    // The newest patient-entry voucher, with its Nulls shown empty and its sex "M".
+    QCOMPARE(f.screen->findChild<QLineEdit*>("txt_VNo")->text(), QStringLiteral("8"));
+    QCOMPARE(b.Cbo_Gender->currentText(), QStringLiteral("M"));
+    QCOMPARE(b.txt_OPNo->text(), QString());
+    QCOMPARE(b.txt_NICNo->text(), QString());
+    QCOMPARE(b.txt_FamilyNo->text(), QStringLiteral("7"));
+    QCOMPARE(f.screen->navigator().RecordCount, 2);
+    f.type("txt_VNo", "7");
+    f.click("cmd_GO");
+    QCOMPARE(f.screen->navigator().CurrentID, seven);
+    QCOMPARE(b.txt_OPNo->text(), QStringLiteral("345"));
+    QCOMPARE(b.dbc_Department->text(), QStringLiteral("Medicine"));
+    QCOMPARE(f.screen->Grid->textMatrix(1, 2), QStringLiteral("Panadol"));
+}
+
+// A voucher whose department has been discontinued since shows none and must choose again.
+void TestPatientEntryVoucher::discontinuedOnEdit()
+{
+    QFETCH(QString, engine);
+    PatientEntryFixture f(engine);
+    const int voucher = f.storePatientVoucher("PE-1");
+    f.storeLine(voucher, f.panadol, "Out", 2);
+    f.db().execute("UPDATE Voucher SET DepartmentID = 3 WHERE VoucherID = ?", {voucher});
+    f.openScreen();
+    PatientEntryBlock& b = f.block();
+    QCOMPARE(b.dbc_Department->text(), QString());
+    f.click("cmd_Edit");
+    f.messages.clear();
+    f.click("cmd_New");
+    QCOMPARE(f.texts(), QStringList{"Invalid or Missing Department..."});
+    f.messages.clear();
+    f.typePatient({"Surgery"});
+    f.click("cmd_New");
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.texts().join('|')));
+    QCOMPARE(f.count("SELECT DepartmentID FROM Voucher"), 2);
+}
+
+// Tab goes from the header remarks through the block to the entry row.
+void TestPatientEntryVoucher::tabOrderThroughBlock()
+{
+    PatientEntryFixture f(testdb::engines().first());
+    f.openScreen();
+    f.click("cmd_New");
+    PatientEntryBlock& b = f.block();
+    f.screen->txt_Remarks->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 11; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* at = QApplication::focusWidget();
+        // A pick list's focus sits in its line edit.
+        visited << (qobject_cast<QComboBox*>(at->parentWidget()) ? at->parentWidget() : at)
+                       ->objectName();
+    }
+    QStringList expected;
+    for (QWidget* control : b.controls())
+        expected << control->objectName();
+    expected << "txt_ProductCode";
+    QCOMPARE(visited, expected);
 }
 
 void TestPatientEntryVoucher::print_data()
