@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <optional>
 
 namespace {
@@ -115,6 +116,11 @@ private Q_SLOTS:
     }
     void cleanup() { closeViewers(); }
 
+    void layout();
+    void autoPrintAfterNewOnly_data() { testdb::addEngineRows(); }
+    void autoPrintAfterNewOnly();
+    void deleteVoucher_data() { testdb::addEngineRows(); }
+    void deleteVoucher();
     void validationOrder_data();
     void validationOrder();
     void storedRow_data() { testdb::addEngineRows(); }
@@ -140,6 +146,69 @@ private Q_SLOTS:
     void prescriptionFormWithoutDiagnosis_data() { testdb::addEngineRows(); }
     void prescriptionFormWithoutDiagnosis();
 };
+
+void TestPatientEntryVoucher::layout()
+{
+    PatientEntryFixture f(testdb::engines().first());
+    clinic_reports::PatientEntryVoucherScreen& s = f.openScreen();
+    QCOMPARE(s.objectName(), QStringLiteral("frm_PatientEntryVoucher"));
+    QCOMPARE(s.windowTitle(), QStringLiteral(" Patient Entry Voucher"));
+    QCOMPARE(s.lbl_Caption->text(), QStringLiteral("Patient Entry Voucher"));
+    QCOMPARE(s.txt_Quantity->maxLength(), 8);
+    QCOMPARE(f.block().txt_PatientName->maxLength(), 50);
+    QCOMPARE(f.block().objectName(), QStringLiteral("Frame4"));
+    QCOMPARE(f.block().Cbo_Gender->isEditable(), false);
+    QCOMPARE(f.find<QComboBox>("Cbo_PrintStyle")->currentText(), QStringLiteral("Style-1"));
+    QCOMPARE(f.rightsKeys.value(0), QStringLiteral("mnuPatientEntryVoucher"));
+    // Browse shows the block shut; the entry row only during an entry.
+    QVERIFY(!f.block().dbc_Department->isEnabled());
+    QVERIFY(!s.txt_ProductCode->isVisible());
+    f.click("cmd_New");
+    QVERIFY(s.txt_ProductCode->isVisible());
+    QVERIFY(f.block().dbc_Department->isEnabled());
+}
+
+// A save with Auto Print ticked prints the saved voucher on the prescription form; an update
+// prints nothing.
+void TestPatientEntryVoucher::autoPrintAfterNewOnly()
+{
+    QFETCH(QString, engine);
+    PatientEntryFixture f(engine);
+    f.autoPrint = true;
+    f.openScreen();
+    QStringList printed;
+    report::setPrintHandler([&](const report::Report& report, const QString&) {
+        printed << report.name() + ':' + report.dataSource().text("PatientName");
+        return true;
+    });
+    f.click("cmd_New");
+    f.typePatient(kFull);
+    f.addLine("12", "1");
+    f.click("cmd_New");
+    QCOMPARE(printed, QStringList{"rpt_PrescriptionForm:Ali"});
+    f.click("cmd_Edit");
+    f.click("cmd_New");
+    report::setPrintHandler(nullptr);
+    QCOMPARE(printed.size(), 1);
+}
+
+void TestPatientEntryVoucher::deleteVoucher()
+{
+    QFETCH(QString, engine);
+    PatientEntryFixture f(engine);
+    const int first = f.storePatientVoucher("PE-1");
+    f.storeLine(first, f.panadol, "Out", 1);
+    const int second = f.storePatientVoucher("PE-2");
+    f.storeLine(second, f.brufen, "Out", 1);
+    f.openScreen();
+    f.click("cmd_Delete");
+    QCOMPARE(f.texts(), QStringList{"Are you sure you want to Delete this Record..."});
+    QCOMPARE(f.count("SELECT COUNT(*) FROM Voucher WHERE VoucherID = ?", {second}), 0);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM VoucherDetails WHERE VoucherID = ?", {second}), 0);
+    QCOMPARE(f.screen->navigator().CurrentID, first);
+    // The registers stay as they were.
+    QCOMPARE(f.count("SELECT COUNT(*) FROM DepartmentInfo"), 3);
+}
 
 void TestPatientEntryVoucher::validationOrder_data()
 {
