@@ -4,6 +4,7 @@
 #include "core/services/searchlists.h"
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
+#include "platform/ui/twips.h"
 #include "stock/stockvoucherscreen.h"
 #include "vouchers/common/codelistpairing.h"
 #include "vouchers/common/environment.h"
@@ -85,8 +86,8 @@ void PatientEntryBlock::buildControls()
         grid->addWidget(label, row * 2, column, 1, span);
         grid->addWidget(control, row * 2 + 1, column, 1, span);
     };
-    place("Department", dbc_Department, 0, 0, 3);
-    place("City / Location", dbc_City, 0, 3, 2);
+    place("Department", dbc_Department, 0, 0, 2);
+    place("City / Location", dbc_City, 0, 2, 3);
     place("Address", dbc_Address, 0, 5, 1);
     place("Op No.", txt_OPNo, 1, 0, 1);
     place("Patient Name", txt_PatientName, 1, 1, 2);
@@ -95,9 +96,12 @@ void PatientEntryBlock::buildControls()
     place("Family No", txt_FamilyNo, 1, 5, 1);
     place("N.I.C.No.", txt_NICNo, 2, 0, 3);
     place("Diagnosis", dbc_Diagnosis, 2, 3, 3);
-    for (const auto& [column, twips] :
-         {std::pair{0, 840}, {1, 3525}, {2, 45}, {3, 900}, {4, 1110}, {5, 2895}})
-        grid->setColumnStretch(column, twips);
+    // The columns between the controls' left edges, in twips.
+    const int widths[] = {840, 2640, 930, 900, 1110, 2895};
+    for (int column = 0; column < 6; ++column) {
+        grid->setColumnStretch(column, widths[column]);
+        grid->setColumnMinimumWidth(column, ui::twipsToPixels(widths[column]) / 2);
+    }
 }
 
 void PatientEntryBlock::connectSearches()
