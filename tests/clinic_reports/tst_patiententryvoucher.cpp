@@ -522,6 +522,11 @@ void TestPatientEntryVoucher::shownVoucher()
     QCOMPARE(b.txt_OPNo->text(), QStringLiteral("345"));
     QCOMPARE(b.dbc_Department->text(), QStringLiteral("Medicine"));
     QCOMPARE(f.screen->Grid->textMatrix(1, 2), QStringLiteral("Panadol"));
+    // A pasted apostrophe finds nothing; the voucher shown stays.
+    f.find<QLineEdit>("txt_VNo")->setText("7'");
+    f.click("cmd_GO");
+    QCOMPARE(f.texts(), QStringList{"Sorry.. Voucher No Not Found..."});
+    QCOMPARE(f.screen->navigator().CurrentID, seven);
 }
 
 // A voucher whose department has been discontinued since shows none and must choose again.
