@@ -3,6 +3,7 @@
 #include "clinic_reports/opvoucher.h"
 #include "core/screenregistry.h"
 #include "core/services/searchlists.h"
+#include "patiententryvoucher.h"
 #include "platform/report/report.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/numerickeyfilter.h"
@@ -311,6 +312,8 @@ void registerScreens()
                              [report] { return new SurveillanceReport(report); });
     }
     core::registerScreen(QStringLiteral("frm_OPVoucher"), [] { return new frm_OPVoucher; });
+    // The patient-entry voucher writes the rows these reports count.
+    registerPatientEntryVoucherScreen();
 }
 
 } // namespace clinic_reports

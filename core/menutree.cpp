@@ -38,6 +38,14 @@ MenuEntry sep(const char* key = "")
     return e;
 }
 
+// An entry that keeps out of the rights-object numbering; its key's object, where it has one,
+// is among extraRightsObjects().
+MenuEntry unnumbered(MenuEntry e)
+{
+    e.numbered = false;
+    return e;
+}
+
 MenuEntry menu(Kind kind, const char* caption, const char* key, bool bold, QList<MenuEntry> entries)
 {
     MenuEntry e;
@@ -100,7 +108,10 @@ QList<MenuEntry> buildTree()
                   "Ctrl+Shift+O"),
               sep("mnuVoucherline2"),
               cmd("Stock Journal Voucher", "mnuStockJournalVoucher",
-                  screen("frm_StockJounralVoucher"), false, "Ctrl+Shift+J")}),
+                  screen("frm_StockJounralVoucher"), false, "Ctrl+Shift+J"),
+              unnumbered(sep()),
+              unnumbered(cmd("Patient Entry Voucher", "mnuPatientEntryVoucher",
+                             screen("frm_PatientEntryVoucher")))}),
         menu(Kind::Menu, " Utilities ", "mnuUtiltities", B,
              {menu(Kind::Submenu, "BackUp Management", "mnuToolsBackUp", B,
                    {cmd("Daily Backup", "mnuUtilBackupDatabase", screen("frm_BackUpDB"), B,
@@ -178,7 +189,8 @@ void collectCommands(const QList<MenuEntry>& entries, QHash<QString, Command>& m
 void collectObjects(const QList<MenuEntry>& entries, QList<login::RightsObjectDefinition>& list)
 {
     for (const MenuEntry& e : entries) {
-        list.append({e.caption, e.key});
+        if (e.numbered)
+            list.append({e.caption, e.key});
         collectObjects(e.entries, list);
     }
 }
@@ -196,7 +208,6 @@ Command menuCommand(const QString& key)
     static const QHash<QString, Command> commands = [] {
         QHash<QString, Command> map;
         collectCommands(menuTree(), map);
-        map.insert(QStringLiteral("mnuPatientEntryVoucher"), screen("frm_PatientEntryVoucher"));
         map.insert(QStringLiteral("mnuUtil_Company"), screen("frmCompanyInfo"));
         return map;
     }();

@@ -51,14 +51,16 @@ struct MenuEntry
     bool bold = false;
     Command command;
     QList<MenuEntry> entries; // of menus and submenus
+    // False for the entries added after the users' rights strings were laid out: they take
+    // no rights object, so every stored letter keeps its position.
+    bool numbered = true;
 };
 
 // The five top-level menus in order.
 const QList<MenuEntry>& menuTree();
 
-// What a menu key does: the keys of the tree and the two keys carried by no entry
-// ("mnuPatientEntryVoucher", "mnuUtil_Company"). Exact, case-sensitive; an unknown key does
-// nothing.
+// What a menu key does: the keys of the tree and the key carried by no entry
+// ("mnuUtil_Company"). Exact, case-sensitive; an unknown key does nothing.
 Command menuCommand(const QString& key);
 
 struct ToolbarButton
@@ -78,7 +80,7 @@ Command toolbarCommand(const QString& key);
 // frm_OAVoucher6 for 1 to 5, frm_OAVoucher for any other value.
 QString prescriptionScreen(int defaultPrescriptionVoucher);
 
-// The rights keys that screens ask for and no menu entry carries.
+// The rights keys that screens ask for and no numbered menu entry carries, after the menu's.
 const QList<login::RightsObjectDefinition>& extraRightsObjects();
 // Every item of the menu tree depth first (each item before its own entries, separators
 // included), then the extra rights keys: the rights objects of a new database.

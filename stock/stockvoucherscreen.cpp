@@ -33,17 +33,7 @@ namespace stock {
 
 using namespace vouchers;
 
-namespace {
-
-const QString kIn = QStringLiteral("In");
-const QString kOut = QStringLiteral("Out");
-
-// The header row of the line grid is half as high again as a line, so its captions wrap.
-constexpr double kHeaderRowScale = 1.5;
-// Lines in view (header included) before the grid scrolls to the last ones.
-constexpr int kRowsInView = 15;
-
-QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, bool numeric = false)
+QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, bool numeric)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
@@ -64,6 +54,16 @@ ui::DataCombo* pickList(QWidget* parent, const char* name)
     return list;
 }
 
+namespace {
+
+const QString kIn = QStringLiteral("In");
+const QString kOut = QStringLiteral("Out");
+
+// The header row of the line grid is half as high again as a line, so its captions wrap.
+constexpr double kHeaderRowScale = 1.5;
+// Lines in view (header included) before the grid scrolls to the last ones.
+constexpr int kRowsInView = 15;
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
@@ -78,8 +78,11 @@ QString addToTotal(const QString& total, double quantity)
     return db::plainNumber(db::roundHalfEven((db::numericValue(total) + quantity) * 100) / 100);
 }
 
-StockVoucherVariant makeVariant(StockVoucherVariant::Lines lines, const char* screenName,
-                                const char* title, const char* rightsKey, const char* prefix)
+} // namespace
+
+StockVoucherVariant makeStockVoucherVariant(StockVoucherVariant::Lines lines,
+                                            const char* screenName, const char* title,
+                                            const char* rightsKey, const char* prefix)
 {
     const QString p = QLatin1String(prefix);
     const bool perLine = lines == StockVoucherVariant::PerLine;
@@ -112,17 +115,15 @@ StockVoucherVariant makeVariant(StockVoucherVariant::Lines lines, const char* sc
     return v;
 }
 
-} // namespace
-
 const QVector<StockVoucherVariant>& stockVoucherVariants()
 {
     static const QVector<StockVoucherVariant> variants{
-        makeVariant(StockVoucherVariant::AllIn, "frm_StockInVoucher", "Stock In Voucher",
-                    "mnuStockInVoucher", "SI"),
-        makeVariant(StockVoucherVariant::AllOut, "frm_StockOutVoucher", "Stock Out Voucher",
-                    "mnuStockOutVoucher", "SO"),
-        makeVariant(StockVoucherVariant::PerLine, "frm_StockJounralVoucher",
-                    "Stock Journal Voucher", "mnuStockJournalVoucher", "SJ")};
+        makeStockVoucherVariant(StockVoucherVariant::AllIn, "frm_StockInVoucher",
+                                "Stock In Voucher", "mnuStockInVoucher", "SI"),
+        makeStockVoucherVariant(StockVoucherVariant::AllOut, "frm_StockOutVoucher",
+                                "Stock Out Voucher", "mnuStockOutVoucher", "SO"),
+        makeStockVoucherVariant(StockVoucherVariant::PerLine, "frm_StockJounralVoucher",
+                                "Stock Journal Voucher", "mnuStockJournalVoucher", "SJ")};
     return variants;
 }
 
@@ -175,7 +176,7 @@ void StockVoucherScreen::buildControls()
         Cbo_InOrOut->addItems({kIn, kOut});
     }
     txt_DetailRemarks = textBox(m_entryRow, "txt_DetailRemarks", 100);
-    txt_Quantity = textBox(m_entryRow, "txt_Quantity", 12, true);
+    txt_Quantity = textBox(m_entryRow, "txt_Quantity", m_variant.quantityLength, true);
     cmd_AddEntry = button(m_entryRow, "cmd_AddEntry", QStringLiteral("&Add "));
     cmd_ClearEntry = button(m_entryRow, "cmd_ClearEntry", QStringLiteral("Clea&r "));
 
@@ -290,7 +291,19 @@ void StockVoucherScreen::layoutControls()
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    resize(ui::twipsToPixels(9810), ui::twipsToPixels(6900));
+    resize(ui::twipsToPixels(9810), ui::twipsToPixels(m_variant.height));
+}
+
+void StockVoucherScreen::addHeaderBlock(QWidget* block, const QList<QWidget*>& order)
+{
+    // Below the caption and the header.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(2, block);
+    QWidget* previous = txt_Remarks;
+    for (QWidget* control : order) {
+        setTabOrder(previous, control);
+        previous = control;
+    }
+    setTabOrder(previous, txt_ProductCode);
 }
 
 void StockVoucherScreen::connectControls()
@@ -585,6 +598,8 @@ bool StockVoucherScreen::ValidateEntry()
 {
     if (db::numericValue(txt_VNo->text()) <= 0)
         return refuse(QStringLiteral("Invalid or Missing V.No."), txt_ProductCode);
+    if (!ValidateBlock())
+        return false;
     if (Grid->rows() < 2)
         return refuse(QStringLiteral("Sorry, Empty Detail Of Voucher Not Allowed...."),
                       txt_ProductCode);
@@ -601,6 +616,7 @@ voucherstore::VoucherRow StockVoucherScreen::voucherRow() const
         row.addressId = qint64(db::numericValue(dbc_Address->boundValue().toString()));
     else
         row.addressId = QVariant(QMetaType::fromType<qint64>());
+    addBlockColumns(row);
     return row;
 }
 

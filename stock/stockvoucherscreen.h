@@ -43,6 +43,8 @@ struct StockVoucherVariant
     QStringList totals;      // the names of the totals boxes: one, or In and Out
     QStringList totalLabels; // their captions
     QString printTitle;
+    int quantityLength = 12; // characters of the quantity box
+    int height = 6900;       // the window's height in twips
     // The grid's height in twips: in Browse, where it takes the entry row's place, and during
     // an entry, below it.
     int browseHeight = 3900, entryHeight = 3350;
@@ -86,6 +88,14 @@ public:
     QVector<QLineEdit*> m_totals; // txt_NetQty, or txt_NetInQty and txt_NetOutQty
 
 protected:
+    // A variant's own block of controls between the header and the lines, with its controls in
+    // their tab order (after the remarks, before the entry row).
+    void addHeaderBlock(QWidget* block, const QList<QWidget*>& order);
+    // The variant's own checks, run after the number's and before the lines'.
+    virtual bool ValidateBlock() { return true; }
+    // The variant's own columns of the Voucher row.
+    virtual void addBlockColumns(voucherstore::VoucherRow& row) const { Q_UNUSED(row); }
+
     QString rightsKey() const override { return m_variant.rightsKey; }
     void SetBaseQuery() override;
     QString voucherPrefix() const override { return m_variant.prefix; }
@@ -121,6 +131,17 @@ private:
     QWidget* m_entryRow = nullptr;
     vouchers::CodeListPairing* m_pairing = nullptr;
 };
+
+// The boxes of the stock voucher screens and their blocks: a text box of at most maxLength
+// characters (a numeric one centred, under the numeric key filter), and a pick list that drops
+// typed text matching none of its rows when it is left.
+QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, bool numeric = false);
+ui::DataCombo* pickList(QWidget* parent, const char* name);
+
+// A variant's description as the stock-in, stock-out and stock-journal vouchers have it.
+StockVoucherVariant makeStockVoucherVariant(StockVoucherVariant::Lines lines,
+                                            const char* screenName, const char* title,
+                                            const char* rightsKey, const char* prefix);
 
 // The three stock voucher screens by name, for the main window's dispatch.
 const QVector<StockVoucherVariant>& stockVoucherVariants();

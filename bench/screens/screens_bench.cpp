@@ -1,6 +1,6 @@
-// tibra-bench-screens: what the prescription screen, the discharge sheet, the operative and
-// stock-out voucher screens, the product register and the patient register cost the user on
-// clinics of every size.
+// tibra-bench-screens: what the prescription screen, the discharge sheet, the operative,
+// stock-out and patient-entry voucher screens, the product register and the patient register
+// cost the user on clinics of every size.
 //
 //   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X] [database...]
 //
@@ -42,6 +42,8 @@
 #include "bench/measure.h"
 #include "bench/scratchdatabase.h"
 #include "clinic_reports/opvoucher.h"
+#include "clinic_reports/patiententryblock.h"
+#include "clinic_reports/patiententryvoucher.h"
 #include "core/schema/schema.h"
 #include "core/services/formservices.h"
 #include "platform/login/databasesetup.h"
@@ -628,11 +630,16 @@ private:
     ProductEssentials e;
 };
 
-// The essential statements of the stock-out screen's figures: the voucher by its key or
-// number, its lines with their products, the next key of the kind, the code's product.
+// The essential statements of a stock voucher screen's figures: the voucher by its key or
+// number, its lines with their products, the next key of the kind, the code's product; on the
+// patient-entry voucher also the block's lists and columns.
 struct StockEssentials
 {
     const db::Connection& c;
+    QString prefix;
+    bool patient = false;
+
+    QVariantList kind() const { return {prefix + '-', prefix + '.'}; }
 
     void showVoucher(qint64 id) const
     {
@@ -645,21 +652,29 @@ struct StockEssentials
     qint64 newest() const
     {
         return c
-            .execute("SELECT VoucherID FROM Voucher WHERE VoucherNo >= 'SO-' AND VoucherNo < "
-                     "'SO.' ORDER BY VoucherID DESC LIMIT 1")
+            .execute("SELECT VoucherID FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ? "
+                     "ORDER BY VoucherID DESC LIMIT 1",
+                     kind())
             .integer("VoucherID");
     }
     void open() const
     {
         c.execute("SELECT ProductID, ProductTitle FROM ProductsInfo WHERE Discontinue = 0 ORDER "
                   "BY ProductTitle");
+        if (patient)
+            for (const char* list :
+                 {"SELECT DepartmentID, DepartmentName FROM DepartmentInfo WHERE Discontinue = 0",
+                  "SELECT CityID, CityName FROM CityInfo WHERE Discontinue = 0",
+                  "SELECT AddressID, Address FROM AddressInfo WHERE Discontinue = 0",
+                  "SELECT DiagnosisID, Diagnosis FROM DiagnosisInfo WHERE Discontinue = 0"})
+                c.execute(QLatin1String(list));
         showVoucher(newest());
     }
     void next(qint64 from) const
     {
         showVoucher(c.execute("SELECT VoucherID FROM Voucher WHERE VoucherID > ? AND VoucherNo "
-                              ">= 'SO-' AND VoucherNo < 'SO.' ORDER BY VoucherID LIMIT 1",
-                              {from})
+                              ">= ? AND VoucherNo < ? ORDER BY VoucherID LIMIT 1",
+                              QVariantList{from} + kind())
                         .integer("VoucherID"));
     }
     void go(const QString& voucherNo) const
@@ -670,7 +685,7 @@ struct StockEssentials
     void newEntry() const
     {
         c.execute("SELECT MAX(VoucherNo) AS n FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ?",
-                  {"SO-", "SO."});
+                  kind());
     }
     void code(int productCode) const
     {
@@ -680,9 +695,16 @@ struct StockEssentials
     {
         db::Connection w = c;
         db::Transaction t(w);
-        w.execute("INSERT INTO Voucher (VoucherNo, VoucherDate, Remarks) VALUES (?, ?, 'r')",
-                  {QStringLiteral("ZZ-%1").arg(QUuid::createUuid().toString(QUuid::Id128)).left(16),
-                   QDate::currentDate()});
+        const QString number =
+            QStringLiteral("ZZ-%1").arg(QUuid::createUuid().toString(QUuid::Id128)).left(16);
+        if (patient)
+            w.execute("INSERT INTO Voucher (VoucherNo, VoucherDate, Remarks, DepartmentID, CityID, "
+                      "AddressID, OpNo, PatientName, Age, Gender, DiagnosisID, FamilyNo, NICNo) "
+                      "VALUES (?, ?, 'r', 1, 1, 1, 0, 'Ali', 30, 'M', 1, 0, 0)",
+                      {number, QDate::currentDate()});
+        else
+            w.execute("INSERT INTO Voucher (VoucherNo, VoucherDate, Remarks) VALUES (?, ?, 'r')",
+                      {number, QDate::currentDate()});
         const qint64 id = w.lastInsertId();
         for (qint64 product : products)
             w.execute("INSERT INTO VoucherDetails (VoucherID, ProductID, Quantity, Remarks, "
@@ -692,18 +714,32 @@ struct StockEssentials
     }
 };
 
-// The stock-out voucher screen driven as the user drives it.
+// Which stock voucher screen a run drives.
+struct StockKind
+{
+    QString label; // before each figure's name
+    QString prefix;
+    std::function<stock::StockVoucherScreen*()> make;
+    bool patient = false; // the patient-entry voucher's block
+};
+
+// A stock voucher screen driven as the user drives it.
 class StockRun : Driver<stock::StockVoucherScreen>
 {
 public:
-    StockRun(db::Connection& c, int repeat) : environment(c), c(c), repeat(repeat), e{c} {}
+    StockRun(db::Connection& c, int repeat, StockKind kind)
+        : environment(c), c(c), repeat(repeat), e{c, kind.prefix, kind.patient},
+          kind(std::move(kind))
+    {
+    }
 
     QList<Figure> run()
     {
         const db::Recordset middle =
-            c.execute("SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherNo LIKE 'SO-%' AND "
-                      "VoucherID >= (SELECT (MIN(VoucherID) + MAX(VoucherID)) / 2 FROM Voucher) "
-                      "ORDER BY VoucherID LIMIT 1");
+            c.execute("SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherNo >= ? AND "
+                      "VoucherNo < ? AND VoucherID >= (SELECT (MIN(VoucherID) + MAX(VoucherID)) / "
+                      "2 FROM Voucher) ORDER BY VoucherID LIMIT 1",
+                      e.kind());
         const qint64 middleId = middle.integer("VoucherID");
         const QString middleNumber = middle.text("VoucherNo").mid(3);
         const db::Recordset products =
@@ -715,34 +751,40 @@ public:
             productIds << r.integer("ProductID");
 
         QList<Figure> f;
-        f << Figure{"stock open", timeMs(repeat, [&] { open(); }),
+        f << Figure{name("open"), timeMs(repeat, [&] { open(); }),
                     timeMs(repeat, [&] { e.open(); })};
         const auto toMiddle = [&] { go(middleNumber); };
         const double eNext = timeMs(repeat, [&] { e.next(middleId); });
-        f << Figure{"stock previous",
+        f << Figure{name("previous"),
                     timeMs(
                         repeat, [&] { click("cmd_Previous"); }, toMiddle),
                     eNext};
-        f << Figure{"stock next",
+        f << Figure{name("next"),
                     timeMs(
                         repeat, [&] { click("cmd_Next"); }, toMiddle),
                     eNext};
-        f << Figure{"stock go", timeMs(repeat, [&] { go(middleNumber); }),
-                    timeMs(repeat, [&] { e.go("SO-" + middleNumber); })};
-        f << Figure{"stock new",
+        f << Figure{name("go"), timeMs(repeat, [&] { go(middleNumber); }),
+                    timeMs(repeat, [&] { e.go(kind.prefix + '-' + middleNumber); })};
+        f << Figure{name("new"),
                     timeMs(
                         repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
                     timeMs(repeat, [&] { e.newEntry(); })};
-        f << Figure{"stock code key",
+        f << Figure{name("code key"),
                     timeMs(
-                        repeat, [&] { typeCode(codes.value(0)); }, [&] { beginNew(); }) /
+                        repeat, [&] { typeCode(codes.value(0)); }, [&] { beginNewVoucher(); }) /
                         qMax(1, int(codes.value(0).size())),
                     timeMs(repeat, [&] { e.code(codes.value(0).toInt()); })};
-        f << Figure{"stock save (3 lines)",
+        if (kind.patient)
+            f << Figure{name("patient key"),
+                        timeMs(
+                            repeat, [&] { QTest::keyClick(patientName(), Qt::Key_A); },
+                            [&] { beginNewVoucher(); }),
+                        0};
+        f << Figure{name("save (3 lines)"),
                     timeMs(
                         repeat, [&] { click("cmd_New"); },
                         [&] {
-                            beginNew();
+                            beginNewVoucher();
                             for (const QString& code : codes)
                                 addLine(code);
                         }),
@@ -761,11 +803,36 @@ private:
         return codes;
     }
 
-    void open() { showScreen(new stock::StockVoucherScreen(stock::stockVoucherVariants()[1])); }
+    void open() { showScreen(kind.make()); }
     void go(const QString& number)
     {
         find<QLineEdit>("txt_VNo")->setText(number);
         click("cmd_GO");
+    }
+    QString name(const char* figure) const { return kind.label + ' ' + QLatin1String(figure); }
+    QLineEdit* patientName() const
+    {
+        return screen->findChild<QLineEdit*>(QStringLiteral("txt_PatientName"));
+    }
+    void beginNewVoucher()
+    {
+        beginNew();
+        if (kind.patient)
+            fillPatient();
+    }
+    // The patient as the save needs it: a row of each list (the shown voucher's places stay),
+    // a name and an age typed.
+    void fillPatient()
+    {
+        auto& block = *static_cast<clinic_reports::PatientEntryVoucherScreen&>(*screen).block();
+        for (ui::DataCombo* list :
+             {block.dbc_Department, block.dbc_City, block.dbc_Address, block.dbc_Diagnosis})
+            if (!list->hasChosenRow() && list->count() > 0)
+                list->setBoundValue(list->rowKey(0));
+        block.txt_PatientName->setFocus();
+        QTest::keyClicks(block.txt_PatientName, QStringLiteral("Ali"));
+        block.txt_Age->setFocus();
+        QTest::keyClicks(block.txt_Age, QStringLiteral("30"));
     }
     void typeCode(const QString& code)
     {
@@ -785,6 +852,7 @@ private:
     db::Connection& c;
     int repeat;
     StockEssentials e;
+    StockKind kind;
 };
 
 // The patient register driven as a user drives it.
@@ -947,7 +1015,15 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
             c, *kind, target, [&] { elsewhere.write(); }, repeat);
         figures << run.run();
     }
-    figures << StockRun(c, repeat).run();
+    figures << StockRun(
+                   c, repeat,
+                   {QStringLiteral("stock"), QStringLiteral("SO"),
+                    [] { return new stock::StockVoucherScreen(stock::stockVoucherVariants()[1]); }})
+                   .run();
+    figures << StockRun(c, repeat,
+                        {QStringLiteral("pe"), QStringLiteral("PE"),
+                         [] { return new clinic_reports::PatientEntryVoucherScreen; }, true})
+                   .run();
     figures << ProductRun(c, repeat).run();
     figures << PatientRun(c, repeat).run();
     return report(engine, size, figures);
@@ -993,8 +1069,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(
-        "Times the prescription, discharge, operative and stock-out voucher screens and the "
-        "product and patient registers on generated clinics.");
+        "Times the voucher screens and the product and patient registers on generated "
+        "clinics.");
     p.addHelpOption();
     p.addOptions({{"size", "Sizes to generate, comma-separated (default small).", "sizes", "small"},
                   {"repeat", "Timed runs of each figure (default 5).", "R", "5"},

@@ -54,6 +54,9 @@ bool NumericKeyFilter::eventFilter(QObject* watched, QEvent* event)
 
 bool NumericKeyFilter::keyPassesRule(const QLineEdit* box, const QKeyEvent* key)
 {
+    // Tab and Shift+Tab move the focus on; they type nothing.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return true;
     const QString typed = key->text();
     // Delete types nothing either, although some platforms give it a character. Ctrl with a
     // key is an editing shortcut (select all, copy, paste), not a typed character; Ctrl with

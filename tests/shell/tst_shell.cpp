@@ -220,8 +220,8 @@ private Q_SLOTS:
         QVERIFY(main->windowTitle().startsWith(
             QString("Clinidesk < Version : %1 > - < Server :  ").arg(core::versionText())));
         // The caption names the database file in use.
-        QVERIFY(main->windowTitle().contains(
-            QFileInfo(clinic.database.target()).fileName() + " > "));
+        QVERIFY(
+            main->windowTitle().contains(QFileInfo(clinic.database.target()).fileName() + " > "));
         QVERIFY(main->SmartMenu()->isVisible() && main->SmartMenu()->isEnabled());
         QVERIFY(main->Toolbar1()->isVisible());
         QCOMPARE(main->panelText(2),
@@ -333,8 +333,6 @@ private Q_SLOTS:
                 }
             };
         walk(core::menuTree());
-        QTest::newRow("mnuPatientEntryVoucher") << "mnuPatientEntryVoucher"
-                                                << "frm_PatientEntryVoucher";
         QTest::newRow("mnuUtil_Company") << "mnuUtil_Company"
                                          << "frmCompanyInfo";
         QTest::newRow("mnuPatientPrescription") << "mnuPatientPrescription"
@@ -530,6 +528,15 @@ private Q_SLOTS:
         QCOMPARE(logOff->shortcut(), QKeySequence("Ctrl+L"));
         QCOMPARE(bar->findChild<QAction*>("mnuStockInVoucher")->shortcut(),
                  QKeySequence("Ctrl+Shift+I"));
+        // The patient-entry voucher closes Transactions, after the stock journal and a line.
+        const QList<QAction*> transactions = bar->actions()[1]->menu()->actions();
+        QCOMPARE(transactions.size(), 13);
+        QCOMPARE(transactions[10]->objectName(), QString("mnuStockJournalVoucher"));
+        QVERIFY(transactions[11]->isSeparator());
+        QCOMPARE(transactions[12]->objectName(), QString("mnuPatientEntryVoucher"));
+        QCOMPARE(transactions[12]->text(), QString("Patient Entry Voucher"));
+        transactions[12]->trigger();
+        QCOMPARE(main.openScreens(), QStringList{"frm_PatientEntryVoucher"});
         QVERIFY(bar->findChild<QAction*>("mnuDoctorInfo")->font().bold());
         QVERIFY(!bar->findChild<QAction*>("mnuPatientsInfo")->font().bold());
         QCOMPARE(bar->findChild<QAction*>("mnuPatientsInfo")->text(),
@@ -705,6 +712,21 @@ private Q_SLOTS:
         QCOMPARE(core::GetRights("MNUSTOCKINVOUCHER", 1), all);
         for (const auto& extra : core::extraRightsObjects())
             QCOMPARE(core::GetRights(extra.key, 1), all);
+        // The patient-entry voucher's menu entry takes no rights object of its own: its key has
+        // the one object after the menu's, and the menu's objects end where they always did.
+        QStringList keys;
+        for (const auto& object : core::rightsObjects())
+            keys << object.key;
+        QCOMPARE(keys.count("mnuPatientEntryVoucher"), 1);
+        QVERIFY(keys.indexOf("mnuPatientEntryVoucher") >=
+                keys.size() - int(core::extraRightsObjects().size()));
+        QCOMPARE(keys[keys.indexOf("mnuStockJournalVoucher") + 1], QString("mnuUtiltities"));
+        QCOMPARE(c.execute("SELECT COUNT(*) FROM RightsObjects WHERE MenuName = ?",
+                           {"mnuPatientEntryVoucher"})
+                     .value(0)
+                     .toInt(),
+                 1);
+        QCOMPARE(core::GetRights("mnuPatientEntryVoucher", 1), all);
         QCOMPARE(core::GetRights("mnuStockInVoucher", 2), QString("ALLOWED, PRINT"));
         QCOMPARE(core::GetRights("mnuDoseInfo", 2), QString("NOTHING"));
         QCOMPARE(core::GetRights("mnuStockInVoucher", 99), QString("NOTHING"));
