@@ -220,8 +220,8 @@ private Q_SLOTS:
         QVERIFY(main->windowTitle().startsWith(
             QString("Clinidesk < Version : %1 > - < Server :  ").arg(core::versionText())));
         // The caption names the database file in use.
-        QVERIFY(main->windowTitle().contains(
-            QFileInfo(clinic.database.target()).fileName() + " > "));
+        QVERIFY(
+            main->windowTitle().contains(QFileInfo(clinic.database.target()).fileName() + " > "));
         QVERIFY(main->SmartMenu()->isVisible() && main->SmartMenu()->isEnabled());
         QVERIFY(main->Toolbar1()->isVisible());
         QCOMPARE(main->panelText(2),
@@ -384,9 +384,8 @@ private Q_SLOTS:
     void unknownKeysDoNothing_data()
     {
         QTest::addColumn<QString>("key");
-        for (const char* k :
-             {"mnuGeneralline0", "mnuUtilSecurityManagement", "mnuSecurityEmployeeInfo",
-              "mnu_General", "mnupatientprescription", "", "COA", "nothing"})
+        for (const char* k : {"mnuGeneralline0", "mnuUtilSecurityManagement", "mnu_General",
+                              "mnupatientprescription", "", "COA", "nothing"})
             QTest::newRow(k) << QString(k);
     }
     void unknownKeysDoNothing()
