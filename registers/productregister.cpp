@@ -10,7 +10,6 @@
 #include "textboxes.h"
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -105,11 +104,7 @@ void ProductRegister::controlsBuilt()
     chk_Discontinoue->setObjectName(QStringLiteral("chk_discontinue"));
     // The code box is never typed into, but keeps the numeric key rule all the same.
     ui::NumericKeyFilter::install(txt_Code);
-    // The grid shows thirteen lines under its header (one and a half lines high), the lines
-    // its scrolling rules keep in view.
-    const int lineHeight = Grid->verticalHeader()->defaultSectionSize();
-    const int headerHeight = int(1.5 * Grid->horizontalHeader()->sizeHint().height());
-    Grid->setFixedHeight(headerHeight + 13 * lineHeight + 2 * Grid->frameWidth());
+    fitGridLines(13);
     QFont bold = cmd_New->font();
     bold.setBold(true);
     cmd_New->setFont(bold);

@@ -4,6 +4,7 @@
 #include "childregisterscreen.h"
 #include "core/services/numbering.h"
 #include "doctorregister.h"
+#include "employeeregister.h"
 #include "productregister.h"
 #include "unitregister.h"
 
@@ -276,6 +277,8 @@ const QList<RegisterRow>& registerTable()
          false},
         {QStringLiteral("frm_Product"), ProductRegister::registerSpec, made<ProductRegister>,
          false},
+        {QStringLiteral("frm_EmployeesInfo"), EmployeeRegister::registerSpec,
+         made<EmployeeRegister>, false},
     };
     return rows;
 }

@@ -8,7 +8,7 @@ namespace registers {
 
 // The twelve register screens by name, in the order of the General menu.
 QStringList registerScreenNames();
-// Every screen the registers make: the twelve, the doctor and the product register.
+// Every screen the registers make: the twelve, the doctor, product and staff registers.
 QStringList screenNames();
 
 // Makes a register screen and runs its Load; nullptr for a name that is no register. The

@@ -130,6 +130,13 @@ QFrame* RegisterScreen::makeFrame(const QString& name)
     return frame;
 }
 
+void RegisterScreen::fitGridLines(int lines)
+{
+    const int lineHeight = Grid->verticalHeader()->defaultSectionSize();
+    const int headerHeight = int(1.5 * Grid->horizontalHeader()->sizeHint().height());
+    Grid->setFixedHeight(headerHeight + lines * lineHeight + 2 * Grid->frameWidth());
+}
+
 void RegisterScreen::addFieldRow(QLabel* label, QWidget* field, int columnSpan)
 {
     if (label)
@@ -716,7 +723,8 @@ void RegisterScreen::newClicked()
 
 void RegisterScreen::editClicked()
 {
-    BeginEdit();
+    if (!editRefused())
+        BeginEdit();
 }
 
 void RegisterScreen::deleteClicked()
@@ -731,13 +739,18 @@ void RegisterScreen::closeClicked()
         closeScreen();
         return;
     }
+    if (confirmCancel())
+        cancelOperation();
+}
+
+bool RegisterScreen::confirmCancel()
+{
     ui::Message question;
     question.text = QStringLiteral("Do you want to Cancel Current Operation");
     question.title = QStringLiteral("Cancel Confirmation");
     question.icon = ui::Icon::Critical;
     question.buttons = ui::Buttons::YesNo;
-    if (ui::showMessage(question) == ui::Answer::Yes)
-        cancelOperation();
+    return ui::showMessage(question) == ui::Answer::Yes;
 }
 
 void RegisterScreen::cancelOperation()
@@ -840,7 +853,7 @@ void RegisterScreen::BeginNew()
         showCode(nextCode());
     const QString count = number(m_nav.RecordCount + 1);
     showStatus(QStringLiteral("New Record:") + count + '/' + count);
-    focusIfEnabled(txt_Title);
+    focusIfEnabled(newRecordFocus());
 }
 
 bool RegisterScreen::validateEntry()

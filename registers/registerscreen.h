@@ -223,6 +223,12 @@ protected:
     virtual bool prerequisiteCheck() { return true; }
     // A row the register never deletes, refused with its own message before anything else.
     virtual bool deleteRefused() { return false; }
+    // A row the register never edits, refused with its own message before the Edit question.
+    virtual bool editRefused() { return false; }
+    // The control that takes the focus when New begins.
+    virtual QWidget* newRecordFocus() const { return txt_Title; }
+    // Asks whether New or Edit is to be cancelled.
+    virtual bool confirmCancel();
     virtual void initialLoad();
     // Cancel of New or Edit after the user said Yes.
     virtual void cancelOperation();
@@ -261,6 +267,9 @@ protected:
     QPushButton* addRecordButton(const QString& name, const QString& caption);
     QVBoxLayout* leftColumn() const { return m_leftColumn; }
     QFrame* makeFrame(const QString& name);
+    // Makes the grid tall enough for this many lines under its header (one and a half lines
+    // high), the lines its scrolling rules keep in view.
+    void fitGridLines(int lines);
 
     services::NavigatorState m_nav;
     int m_mode = Browse;

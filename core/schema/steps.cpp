@@ -86,6 +86,7 @@ const QList<Step> kSteps = {
     {3, QStringLiteral("003-voucher-number-parts"), {}},
     {4, QStringLiteral("004-table-changes"), {}},
     {5, QStringLiteral("005-stock-lines"), {}},
+    {6, QStringLiteral("006-staff-and-parties"), {}},
 };
 
 std::optional<QList<Step>>& overridden()

@@ -34,7 +34,7 @@ int GetOtherDetailCode(const db::Connection& connection, int otherDetailId);
 int GetDoseID(const db::Connection& connection, int doseCode);
 int GetDoseCode(const db::Connection& connection, int doseId);
 
-// The staff register is optional: a database without the Employees table finds nothing.
+// The staff register's codes and keys; a code or key that names no employee gives 0 or "".
 int GetEmployeeID(const db::Connection& connection, const QString& employeeCode);
 QString GetEmployeeCode(const db::Connection& connection, int employeeId);
 

@@ -84,7 +84,8 @@ private Q_SLOTS:
     {
         const QStringList names = registers::screenNames();
         QCOMPARE(names, registers::registerScreenNames()
-                            << QStringLiteral("frm_DoctorInfo") << QStringLiteral("frm_Product"));
+                            << QStringLiteral("frm_DoctorInfo") << QStringLiteral("frm_Product")
+                            << QStringLiteral("frm_EmployeesInfo"));
         for (const QString& name : names) {
             QCOMPARE(registers::registerSpec(name).screenName, name);
             std::unique_ptr<QWidget> screen(registers::makeRegister(name));

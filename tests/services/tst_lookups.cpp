@@ -97,8 +97,7 @@ private Q_SLOTS:
         QFETCH(QString, engine);
         TestDatabase t(engine);
         auto& c = t.connection();
-        c.execute("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, EmployeeCode INTEGER)");
-        c.execute("INSERT INTO Employees VALUES (5, 12)");
+        c.execute("INSERT INTO Employees (EmployeeID, EmployeeCode) VALUES (5, 12)");
         QCOMPARE(services::GetEmployeeID(c, "12"), 5);
         QCOMPARE(services::GetEmployeeID(c, "O'Brien"), 0);
         QCOMPARE(services::GetEmployeeCode(c, 5), QString("12"));

@@ -382,9 +382,8 @@ private Q_SLOTS:
     void unknownKeysDoNothing_data()
     {
         QTest::addColumn<QString>("key");
-        for (const char* k :
-             {"mnuGeneralline0", "mnuUtilSecurityManagement", "mnuSecurityEmployeeInfo",
-              "mnu_General", "mnupatientprescription", "", "COA", "nothing"})
+        for (const char* k : {"mnuGeneralline0", "mnuUtilSecurityManagement", "mnu_General",
+                              "mnupatientprescription", "", "COA", "nothing"})
             QTest::newRow(k) << QString(k);
     }
     void unknownKeysDoNothing()

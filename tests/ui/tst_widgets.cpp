@@ -5,12 +5,14 @@
 #include "platform/ui/datebox.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/optionaldatebox.h"
 #include "platform/ui/picturebox.h"
 #include "platform/ui/textlimit.h"
 #include "platform/ui/twips.h"
 #include "support/pictures.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -354,6 +356,40 @@ private Q_SLOTS:
         ui::DateBox box(QDate(2011, 6, 9));
         QCOMPARE(box.text(), QString("09-Jun-2011"));
         QLocale::setDefault(QLocale::c());
+    }
+
+    // Unticked, the box holds no date and keeps the last one on view; the Space key, a click on
+    // the tick or a changed date makes the shown date its value again.
+    void optionalDateBox()
+    {
+        ui::OptionalDateBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.value(), QDate::currentDate());
+        QSignalSpy changed(&box, &ui::OptionalDateBox::valueChanged);
+
+        box.setValue(QDate(2011, 6, 9));
+        box.setValue(QDate());
+        QVERIFY(!box.hasDate());
+        QCOMPARE(box.value(), QDate());
+        QCOMPARE(box.text(), QString("09-Jun-2011"));
+        QCOMPARE(changed.count(), 0);
+
+        QTest::keyClick(&box, Qt::Key_Space);
+        QCOMPARE(box.value(), QDate(2011, 6, 9));
+        QTest::keyClick(&box, Qt::Key_Space);
+        QCOMPARE(box.value(), QDate());
+        QCOMPARE(changed.count(), 2);
+
+        box.setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(&box, Qt::Key_Up);
+        QCOMPARE(box.value(), QDate(2011, 6, 10));
+
+        QCheckBox* tick = box.findChild<QCheckBox*>();
+        QTest::mouseClick(tick, Qt::LeftButton);
+        QVERIFY(!box.hasDate());
+        QTest::mouseClick(tick, Qt::LeftButton);
+        QCOMPARE(box.value(), QDate(2011, 6, 10));
     }
 
     void pictureBox()

@@ -77,6 +77,26 @@ private Q_SLOTS:
                                         {"DOSEINFO", "DOSEID"});
         QCOMPARE(guard.recordCount(), 2);
         QVERIFY(!guard.text("ErrorMessage").isEmpty());
+        // The staff register's one business unit and one staff group, and the party view.
+        QCOMPARE(c.execute("SELECT BusinessUnitTitle FROM gen_BusinessUnitsInfo").value(0),
+                 QVariant("Clinic"));
+        QCOMPARE(c.execute("SELECT StaffGroupTitle FROM gen_StaffGroups").value(0),
+                 QVariant("General"));
+        for (const char* table :
+             {"Employees", "data_SalesInfo", "SessionInfo", "gen_PartiesInfo", "gen_RegionInfo",
+              "gen_AreaInfo", "gen_SectorInfo", "vw_PartiesInfo"})
+            QVERIFY2(c.hasTable(table), table);
+        c.execute("INSERT INTO gen_RegionInfo (RegionTitle) VALUES ('North')");
+        c.execute("INSERT INTO gen_AreaInfo (AreaTitle, RegionID) VALUES ('Hills', 1)");
+        c.execute("INSERT INTO gen_SectorInfo (SectorTitle, AreaID) VALUES ('East', 1)");
+        c.execute("INSERT INTO gen_PartiesInfo (PartyTitle, PartyTypeID, SectorID) "
+                  "VALUES ('Shop', 1, 1), ('Lost', 2, 9)");
+        db::Recordset parties = c.execute("SELECT * FROM vw_PartiesInfo ORDER BY PartyID");
+        QCOMPARE(parties.recordCount(), 2);
+        QCOMPARE(parties.value("RegionID").toInt(), 1);
+        QCOMPARE(parties.text("AreaTitle"), QString("Hills"));
+        parties.moveNext();
+        QVERIFY(parties.value("RegionID").isNull());
 
         // Seed keys do not collide with the first keys the engine hands out.
         c.execute("INSERT INTO SegmentGroupInfo (SegmentGroupCode, SegmentGroup) VALUES (12, 'x')");
@@ -103,6 +123,14 @@ private Q_SLOTS:
                                                 << "VoucherNo" << 16;
             QTest::newRow(p + "line remarks") << e << "VoucherDetails"
                                               << "Remarks" << 250;
+            QTest::newRow(p + "employee name") << e << "Employees"
+                                               << "EmployeeName" << 50;
+            QTest::newRow(p + "employee address") << e << "Employees"
+                                                  << "Address" << 200;
+            QTest::newRow(p + "employee e-mail") << e << "Employees"
+                                                 << "Email" << 30;
+            QTest::newRow(p + "employee mobile") << e << "Employees"
+                                                 << "MobilePhone" << 20;
         }
     }
     void widths()

@@ -55,14 +55,17 @@ class TestDb : public QObject
         }
     }
 
-    static void requirePostgres()
-    {
-        if (!testdb::engines().contains("postgresql"))
-            QSKIP("no PostgreSQL server for this run");
-    }
+    // The tests of the server's own behaviour skip a run without a server. A macro, since
+    // QSKIP leaves only the function it stands in.
+#define REQUIRE_POSTGRES()                                                                         \
+    if (!testdb::engines().contains("postgresql"))                                                 \
+    QSKIP("no PostgreSQL server for this run")
 
 private Q_SLOTS:
-    void recordsetMoves_data() { testdb::addEngineRows(); }
+    void recordsetMoves_data()
+    {
+        testdb::addEngineRows();
+    }
     void recordsetMoves()
     {
         QFETCH(QString, engine);
@@ -95,7 +98,10 @@ private Q_SLOTS:
         QVERIFY(none.bof() && none.eof());
     }
 
-    void findCloneRequery_data() { testdb::addEngineRows(); }
+    void findCloneRequery_data()
+    {
+        testdb::addEngineRows();
+    }
     void findCloneRequery()
     {
         QFETCH(QString, engine);
@@ -124,7 +130,10 @@ private Q_SLOTS:
         QCOMPARE(copy.recordCount(), 3); // a clone keeps the rows it was made with
     }
 
-    void transactions_data() { testdb::addEngineRows(); }
+    void transactions_data()
+    {
+        testdb::addEngineRows();
+    }
     void transactions()
     {
         QFETCH(QString, engine);
@@ -180,7 +189,10 @@ private Q_SLOTS:
         return c.execute("PRAGMA busy_timeout").value(0).toLongLong();
     }
 
-    void commandTimeout_data() { testdb::addEngineRows(); }
+    void commandTimeout_data()
+    {
+        testdb::addEngineRows();
+    }
     void commandTimeout()
     {
         QFETCH(QString, engine);
@@ -202,7 +214,10 @@ private Q_SLOTS:
 
     // A connection closed for a restore opens the same database again with its session
     // settings, for every copy of the handle.
-    void reopen_data() { testdb::addEngineRows(); }
+    void reopen_data()
+    {
+        testdb::addEngineRows();
+    }
     void reopen()
     {
         QFETCH(QString, engine);
@@ -302,7 +317,10 @@ private Q_SLOTS:
     }
 
     // A "?" inside a quoted text or a comment is no placeholder.
-    void placeholdersOutsideLiterals_data() { testdb::addEngineRows(); }
+    void placeholdersOutsideLiterals_data()
+    {
+        testdb::addEngineRows();
+    }
     void placeholdersOutsideLiterals()
     {
         QFETCH(QString, engine);
@@ -316,7 +334,10 @@ private Q_SLOTS:
 
     // A query run before a table changed runs again with the table as it is now (a schema
     // upgrade adds a column while the program runs).
-    void tableChangedAfterQuery_data() { testdb::addEngineRows(); }
+    void tableChangedAfterQuery_data()
+    {
+        testdb::addEngineRows();
+    }
     void tableChangedAfterQuery()
     {
         QFETCH(QString, engine);
@@ -336,7 +357,7 @@ private Q_SLOTS:
     // nothing and says so, instead of reporting a save that did not happen.
     void commitAfterFailedStatement()
     {
-        requirePostgres();
+        REQUIRE_POSTGRES();
         TestDatabase t("postgresql", TestDatabase::Content::Empty);
         db::Connection& c = t.connection();
         fillPeople(c);
@@ -351,7 +372,10 @@ private Q_SLOTS:
 
     // A text with a NUL character is refused with a clear message before it reaches the
     // engine, for a single statement and a bulk statement alike; the connection goes on.
-    void nulCharacterRefused_data() { testdb::addEngineRows(); }
+    void nulCharacterRefused_data()
+    {
+        testdb::addEngineRows();
+    }
     void nulCharacterRefused()
     {
         QFETCH(QString, engine);
@@ -377,7 +401,7 @@ private Q_SLOTS:
     // server shows of the session's statement: they travel apart from the text.
     void failingStatementKeepsValuesOutOfServerLog()
     {
-        requirePostgres();
+        REQUIRE_POSTGRES();
         TestDatabase t("postgresql", TestDatabase::Content::Empty);
         db::Connection& c = t.connection();
         db::Connection watcher = t.openAnother();
@@ -414,7 +438,7 @@ private Q_SLOTS:
     // again with the session's settings and runs.
     void reconnectOutsideTransaction()
     {
-        requirePostgres();
+        REQUIRE_POSTGRES();
         TestDatabase t("postgresql", TestDatabase::Content::Empty);
         db::Connection& c = t.connection();
         db::Connection other = t.openAnother();
@@ -443,7 +467,7 @@ private Q_SLOTS:
     // the transaction is over with nothing of it kept, and the next statement reconnects.
     void lostConnectionInsideTransaction()
     {
-        requirePostgres();
+        REQUIRE_POSTGRES();
         TestDatabase t("postgresql", TestDatabase::Content::Empty);
         db::Connection& c = t.connection();
         db::Connection other = t.openAnother();
@@ -466,7 +490,7 @@ private Q_SLOTS:
     // A connection that cannot be made again says so.
     void reconnectFails()
     {
-        requirePostgres();
+        REQUIRE_POSTGRES();
         TestDatabase t("postgresql", TestDatabase::Content::Empty);
         db::Connection& c = t.connection();
         db::Connection admin = db::Connection::openPostgres(qEnvironmentVariable("TIBRA_TEST_PG"));
@@ -508,7 +532,10 @@ private Q_SLOTS:
         }
     }
 
-    void dialect_data() { testdb::addEngineRows(); }
+    void dialect_data()
+    {
+        testdb::addEngineRows();
+    }
     void dialect()
     {
         QFETCH(QString, engine);
