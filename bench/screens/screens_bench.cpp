@@ -1,6 +1,6 @@
 // tibra-bench-screens: what the prescription screen, the discharge sheet, the operative,
-// stock-out and patient-entry voucher screens, the product register and the patient register
-// cost the user on clinics of every size.
+// stock-out and patient-entry voucher screens, the product, doctor and patient registers cost
+// the user on clinics of every size.
 //
 //   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X] [database...]
 //
@@ -33,6 +33,8 @@
 //   product key      one key typed into the title
 //   product save     a new product saved
 //   product delete guard  Delete refused for the product that most voucher lines name
+// The doctor register ("doctor" before each figure): open, a doctor shown by a click on its grid
+// row, new, one key typed into the name, and a save.
 // The patient register ("patients:" before each figure): open, previous, next, a jump by the
 // number typed into the number box and Enter, new, one key typed into the name, and a save
 // (its picture folder made).
@@ -630,6 +632,89 @@ private:
     ProductEssentials e;
 };
 
+// The doctor register driven as a user drives it: its grid lists the doctors by name, and a
+// click on a row shows that doctor.
+class DoctorRun : Driver<registers::RegisterScreen>
+{
+public:
+    DoctorRun(db::Connection& c, int repeat) : environment(c), c(c), repeat(repeat) {}
+
+    QList<Figure> run()
+    {
+        QList<Figure> f;
+        f << Figure{"doctor open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] {
+                        c.execute("SELECT * FROM DoctorInfo ORDER BY DoctorID DESC LIMIT 1");
+                        c.execute("SELECT DoctorID, DoctorName, Qualification1st FROM DoctorInfo "
+                                  "ORDER BY DoctorName");
+                    })};
+        const qint64 first =
+            c.execute("SELECT DoctorID FROM DoctorInfo ORDER BY DoctorName LIMIT 1")
+                .integer("DoctorID");
+        f << Figure{"doctor grid row",
+                    timeMs(
+                        repeat, [&] { clickGridRow(1); }, [&] { clickGridRow(lastRow()); }),
+                    timeMs(repeat, [&] {
+                        c.execute("SELECT * FROM DoctorInfo WHERE DoctorID = ?", {first});
+                    })};
+        f << Figure{
+            "doctor new",
+            timeMs(
+                repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
+            timeMs(repeat, [&] { c.execute("SELECT MAX(DoctorCode) AS n FROM DoctorInfo"); })};
+        QWidget* name = find("txt_Title");
+        f << Figure{"doctor key",
+                    timeMs(
+                        repeat, [&] { QTest::keyClick(name, Qt::Key_A); },
+                        [&] {
+                            beginNew();
+                            name->setFocus();
+                        }),
+                    0};
+        f << Figure{"doctor save",
+                    timeMs(
+                        repeat, [&] { click("cmd_New"); },
+                        [&] {
+                            beginNew();
+                            name->setFocus();
+                            QTest::keyClicks(
+                                name, "Dr " + QUuid::createUuid().toString(QUuid::Id128).left(20));
+                        }),
+                    timeMs(repeat, [&] { essentialSave(); })};
+        cancelEntry();
+        screen.reset();
+        return f;
+    }
+
+private:
+    void open() { showScreen(registers::makeRegister("frm_DoctorInfo")); }
+
+    int lastRow() const { return find<ui::FlexGrid>("Grid")->rows() - 1; }
+
+    void clickGridRow(int row)
+    {
+        auto* grid = find<ui::FlexGrid>("Grid");
+        const QModelIndex cell = grid->model()->index(row - 1, 1);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    }
+
+    // The code taken, the row inserted and read back, rolled back.
+    void essentialSave() const
+    {
+        db::Connection w = c;
+        db::Transaction t(w);
+        const qint64 code =
+            w.execute("SELECT MAX(DoctorCode) AS n FROM DoctorInfo").integer("n") + 1;
+        w.execute("INSERT INTO DoctorInfo (DoctorCode, DoctorName, Discontinue) VALUES (?, ?, 0)",
+                  {code, "Bench doctor"});
+        w.execute("SELECT * FROM DoctorInfo WHERE DoctorID = ?", {w.lastInsertId()});
+    }
+
+    BenchEnvironment environment;
+    db::Connection& c;
+    int repeat;
+};
+
 // The essential statements of a stock voucher screen's figures: the voucher by its key or
 // number, its lines with their products, the next key of the kind, the code's product; on the
 // patient-entry voucher also the block's lists and columns.
@@ -1025,6 +1110,7 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
                          [] { return new clinic_reports::PatientEntryVoucherScreen; }, true})
                    .run();
     figures << ProductRun(c, repeat).run();
+    figures << DoctorRun(c, repeat).run();
     figures << PatientRun(c, repeat).run();
     return report(engine, size, figures);
 }
@@ -1069,8 +1155,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(
-        "Times the voucher screens and the product and patient registers on generated "
-        "clinics.");
+        "Times the voucher screens and the product, doctor and patient registers on "
+        "generated clinics.");
     p.addHelpOption();
     p.addOptions({{"size", "Sizes to generate, comma-separated (default small).", "sizes", "small"},
                   {"repeat", "Timed runs of each figure (default 5).", "R", "5"},
