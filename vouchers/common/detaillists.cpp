@@ -405,9 +405,10 @@ void OtherDetailList::insertLine(const db::Connection& connection, qint32 vouche
 // ---- Segment lists ---------------------------------------------------------------------------
 
 SegmentList::SegmentList(GridVoucherScreen* screen, const QString& type, const QString& name,
-                         const QString& clearGridName, int titleWidth)
+                         const QString& clearGridName, int titleWidth,
+                         const SegmentRowOptions& options)
     : DetailList(screen, type, QStringLiteral("Grid_") + name, clearGridName), m_name(name),
-      m_titleWidth(titleWidth)
+      m_titleWidth(titleWidth), m_options(options)
 {
     txt_Group = codeBox(m_entryRow, QStringLiteral("txt_Group") + name, 8);
     dbc_Group = pickList(m_entryRow, QStringLiteral("dbc_Group") + name);
@@ -433,7 +434,7 @@ SegmentList::SegmentList(GridVoucherScreen* screen, const QString& type, const Q
         setTextIfOther(txt_Group, dbc_Group->hasChosenRow()
                                       ? QString::number(
                                             services::GetSegmentGroupCode(connection(), groupKey()))
-                                      : QString());
+                                      : m_options.codeWithoutGroup);
         txt_Category->clear();
         dbc_Category->setText(QString());
         FillSegments();
@@ -480,7 +481,7 @@ int SegmentList::groupKey() const
 
 QWidget* SegmentList::firstBox() const
 {
-    return txt_Group;
+    return m_options.startAtSegment ? txt_Category : txt_Group;
 }
 
 QVariantList SegmentList::gridColumns() const
@@ -495,10 +496,25 @@ QVariantList SegmentList::gridColumns() const
 
 void SegmentList::fillLists(const db::Connection& connection)
 {
-    dbc_Group->setRows(connection.execute(QStringLiteral("SELECT SegmentGroupID, SegmentGroup FROM "
-                                                         "SegmentGroupInfo WHERE Discontinue = 0 "
-                                                         "ORDER BY SegmentGroup")),
-                       QStringLiteral("SegmentGroup"), QStringLiteral("SegmentGroupID"));
+    using Groups = SegmentRowOptions::Groups;
+    const QString select = QStringLiteral(
+        "SELECT SegmentGroupID, SegmentGroup FROM SegmentGroupInfo WHERE Discontinue = 0");
+    QString sql;
+    switch (m_options.groups) {
+    case Groups::All:
+        sql = select + QStringLiteral(" ORDER BY SegmentGroup");
+        break;
+    case Groups::AdviceGroups:
+        sql = select + QStringLiteral(" AND SegmentGroupID > 1 ORDER BY SegmentGroupCode");
+        break;
+    case Groups::AvoidGroup:
+        sql = select + QStringLiteral(" AND SegmentGroupID = 1 ORDER BY SegmentGroupCode");
+        break;
+    }
+    dbc_Group->setRows(connection.execute(sql), QStringLiteral("SegmentGroup"),
+                       QStringLiteral("SegmentGroupID"));
+    if (m_options.groups != Groups::All && dbc_Group->rowCount() > 0)
+        dbc_Group->setBoundValue(dbc_Group->rowKey(0));
 }
 
 void SegmentList::FillSegments()

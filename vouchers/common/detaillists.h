@@ -155,6 +155,24 @@ protected:
     int rowsInView() const override { return 12; }
 };
 
+// Where the segment rows of screens differ. The defaults are the base prescription screen's.
+struct SegmentRowOptions
+{
+    enum class Groups
+    {
+        All,          // every active group, by name, none chosen at first
+        AdviceGroups, // the active groups after the first (SegmentGroupID > 1), by code
+        AvoidGroup    // the first group (SegmentGroupID = 1) alone when active
+    };
+    // Which groups the row lists; a row limited to some groups chooses the first when filled.
+    Groups groups = Groups::All;
+    // What the group code box shows when the group list loses its choice.
+    QString codeWithoutGroup;
+    // The row begins, and Add returns to, at the segment code box instead of the group's, so
+    // that several segments of the chosen group are entered one after another.
+    bool startAtSegment = false;
+};
+
 // Segments of a segment group: advice ("ADVISED"), physiotherapy ("THERAPY") or things to
 // avoid ("AVOID"). A segment code is found within the group chosen in the same row.
 class SegmentList : public DetailList
@@ -164,7 +182,8 @@ class SegmentList : public DetailList
 public:
     // name: "Advised", "Therapy" or "Avoid"; it names the controls and the messages.
     SegmentList(GridVoucherScreen* screen, const QString& type, const QString& name,
-                const QString& clearGridName, int titleWidth);
+                const QString& clearGridName, int titleWidth,
+                const SegmentRowOptions& options = {});
 
     QWidget* firstBox() const override;
     QVariantList gridColumns() const override;
@@ -193,6 +212,7 @@ private:
 
     QString m_name;
     int m_titleWidth;
+    SegmentRowOptions m_options;
     bool m_searching = false;
 };
 
