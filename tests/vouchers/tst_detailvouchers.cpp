@@ -1,5 +1,7 @@
+#include "core/printing/protocol.h"
 #include "fixture.h"
 #include "platform/db/values.h"
+#include "platform/report/report.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "vouchers/common/detaillists.h"
@@ -66,6 +68,36 @@ void beginValidNew(Fixture& f)
     f.type(QStringLiteral("txt_Address"), QStringLiteral("House 4, Street 9"));
 }
 
+struct Printed
+{
+    QString design;
+    QString title;
+    QVariantList formulas; // 1 to 4
+    QStringList columns;
+    QList<int> subreportRows;
+};
+
+// Runs an action and keeps what reached the printer; nothing when nothing was printed.
+std::optional<Printed> printed(const std::function<void()>& action)
+{
+    std::optional<Printed> result;
+    report::setPrintHandler([&](const report::Report& r, const QString&) {
+        Printed p{r.name(), r.reportTitle(), {}, {}, {}};
+        for (int i = 1; i <= 4; ++i)
+            p.formulas << r.formula(i);
+        const db::Recordset& main = r.dataSource();
+        for (int c = 0; c < main.fieldCount(); ++c)
+            p.columns << main.fieldName(c);
+        for (const QString& name : printing::kPrescriptionSubreports)
+            p.subreportRows << r.subreport(name)->dataSource().recordCount();
+        result = p;
+        return true;
+    });
+    action();
+    report::setPrintHandler(nullptr);
+    return result;
+}
+
 QString shownNo(Fixture& f)
 {
     return f.screen->navigator().Rs.text("VoucherNo");
@@ -94,6 +126,11 @@ private Q_SLOTS:
     void lastVisitStaysInThePanel();
     void updateKeepsNumberAndDoctor_data() { addScreenRows(); }
     void updateKeepsNumberAndDoctor();
+    void printsOnTheLetterhead_data();
+    void printsOnTheLetterhead();
+    void printWithoutPatientRow_data() { addScreenRows(); }
+    void printWithoutPatientRow();
+    void cleanup() { voucherstest::closeViewers(); }
 };
 
 void TestDetailVouchers::opensWithItsCaptions()
@@ -340,6 +377,78 @@ void TestDetailVouchers::updateKeepsNumberAndDoctor()
     QCOMPARE(row.integer("DoctorID"), 3);
     QCOMPARE(row.text("Remarks"), QStringLiteral("back again"));
     QVERIFY(row.value("VoucherType").isNull());
+}
+
+void TestDetailVouchers::printsOnTheLetterhead_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("patientChosen");
+    QTest::addColumn<bool>("flag");
+    for (const QString& engine : testdb::engines())
+        for (const Screen& screen : kScreens) {
+            const QString name = engine + '/' + screen.name + '/';
+            QTest::newRow(qPrintable(name + "Style-1"))
+                << engine << QString(screen.name) << 0 << true << false;
+            QTest::newRow(qPrintable(name + "Style-2"))
+                << engine << QString(screen.name) << 1 << true << true;
+            QTest::newRow(qPrintable(name + "none chosen, no patient in the list"))
+                << engine << QString(screen.name) << -1 << false << false;
+        }
+}
+
+// Both styles on the letterhead design, without its pictures; the advice and therapy lines
+// reach both of their sub-reports.
+void TestDetailVouchers::printsOnTheLetterhead()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(int, style);
+    QFETCH(bool, patientChosen);
+    QFETCH(bool, flag);
+    Fixture f(engine);
+    f.addPatient(12, QStringLiteral("Ali"));
+    const qint32 key = addDetailVoucher(f, screen.mid(4, 2), 5, 12);
+    f.addLine(key, "OTHERDETAIL", {{"OtherDetailID", 1}, {"PatientValue", "High"}});
+    f.addLine(key, "ADVISED", {{"SegmentID", 1}});
+    f.addLine(key, "THERAPY", {{"SegmentID", 2}});
+    f.addLine(key, "AVOID", {{"SegmentID", 3}});
+    f.addLine(key, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 2}});
+    f.open(screen);
+    f.find<QComboBox>(QStringLiteral("Cbo_PrintStyle"))->setCurrentIndex(style);
+    if (!patientChosen)
+        f.find<DataCombo>(QStringLiteral("dbc_Patient"))->setText(QStringLiteral("nobody"));
+    QTest::keyClick(f.find(QStringLiteral("chk_AutoPrint")), Qt::Key_Space);
+    const std::optional<Printed> print = printed([&] { f.click(QStringLiteral("cmd_Print")); });
+    QVERIFY(print);
+    QCOMPARE(print->design, QStringLiteral("rpt_OAVoucher"));
+    QCOMPARE(print->title, QStringLiteral("Patient OA Voucher Report"));
+    QCOMPARE(print->formulas.value(1).toString(),
+             patientChosen
+                 ? QStringLiteral("Patient ID & Name : 12 - Ali, As On Date : 02-Jan-2024")
+                 : QStringLiteral("As On Date : 02-Jan-2024"));
+    QCOMPARE(print->formulas.value(3).toBool(), flag);
+    QCOMPARE(print->columns.size(), 24);
+    QVERIFY(!print->columns.contains("HeaderImage", Qt::CaseInsensitive));
+    QVERIFY(!print->columns.contains("FooterImage", Qt::CaseInsensitive));
+    QCOMPARE(print->subreportRows, (QList<int>{1, 2, 2, 1, 1}));
+    QVERIFY(f.find(QStringLiteral("cmd_Print"))->isEnabled());
+}
+
+void TestDetailVouchers::printWithoutPatientRow()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    addDetailVoucher(f, prefix, 5, 44);
+    f.open(screen);
+    f.messages.clear();
+    const std::optional<Printed> print = printed([&] { f.click(QStringLiteral("cmd_Print")); });
+    QVERIFY(!print);
+    QCOMPARE(f.texts(), QStringList{"No Data Found To Preview Report...."});
+    QVERIFY(voucherstest::viewers().isEmpty());
 }
 
 QTEST_MAIN(TestDetailVouchers)

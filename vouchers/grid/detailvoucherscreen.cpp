@@ -117,10 +117,12 @@ void DetailVoucherScreen::SetControls(int action)
         Cbo_PrintStyle->setCurrentIndex(0);
 }
 
+// The letterhead without its pictures.
 void DetailVoucherScreen::PrintVoucher()
 {
-    printDetailVoucher(connection(), m_nav.CurrentID, *dbc_Patient, dtp_Date->date(),
-                       printStyleIndex(), chk_AutoPrint->isChecked());
+    PrescriptionPrintRequest request = printRequest();
+    request.letterheadPictures = false;
+    printPrescription(connection(), m_nav.CurrentID, printStyleMap(), request);
 }
 
 } // namespace vouchers

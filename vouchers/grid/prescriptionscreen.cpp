@@ -439,19 +439,21 @@ void PrescriptionScreen::SaveUpdate()
 
 // ---- Printing --------------------------------------------------------------------------------
 
+PrescriptionPrintRequest PrescriptionScreen::printRequest() const
+{
+    return {printStyleIndex(), prescriptionCriteriaLine(*dbc_Patient, dtp_Date->date()),
+            chk_AutoPrint->isChecked()};
+}
+
 void PrescriptionScreen::PrintVoucher()
 {
-    printPrescription(connection(), m_nav.CurrentID, printStyleMap(),
-                      {printStyleIndex(), prescriptionCriteriaLine(*dbc_Patient, dtp_Date->date()),
-                       chk_AutoPrint->isChecked()});
+    printPrescription(connection(), m_nav.CurrentID, printStyleMap(), printRequest());
 }
 
 void PrescriptionScreen::PrintHistory()
 {
     printPatientHistory(connection(), qint64(db::numericValue(txt_PatientID->text())),
-                        {printStyleIndex(),
-                         prescriptionCriteriaLine(*dbc_Patient, dtp_Date->date()),
-                         chk_AutoPrint->isChecked()});
+                        printRequest());
 }
 
 } // namespace vouchers

@@ -71,6 +71,8 @@ protected:
     void SaveUpdate() override;
     void PrintVoucher() override;
     void PrintHistory() override;
+    // The print request of the screen's style, patient, date and Auto Print.
+    PrescriptionPrintRequest printRequest() const;
     QList<CarriedField> carriedFields() const override;
 
     // The base query: the vouchers numbered under the screen's prefix, as the numbering reads
