@@ -130,6 +130,8 @@ private Q_SLOTS:
     void printsOnTheLetterhead();
     void printWithoutPatientRow_data() { addScreenRows(); }
     void printWithoutPatientRow();
+    void productCodeAndDose_data();
+    void productCodeAndDose();
     void cleanup() { voucherstest::closeViewers(); }
 };
 
@@ -449,6 +451,47 @@ void TestDetailVouchers::printWithoutPatientRow()
     QVERIFY(!print);
     QCOMPARE(f.texts(), QStringList{"No Data Found To Preview Report...."});
     QVERIFY(voucherstest::viewers().isEmpty());
+}
+
+void TestDetailVouchers::productCodeAndDose_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("doseCode");
+    QTest::addColumn<QString>("codeAfterClear");
+    for (const QString& engine : testdb::engines()) {
+        QTest::newRow(qPrintable(engine + "/frm_BKVoucher")) << engine << "frm_BKVoucher"
+                                                             << "2"
+                                                             << "0";
+        QTest::newRow(qPrintable(engine + "/frm_FRVoucher")) << engine << "frm_FRVoucher"
+                                                             << ""
+                                                             << "";
+        QTest::newRow(qPrintable(engine + "/frm_RAVoucher")) << engine << "frm_RAVoucher"
+                                                             << ""
+                                                             << "";
+    }
+}
+
+// A product code with a default dose: the backache screen presets the dose, the others leave
+// it; after Clear the code box shows "0" there and is empty here.
+void TestDetailVouchers::productCodeAndDose()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, doseCode);
+    QFETCH(QString, codeAfterClear);
+    Fixture f(engine);
+    f.open(screen);
+    f.click(QStringLiteral("cmd_New"));
+    f.find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(4);
+    f.type(QStringLiteral("txt_ItemCode"), QStringLiteral("101"));
+    QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Item"))->text(), QStringLiteral("Panadol"));
+    QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_DoseCode"))->text(), doseCode);
+    QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Dose"))->text(),
+             doseCode.isEmpty() ? QString() : QStringLiteral("Twice a day"));
+    f.click(QStringLiteral("cmd_ClearPrescription"));
+    QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_ItemCode"))->text(), codeAfterClear);
+    QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Dose"))->text(), QString());
 }
 
 QTEST_MAIN(TestDetailVouchers)

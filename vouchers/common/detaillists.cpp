@@ -607,15 +607,20 @@ MedicineList::MedicineList(GridVoucherScreen* screen)
         }));
     });
     onSignal(dbc_Item, &ui::DataCombo::change, this, [this] {
+        if (!answers(dbc_Item))
+            return;
         if (!dbc_Item->hasChosenRow()) {
-            setTextIfOther(txt_ItemCode, QString());
-            dbc_Dose->setText(QString());
+            setTextIfOther(txt_ItemCode, m_rule.noProductCode);
+            if (m_rule.presetsDose)
+                dbc_Dose->setText(QString());
             return;
         }
         const int product = dbc_Item->boundValue().toInt();
         setTextIfOther(txt_ItemCode, services::GetProductCode(connection(), product));
         // The product's default dose, or none.
-        dbc_Dose->setBoundValue(codeToKeyValue(services::GetProductDoseID(connection(), product)));
+        if (m_rule.presetsDose)
+            dbc_Dose->setBoundValue(
+                codeToKeyValue(services::GetProductDoseID(connection(), product)));
     });
     onSignal(txt_DoseCode, &QLineEdit::textChanged, this, [this] {
         if (!m_screen->isActive(txt_DoseCode))
@@ -625,6 +630,8 @@ MedicineList::MedicineList(GridVoucherScreen* screen)
         }));
     });
     onSignal(dbc_Dose, &ui::DataCombo::change, this, [this] {
+        if (!answers(dbc_Dose))
+            return;
         setTextIfOther(txt_DoseCode, dbc_Dose->hasChosenRow()
                                          ? QString::number(services::GetDoseCode(
                                                connection(), dbc_Dose->boundValue().toInt()))
@@ -647,6 +654,11 @@ MedicineList::MedicineList(GridVoucherScreen* screen)
     onEnter(txt_ItemCode, [this] { focusOnChoice(dbc_Item, txt_DoseCode); });
     onEnter(txt_DoseCode, [this] { focusOnChoice(dbc_Dose, txt_Days); });
     onEnter(txt_Days, [this] { add(); });
+}
+
+bool MedicineList::answers(const QWidget* list) const
+{
+    return m_rule.followsEveryChange || m_screen->isActive(list);
 }
 
 QWidget* MedicineList::firstBox() const

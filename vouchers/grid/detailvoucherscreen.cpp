@@ -3,6 +3,7 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
 #include "platform/ui/twips.h"
+#include "vouchers/common/detaillists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,13 +15,13 @@ namespace vouchers {
 
 const DetailScreenConfig kBackacheDetail{"frm_BKVoucher",
                                          " Patients BK (Backache) Detail Information",
-                                         "Patients BK (Backache) Detail Information", "BK"};
+                                         "Patients BK (Backache) Detail Information", "BK", true};
 const DetailScreenConfig kFractureDetail{"frm_FRVoucher",
                                          " Patients FR (Fracture) Detail Information",
-                                         "Patients FR (Fracture) Detail Information", "FR"};
+                                         "Patients FR (Fracture) Detail Information", "FR", false};
 const DetailScreenConfig kArthritisDetail{
     "frm_RAVoucher", " Patients RA (Rheumatod Arthritis) Detail Information",
-    "Patients RA (Rheumatod Arthritis) Detail Information", "RA"};
+    "Patients RA (Rheumatod Arthritis) Detail Information", "RA", false};
 
 namespace {
 
@@ -55,6 +56,8 @@ DetailVoucherScreen::DetailVoucherScreen(const DetailScreenConfig& config, QWidg
     QPalette captionPalette = lbl_Caption->palette();
     captionPalette.setColor(QPalette::WindowText, QColor(13, 29, 66));
     lbl_Caption->setPalette(captionPalette);
+    const bool follows = config.productListsFollowEveryChange;
+    m_medicines->setListRule({follows, follows, QStringLiteral("0")});
     layoutControls({}, {});
     setFixedSize(ui::twipsToPixels(14505), ui::twipsToPixels(7785));
 }

@@ -12,6 +12,9 @@ struct DetailScreenConfig
     const char* caption;
     // The prefix of the voucher numbers: the screen walks, numbers and finds only these.
     const char* prefix;
+    // The product and dose lists follow every change of their row and a product presets its
+    // default dose (backache), or they answer only the user's own choice (the others).
+    bool productListsFollowEveryChange;
 };
 
 // The backache, fracture and rheumatoid-arthritis screens.
