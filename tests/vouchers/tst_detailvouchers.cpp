@@ -132,6 +132,10 @@ private Q_SLOTS:
     void printWithoutPatientRow();
     void productCodeAndDose_data();
     void productCodeAndDose();
+    void updateShowsTheEditedVoucher_data() { addScreenRows(); }
+    void updateShowsTheEditedVoucher();
+    void deleteShowsTheNeighbour_data() { addScreenRows(); }
+    void deleteShowsTheNeighbour();
     void cleanup() { voucherstest::closeViewers(); }
 };
 
@@ -492,6 +496,58 @@ void TestDetailVouchers::productCodeAndDose()
     f.click(QStringLiteral("cmd_ClearPrescription"));
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_ItemCode"))->text(), codeAfterClear);
     QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Dose"))->text(), QString());
+}
+
+// Another workstation stores a newer voucher meanwhile: the update still shows the voucher it
+// updated, so that Delete and Print act on the one shown.
+void TestDetailVouchers::updateShowsTheEditedVoucher()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    addDetailVoucher(f, prefix, 1, 1);
+    const qint32 edited = addDetailVoucher(f, prefix, 2, 1);
+    f.open(screen);
+    QCOMPARE(shownNo(f), prefix + QStringLiteral("-2"));
+    f.click(QStringLiteral("cmd_Edit"));
+    f.database->openAnother().execute(
+        QStringLiteral("INSERT INTO Voucher (VoucherNo, PatientID, DoctorID) VALUES (?, 1, 1)"),
+        {prefix + QStringLiteral("-3")});
+    f.messages.clear();
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.texts(), QStringList());
+    QCOMPARE(shownNo(f), prefix + QStringLiteral("-2"));
+    QCOMPARE(f.screen->navigator().CurrentID, edited);
+    QCOMPARE(f.screen->statusText(), QStringLiteral("Record:2/3"));
+}
+
+// Keys 100, 110 and 120: the newest deleted shows the one before it; the only voucher
+// deleted leaves an empty set.
+void TestDetailVouchers::deleteShowsTheNeighbour()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    for (int key : {100, 110, 120})
+        f.db().execute(QStringLiteral("INSERT INTO Voucher (VoucherID, VoucherNo, PatientID, "
+                                      "DoctorID) VALUES (?, ?, 1, 1)"),
+                       {key, prefix + '-' + QString::number(key / 10)});
+    f.addLine(120, "ADVISED", {{"SegmentID", 1}});
+    f.open(screen);
+    QCOMPARE(f.screen->navigator().CurrentID, 120);
+    f.click(QStringLiteral("cmd_Delete"));
+    QCOMPARE(f.screen->navigator().CurrentID, 110);
+    QCOMPARE(f.screen->statusText(), QStringLiteral("Record:2/2"));
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM VoucherDetails")), 0);
+    f.click(QStringLiteral("cmd_Delete"));
+    f.click(QStringLiteral("cmd_Delete"));
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher")), 0);
+    QCOMPARE(f.screen->statusText(), QStringLiteral("Record:0/0"));
+    QVERIFY(!f.find(QStringLiteral("cmd_Delete"))->isEnabled());
 }
 
 QTEST_MAIN(TestDetailVouchers)
