@@ -136,6 +136,8 @@ private Q_SLOTS:
     void updateShowsTheEditedVoucher();
     void deleteShowsTheNeighbour_data() { addScreenRows(); }
     void deleteShowsTheNeighbour();
+    void addInBrowseDoesNothing_data() { addScreenRows(); }
+    void addInBrowseDoesNothing();
     void cleanup() { voucherstest::closeViewers(); }
 };
 
@@ -548,6 +550,30 @@ void TestDetailVouchers::deleteShowsTheNeighbour()
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher")), 0);
     QCOMPARE(f.screen->statusText(), QStringLiteral("Record:0/0"));
     QVERIFY(!f.find(QStringLiteral("cmd_Delete"))->isEnabled());
+}
+
+// While browsing, Enter in the days box and the Add and Clear buttons leave the shown
+// voucher's lines and the entry row as they are.
+void TestDetailVouchers::addInBrowseDoesNothing()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    addDetailVoucher(f, prefix, 1, 1);
+    f.open(screen);
+    auto* medicines = static_cast<vouchers::MedicineList*>(f.screen->detailLists()[4]);
+    medicines->txt_ItemCode->setText(QStringLiteral("102"));
+    medicines->dbc_Item->setBoundValue(2);
+    medicines->dbc_Dose->setBoundValue(2);
+    medicines->txt_Days->setText(QStringLiteral("5"));
+    QTest::keyClick(medicines->txt_Days, Qt::Key_Return);
+    QTest::mouseClick(f.find(QStringLiteral("cmd_AddPrescription")), Qt::LeftButton);
+    QCOMPARE(medicines->lines().size(), 0);
+    QTest::mouseClick(f.find(QStringLiteral("cmd_ClearPrescription")), Qt::LeftButton);
+    QCOMPARE(medicines->txt_Days->text(), QStringLiteral("5"));
+    QCOMPARE(f.texts(), QStringList());
 }
 
 QTEST_MAIN(TestDetailVouchers)

@@ -128,7 +128,10 @@ DetailList::DetailList(GridVoucherScreen* screen, const QString& type, const QSt
     layout->addWidget(m_clearGrid, 0, Qt::AlignRight);
 
     onSignal(m_add, &QPushButton::clicked, this, [this] { add(); });
-    onSignal(m_clear, &QPushButton::clicked, this, [this] { clearEntry(); });
+    onSignal(m_clear, &QPushButton::clicked, this, [this] {
+        if (entering())
+            clearEntry();
+    });
     // Ticking or unticking: either click empties the grid.
     onSignal(m_clearGrid, &QCheckBox::clicked, this, [this] { clearGrid(); });
     onSignal(m_grid, &ui::FlexGrid::click, this, [this] { pullBack(); });
@@ -173,9 +176,16 @@ void DetailList::setControls(int action)
     }
 }
 
+// Lines are added only to a voucher being entered or edited: a line added while browsing
+// would show as part of a stored voucher without being stored.
+bool DetailList::entering() const
+{
+    return m_screen->voucherMode() != Browse;
+}
+
 void DetailList::add()
 {
-    if (!validateEntryRow())
+    if (!entering() || !validateEntryRow())
         return;
     m_grid->addItem(lineCells().join('\t'));
     clearEntry();

@@ -67,7 +67,9 @@ public:
     virtual void setControls(int action);
 
     // Add: checks the entry row, appends its line, clears the row, focus to its first box.
+    // While browsing it does nothing, and neither does Clear.
     void add();
+    bool entering() const;
     virtual void clearEntry() = 0;
     void clearGrid();
     // The click of the grid: moves the current line back into the entry row.
