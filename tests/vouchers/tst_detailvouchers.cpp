@@ -138,6 +138,8 @@ private Q_SLOTS:
     void deleteShowsTheNeighbour();
     void addInBrowseDoesNothing_data() { addScreenRows(); }
     void addInBrowseDoesNothing();
+    void rightsWords_data();
+    void rightsWords();
     void cleanup() { voucherstest::closeViewers(); }
 };
 
@@ -165,6 +167,7 @@ void TestDetailVouchers::opensWithItsCaptions()
     QCOMPARE(f.find<QPushButton>(QStringLiteral("cmd_Search"))->text(), QStringLiteral("Searc&h"));
     QVERIFY(f.find(QStringLiteral("dbc_VoucherType"))->isHidden());
     QVERIFY(f.find(QStringLiteral("txt_PhysioCharges"))->isHidden());
+    QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_PatientValue"))->maxLength(), 50);
     QCOMPARE(f.find<QGroupBox>(QStringLiteral("Frame9"))->title(),
              QString(36, ' ') + QStringLiteral("* LAST VISIT DETAIL *"));
     QCOMPARE(f.rightsKeys.value(0), QStringLiteral("mnuPatientOAVoucher"));
@@ -574,6 +577,61 @@ void TestDetailVouchers::addInBrowseDoesNothing()
     QTest::mouseClick(f.find(QStringLiteral("cmd_ClearPrescription")), Qt::LeftButton);
     QCOMPARE(medicines->txt_Days->text(), QStringLiteral("5"));
     QCOMPARE(f.texts(), QStringList());
+}
+
+void TestDetailVouchers::rightsWords_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<bool>("print");
+    for (const QString& engine : testdb::engines())
+        for (const Screen& screen : kScreens) {
+            const QString name = engine + '/' + screen.name + '/';
+            QTest::newRow(qPrintable(name + "all"))
+                << engine << QString(screen.name) << voucherstest::kAllRights << true << true
+                << true << true;
+            QTest::newRow(qPrintable(name + "allowed only"))
+                << engine << QString(screen.name) << "ALLOWED" << false << false << false << false;
+            QTest::newRow(qPrintable(name + "edit without add"))
+                << engine << QString(screen.name) << "ALLOWED, EDIT" << false << true << false
+                << false;
+        }
+}
+
+// The prescription screens' rights; the search button does nothing and is enabled in Browse
+// whatever the rights, and Update is enabled by the edit right alone.
+void TestDetailVouchers::rightsWords()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, rights);
+    QFETCH(bool, add);
+    QFETCH(bool, edit);
+    QFETCH(bool, remove);
+    QFETCH(bool, print);
+    Fixture f(engine, rights);
+    f.addPatient(1, QStringLiteral("Ali"));
+    addDetailVoucher(f, screen.mid(4, 2), 1, 1);
+    f.open(screen);
+    QCOMPARE(f.rightsKeys.value(0), QStringLiteral("mnuPatientOAVoucher"));
+    QCOMPARE(f.find(QStringLiteral("cmd_New"))->isEnabled(), add);
+    QCOMPARE(f.find(QStringLiteral("cmd_Edit"))->isEnabled(), edit);
+    QCOMPARE(f.find(QStringLiteral("cmd_Delete"))->isEnabled(), remove);
+    QCOMPARE(f.find(QStringLiteral("cmd_Print"))->isEnabled(), print);
+    QVERIFY(f.find(QStringLiteral("cmd_Search"))->isEnabled());
+    f.click(QStringLiteral("cmd_Search"));
+    QCOMPARE(f.texts(), QStringList());
+    QVERIFY(voucherstest::viewers().isEmpty());
+    if (!edit)
+        return;
+    f.click(QStringLiteral("cmd_Edit"));
+    QCOMPARE(f.screen->voucherMode(), int(vouchers::Edit));
+    QVERIFY(f.find(QStringLiteral("cmd_New"))->isEnabled());
+    QVERIFY(!f.find(QStringLiteral("cmd_Search"))->isEnabled());
 }
 
 QTEST_MAIN(TestDetailVouchers)

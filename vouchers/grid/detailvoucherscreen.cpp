@@ -58,6 +58,7 @@ DetailVoucherScreen::DetailVoucherScreen(const DetailScreenConfig& config, QWidg
     lbl_Caption->setPalette(captionPalette);
     const bool follows = config.productListsFollowEveryChange;
     m_medicines->setListRule({follows, follows, QStringLiteral("0")});
+    m_otherDetails->txt_PatientValue->setMaxLength(50);
     layoutControls({}, {});
     setFixedSize(ui::twipsToPixels(14505), ui::twipsToPixels(7785));
 }
