@@ -111,7 +111,15 @@ QList<MenuEntry> buildTree()
                   screen("frm_StockJounralVoucher"), false, "Ctrl+Shift+J"),
               unnumbered(sep()),
               unnumbered(cmd("Patient Entry Voucher", "mnuPatientEntryVoucher",
-                             screen("frm_PatientEntryVoucher")))}),
+                             screen("frm_PatientEntryVoucher"))),
+              // The detail screens take their rights from the prescription screens' key.
+              unnumbered(sep()),
+              unnumbered(
+                  cmd("Patient Backache Detail", "mnuPatientBKVoucher", screen("frm_BKVoucher"))),
+              unnumbered(
+                  cmd("Patient Fracture Detail", "mnuPatientFRVoucher", screen("frm_FRVoucher"))),
+              unnumbered(cmd("Patient Rheumatoid Arthritis Detail", "mnuPatientRAVoucher",
+                             screen("frm_RAVoucher")))}),
         menu(Kind::Menu, " Utilities ", "mnuUtiltities", B,
              {menu(Kind::Submenu, "BackUp Management", "mnuToolsBackUp", B,
                    {cmd("Daily Backup", "mnuUtilBackupDatabase", screen("frm_BackUpDB"), B,

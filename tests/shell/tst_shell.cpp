@@ -529,13 +529,30 @@ private Q_SLOTS:
                  QKeySequence("Ctrl+Shift+I"));
         // The patient-entry voucher closes Transactions, after the stock journal and a line.
         const QList<QAction*> transactions = bar->actions()[1]->menu()->actions();
-        QCOMPARE(transactions.size(), 13);
+        QCOMPARE(transactions.size(), 17);
         QCOMPARE(transactions[10]->objectName(), QString("mnuStockJournalVoucher"));
         QVERIFY(transactions[11]->isSeparator());
         QCOMPARE(transactions[12]->objectName(), QString("mnuPatientEntryVoucher"));
         QCOMPARE(transactions[12]->text(), QString("Patient Entry Voucher"));
         transactions[12]->trigger();
         QCOMPARE(main.openScreens(), QStringList{"frm_PatientEntryVoucher"});
+        // The three detail screens close it after another line, each opened once however
+        // often it is chosen.
+        QVERIFY(transactions[13]->isSeparator());
+        const QList<QPair<QString, QString>> details{
+            {"mnuPatientBKVoucher", "Patient Backache Detail"},
+            {"mnuPatientFRVoucher", "Patient Fracture Detail"},
+            {"mnuPatientRAVoucher", "Patient Rheumatoid Arthritis Detail"}};
+        for (int i = 0; i < details.size(); ++i) {
+            QAction* entry = transactions[14 + i];
+            QCOMPARE(entry->objectName(), details[i].first);
+            QCOMPARE(entry->text(), details[i].second);
+            entry->trigger();
+            entry->trigger();
+            const QString name = QStringLiteral("frm_%1Voucher").arg(details[i].first.mid(10, 2));
+            QCOMPARE(main.openScreens().count(name), 1);
+            QCOMPARE(main.openScreens().size(), 2 + i);
+        }
         QVERIFY(bar->findChild<QAction*>("mnuDoctorInfo")->font().bold());
         QVERIFY(!bar->findChild<QAction*>("mnuPatientsInfo")->font().bold());
         QCOMPARE(bar->findChild<QAction*>("mnuPatientsInfo")->text(),
@@ -720,6 +737,10 @@ private Q_SLOTS:
         QVERIFY(keys.indexOf("mnuPatientEntryVoucher") >=
                 keys.size() - int(core::extraRightsObjects().size()));
         QCOMPARE(keys[keys.indexOf("mnuStockJournalVoucher") + 1], QString("mnuUtiltities"));
+        // The detail screens' entries take none at all: their screens ask the prescriptions'.
+        for (const char* detail :
+             {"mnuPatientBKVoucher", "mnuPatientFRVoucher", "mnuPatientRAVoucher"})
+            QVERIFY(!keys.contains(detail));
         QCOMPARE(c.execute("SELECT COUNT(*) FROM RightsObjects WHERE MenuName = ?",
                            {"mnuPatientEntryVoucher"})
                      .value(0)

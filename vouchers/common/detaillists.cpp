@@ -128,7 +128,10 @@ DetailList::DetailList(GridVoucherScreen* screen, const QString& type, const QSt
     layout->addWidget(m_clearGrid, 0, Qt::AlignRight);
 
     onSignal(m_add, &QPushButton::clicked, this, [this] { add(); });
-    onSignal(m_clear, &QPushButton::clicked, this, [this] { clearEntry(); });
+    onSignal(m_clear, &QPushButton::clicked, this, [this] {
+        if (entering())
+            clearEntry();
+    });
     // Ticking or unticking: either click empties the grid.
     onSignal(m_clearGrid, &QCheckBox::clicked, this, [this] { clearGrid(); });
     onSignal(m_grid, &ui::FlexGrid::click, this, [this] { pullBack(); });
@@ -173,9 +176,16 @@ void DetailList::setControls(int action)
     }
 }
 
+// Lines are added only to a voucher being entered or edited: a line added while browsing
+// would show as part of a stored voucher without being stored.
+bool DetailList::entering() const
+{
+    return m_screen->voucherMode() != Browse;
+}
+
 void DetailList::add()
 {
-    if (!validateEntryRow())
+    if (!entering() || !validateEntryRow())
         return;
     m_grid->addItem(lineCells().join('\t'));
     clearEntry();
@@ -623,15 +633,20 @@ MedicineList::MedicineList(GridVoucherScreen* screen)
         }));
     });
     onSignal(dbc_Item, &ui::DataCombo::change, this, [this] {
+        if (!answers(dbc_Item))
+            return;
         if (!dbc_Item->hasChosenRow()) {
-            setTextIfOther(txt_ItemCode, QString());
-            dbc_Dose->setText(QString());
+            setTextIfOther(txt_ItemCode, m_rule.noProductCode);
+            if (m_rule.presetsDose)
+                dbc_Dose->setText(QString());
             return;
         }
         const int product = dbc_Item->boundValue().toInt();
         setTextIfOther(txt_ItemCode, services::GetProductCode(connection(), product));
         // The product's default dose, or none.
-        dbc_Dose->setBoundValue(codeToKeyValue(services::GetProductDoseID(connection(), product)));
+        if (m_rule.presetsDose)
+            dbc_Dose->setBoundValue(
+                codeToKeyValue(services::GetProductDoseID(connection(), product)));
     });
     onSignal(txt_DoseCode, &QLineEdit::textChanged, this, [this] {
         if (!m_screen->isActive(txt_DoseCode))
@@ -641,6 +656,8 @@ MedicineList::MedicineList(GridVoucherScreen* screen)
         }));
     });
     onSignal(dbc_Dose, &ui::DataCombo::change, this, [this] {
+        if (!answers(dbc_Dose))
+            return;
         setTextIfOther(txt_DoseCode, dbc_Dose->hasChosenRow()
                                          ? QString::number(services::GetDoseCode(
                                                connection(), dbc_Dose->boundValue().toInt()))
@@ -663,6 +680,11 @@ MedicineList::MedicineList(GridVoucherScreen* screen)
     onEnter(txt_ItemCode, [this] { focusOnChoice(dbc_Item, txt_DoseCode); });
     onEnter(txt_DoseCode, [this] { focusOnChoice(dbc_Dose, txt_Days); });
     onEnter(txt_Days, [this] { add(); });
+}
+
+bool MedicineList::answers(const QWidget* list) const
+{
+    return m_rule.followsEveryChange || m_screen->isActive(list);
 }
 
 QWidget* MedicineList::firstBox() const

@@ -67,7 +67,9 @@ public:
     virtual void setControls(int action);
 
     // Add: checks the entry row, appends its line, clears the row, focus to its first box.
+    // While browsing it does nothing, and neither does Clear.
     void add();
+    bool entering() const;
     virtual void clearEntry() = 0;
     void clearGrid();
     // The click of the grid: moves the current line back into the entry row.
@@ -230,6 +232,18 @@ public:
     void setControls(int action) override;
     void clearEntry() override;
 
+    // How the product and dose lists answer a change of their row.
+    struct ListRule
+    {
+        // Every change, or only the user's own while the list is active.
+        bool followsEveryChange = true;
+        // Choosing a product presets its default dose; no product empties the dose.
+        bool presetsDose = true;
+        // The code box's text when no product is chosen.
+        QString noProductCode;
+    };
+    void setListRule(const ListRule& rule) { m_rule = rule; }
+
     QLineEdit* txt_ItemCode;
     ui::DataCombo* dbc_Item;
     QLineEdit* txt_DoseCode;
@@ -244,6 +258,12 @@ protected:
     QString lineColumns() const override;
     QString lineSource() const override;
     void insertLine(const db::Connection& connection, qint32 voucherId, int row) const override;
+
+private:
+    // Whether a list's change of row is one the rule answers.
+    bool answers(const QWidget* list) const;
+
+    ListRule m_rule;
 };
 
 } // namespace vouchers

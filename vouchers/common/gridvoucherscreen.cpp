@@ -228,7 +228,7 @@ void GridVoucherScreen::buildPatientBlock()
     Chk_NewEntry = m_patient->Chk_NewEntry;
     // While "New Entry" is ticked the name typed is a new patient's: a name chosen loads nothing.
     connect(m_patient, &PatientBlock::nameChosen, this, [this](double patientId) {
-        if (!Chk_NewEntry->isChecked())
+        if (!Chk_NewEntry->isChecked() || !m_lastVisitIntoEntry)
             LoadPatient(patientId);
     });
     on(txt_PatientID, &QLineEdit::textChanged, [this] { patientNumberTyped(); });
@@ -274,7 +274,8 @@ void GridVoucherScreen::LoadPatient(double patientId)
                                                      "ORDER BY VoucherID DESC LIMIT 1"),
                          {m_nav.CurrentID, shownPatient});
     if (visit.isEmpty()) {
-        Frame9->setTitle(kNoLastVisit);
+        if (m_lastVisitIntoEntry)
+            Frame9->setTitle(kNoLastVisit);
         // What an earlier patient's visit brought into the entry goes out again.
         if (m_mode != Browse && m_beforeCarryOver.carried) {
             showCarriedValues(m_beforeCarryOver.fields);
@@ -285,6 +286,10 @@ void GridVoucherScreen::LoadPatient(double patientId)
         return;
     }
     const qint32 visitId = qint32(visit.integer(QStringLiteral("VoucherID")));
+    if (!m_lastVisitIntoEntry) {
+        showLastVisit(visitId);
+        return;
+    }
     if (m_mode != Browse) {
         if (!m_beforeCarryOver.carried) {
             m_beforeCarryOver.carried = true;

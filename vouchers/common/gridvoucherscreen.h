@@ -95,6 +95,11 @@ protected:
     };
     virtual QList<CarriedField> carriedFields() const { return {}; }
 
+    // Whether a patient's last visit reaches the entry: carried into it, dated in the panel's
+    // caption, and kept from a name chosen while "New Entry" is ticked (the name is a new
+    // patient's then). The detail screens only show the visit in the panel.
+    bool m_lastVisitIntoEntry = true;
+
     QTabWidget* SSTab1;
     QVector<DetailList*> m_lists;
 

@@ -25,9 +25,14 @@ enum class Letterhead
 
 // The voucher with its letterhead doctor and patient; a voucher without one of them finds no
 // row.
-QString mainQuery(const QString& condition, Letterhead letterhead = Letterhead::Prescription)
+QString mainQuery(const QString& condition, Letterhead letterhead = Letterhead::Prescription,
+                  bool pictures = true)
 {
     const bool detail = letterhead == Letterhead::Detail;
+    const QString pictureColumns =
+        pictures ? QStringLiteral(", DoctorInfo.HeaderImage, %1.FooterImage")
+                       .arg(detail ? QStringLiteral("DoctorInfo") : QStringLiteral("AddressInfo"))
+                 : QString();
     return QStringLiteral(
                "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
                "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, "
@@ -38,12 +43,11 @@ QString mainQuery(const QString& condition, Letterhead letterhead = Letterhead::
                "PatientsInfo.Age, "
                "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender, "
                "PatientsInfo.NICNo, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
-               "Voucher.Remarks, DoctorInfo.HeaderImage, %1.FooterImage "
+               "Voucher.Remarks%1 "
                "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorID "
                "%2 JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
                "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID WHERE ")
-               .arg(detail ? QStringLiteral("DoctorInfo") : QStringLiteral("AddressInfo"),
-                    detail ? QStringLiteral("INNER") : QStringLiteral("LEFT")) +
+               .arg(pictureColumns, detail ? QStringLiteral("INNER") : QStringLiteral("LEFT")) +
            condition + QStringLiteral(" ORDER BY Voucher.VoucherID");
 }
 
@@ -148,8 +152,9 @@ bool printOne(const db::Connection& connection, qint32 voucherId, const PrintSty
     printing::VoucherPrint job;
     job.design = style.design;
     job.title = kPrescriptionTitle;
-    job.main =
-        connection.execute(mainQuery(QStringLiteral("Voucher.VoucherID = ?"), letterhead), params);
+    job.main = connection.execute(
+        mainQuery(QStringLiteral("Voucher.VoucherID = ?"), letterhead, request.letterheadPictures),
+        params);
     addLines(job, connection, q, params);
     job.formulas = [&](report::Report& report) {
         printing::HeadingFormulas(report, style.urduHeading ? printing::UrduInstructionHeading

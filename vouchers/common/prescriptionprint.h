@@ -36,6 +36,9 @@ struct PrescriptionPrintRequest
     int styleIndex = 0;
     QString criteriaLine;
     bool printAtOnce = false; // "Auto Print"
+    // The letterhead's header and footer pictures join the main data; without them it has the
+    // voucher, doctor and patient columns only.
+    bool letterheadPictures = true;
 };
 
 // The voucher's print in its style (PrintVoucher), through the printing protocol: printed at

@@ -1,6 +1,5 @@
 #include "frm_dsvoucher.h"
 
-#include "core/services/numbering.h"
 #include "platform/db/values.h"
 #include "platform/ui/datebox.h"
 #include "vouchers/common/environment.h"
@@ -37,13 +36,9 @@ frm_DSVoucher::frm_DSVoucher(QWidget* parent)
                     {QStringLiteral("Diagnosis :"), txt_Diagnosis}});
 }
 
-// The sheets are the vouchers numbered under "DS", as the numbering reads them: a voucher of
-// another type whose number merely contains "DS-" is not one.
 void frm_DSVoucher::SetBaseQuery()
 {
-    m_nav.BaseSQL = QStringLiteral("SELECT * FROM Voucher WHERE ") +
-                    numbering::voucherPrefixCondition(connection().engine());
-    m_nav.BaseParams = {voucherPrefix()};
+    selectVouchersOfPrefix();
 }
 
 // The number as typed: "07" is no sheet's number.

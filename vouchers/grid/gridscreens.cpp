@@ -1,6 +1,7 @@
 #include "gridscreens.h"
 
 #include "core/screenregistry.h"
+#include "detailvoucherscreen.h"
 #include "frm_dsvoucher.h"
 #include "frm_oavoucher.h"
 
@@ -18,6 +19,12 @@ struct GridScreen
 constexpr GridScreen kScreens[] = {
     {"frm_OAVoucher", []() -> GridVoucherScreen* { return new frm_OAVoucher; }},
     {"frm_DSVoucher", []() -> GridVoucherScreen* { return new frm_DSVoucher; }},
+    {"frm_BKVoucher",
+     []() -> GridVoucherScreen* { return new DetailVoucherScreen(kBackacheDetail); }},
+    {"frm_FRVoucher",
+     []() -> GridVoucherScreen* { return new DetailVoucherScreen(kFractureDetail); }},
+    {"frm_RAVoucher",
+     []() -> GridVoucherScreen* { return new DetailVoucherScreen(kArthritisDetail); }},
 };
 
 } // namespace

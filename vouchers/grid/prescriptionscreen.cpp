@@ -40,14 +40,15 @@ QLineEdit* numberBox(QWidget* parent, const QString& name)
 } // namespace
 
 PrescriptionScreen::PrescriptionScreen(const Texts& texts, QWidget* parent)
-    : GridVoucherScreen(parent), m_remarksLabel(texts.remarksLabel)
+    : GridVoucherScreen(parent), m_remarksLabel(texts.remarksLabel), m_newRemarks(texts.newRemarks),
+      m_typesChargesAndPictures(texts.typesChargesAndPictures)
 {
     setWindowTitle(texts.windowTitle);
-    buildControls();
+    buildControls(texts);
     lbl_Caption->setText(texts.caption);
 }
 
-void PrescriptionScreen::buildControls()
+void PrescriptionScreen::buildControls(const Texts& texts)
 {
     lbl_Caption = new QLabel(this);
     lbl_Caption->setObjectName(QStringLiteral("lbl_Caption"));
@@ -83,12 +84,17 @@ void PrescriptionScreen::buildControls()
     m_avoid = new SegmentList(this, QStringLiteral("AVOID"), QStringLiteral("Avoid"),
                               QStringLiteral("Check2"), 4575);
     m_medicines = new MedicineList(this);
-    addDetailList(m_otherDetails, QStringLiteral("&1.Other Diseases"));
-    addDetailList(m_advised, QStringLiteral("&2. Advised"));
-    addDetailList(m_therapy, QStringLiteral("&3.Physio Therapy"));
-    addDetailList(m_avoid, QStringLiteral("&4. Avoid"));
-    addDetailList(m_medicines, QStringLiteral(" &5. Prescription"));
-    addPicturePage(QStringLiteral("&6. Image"));
+    const QStringList pages =
+        !texts.pageCaptions.isEmpty()
+            ? texts.pageCaptions
+            : QStringList{QStringLiteral("&1.Other Diseases"), QStringLiteral("&2. Advised"),
+                          QStringLiteral("&3.Physio Therapy"), QStringLiteral("&4. Avoid"),
+                          QStringLiteral(" &5. Prescription")};
+    const QList<DetailList*> lists{m_otherDetails, m_advised, m_therapy, m_avoid, m_medicines};
+    for (int i = 0; i < lists.size(); ++i)
+        addDetailList(lists[i], pages.value(i));
+    if (texts.typesChargesAndPictures)
+        addPicturePage(QStringLiteral("&6. Image"));
 
     on(dbc_VoucherType, &ui::DataCombo::change, [this] { voucherTypeChanged(); });
     // Text that matches no row never stays behind.
@@ -105,12 +111,16 @@ void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields
     auto* h = new QGridLayout(header);
     QLabel* entryNo = label(QStringLiteral("&Entry No : #"));
     entryNo->setBuddy(txt_VNo);
-    const Fields headerRow = Fields{{QStringLiteral("Voucher Type :"), dbc_VoucherType},
-                                    {QStringLiteral("Address :"), dbc_Address},
-                                    {QString(), txt_VNo},
-                                    {QString(), cmd_GO},
-                                    {QStringLiteral("Entry Date :"), dtp_Date}} +
-                             headerFields;
+    Fields headerRow;
+    if (m_typesChargesAndPictures)
+        headerRow << Fields{{QStringLiteral("Voucher Type :"), dbc_VoucherType}};
+    else
+        dbc_VoucherType->hide();
+    headerRow += Fields{{QStringLiteral("Address :"), dbc_Address},
+                        {QString(), txt_VNo},
+                        {QString(), cmd_GO},
+                        {QStringLiteral("Entry Date :"), dtp_Date}} +
+                 headerFields;
     int column = 0;
     for (const auto& [text, control] : headerRow) {
         if (control == txt_VNo)
@@ -153,19 +163,25 @@ void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields
     p->addWidget(label(QStringLiteral("Revisit After")), row, 2);
     p->addWidget(txt_Revisit, row, 3);
     p->addWidget(Chk_Panel, row++, 4, 1, 2);
-    p->addWidget(label(QStringLiteral("Phy. Charg. :")), row, 0);
-    p->addWidget(txt_PhysioCharges, row, 1);
-    p->addWidget(label(QStringLiteral("POP Charg. :")), row, 2);
-    p->addWidget(txt_POPCharges, row, 3);
-    p->addWidget(label(QStringLiteral("Dress. Charg. :")), row, 4);
-    p->addWidget(txt_DressingCharges, row++, 5);
+    order << txt_Amount << txt_Revisit << Chk_Panel;
+    if (m_typesChargesAndPictures) {
+        p->addWidget(label(QStringLiteral("Phy. Charg. :")), row, 0);
+        p->addWidget(txt_PhysioCharges, row, 1);
+        p->addWidget(label(QStringLiteral("POP Charg. :")), row, 2);
+        p->addWidget(txt_POPCharges, row, 3);
+        p->addWidget(label(QStringLiteral("Dress. Charg. :")), row, 4);
+        p->addWidget(txt_DressingCharges, row++, 5);
+        order << txt_PhysioCharges << txt_POPCharges << txt_DressingCharges;
+    } else {
+        for (QWidget* charge : {txt_PhysioCharges, txt_POPCharges, txt_DressingCharges})
+            charge->hide();
+    }
     p->addWidget(chk_AutoPrint, row, 0, 1, 2);
     p->addWidget(Cbo_PrintStyle, row, 2, 1, 2);
     p->setColumnStretch(1, 1);
     p->setColumnStretch(3, 1);
     p->setColumnStretch(5, 1);
-    order << txt_Amount << txt_Revisit << Chk_Panel << txt_PhysioCharges << txt_POPCharges
-          << txt_DressingCharges << chk_AutoPrint << Cbo_PrintStyle << SSTab1;
+    order << chk_AutoPrint << Cbo_PrintStyle << SSTab1;
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(patient, 3);
@@ -274,6 +290,13 @@ void PrescriptionScreen::showRow(const db::Recordset& row)
     showPictures(row);
 }
 
+void PrescriptionScreen::selectVouchersOfPrefix()
+{
+    m_nav.BaseSQL = QStringLiteral("SELECT * FROM Voucher WHERE ") +
+                    numbering::voucherPrefixCondition(connection().engine());
+    m_nav.BaseParams = {voucherPrefix()};
+}
+
 QDate PrescriptionScreen::shownDate(const QVariant& value) const
 {
     return value.isNull() ? settings().today : db::toDate(value);
@@ -289,8 +312,7 @@ QList<GridVoucherScreen::CarriedField> PrescriptionScreen::carriedFields() const
 void PrescriptionScreen::prepareNewEntry()
 {
     txt_PatientID->setText(db::plainNumber(NextPatientID()));
-    txt_Remarks->setText(QStringLiteral("Patient Detail Entry V.No. ") +
-                         db::plainNumber(db::numericValue(txt_VNo->text())));
+    txt_Remarks->setText(m_newRemarks + db::plainNumber(db::numericValue(txt_VNo->text())));
 }
 
 QWidget* PrescriptionScreen::firstEditControl() const
@@ -417,19 +439,21 @@ void PrescriptionScreen::SaveUpdate()
 
 // ---- Printing --------------------------------------------------------------------------------
 
+PrescriptionPrintRequest PrescriptionScreen::printRequest() const
+{
+    return {printStyleIndex(), prescriptionCriteriaLine(*dbc_Patient, dtp_Date->date()),
+            chk_AutoPrint->isChecked()};
+}
+
 void PrescriptionScreen::PrintVoucher()
 {
-    printPrescription(connection(), m_nav.CurrentID, printStyleMap(),
-                      {printStyleIndex(), prescriptionCriteriaLine(*dbc_Patient, dtp_Date->date()),
-                       chk_AutoPrint->isChecked()});
+    printPrescription(connection(), m_nav.CurrentID, printStyleMap(), printRequest());
 }
 
 void PrescriptionScreen::PrintHistory()
 {
     printPatientHistory(connection(), qint64(db::numericValue(txt_PatientID->text())),
-                        {printStyleIndex(),
-                         prescriptionCriteriaLine(*dbc_Patient, dtp_Date->date()),
-                         chk_AutoPrint->isChecked()});
+                        printRequest());
 }
 
 } // namespace vouchers

@@ -33,6 +33,13 @@ protected:
         QString windowTitle;
         QString caption;
         QString remarksLabel;
+        // The captions of the five list pages; empty for the prescription screens' own.
+        QStringList pageCaptions = {};
+        // The remarks a new voucher starts with, before its number.
+        QString newRemarks = QStringLiteral("Patient Detail Entry V.No. ");
+        // The voucher-type list, the three charges and the picture page; the detail screens
+        // have none of them.
+        bool typesChargesAndPictures = true;
     };
     // A labelled control that a screen adds to the common ones.
     using Fields = QList<QPair<QString, QWidget*>>;
@@ -64,8 +71,13 @@ protected:
     void SaveUpdate() override;
     void PrintVoucher() override;
     void PrintHistory() override;
+    // The print request of the screen's style, patient, date and Auto Print.
+    PrescriptionPrintRequest printRequest() const;
     QList<CarriedField> carriedFields() const override;
 
+    // The base query: the vouchers numbered under the screen's prefix, as the numbering reads
+    // them (a voucher of another type whose number merely contains "DS-" is not one).
+    void selectVouchersOfPrefix();
     // A stored date as a date box shows it: today when the column is Null.
     QDate shownDate(const QVariant& value) const;
 
@@ -87,11 +99,13 @@ protected:
     MedicineList* m_medicines;
 
 private:
-    void buildControls();
+    void buildControls(const Texts& texts);
     void voucherTypeChanged();
     void fillHeaderLists(const QVariant& keptAddress, const QVariant& keptType);
 
     QString m_remarksLabel;
+    QString m_newRemarks;
+    bool m_typesChargesAndPictures = true;
     // The header lists hold a shown voucher's discontinued address or type.
     bool m_listsKeepChoices = false;
 };

@@ -1,0 +1,132 @@
+#include "detailvoucherscreen.h"
+
+#include "platform/ui/datacombo.h"
+#include "platform/ui/datebox.h"
+#include "platform/ui/twips.h"
+#include "vouchers/common/detaillists.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace vouchers {
+
+const DetailScreenConfig kBackacheDetail{"frm_BKVoucher",
+                                         " Patients BK (Backache) Detail Information",
+                                         "Patients BK (Backache) Detail Information", "BK", true};
+const DetailScreenConfig kFractureDetail{"frm_FRVoucher",
+                                         " Patients FR (Fracture) Detail Information",
+                                         "Patients FR (Fracture) Detail Information", "FR", false};
+const DetailScreenConfig kArthritisDetail{
+    "frm_RAVoucher", " Patients RA (Rheumatod Arthritis) Detail Information",
+    "Patients RA (Rheumatod Arthritis) Detail Information", "RA", false};
+
+namespace {
+
+const QStringList kStyles{QStringLiteral("Style-1"), QStringLiteral("Style-2")};
+
+} // namespace
+
+PrescriptionScreen::Texts DetailVoucherScreen::textsOf(const DetailScreenConfig& config)
+{
+    Texts texts{QLatin1String(config.windowTitle), QLatin1String(config.caption),
+                QStringLiteral("Remarks :")};
+    texts.pageCaptions = {QStringLiteral("&1.Other Diseases"), QStringLiteral("&2.Advised Sec."),
+                          QStringLiteral("&3.Physio Therapy"), QStringLiteral("&4.Avoid/Dont Take"),
+                          QStringLiteral("&5.Prescription Info")};
+    texts.newRemarks =
+        QStringLiteral("Patient ") + QLatin1String(config.prefix) + QStringLiteral(".V.No. ");
+    texts.typesChargesAndPictures = false;
+    return texts;
+}
+
+DetailVoucherScreen::DetailVoucherScreen(const DetailScreenConfig& config, QWidget* parent)
+    : PrescriptionScreen(textsOf(config), parent), m_config(config)
+{
+    setObjectName(QLatin1String(config.screenName));
+    m_lastVisitIntoEntry = false;
+    Frame9->setTitle(QString(36, ' ') + QStringLiteral("* LAST VISIT DETAIL *"));
+    QPalette framePalette = Frame9->palette();
+    framePalette.setColor(QPalette::WindowText, QColor(192, 0, 192));
+    Frame9->setPalette(framePalette);
+    QFont captionFont(QStringLiteral("Arial"), 15, QFont::Bold);
+    lbl_Caption->setFont(captionFont);
+    QPalette captionPalette = lbl_Caption->palette();
+    captionPalette.setColor(QPalette::WindowText, QColor(13, 29, 66));
+    lbl_Caption->setPalette(captionPalette);
+    const bool follows = config.productListsFollowEveryChange;
+    m_medicines->setListRule({follows, follows, QStringLiteral("0")});
+    m_otherDetails->txt_PatientValue->setMaxLength(50);
+    layoutControls({}, {});
+    setFixedSize(ui::twipsToPixels(14505), ui::twipsToPixels(7785));
+}
+
+void DetailVoucherScreen::FillCombo()
+{
+    PrescriptionScreen::FillCombo();
+    // Two styles, the first preset whatever style the prescription screens default to.
+    Cbo_PrintStyle->clear();
+    Cbo_PrintStyle->addItems(kStyles);
+    Cbo_PrintStyle->setCurrentIndex(0);
+}
+
+void DetailVoucherScreen::SetBaseQuery()
+{
+    selectVouchersOfPrefix();
+}
+
+QString DetailVoucherScreen::voucherPrefix() const
+{
+    return QLatin1String(m_config.prefix);
+}
+
+QWidget* DetailVoucherScreen::firstNewControl() const
+{
+    return txt_PatientID;
+}
+
+// The detail vouchers have no type.
+db::Recordset DetailVoucherScreen::voucherTypes(const db::Connection& connection,
+                                                const QVariant&) const
+{
+    return connection.execute(
+        QStringLiteral("SELECT VoucherType, Remarks FROM VoucherTypeInfo WHERE 0 = 1"));
+}
+
+PrintStyleMap DetailVoucherScreen::printStyleMap() const
+{
+    return PrintStyleMap(kStyles.size(), PrintStyle{QStringLiteral("rpt_OAVoucher")});
+}
+
+QStringList DetailVoucherScreen::voucherColumns() const
+{
+    return {QStringLiteral("VoucherDate"), QStringLiteral("VoucherNo"), QStringLiteral("AddressID"),
+            QStringLiteral("PatientID"),   QStringLiteral("Amount"),    QStringLiteral("Revisit"),
+            QStringLiteral("PanelCase"),   QStringLiteral("Remarks")};
+}
+
+store::VoucherRow DetailVoucherScreen::voucherRow() const
+{
+    store::VoucherRow row = PrescriptionScreen::voucherRow();
+    row.VoucherType = QVariant();
+    return row;
+}
+
+void DetailVoucherScreen::SetControls(int action)
+{
+    PrescriptionScreen::SetControls(action);
+    if (action == ClearValues)
+        Cbo_PrintStyle->setCurrentIndex(0);
+}
+
+// The letterhead without its pictures.
+void DetailVoucherScreen::PrintVoucher()
+{
+    PrescriptionPrintRequest request = printRequest();
+    request.letterheadPictures = false;
+    printPrescription(connection(), m_nav.CurrentID, printStyleMap(), request);
+}
+
+} // namespace vouchers
