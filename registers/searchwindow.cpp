@@ -177,6 +177,9 @@ void SearchWindow::present()
     }
     QMdiSubWindow* child = area->addSubWindow(this, windowFlags() & ~Qt::WindowType_Mask);
     child->setAttribute(Qt::WA_DeleteOnClose);
+    // The program's icon, as its caller's child window carries it.
+    if (const QMdiSubWindow* callerWindow = childWindowOf(gCallingObject))
+        child->setWindowIcon(callerWindow->windowIcon());
     child->resize(child->sizeHint());
     services::CenterForm(this, nullptr);
     child->show();
