@@ -60,7 +60,9 @@ DetailVoucherScreen::DetailVoucherScreen(const DetailScreenConfig& config, QWidg
     m_medicines->setListRule({follows, follows, QStringLiteral("0")});
     m_otherDetails->txt_PatientValue->setMaxLength(50);
     layoutControls({}, {});
-    setFixedSize(ui::twipsToPixels(14505), ui::twipsToPixels(7785));
+    // A fixed window of the screen's size, grown where the controls need more room with this
+    // program's fonts (else the detail grids would show a single line).
+    setFixedSize(QSize(ui::twipsToPixels(14505), ui::twipsToPixels(7785)).expandedTo(sizeHint()));
 }
 
 void DetailVoucherScreen::FillCombo()
