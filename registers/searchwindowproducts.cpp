@@ -91,6 +91,66 @@ ProductSearchMode productsMode()
     return m;
 }
 
+// Modes 1 and 2 find the parties of one kind (PartyTypeID) by region, area, sector and party;
+// each mode's party list holds the parties shown to its kind (ShowIN 0, or the other kind's
+// number).
+ProductSearchMode partiesMode(int kind)
+{
+    ProductSearchMode m;
+    m.caption = QStringLiteral("Search Window - Parties");
+    m.labels = {QStringLiteral("Region :"), QStringLiteral("Area :"), QStringLiteral("Sector :"),
+                QStringLiteral("Party :")};
+    const QString byRegion = QStringLiteral("RegionID = ?");
+    const QString byArea = QStringLiteral("AreaID = ?");
+    const QString bySector = QStringLiteral("SectorID = ?");
+    m.lists[index(List::Group)] = {
+        {QStringLiteral("SELECT RegionID, RegionTitle FROM gen_RegionInfo"),
+         {},
+         {},
+         QStringLiteral("RegionTitle")},
+        QStringLiteral("RegionTitle"),
+        QStringLiteral("RegionID")};
+    m.lists[index(List::Category)] = {{QStringLiteral("SELECT AreaID, AreaTitle FROM gen_AreaInfo"),
+                                       QStringLiteral("AreaID > 0"),
+                                       {{List::Group, byRegion}},
+                                       QStringLiteral("AreaTitle")},
+                                      QStringLiteral("AreaTitle"),
+                                      QStringLiteral("AreaID")};
+    m.lists[index(List::Unit)] = {
+        {QStringLiteral("SELECT SectorID, SectorTitle FROM gen_SectorInfo"),
+         QStringLiteral("SectorID > 0"),
+         {{List::Group,
+           QStringLiteral("AreaID IN (SELECT AreaID FROM gen_AreaInfo WHERE RegionID = ?)")},
+          {List::Category, byArea}},
+         QStringLiteral("SectorTitle")},
+        QStringLiteral("SectorTitle"),
+        QStringLiteral("SectorID")};
+    m.lists[index(List::Product)] = {
+        {QStringLiteral("SELECT PartyID, PartyCode, PartyTitle FROM vw_PartiesInfo"),
+         kind == 1 ? QStringLiteral("Discontinue = 0 AND ShowIN IN (0, 2)")
+                   : QStringLiteral("Discontinue = 0 AND ShowIN IN (0, 1)"),
+         {{List::Group, byRegion}, {List::Category, byArea}, {List::Unit, bySector}},
+         QStringLiteral("PartyTitle")},
+        QStringLiteral("PartyTitle"),
+        QStringLiteral("PartyID")};
+    // Discontinued parties are found too.
+    m.search = {QStringLiteral("SELECT * FROM vw_PartiesInfo"),
+                kind == 1 ? QStringLiteral("PartyTypeID = 1") : QStringLiteral("PartyTypeID = 2"),
+                {{List::Group, byRegion},
+                 {List::Category, byArea},
+                 {List::Unit, bySector},
+                 {List::Product, QStringLiteral("PartyID = ?")}},
+                QStringLiteral("PartyTitle")};
+    m.columns = {{QStringLiteral("ID"), 0, 1, QStringLiteral("PartyID")},
+                 {QStringLiteral("Code"), 1300, 4, QStringLiteral("PartyCode")},
+                 {QStringLiteral("Party Title"), 5000, 1, QStringLiteral("PartyTitle")},
+                 {QStringLiteral("Sector"), 0, 1, QStringLiteral("SectorID")},
+                 {QStringLiteral("Sector"), 3250, 4, QStringLiteral("SectorTitle")},
+                 {QStringLiteral("AreaID"), 0, 1, QStringLiteral("AreaID")},
+                 {QStringLiteral("Area"), 0, 1, QStringLiteral("AreaTitle")}};
+    return m;
+}
+
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -100,7 +160,15 @@ bool isEnter(int key)
 
 ProductSearchMode productSearchMode(int mode)
 {
-    return mode == 0 ? productsMode() : ProductSearchMode();
+    switch (mode) {
+    case 0:
+        return productsMode();
+    case 1:
+    case 2:
+        return partiesMode(mode);
+    default:
+        return ProductSearchMode();
+    }
 }
 
 SearchWindowProducts::SearchWindowProducts(int mode, QWidget* parent)

@@ -24,8 +24,9 @@ enum class ProductSearchList
     Product
 };
 
-// What one search mode of the product search window reads and shows. Mode 0 searches
-// products; the lists and the search of another mode are configured the same way.
+// What one search mode of the product search window reads and shows: mode 0 searches
+// products, modes 1 and 2 the parties of kind 1 and 2 by region, area, sector and party in the
+// same four lists.
 struct ProductSearchMode
 {
     struct List
@@ -52,10 +53,11 @@ struct ProductSearchMode
 // and searches nothing.
 ProductSearchMode productSearchMode(int mode);
 
-// frm_SearchWindowProducts: finds a product by group, category, unit, product and product code,
-// and hands the chosen product's key back to the screen that opened it (a search window, see
-// SearchWindow). The code box and the product list follow each other through the product
-// codes; the found rows include discontinued products, the product list does not.
+// frm_SearchWindowProducts: finds a product by group, category, unit, product and product code
+// (or a party, in the party modes), and hands the chosen row's key back to the screen that opened
+// it (a search window, see SearchWindow). The code box and the product list follow each other
+// through the product codes; the found rows include discontinued products, the product list does
+// not.
 class SearchWindowProducts : public SearchWindow
 {
     Q_OBJECT

@@ -9,6 +9,16 @@
 //   3   13    Calpol    Tablets  Fever     Bottle
 //   4   14    Aspirin   Tablets  Pain      Strip   (discontinued)
 //   5   21    Benadryl  Syrups   Cough     Bottle
+//
+// The parties of the party modes: regions North and South; areas Hills and Lakes in North,
+// Coast in South; sectors Pine (Hills), Oak (Lakes) and Bay (Coast).
+//   ID  code  title    kind  shown to  sector  note
+//   1   101   Alpha    1     both      Pine
+//   2   102   Beta     1     both      Oak
+//   3   103   Gamma    1     both      Bay     discontinued
+//   4   201   Delta    2     both      Pine
+//   5   104   Echo     1     both      (gone)
+//   6   202   Foxtrot  2     kind 2    Oak
 #include "core/childscreen.h"
 #include "fixture.h"
 #include "platform/search/searchlist.h"
@@ -40,6 +50,17 @@ void prepare(db::Connection& c)
               "CategoryID, UnitID, Discontinue) VALUES (1, 11, 'Panadol', 1, 1, 1, 0), "
               "(2, 12, 'Brufen', 1, 1, 1, 0), (3, 13, 'Calpol', 1, 2, 2, 0), "
               "(4, 14, 'Aspirin', 1, 1, 1, 1), (5, 21, 'Benadryl', 2, 3, 2, 0)");
+    c.execute("INSERT INTO gen_RegionInfo (RegionID, RegionTitle) VALUES (1, 'North'), "
+              "(2, 'South')");
+    c.execute("INSERT INTO gen_AreaInfo (AreaID, AreaTitle, RegionID) VALUES (1, 'Hills', 1), "
+              "(2, 'Lakes', 1), (3, 'Coast', 2)");
+    c.execute("INSERT INTO gen_SectorInfo (SectorID, SectorTitle, AreaID) VALUES (1, 'Pine', 1), "
+              "(2, 'Oak', 2), (3, 'Bay', 3)");
+    c.execute("INSERT INTO gen_PartiesInfo (PartyID, PartyCode, PartyTitle, PartyTypeID, ShowIN, "
+              "SectorID, Discontinue) VALUES (1, 101, 'Alpha', 1, 0, 1, 0), "
+              "(2, 102, 'Beta', 1, 0, 2, 0), (3, 103, 'Gamma', 1, 0, 3, 1), "
+              "(4, 201, 'Delta', 2, 0, 1, 0), (5, 104, 'Echo', 1, 0, 99, 0), "
+              "(6, 202, 'Foxtrot', 2, 1, 2, 0)");
 }
 
 // A screen that searches as the product register does: its Search button opens the product
@@ -117,6 +138,13 @@ struct Clinic
             active ? qobject_cast<registers::SearchWindowProducts*>(active->widget()) : nullptr;
         return window;
     }
+    // Opens a window of the mode with no calling screen; the new window.
+    registers::SearchWindowProducts* open(int mode)
+    {
+        window = new registers::SearchWindowProducts(mode);
+        window->present();
+        return window;
+    }
     template <class T = QWidget> T* find(const char* name) const
     {
         return window->findChild<T*>(name);
@@ -141,6 +169,23 @@ struct Clinic
     void click(const char* button)
     {
         QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton);
+    }
+    // The texts of the four list labels.
+    QStringList labels() const
+    {
+        QStringList texts;
+        for (const char* name : {"lbl_Group", "lbl_Category", "lbl_Unit", "lbl_Product"})
+            texts << find<QLabel>(name)->text();
+        return texts;
+    }
+    // Each grid column's caption, width and alignment.
+    QList<QStringList> columns() const
+    {
+        QList<QStringList> header;
+        for (int c = 0; c < grid()->cols(); ++c)
+            header << QStringList{grid()->textMatrix(0, c), QString::number(grid()->colWidth(c)),
+                                  QString::number(grid()->colAlignment(c))};
+        return header;
     }
     QStringList gridColumn(int column) const
     {
@@ -193,20 +238,14 @@ private Q_SLOTS:
         QVERIFY(s.search());
         QCOMPARE(s.window->windowTitle(), QString("Search Window - Products"));
         QCOMPARE(s.find<QLabel>("lbl_Caption")->text(), QString("Search Window - Products"));
-        QStringList labels;
-        for (const char* name : {"lbl_Group", "lbl_Category", "lbl_Unit", "lbl_Product"})
-            labels << s.find<QLabel>(name)->text();
-        QCOMPARE(labels, (QStringList{"Group :", "Category :", "Unit :", "Product :"}));
-        const QList<QStringList> columns{
-            {"ID", "0", "1"},    {"Code", "1300", "4"},     {"Product Title", "5000", "1"},
-            {"C.I.D", "0", "1"}, {"Category", "3250", "4"}, {"G.I.D", "0", "1"},
-            {"Group", "0", "1"}};
-        QCOMPARE(s.grid()->cols(), 7);
-        for (int c = 0; c < 7; ++c)
-            QCOMPARE(
-                (QStringList{s.grid()->textMatrix(0, c), QString::number(s.grid()->colWidth(c)),
-                             QString::number(s.grid()->colAlignment(c))}),
-                columns[c]);
+        QCOMPARE(s.labels(), (QStringList{"Group :", "Category :", "Unit :", "Product :"}));
+        QCOMPARE(s.columns(), (QList<QStringList>{{"ID", "0", "1"},
+                                                  {"Code", "1300", "4"},
+                                                  {"Product Title", "5000", "1"},
+                                                  {"C.I.D", "0", "1"},
+                                                  {"Category", "3250", "4"},
+                                                  {"G.I.D", "0", "1"},
+                                                  {"Group", "0", "1"}}));
         QCOMPARE(s.grid()->rowHeight(0), 375);
         QCOMPARE(s.status(), QString("Ready"));
         QVERIFY(s.find<QPushButton>("cmd_Show")->isDefault());
@@ -641,6 +680,126 @@ private Q_SLOTS:
         QVERIFY(!s.window);
         QCOMPARE(s.caller->list("dbc_Group")->text(), QString());
         QVERIFY(s.caller->taken.isEmpty());
+    }
+
+    // The party modes: caption, labels and grid columns; each mode's party list holds the
+    // parties shown to its kind, discontinued ones left out; the region narrows the areas,
+    // sectors and parties, the area the sectors and parties.
+    void partyLook_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("parties");
+        for (const QString& e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + ": mode 1"))
+                << e << 1 << QStringList{"Alpha", "Beta", "Delta", "Echo"};
+            QTest::newRow(qPrintable(e + ": mode 2"))
+                << e << 2 << QStringList{"Alpha", "Beta", "Delta", "Echo", "Foxtrot"};
+        }
+    }
+    void partyLook()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, mode);
+        QFETCH(QStringList, parties);
+        Clinic s(engine);
+        QVERIFY(s.open(mode));
+        QCOMPARE(s.window->windowTitle(), QString("Search Window - Parties"));
+        QCOMPARE(s.find<QLabel>("lbl_Caption")->text(), QString("Search Window - Parties"));
+        QCOMPARE(s.labels(), (QStringList{"Region :", "Area :", "Sector :", "Party :"}));
+        QCOMPARE(s.columns(), (QList<QStringList>{{"ID", "0", "1"},
+                                                  {"Code", "1300", "4"},
+                                                  {"Party Title", "5000", "1"},
+                                                  {"Sector", "0", "1"},
+                                                  {"Sector", "3250", "4"},
+                                                  {"AreaID", "0", "1"},
+                                                  {"Area", "0", "1"}}));
+        QCOMPARE(s.rows("dbc_Group"), (QStringList{"North", "South"}));
+        QCOMPARE(s.rows("dbc_Category"), (QStringList{"Coast", "Hills", "Lakes"}));
+        QCOMPARE(s.rows("dbc_Unit"), (QStringList{"Bay", "Oak", "Pine"}));
+        QCOMPARE(s.rows("dbc_Product"), parties);
+
+        s.choose("dbc_Group", "North");
+        QCOMPARE(s.rows("dbc_Category"), (QStringList{"Hills", "Lakes"}));
+        QCOMPARE(s.rows("dbc_Unit"), (QStringList{"Oak", "Pine"}));
+        parties.removeAll("Echo");
+        QCOMPARE(s.rows("dbc_Product"), parties);
+        s.choose("dbc_Category", "Lakes");
+        QCOMPARE(s.rows("dbc_Unit"), (QStringList{"Oak"}));
+        parties.removeAll("Alpha");
+        parties.removeAll("Delta");
+        QCOMPARE(s.rows("dbc_Product"), parties);
+        QVERIFY(s.boxes.shown.isEmpty());
+    }
+
+    // Show finds the parties of the mode's kind under the chosen region, area, sector and
+    // party, by title, discontinued ones included.
+    void partyFilters_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("filters"); // region, area, sector, party
+        QTest::addColumn<QStringList>("found");
+        for (const QString& e : testdb::engines()) {
+            const auto row = [&](const char* name, int mode, const QStringList& filters,
+                                 const QStringList& found) {
+                QTest::newRow(qPrintable(e + ": " + name)) << e << mode << filters << found;
+            };
+            row("kind 1", 1, {"", "", "", ""}, {"101", "102", "104", "103"});
+            row("kind 2", 2, {"", "", "", ""}, {"201", "202"});
+            row("region", 1, {"North", "", "", ""}, {"101", "102"});
+            row("region and area", 1, {"North", "Lakes", "", ""}, {"102"});
+            row("sector", 1, {"", "", "Bay", ""}, {"103"});
+            row("kind 2 by sector", 2, {"", "", "Pine", ""}, {"201"});
+            row("party", 1, {"", "", "", "Beta"}, {"102"});
+            row("a party of the other kind", 1, {"", "", "", "Delta"}, {});
+            row("nothing found", 2, {"South", "", "", ""}, {});
+        }
+    }
+    void partyFilters()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, mode);
+        QFETCH(QStringList, filters);
+        QFETCH(QStringList, found);
+        Clinic s(engine);
+        QVERIFY(s.open(mode));
+        const std::array<const char*, 4> lists{"dbc_Group", "dbc_Category", "dbc_Unit",
+                                               "dbc_Product"};
+        for (int i = 0; i < 4; ++i)
+            if (!filters[i].isEmpty())
+                s.choose(lists[i], filters[i]);
+        s.click("cmd_Show");
+        QCOMPARE(s.gridColumn(1), found);
+        QCOMPARE(s.status(), QString::number(found.size()) + " Items Found.");
+        QCOMPARE(s.boxes.texts(),
+                 found.isEmpty() ? QStringList{"No Data Found...."} : QStringList{});
+    }
+
+    // A found party's row: every column as the grid shows it, empty where its sector is gone;
+    // a choice closes the window and keeps the party's key.
+    void partyRow_data() { testdb::addEngineRows(); }
+    void partyRow()
+    {
+        QFETCH(QString, engine);
+        Clinic s(engine);
+        QVERIFY(s.open(1));
+        s.click("cmd_Show");
+        QCOMPARE(s.gridColumn(2), (QStringList{"Alpha", "Beta", "Echo", "Gamma"}));
+        const auto cells = [&](int row) {
+            QStringList texts;
+            for (int c = 0; c < 7; ++c)
+                texts << s.grid()->textMatrix(row, c);
+            return texts;
+        };
+        QCOMPARE(cells(1), (QStringList{"1", "101", "Alpha", "1", "Pine", "1", "Hills"}));
+        QCOMPARE(cells(3), (QStringList{"5", "104", "Echo", "99", "", "", ""}));
+        registers::SearchWindowProducts* window = s.window;
+        s.grid()->setRow(2);
+        QTest::keyClick(s.grid(), Qt::Key_Space);
+        QCOMPARE(window->gSelectedId, QVariant(2.0));
+        Clinic::settle();
+        QVERIFY(!s.window);
     }
 };
 
