@@ -3,6 +3,7 @@
 #include "clinic_reports/opvoucher.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/messagebox.h"
+#include "support/messagelog.h"
 #include "support/testdb.h"
 #include "vouchers/common/environment.h"
 
@@ -18,7 +19,7 @@ inline const QDate kToday(2024, 1, 5);
 
 // A clinic database with two addresses (one discontinued), the voucher environment pointing at
 // it as user 7, the message boxes answered and recorded, and the operative voucher screen.
-class Fixture
+class Fixture : public testsupport::MessageLog
 {
 public:
     explicit Fixture(const QString& engine, const QString& rights = kAllRights)
@@ -42,18 +43,11 @@ public:
             return s;
         };
         vouchers::setEnvironment(env);
-        ui::setMessageHandler([this](const ui::Message& message) {
-            messages << message;
-            if (message.buttons == ui::Buttons::YesNo)
-                return answers.isEmpty() ? ui::Answer::Yes : answers.takeFirst();
-            return ui::Answer::Ok;
-        });
     }
 
     ~Fixture()
     {
         screen.reset();
-        ui::setMessageHandler(nullptr);
         vouchers::setEnvironment({});
     }
 
@@ -136,8 +130,6 @@ public:
 
     std::unique_ptr<testdb::TestDatabase> database;
     std::unique_ptr<clinic_reports::frm_OPVoucher> screen;
-    QList<ui::Message> messages;
-    QList<ui::Answer> answers;
     QStringList rightsKeys;
     bool autoPrint = false;
 

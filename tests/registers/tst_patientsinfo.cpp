@@ -5,6 +5,7 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/messagebox.h"
 #include "registers/patientsinfo.h"
+#include "support/messagelog.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ void answerSearchLists(qint64 patientId, int* shown = nullptr)
 
 // A clinic database, the screen's environment pointing at it, every message box answered and
 // recorded, the folders opened recorded, and the picture folders in a folder of the test's own.
-class Fixture
+class Fixture : public testsupport::MessageLog
 {
 public:
     explicit Fixture(const QString& engine)
@@ -62,14 +63,6 @@ public:
             return settings;
         };
         core::screens::setEnvironment(env);
-        ui::setMessageHandler([this](const ui::Message& message) {
-            messages << message;
-            if (whileShown)
-                whileShown(message);
-            if (message.buttons == ui::Buttons::YesNo)
-                return answers.isEmpty() ? ui::Answer::Yes : answers.takeFirst();
-            return ui::Answer::Ok;
-        });
         registers::setFolderOpener([this](const QString& path) { opened << path; });
         services::setDataFolder(dataFolder.path());
         answerSearchLists(0);
@@ -81,7 +74,6 @@ public:
         search::SearchList::setListHandler(nullptr);
         services::setDataFolder({});
         registers::setFolderOpener(nullptr);
-        ui::setMessageHandler(nullptr);
         core::screens::setEnvironment({});
     }
 
@@ -186,9 +178,6 @@ public:
     QString rights = kAllRights;
     bool autoPrint = false;
     QStringList rightsKeys;
-    QList<ui::Message> messages;
-    QList<ui::Answer> answers;
-    std::function<void(const ui::Message&)> whileShown;
     QStringList opened;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "stock/stockvoucherscreen.h"
+#include "support/messagelog.h"
 #include "vouchers/common/environment.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ inline const stock::StockVoucherVariant& variantOf(const QString& prefix)
     qFatal("no variant %s", qPrintable(prefix));
 }
 
-class VoucherFixture : public Dispensary
+class VoucherFixture : public Dispensary, public testsupport::MessageLog
 {
 public:
     explicit VoucherFixture(const QString& engine, bool withProducts = true) : Dispensary(engine)
@@ -55,18 +56,11 @@ public:
             return s;
         };
         vouchers::setEnvironment(env);
-        ui::setMessageHandler([this](const ui::Message& message) {
-            messages << message;
-            if (message.buttons == ui::Buttons::YesNo)
-                return answers.isEmpty() ? ui::Answer::Yes : answers.takeFirst();
-            return ui::Answer::Ok;
-        });
     }
 
     ~VoucherFixture()
     {
         screen.reset();
-        ui::setMessageHandler(nullptr);
         vouchers::setEnvironment({});
     }
 
@@ -162,8 +156,6 @@ public:
     QString rights = kAllRights;
     bool autoPrint = false;
     std::unique_ptr<stock::StockVoucherScreen> screen;
-    QList<ui::Message> messages;
-    QList<ui::Answer> answers;
     QStringList rightsKeys;
 };
 

@@ -3,6 +3,7 @@
 #include "core/printing/frm_reportviewer.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
+#include "support/messagelog.h"
 #include "support/testdb.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/gridvoucherscreen.h"
@@ -79,7 +80,7 @@ inline const QString kAllRights = QStringLiteral("ALLOWED, ADD NEW, EDIT, DELETE
 
 // A clinic database with registers to pick from, the voucher environment pointing at it, the
 // message boxes answered and recorded, and the prescription screen loaded.
-class Fixture
+class Fixture : public testsupport::MessageLog
 {
 public:
     explicit Fixture(const QString& engine, const QString& rights = kAllRights,
@@ -104,20 +105,11 @@ public:
         };
         vouchers::setEnvironment(env);
         ui::setFileChooser([this](QWidget*, const QString&, const QString&) { return nextFile; });
-        ui::setMessageHandler([this](const ui::Message& message) {
-            messages << message;
-            if (whileShown)
-                whileShown(message);
-            if (message.buttons == ui::Buttons::YesNo)
-                return answers.isEmpty() ? ui::Answer::Yes : answers.takeFirst();
-            return ui::Answer::Ok;
-        });
     }
 
     ~Fixture()
     {
         screen.reset();
-        ui::setMessageHandler(nullptr);
         ui::setFileChooser(nullptr);
         vouchers::setEnvironment({});
     }
@@ -209,10 +201,7 @@ public:
 
     std::unique_ptr<testdb::TestDatabase> database;
     std::unique_ptr<vouchers::GridVoucherScreen> screen;
-    QList<ui::Message> messages;
-    QList<ui::Answer> answers;
     // Runs while a message box is up, before it is answered (the user acting meanwhile).
-    std::function<void(const ui::Message&)> whileShown;
     QStringList rightsKeys;
     QString nextFile;
     bool autoPrint = false;
