@@ -99,6 +99,25 @@ VitalsSet::Values VitalsSet::values() const
             number(txt_Hip),    number(txt_WHRatio), txt_BP->text()};
 }
 
+QStringList VitalsSet::columns()
+{
+    return {QStringLiteral("Weight"), QStringLiteral("Height"), QStringLiteral("BMI"),
+            QStringLiteral("Waist"),  QStringLiteral("Hip"),    QStringLiteral("WHRatio"),
+            QStringLiteral("BP")};
+}
+
+void VitalsSet::writeInto(store::VoucherRow& row) const
+{
+    const Values v = values();
+    row.Weight = v.Weight;
+    row.Height = v.Height;
+    row.BMI = v.BMI;
+    row.Waist = v.Waist;
+    row.Hip = v.Hip;
+    row.WHRatio = v.WHRatio;
+    row.BP = v.BP;
+}
+
 void VitalsSet::typed()
 {
     const core::screens::RecordMode mode = m_mode();

@@ -2,10 +2,12 @@
 
 #include "core/screenvocabulary.h"
 #include "platform/db/recordset.h"
+#include "vouchers/store/voucherstore.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <utility>
 
@@ -78,6 +80,10 @@ public:
         QString BP;
     };
     Values values() const;
+
+    // The Voucher columns the set stores, and its values written into a row to save.
+    static QStringList columns();
+    void writeInto(store::VoucherRow& row) const;
 
 private:
     void typed();

@@ -28,6 +28,15 @@ struct VoucherRow
     QVariant Examination;
     QVariant Diagnosis;
     QVariant DoctorID;
+    QVariant Weight;
+    QVariant Height;
+    QVariant BMI;
+    QVariant Waist;
+    QVariant Hip;
+    QVariant WHRatio;
+    QVariant BP;
+    QVariant Occupation;
+    QVariant Smoking;
 
     // The member bound to a column; an unknown column is a program error and throws.
     const QVariant& value(const QString& column) const;
