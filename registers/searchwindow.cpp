@@ -145,7 +145,7 @@ void SearchWindow::SetCaption(const QString& caption)
     lbl_Caption->setText(caption);
 }
 
-void SearchWindow::SetupGrids(const QList<SearchColumn>& columns)
+void SearchWindow::SetupGrids(const QList<SearchColumn>& columns, int headerRowHeight)
 {
     m_columns = columns;
     QVariantList triples;
@@ -154,7 +154,7 @@ void SearchWindow::SetupGrids(const QList<SearchColumn>& columns)
     services::SetGridHeader(*Grid, triples);
     Grid->setWordWrap(true);
     Grid->verticalHeader()->setMinimumSectionSize(ui::twipsToPixels(250));
-    Grid->setRowHeight(0, 375);
+    Grid->setRowHeight(0, headerRowHeight);
 }
 
 void SearchWindow::setFilterTabOrder(const QList<QWidget*>& controls)
@@ -281,8 +281,10 @@ void SearchWindow::ShowResults()
     Grid->setUpdatesEnabled(false);
     for (gCurrentRs.moveFirst(); !gCurrentRs.eof(); gCurrentRs.moveNext()) {
         QStringList cells;
-        for (const int field : fields)
-            cells << (field < 0 ? QString() : gCurrentRs.value(field).toString());
+        for (qsizetype c = 0; c < fields.size(); ++c) {
+            const QVariant value = fields[c] < 0 ? QVariant() : gCurrentRs.value(fields[c]);
+            cells << (m_columns[c].isDate ? db::displayDate(db::toDate(value)) : value.toString());
+        }
         Grid->addItem(cells.join('\t'));
     }
     Grid->setUpdatesEnabled(true);

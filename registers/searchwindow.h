@@ -22,13 +22,15 @@ class FlexGrid;
 namespace registers {
 
 // One column of a search window's grid: caption, width in twips (0 hides it), the grid's
-// alignment code, and the field of the found rows that fills it.
+// alignment code, and the field of the found rows that fills it; a date field is shown
+// "dd-MMM-yyyy".
 struct SearchColumn
 {
     QString caption;
     int width = 0;
     int alignment = 1;
     QString field;
+    bool isDate = false;
 };
 
 // A query of a search window: the select up to its WHERE, a condition that always applies
@@ -129,9 +131,10 @@ protected:
     virtual void noRowsFound() {}
     virtual void rowChosen(int row) { Q_UNUSED(row); }
 
-    // The caption of the window and of lbl_Caption; the grid's columns.
+    // The caption of the window and of lbl_Caption; the grid's columns and the height of its
+    // header row in twips.
     void SetCaption(const QString& caption);
-    void SetupGrids(const QList<SearchColumn>& columns);
+    void SetupGrids(const QList<SearchColumn>& columns, int headerRowHeight = 375);
     // The frame's grid of filter rows, and the filter controls in their tab order (the
     // buttons and the grid follow them).
     QGridLayout* filterRows() const { return m_filterRows; }

@@ -20,10 +20,10 @@
 //   5   104   Echo     1     both      (gone)
 //   6   202   Foxtrot  2     kind 2    Oak
 #include "core/childscreen.h"
-#include "fixture.h"
 #include "platform/search/searchlist.h"
 #include "platform/ui/datacombo.h"
 #include "registers/searchwindowproducts.h"
+#include "searchfixture.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -32,8 +32,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
-using fixture::Boxes;
 
 namespace {
 
@@ -103,73 +101,17 @@ public:
     int activations = 0;
 };
 
-struct Clinic
+struct Clinic : searchfixture::SearchClinic<registers::SearchWindowProducts>
 {
-    explicit Clinic(const QString& engine) : database(engine)
+    explicit Clinic(const QString& engine) : SearchClinic(engine, prepare)
     {
-        prepare(database.connection());
-        registers::RegisterEnvironment env;
-        env.connection = [this] { return database.connection(); };
-        env.mainWindow = [this]() -> QWidget* { return &main; };
-        registers::setEnvironment(env);
-        area = new QMdiArea;
-        main.setCentralWidget(area);
-        main.resize(1200, 800);
-        // As the main window does: a child screen hears when it becomes the active one.
-        QObject::connect(area, &QMdiArea::subWindowActivated, [](QMdiSubWindow* w) {
-            if (auto* screen = w ? qobject_cast<core::ChildScreen*>(w->widget()) : nullptr)
-                screen->activated();
-        });
         caller = new Caller(database.connection());
-        area->addSubWindow(caller)->show();
-        main.show();
-        QApplication::setActiveWindow(&main);
-        if (!QTest::qWaitForWindowActive(&main))
-            qWarning("the main window did not become active");
+        start(caller);
     }
-    ~Clinic() { registers::setEnvironment({}); }
 
     // Clicks the caller's Search button; the new window.
-    registers::SearchWindowProducts* search()
-    {
-        QTest::mouseClick(caller->cmd_Search, Qt::LeftButton);
-        QMdiSubWindow* active = area->activeSubWindow();
-        window =
-            active ? qobject_cast<registers::SearchWindowProducts*>(active->widget()) : nullptr;
-        return window;
-    }
-    // Opens a window of the mode with no calling screen; the new window.
-    registers::SearchWindowProducts* open(int mode)
-    {
-        window = new registers::SearchWindowProducts(mode);
-        window->present();
-        return window;
-    }
-    template <class T = QWidget> T* find(const char* name) const
-    {
-        return window->findChild<T*>(name);
-    }
-    ui::DataCombo* list(const char* name) const { return find<ui::DataCombo>(name); }
+    registers::SearchWindowProducts* search() { return SearchClinic::search(caller->cmd_Search); }
     QLineEdit* code() const { return find<QLineEdit>("txt_PCode"); }
-    ui::FlexGrid* grid() const { return find<ui::FlexGrid>("Grid"); }
-    QString status() const { return find<QStatusBar>("StatusBar1")->currentMessage(); }
-    // Types a list's text over the one it shows and leaves it with Tab, as a user chooses a
-    // row.
-    void choose(const char* name, const QString& text)
-    {
-        ui::DataCombo* l = list(name);
-        l->setFocus();
-        if (!l->text().isEmpty()) {
-            QTest::keyClick(l, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(l, Qt::Key_Backspace);
-        }
-        QTest::keyClicks(l, text);
-        QTest::keyClick(l, Qt::Key_Tab);
-    }
-    void click(const char* button)
-    {
-        QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton);
-    }
     // The texts of the four list labels.
     QStringList labels() const
     {
@@ -178,22 +120,6 @@ struct Clinic
             texts << find<QLabel>(name)->text();
         return texts;
     }
-    // Each grid column's caption, width and alignment.
-    QList<QStringList> columns() const
-    {
-        QList<QStringList> header;
-        for (int c = 0; c < grid()->cols(); ++c)
-            header << QStringList{grid()->textMatrix(0, c), QString::number(grid()->colWidth(c)),
-                                  QString::number(grid()->colAlignment(c))};
-        return header;
-    }
-    QStringList gridColumn(int column) const
-    {
-        QStringList cells;
-        for (int r = 1; r < grid()->rows(); ++r)
-            cells << grid()->textMatrix(r, column);
-        return cells;
-    }
     QStringList rows(const char* name) const
     {
         QStringList texts;
@@ -201,25 +127,11 @@ struct Clinic
             texts << list(name)->rowText(r);
         return texts;
     }
-    // Lets a closed window go.
-    static void settle()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 
-    testdb::TestDatabase database;
-    QMainWindow main;
-    QMdiArea* area = nullptr;
     Caller* caller = nullptr;
-    QPointer<registers::SearchWindowProducts> window;
-    Boxes boxes;
 };
 
-QString focusName()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
+using searchfixture::focusName;
 
 } // namespace
 
@@ -547,14 +459,7 @@ private Q_SLOTS:
     // A click, Space or Enter on a found row chooses it: the window closes, the caller is
     // enabled again, its group and category become the product's, and at its activation it
     // takes the product's key. The header row alone chooses nothing.
-    void choice_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("how");
-        for (const QString& e : testdb::engines())
-            for (const char* how : {"click", "Space", "Enter"})
-                QTest::newRow(qPrintable(e + ": " + how)) << e << QString(how);
-    }
+    void choice_data() { searchfixture::addEngineAndWayRows({"click", "Space", "Enter"}); }
     void choice()
     {
         QFETCH(QString, engine);
@@ -574,13 +479,7 @@ private Q_SLOTS:
         QCOMPARE(s.gridColumn(2),
                  (QStringList{"Aspirin", "Benadryl", "Brufen", "Calpol", "Panadol"}));
         const int activations = s.caller->activations;
-        if (how == "click") {
-            const QRect cell = s.grid()->visualRect(s.grid()->model()->index(3, 1));
-            QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, {}, cell.center());
-        } else {
-            s.grid()->setRow(4);
-            QTest::keyClick(s.grid(), how == "Space" ? Qt::Key_Space : Qt::Key_Return);
-        }
+        s.chooseRow(4, how);
         Clinic::settle();
         QVERIFY(!s.window);
         QVERIFY(s.caller->isEnabled());
@@ -598,14 +497,7 @@ private Q_SLOTS:
     // Cancel, Escape and the close box choose nothing: the caller is enabled again, keeps
     // its lists and takes no key; its search stays pending. The next search opens a new,
     // empty window.
-    void noChoice_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("how");
-        for (const QString& e : testdb::engines())
-            for (const char* how : {"Cancel", "Escape", "close box"})
-                QTest::newRow(qPrintable(e + ": " + how)) << e << QString(how);
-    }
+    void noChoice_data() { searchfixture::addEngineAndWayRows({"Cancel", "Escape", "close box"}); }
     void noChoice()
     {
         QFETCH(QString, engine);
