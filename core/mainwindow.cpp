@@ -539,6 +539,9 @@ void MainWindow::run(const Command& command)
     case Action::Screen:
         openScreen(command.screen);
         return;
+    case Action::SearchWindow:
+        openSearchWindow(command.screen, command.mode);
+        return;
     case Action::Prescription:
         openScreen(prescriptionScreen(gDefaultPrescriptionVoucher));
         return;

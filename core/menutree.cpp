@@ -57,6 +57,38 @@ MenuEntry menu(Kind kind, const char* caption, const char* key, bool bold, QList
     return e;
 }
 
+// One entry per mode of a search window, captioned by the mode's window caption without
+// "Search Window - " and keyed by the window's name and the mode ("mnuSearchWindowSystem3").
+QList<MenuEntry> searchWindowEntries(const char* window, const QStringList& captions)
+{
+    QList<MenuEntry> entries;
+    const QString name = QString::fromLatin1(window);
+    for (int mode = 0; mode < captions.size(); ++mode) {
+        MenuEntry e;
+        e.caption = captions[mode];
+        e.key = QStringLiteral("mnu") + name.mid(4) + QString::number(mode);
+        e.command = {Action::SearchWindow, name, mode};
+        e.numbered = false;
+        entries << e;
+    }
+    return entries;
+}
+
+// The search windows in each of their modes. These windows ask no rights, so none of the
+// entries is a rights object.
+MenuEntry searchWindowsMenu()
+{
+    QList<MenuEntry> entries =
+        searchWindowEntries("frm_SearchWindowProducts", {"Products", "Parties", "Parties"});
+    entries << unnumbered(sep());
+    entries << searchWindowEntries("frm_SearchWindowSystem",
+                                   {"Purchase Vouchers", "Purchase Return Vouchers",
+                                    "Sales Vouchers", "Sales Return Vouchers",
+                                    "Stock Issue Vouchers", "Stock Receive Vouchers",
+                                    "Daily Sales Vouchers", "Net Cash Sales"});
+    return unnumbered(menu(Kind::Submenu, "Search Windows", "mnuSearchWindows", false, entries));
+}
+
 QList<MenuEntry> buildTree()
 {
     constexpr bool B = true;
@@ -140,7 +172,8 @@ QList<MenuEntry> buildTree()
               sep("mnuUtilline2"),
               menu(Kind::Submenu, "System Advance Options    ", "mnuSysAdvanceOptions", false,
                    {cmd("Product Group Category Shifting", "mnuProductGroupCategoryShifting",
-                        screen("frm_ProductGroupChange"))}),
+                        screen("frm_ProductGroupChange")),
+                    unnumbered(sep()), searchWindowsMenu()}),
               sep("mnuCompanyInfoline"),
               cmd("Company Information", "mnuCompanyInfo", screen("frmCompanyInfo"), B),
               sep("mnuUtilLine3"),

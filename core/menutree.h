@@ -13,8 +13,9 @@ namespace core {
 
 enum class Action
 {
-    None,         // separators, submenus, "Employees Information"
+    None,         // separators, submenus
     Screen,       // show the named screen (single instance)
+    SearchWindow, // open a new search window of the named kind in a mode, with no caller
     Prescription, // the prescription layout chosen by gDefaultPrescriptionVoucher
     LogOff,
     ShutDown,
@@ -32,7 +33,8 @@ enum class Action
 struct Command
 {
     Action action = Action::None;
-    QString screen; // for Action::Screen
+    QString screen; // for Action::Screen and Action::SearchWindow
+    int mode = 0;   // for Action::SearchWindow
 };
 
 struct MenuEntry

@@ -10,6 +10,12 @@ QHash<QString, ScreenFactory>& factories()
     static QHash<QString, ScreenFactory> map;
     return map;
 }
+
+QHash<QString, SearchWindowOpener>& searchWindows()
+{
+    static QHash<QString, SearchWindowOpener> map;
+    return map;
+}
 } // namespace
 
 void registerScreen(const QString& name, ScreenFactory factory)
@@ -31,6 +37,20 @@ QWidget* createScreen(const QString& name)
 {
     const auto it = factories().constFind(name);
     return it == factories().constEnd() ? nullptr : (*it)();
+}
+
+void registerSearchWindow(const QString& name, SearchWindowOpener open)
+{
+    searchWindows().insert(name, std::move(open));
+}
+
+bool openSearchWindow(const QString& name, int mode)
+{
+    const auto it = searchWindows().constFind(name);
+    if (it == searchWindows().constEnd())
+        return false;
+    (*it)(mode);
+    return true;
 }
 
 } // namespace core

@@ -23,4 +23,11 @@ QStringList registeredScreens();
 // owns the single instances and shows them (it calls this only when it has none yet).
 QWidget* createScreen(const QString& name);
 
+// Search windows are made anew for every search and show themselves. The menu opens one in a
+// mode with no calling screen.
+using SearchWindowOpener = std::function<void(int mode)>;
+void registerSearchWindow(const QString& name, SearchWindowOpener open);
+// Opens a new search window of a registered name in a mode; false for an unknown name.
+bool openSearchWindow(const QString& name, int mode);
+
 } // namespace core

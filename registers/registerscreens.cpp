@@ -5,6 +5,8 @@
 #include "patientsinfo.h"
 #include "productgroupchange.h"
 #include "registers.h"
+#include "searchwindowproducts.h"
+#include "searchwindowsystem.h"
 
 namespace registers {
 
@@ -17,6 +19,10 @@ void registerScreens()
                          []() -> QWidget* { return new ProductGroupChange; });
     core::registerScreen(QStringLiteral("frm_PatientsInfo"),
                          []() -> QWidget* { return new PatientRegister; });
+    core::registerSearchWindow(QStringLiteral("frm_SearchWindowProducts"),
+                               [](int mode) { (new SearchWindowProducts(mode))->present(); });
+    core::registerSearchWindow(QStringLiteral("frm_SearchWindowSystem"),
+                               [](int mode) { (new SearchWindowSystem(mode))->present(); });
 }
 
 } // namespace registers

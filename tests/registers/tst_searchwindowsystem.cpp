@@ -24,9 +24,12 @@
 //   15  0   01-Mar  40      PURCHASE         2        Annex
 //   16  9   02-Mar  60      PURCHASE         (gone)   Annex
 #include "core/childscreen.h"
+#include "core/menutree.h"
+#include "core/screenregistry.h"
 #include "core/settings.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/optionaldatebox.h"
+#include "registers/registerscreens.h"
 #include "registers/searchwindowsystem.h"
 #include "searchfixture.h"
 
@@ -532,6 +535,39 @@ private Q_SLOTS:
         QVERIFY(s.caller->isEnabled());
         QVERIFY(s.caller->taken.isEmpty());
         QVERIFY(!s.caller->search.gSelectedId().isValid());
+    }
+
+    // The menu's way in: each registered search window opens anew in the work area, in the
+    // entry's mode and with no caller, under the caption its menu entry shows.
+    void fromTheMenu_data() { testdb::addEngineRows(); }
+    void fromTheMenu()
+    {
+        QFETCH(QString, engine);
+        registers::registerScreens();
+        Clinic s(engine);
+        QList<core::MenuEntry> entries;
+        for (const core::MenuEntry& top : core::menuTree())
+            for (const core::MenuEntry& e : top.entries)
+                for (const core::MenuEntry& sub : e.entries)
+                    if (sub.key == "mnuSearchWindows")
+                        entries = sub.entries;
+        QCOMPARE(entries.size(), 12);
+        for (const core::MenuEntry& entry : entries) {
+            if (entry.kind == core::MenuEntry::Kind::Separator)
+                continue;
+            QCOMPARE(entry.command.action, core::Action::SearchWindow);
+            const int before = s.area->subWindowList().size();
+            QVERIFY(core::openSearchWindow(entry.command.screen, entry.command.mode));
+            QCOMPARE(s.area->subWindowList().size(), before + 1);
+            auto* window =
+                qobject_cast<registers::SearchWindow*>(s.area->activeSubWindow()->widget());
+            QVERIFY(window);
+            QCOMPARE(window->objectName(), entry.command.screen);
+            QCOMPARE(window->gSelectedSearchWindow, entry.command.mode);
+            QCOMPARE("Search Window - " + entry.caption, window->windowTitle());
+            QVERIFY(s.caller->isEnabled());
+        }
+        QVERIFY(s.boxes.shown.isEmpty());
     }
 
     // On a database without the tables the window reads, opening shows the error; the window

@@ -170,6 +170,7 @@ class TestShell : public QObject
     Q_OBJECT
 
     int m_ends = 0;
+    QStringList m_searches; // the search windows opened, by name and mode
 
 private Q_SLOTS:
     void initTestCase()
@@ -182,6 +183,9 @@ private Q_SLOTS:
             if (!core::isScreenRegistered(name))
                 core::registerScreen(name, [name] { return new FakeScreen(name); });
         core::setEndProgramHandler([this] { ++m_ends; });
+        for (const QString name : {"frm_SearchWindowProducts", "frm_SearchWindowSystem"})
+            core::registerSearchWindow(
+                name, [this, name](int mode) { m_searches << name + QString::number(mode); });
     }
     void init()
     {
@@ -559,6 +563,33 @@ private Q_SLOTS:
                  QString("Patients Ifnormation"));
         QCOMPARE(bar->findChild<QMenu*>("mnuSysAdvanceOptions")->title(),
                  QString("System Advance Options    "));
+        // The search windows close System Advance Options after a line: one entry per mode,
+        // each opening a new window of its kind in that mode, however often it is chosen.
+        const QList<QAction*> advanced = bar->findChild<QMenu*>("mnuSysAdvanceOptions")->actions();
+        QCOMPARE(advanced.size(), 3);
+        QVERIFY(advanced[1]->isSeparator());
+        QMenu* searches = advanced[2]->menu();
+        QVERIFY(searches);
+        QCOMPARE(searches->objectName(), QString("mnuSearchWindows"));
+        QCOMPARE(searches->title(), QString("Search Windows"));
+        QStringList captions;
+        for (QAction* entry : searches->actions())
+            captions << entry->text();
+        QCOMPARE(captions,
+                 (QStringList{"Products", "Parties", "Parties", "", "Purchase Vouchers",
+                              "Purchase Return Vouchers", "Sales Vouchers", "Sales Return Vouchers",
+                              "Stock Issue Vouchers", "Stock Receive Vouchers",
+                              "Daily Sales Vouchers", "Net Cash Sales"}));
+        const QStringList screensBefore = main.openScreens();
+        m_searches.clear();
+        searches->actions()[1]->trigger();
+        searches->actions()[1]->trigger();
+        QCOMPARE(searches->actions()[7]->objectName(), QString("mnuSearchWindowSystem3"));
+        searches->actions()[7]->trigger();
+        searches->actions()[11]->trigger();
+        QCOMPARE(m_searches, (QStringList{"frm_SearchWindowProducts1", "frm_SearchWindowProducts1",
+                                          "frm_SearchWindowSystem3", "frm_SearchWindowSystem7"}));
+        QCOMPARE(main.openScreens(), screensBefore);
         QCOMPARE(main.img_ToolBar().count(), 41);
         QVERIFY(!main.img_ToolBar().picture("AN").isNull());
         QCOMPARE(main.img_ToolBar().picture(41).size(), QSize(32, 32));
@@ -741,6 +772,10 @@ private Q_SLOTS:
         for (const char* detail :
              {"mnuPatientBKVoucher", "mnuPatientFRVoucher", "mnuPatientRAVoucher"})
             QVERIFY(!keys.contains(detail));
+        // Nor do the search windows', which ask no rights.
+        QVERIFY(keys.filter("SearchWindow").isEmpty());
+        QCOMPARE(keys[keys.indexOf("mnuProductGroupCategoryShifting") + 1],
+                 QString("mnuCompanyInfoline"));
         QCOMPARE(c.execute("SELECT COUNT(*) FROM RightsObjects WHERE MenuName = ?",
                            {"mnuPatientEntryVoucher"})
                      .value(0)
