@@ -6,9 +6,9 @@
 //
 // On a generated clinic of each size, on SQLite and, when TIBRA_TEST_PG holds a connection
 // string, on PostgreSQL (a new database, dropped afterwards); or on the filled databases given.
-// The product is the one given on the most voucher lines, the patient the one its newest line
-// was given to. Each figure is the median of R runs. The goal is under 20 ms on the large
-// clinic; with --max-ms the exit code is 1 when a figure takes longer.
+// The product is the one given with a dose on the most voucher lines, the patient the last one
+// whose newest voucher gave it. Each figure is the median of R runs. The goal is under 20 ms on the
+// large clinic; with --max-ms the exit code is 1 when a figure takes longer.
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "bench/scratchdatabase.h"
@@ -33,11 +33,14 @@ double run(const db::Connection& c, const QString& engine, const QString& size, 
     if (busiest.isEmpty())
         throw db::Error(QStringLiteral("The clinic holds no medicine line with a dose segment."));
     const qint32 product = qint32(busiest.integer("ProductID"));
-    const qint32 patient =
-        qint32(c.execute("SELECT v.PatientID FROM Voucher v WHERE v.VoucherID = (SELECT "
-                         "MAX(VoucherID) FROM VoucherDetails WHERE ProductID = ?)",
-                         {product})
-                   .integer("PatientID"));
+    // The last patient whose newest voucher gave the product a dose (none: patient 0).
+    const db::Recordset newest =
+        c.execute("SELECT v.PatientID FROM Voucher v INNER JOIN VoucherDetails d ON d.VoucherID = "
+                  "v.VoucherID WHERE d.ProductID = ? AND d.SegmentID IS NOT NULL AND v.VoucherID = "
+                  "(SELECT MAX(w.VoucherID) FROM Voucher w WHERE w.PatientID = v.PatientID) "
+                  "ORDER BY v.VoucherID DESC LIMIT 1",
+                  {product});
+    const qint32 patient = newest.isEmpty() ? 0 : qint32(newest.integer("PatientID"));
     const qint64 lines = c.execute("SELECT COUNT(*) AS n FROM VoucherDetails").integer("n");
 
     double worst = 0;
