@@ -6,7 +6,8 @@ namespace vouchers {
 
 namespace {
 
-// The entries: the product's dose segments, or with no product every segment.
+// The entries: the product's dose segments, or with no product every segment. An empty (or
+// blank) Urdu title gives way to the English one, as on the prints.
 QList<DoseEntry> doseEntries(const db::Connection& connection, qint32 productId)
 {
     QString sql = QStringLiteral(
@@ -27,9 +28,9 @@ QList<DoseEntry> doseEntries(const db::Connection& connection, qint32 productId)
 }
 
 // The doses given with the product (with no product, any dose given), on the patient's
-// newest voucher when a patient is chosen; each once, in SegmentID order.
-QList<qint32> givenDoses(const db::Connection& connection, qint32 productId,
-                         std::optional<qint32> patientId)
+// newest voucher when a patient is chosen; each read once.
+QSet<qint32> givenDoses(const db::Connection& connection, qint32 productId,
+                        std::optional<qint32> patientId)
 {
     QString sql = QStringLiteral("SELECT DISTINCT SegmentID FROM VoucherDetails "
                                  "WHERE SegmentID IS NOT NULL");
@@ -43,10 +44,10 @@ QList<qint32> givenDoses(const db::Connection& connection, qint32 productId,
             " AND VoucherID = (SELECT MAX(VoucherID) FROM Voucher WHERE PatientID = ?)");
         params << *patientId;
     }
-    db::Recordset rows = connection.execute(sql + QStringLiteral(" ORDER BY SegmentID"), params);
-    QList<qint32> doses;
+    db::Recordset rows = connection.execute(sql, params);
+    QSet<qint32> doses;
     for (; !rows.eof(); rows.moveNext())
-        doses.append(qint32(rows.integer(QStringLiteral("SegmentID"))));
+        doses.insert(qint32(rows.integer(QStringLiteral("SegmentID"))));
     return doses;
 }
 
@@ -59,9 +60,7 @@ DoseList ProductDoseList(const db::Connection& connection, qint32 productId,
     list.entries = doseEntries(connection, productId);
     if (list.entries.isEmpty())
         return list;
-    QSet<qint32> given;
-    for (qint32 dose : givenDoses(connection, productId, patientId))
-        given.insert(dose);
+    const QSet<qint32> given = givenDoses(connection, productId, patientId);
     for (const DoseEntry& entry : list.entries)
         if (given.contains(entry.segmentId))
             list.ticked.append(entry.segmentId);
