@@ -1,5 +1,6 @@
-// Prescription layout 2: the screen driven by the user's keys, what it stores, what an update
-// keeps of a voucher written elsewhere, and what its prints hand to the designs.
+// Prescription layout 2: the screen driven by the user's keys, what it stores,
+// what an update keeps of a voucher written elsewhere, and what its prints hand
+// to the designs.
 
 #include "core/printing/protocol.h"
 #include "core/screenregistry.h"
@@ -8,6 +9,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
+#include "vouchers/common/prescriptionprint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,8 +50,8 @@ void clickPage(Fixture& f, int page)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
 }
 
-// New, then a new patient typed with the keys: "New Entry" ticked with Space, Enter to the
-// name, the name and the age.
+// New, then a new patient typed with the keys: "New Entry" ticked with Space,
+// Enter to the name, the name and the age.
 void beginNewPatient(Fixture& f, const QString& name = QStringLiteral("Sara Khan"))
 {
     f.click(QStringLiteral("cmd_New"));
@@ -61,7 +63,8 @@ void beginNewPatient(Fixture& f, const QString& name = QStringLiteral("Sara Khan
     f.type(QStringLiteral("txt_Age"), QStringLiteral("30"));
 }
 
-// One medicine, one advice and one thing to avoid, each typed by its codes with Enter.
+// One medicine, one advice and one thing to avoid, each typed by its codes with
+// Enter.
 void enterLines(Fixture& f)
 {
     clickPage(f, 0);
@@ -95,10 +98,11 @@ QStringList gridColumn(Fixture& f, const QString& grid, int column)
 // The stored lines of a voucher as "TYPE key", in the order they were written.
 QStringList storedLines(Fixture& f, qint32 voucher)
 {
-    db::Recordset rows = f.db().execute(
-        QStringLiteral("SELECT Type, COALESCE(SegmentID, ProductID, OtherDetailID) AS K, DoseID "
-                       "FROM VoucherDetails WHERE VoucherID = ? ORDER BY Type, VoucherDetailID"),
-        {voucher});
+    db::Recordset rows = f.db().execute(QStringLiteral("SELECT Type, COALESCE(SegmentID, "
+                                                       "ProductID, OtherDetailID) AS K, DoseID "
+                                                       "FROM VoucherDetails WHERE VoucherID = ? "
+                                                       "ORDER BY Type, VoucherDetailID"),
+                                        {voucher});
     QStringList lines;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         lines << rows.text(QStringLiteral("Type")) + ' ' + rows.text(QStringLiteral("K")) +
@@ -108,8 +112,8 @@ QStringList storedLines(Fixture& f, qint32 voucher)
     return lines;
 }
 
-// A voucher written by a list layout: vital signs, a segment dose and lines of kinds layout 2
-// does not show.
+// A voucher written by a list layout: vital signs, a segment dose and lines of
+// kinds layout 2 does not show.
 qint32 addListLayoutVoucher(Fixture& f, int number, int patient)
 {
     const qint32 key = f.addVoucher(number, patient, QStringLiteral("list layout"));
@@ -123,7 +127,8 @@ qint32 addListLayoutVoucher(Fixture& f, int number, int patient)
     return key;
 }
 
-// A voucher written by the base prescription screen: other details, therapy, charges.
+// A voucher written by the base prescription screen: other details, therapy,
+// charges.
 qint32 addBaseVoucher(Fixture& f, int number, int patient)
 {
     const qint32 key = f.addVoucher(number, patient, QStringLiteral("base screen"));
@@ -149,8 +154,8 @@ struct Printed
     QStringList lines;         // the rendered pages' texts
 };
 
-// Runs a print with "Auto Print" ticked and keeps what reached the printer; nothing when
-// nothing was printed.
+// Runs a print with "Auto Print" ticked and keeps what reached the printer;
+// nothing when nothing was printed.
 std::optional<Printed> printFrom(Fixture& f, const QString& button)
 {
     std::optional<Printed> result;
@@ -247,7 +252,8 @@ void TestOAVoucher2::screenAndFirstActivation()
         QVERIFY2(f.find(QLatin1String(shown))->isVisible(), shown);
     QCOMPARE(f.find<QGroupBox>(QStringLiteral("Frame9"))->title(),
              QStringLiteral("* LAST VISIT DETAIL *"));
-    // The advice groups are those after the first, by code; the avoid row has group 1 alone.
+    // The advice groups are those after the first, by code; the avoid row has
+    // group 1 alone.
     QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_GroupAdvised"))->rowCount(), 5);
     QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_GroupAdvised"))->boundValue().toInt(), 2);
     QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_GroupAvoid"))->rowCount(), 1);
@@ -367,8 +373,8 @@ void TestOAVoucher2::validationOrder_data()
                 << (check == 5 ? QStringLiteral("Repetation Discouraged") : ui::kApplicationTitle);
 }
 
-// Each row breaks one check and every later one: the first broken check speaks. The phone,
-// the addresses and the vital signs take part in no check.
+// Each row breaks one check and every later one: the first broken check speaks.
+// The phone, the addresses and the vital signs take part in no check.
 void TestOAVoucher2::validationOrder()
 {
     QFETCH(QString, engine);
@@ -409,7 +415,8 @@ void TestOAVoucher2::storedVitalsStayUntilTyped()
     f.addPatient(1, QStringLiteral("Ali"));
     addListLayoutVoucher(f, 1, 1);
     open(f);
-    // The stored index was worked out elsewhere (80 / 2² is 20): it stays as stored.
+    // The stored index was worked out elsewhere (80 / 2² is 20): it stays as
+    // stored.
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_BMI"))->text(), QStringLiteral("30"));
     f.click(QStringLiteral("cmd_Edit"));
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_BMI"))->text(), QStringLiteral("30"));
@@ -445,8 +452,9 @@ void TestOAVoucher2::updateKeepsWhatItDoesNotShow_data()
     }
 }
 
-// An update rewrites only the lines and columns layout 2 shows: therapy lines stay therapy,
-// other kinds of line, segment doses, the amount, charges and pictures stay as they were.
+// An update rewrites only the lines and columns layout 2 shows: therapy lines
+// stay therapy, other kinds of line, segment doses, the amount, charges and
+// pictures stay as they were.
 void TestOAVoucher2::updateKeepsWhatItDoesNotShow()
 {
     QFETCH(QString, engine);
@@ -475,7 +483,8 @@ void TestOAVoucher2::updateKeepsWhatItDoesNotShow()
     QCOMPARE(v.number(QStringLiteral("BMI")), listLayout ? 30.0 : 0.0);
 }
 
-// A voucher keeps its own type and hospital address when they have been discontinued since.
+// A voucher keeps its own type and hospital address when they have been
+// discontinued since.
 void TestOAVoucher2::heldTypeAndAddress()
 {
     QFETCH(QString, engine);
@@ -612,7 +621,8 @@ void TestOAVoucher2::addChecks_data()
                 << engine << c.page << c.setup << QString(c.message);
 }
 
-// The refusals of the three rows' Add, in their order; nothing reaches the grid.
+// The refusals of the three rows' Add, in their order; nothing reaches the
+// grid.
 void TestOAVoucher2::addChecks()
 {
     QFETCH(QString, engine);
@@ -644,8 +654,9 @@ void TestOAVoucher2::addChecks()
     QCOMPARE(f.find<FlexGrid>(grids[page])->rows(), lines);
 }
 
-// The advice code box shows "2" when its group list loses its choice, the avoid box nothing;
-// a line pulled back leaves the grid, and is refused while the row holds an entry.
+// The advice code box shows "2" when its group list loses its choice, the avoid
+// box nothing; a line pulled back leaves the grid, and is refused while the row
+// holds an entry.
 void TestOAVoucher2::groupListsAndPullBack()
 {
     QFETCH(QString, engine);
@@ -684,9 +695,9 @@ void TestOAVoucher2::groupListsAndPullBack()
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_CategoryAdvised"))->text(), QStringLiteral("1"));
 }
 
-// The last visit of a browsed voucher is the patient's newest other voucher; a patient whose
-// only voucher is shown has none; a patient chosen next without a visit takes the carried
-// lines out again.
+// The last visit of a browsed voucher is the patient's newest other voucher; a
+// patient whose only voucher is shown has none; a patient chosen next without a
+// visit takes the carried lines out again.
 void TestOAVoucher2::lastVisit()
 {
     QFETCH(QString, engine);
@@ -710,7 +721,8 @@ void TestOAVoucher2::lastVisit()
              (QStringList{"Twice a day", "   >>>>> SEGMENTS <<<<<   ", "Rest", "Walk daily",
                           "   >>>>> DETAILS <<<<<   ", "high"}));
 
-    // In New the patient's last visit comes in, and goes out again with a patient without one.
+    // In New the patient's last visit comes in, and goes out again with a patient
+    // without one.
     f.click(QStringLiteral("cmd_New"));
     f.type(QStringLiteral("txt_PatientID"), QStringLiteral("1"));
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_Remarks"))->text(),
@@ -777,8 +789,8 @@ void TestOAVoucher2::printStyles_data()
     }
 }
 
-// The style map as the report object shows it: design, formulas 2 and 4, the two sub-report
-// formulas.
+// The style map as the report object shows it: design, formulas 2 and 4, the
+// two sub-report formulas.
 void TestOAVoucher2::printStyles()
 {
     QFETCH(QString, engine);
@@ -804,8 +816,8 @@ void TestOAVoucher2::printStyles()
                                                : (QVariantList{QVariant(), QVariant()}));
 }
 
-// The voucher query's 29 columns, medicines of both dose kinds, a voucher without a hospital
-// address.
+// The voucher query's 29 columns, medicines of both dose kinds, a voucher
+// without a hospital address, and what "Style 1" shows of the visit.
 void TestOAVoucher2::printedVoucher()
 {
     QFETCH(QString, engine);
@@ -832,12 +844,32 @@ void TestOAVoucher2::printedVoucher()
     QCOMPARE(columns.value(26), QStringLiteral("smoking"));
     QCOMPARE(columns.value(28), QStringLiteral("examination"));
     QCOMPARE(print->main.text(QStringLiteral("Remarks")), QStringLiteral("Clinic Road"));
-    // Both medicines, the dose register's and the dose segment's (its empty Urdu is none).
+    // Both medicines, the dose register's and the dose segment's (its empty Urdu
+    // is none).
     QCOMPARE(print->medicines.recordCount(), 2);
     print->medicines.moveFirst();
     QCOMPARE(print->medicines.text(QStringLiteral("DoseName")), QStringLiteral("Walk daily"));
     print->medicines.moveNext();
     QCOMPARE(print->medicines.text(QStringLiteral("DoseName")), QStringLiteral("Twice a day"));
+    for (const char* shown : {"Hospital:", "Clinic Road", "Occupation:", "Farmer",
+                              "Smoking:", "Never", "Diagnosis:", "Flu", "Examination:", "Pale"})
+        QVERIFY2(print->lines.join('|').contains(QLatin1String(shown)), shown);
+    QVERIFY(!print->lines.join('|').contains(QStringLiteral("list layout")));
+
+    // Rows of another query keep the design as it was: the hospital's address and the
+    // voucher's remarks.
+    std::optional<QString> other;
+    report::setPrintHandler([&](const report::Report& report, const QString&) {
+        other = report.render().lines().join('|');
+        return true;
+    });
+    vouchers::printPrescription(f.db(), key, {{QStringLiteral("rpt_OAVoucher11")}},
+                                {0, QString(), true});
+    report::setPrintHandler(nullptr);
+    QVERIFY(other);
+    for (const char* shown : {"Main Clinic", "Remarks:", "list layout"})
+        QVERIFY2(other->contains(QLatin1String(shown)), shown);
+    QVERIFY(!other->contains(QStringLiteral("Occupation:")));
 
     // A voucher saved without a hospital address still prints.
     f.db().execute(QStringLiteral("UPDATE Voucher SET AddressID = 0"));
@@ -847,7 +879,8 @@ void TestOAVoucher2::printedVoucher()
     QCOMPARE(print->main.recordCount(), 1);
 }
 
-// The history lists the patient's vouchers of every layout; a patient with none is told.
+// The history lists the patient's vouchers of every layout; a patient with none
+// is told.
 void TestOAVoucher2::history()
 {
     QFETCH(QString, engine);
