@@ -203,6 +203,8 @@ private Q_SLOTS:
     void heldTypeAndAddress();
     void numberingAndGo_data() { testdb::addEngineRows(); }
     void numberingAndGo();
+    void numberTakenOrVoucherGone_data() { testdb::addEngineRows(); }
+    void numberTakenOrVoucherGone();
     void deleteShowsNeighbour_data() { testdb::addEngineRows(); }
     void deleteShowsNeighbour();
     void addChecks_data();
@@ -228,7 +230,7 @@ private:
 void TestOAVoucher2::screenAndFirstActivation()
 {
     QFETCH(QString, engine);
-    Fixture f(engine);
+    Fixture f(engine, voucherstest::kAllRights, 7);
     vouchers::registerGridScreens();
     QVERIFY(core::isScreenRegistered(kScreen));
     open(f);
@@ -259,6 +261,8 @@ void TestOAVoucher2::screenAndFirstActivation()
     QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_GroupAvoid"))->rowCount(), 1);
     QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_GroupAvoid"))->boundValue().toInt(), 1);
     QCOMPARE(f.find<QComboBox>(QStringLiteral("Cbo_PrintStyle"))->count(), 4);
+    // A configured style beyond the list presets the first.
+    QCOMPARE(f.find<QComboBox>(QStringLiteral("Cbo_PrintStyle"))->currentIndex(), 0);
 
     // Esc presses Close: during an entry it asks to cancel.
     f.click(QStringLiteral("cmd_New"));
@@ -550,6 +554,30 @@ void TestOAVoucher2::numberingAndGo()
             QCOMPARE(f.texts(), QStringList{expected});
         }
     }
+}
+
+// A number taken by another workstation meanwhile saves under the next one, and says so; an
+// update of a voucher deleted meanwhile writes nothing.
+void TestOAVoucher2::numberTakenOrVoucherGone()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    open(f);
+    beginNewPatient(f);
+    f.addPatient(5, QStringLiteral("Other"));
+    f.addVoucher(1, 5);
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.texts(), QStringList{QStringLiteral("Voucher Saved as OA-2")});
+    QCOMPARE(f.screen->navigator().Rs.text(QStringLiteral("VoucherNo")), QStringLiteral("OA-2"));
+
+    f.messages.clear();
+    f.click(QStringLiteral("cmd_Edit"));
+    f.db().execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherNo = 'OA-2'"));
+    enterLines(f);
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.texts().last(), QStringLiteral("Sorry.. Voucher No Not Found..."));
+    QCOMPARE(f.screen->voucherMode(), int(vouchers::Browse));
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM VoucherDetails")), 0);
 }
 
 void TestOAVoucher2::deleteShowsNeighbour()

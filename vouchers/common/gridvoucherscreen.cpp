@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -309,7 +310,8 @@ void GridVoucherScreen::LoadPatient(double patientId)
     showLastVisit(visitId);
     if (m_mode != Browse)
         LoadDetails(visitId);
-    QCoreApplication::processEvents();
+    // The window repaints; clicks and keys wait until the voucher is wholly on screen.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QVariantList GridVoucherScreen::carriedValues() const

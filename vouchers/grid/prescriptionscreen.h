@@ -33,7 +33,7 @@ protected:
         QString windowTitle;
         QString caption;
         QString remarksLabel;
-        // The captions of the five list pages; empty for the prescription screens' own.
+        // The captions of the list pages; empty for the prescription screens' own.
         QStringList pageCaptions = {};
         // The remarks a new voucher starts with, before its number; empty for none.
         QString newRemarks = QStringLiteral("Patient Detail Entry V.No. ");
