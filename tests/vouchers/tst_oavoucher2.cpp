@@ -752,6 +752,7 @@ void TestOAVoucher2::lastVisit()
     // In New the patient's last visit comes in, and goes out again with a patient
     // without one.
     f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(frame->title(), QStringLiteral("* LAST VISIT DETAIL *"));
     f.type(QStringLiteral("txt_PatientID"), QStringLiteral("1"));
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_Remarks"))->text(),
              QStringLiteral("list layout"));

@@ -195,6 +195,8 @@ void GridVoucherScreen::SetControls(int action)
     if (action == ClearValues) {
         m_patient->clear();
         Grid_Prv->setRows(1);
+        if (m_lastVisitIntoEntry)
+            Frame9->setTitle(kNoLastVisit);
         for (PictureSlot& slot : m_pictures) {
             slot.box->clearPicture();
             slot.chosen = false;
