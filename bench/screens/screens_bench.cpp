@@ -59,6 +59,7 @@
 #include "vouchers/common/environment.h"
 #include "vouchers/grid/frm_dsvoucher.h"
 #include "vouchers/grid/frm_oavoucher.h"
+#include "vouchers/grid/frm_oavoucher2.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -120,6 +121,7 @@ struct Kind
 };
 
 const Kind kPrescription{"OA", true, true, "", [] { return new vouchers::frm_OAVoucher; }};
+const Kind kLayout2{"OA", true, true, "L2 ", [] { return new vouchers::frm_OAVoucher2; }};
 const Kind kOperative{"OT", false, false, "OT ", [] { return new clinic_reports::frm_OPVoucher; }};
 const Kind kDischarge{"DS", true, false, "DS ", [] { return new vouchers::frm_DSVoucher; }};
 
@@ -1095,7 +1097,7 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
     Elsewhere elsewhere(target);
     QList<Figure> figures;
-    for (const Kind* kind : {&kPrescription, &kDischarge, &kOperative}) {
+    for (const Kind* kind : {&kPrescription, &kLayout2, &kDischarge, &kOperative}) {
         ScreenRun run(
             c, *kind, target, [&] { elsewhere.write(); }, repeat);
         figures << run.run();

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -194,6 +195,8 @@ void GridVoucherScreen::SetControls(int action)
     if (action == ClearValues) {
         m_patient->clear();
         Grid_Prv->setRows(1);
+        if (m_lastVisitIntoEntry)
+            Frame9->setTitle(kNoLastVisit);
         for (PictureSlot& slot : m_pictures) {
             slot.box->clearPicture();
             slot.chosen = false;
@@ -309,7 +312,8 @@ void GridVoucherScreen::LoadPatient(double patientId)
     showLastVisit(visitId);
     if (m_mode != Browse)
         LoadDetails(visitId);
-    QCoreApplication::processEvents();
+    // The window repaints; clicks and keys wait until the voucher is wholly on screen.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QVariantList GridVoucherScreen::carriedValues() const

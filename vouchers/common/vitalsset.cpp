@@ -5,6 +5,7 @@
 #include "recordscreen.h"
 
 #include <QLineEdit>
+#include <QPalette>
 
 namespace vouchers {
 
@@ -59,9 +60,13 @@ VitalsSet::VitalsSet(QWidget* owner, std::function<core::screens::RecordMode()> 
     for (QLineEdit* b : {txt_Weight, txt_Height, txt_Waist, txt_Hip})
         connect(b, &QLineEdit::textEdited, this,
                 [this] { core::screens::guarded([this] { typed(); }); });
+    // A palette rather than a style sheet: the text of the locked boxes stays the screen's.
     if (captions == VitalsCaptions::Layout2)
-        for (QLineEdit* b : {txt_BMI, txt_WHRatio})
-            b->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(192, 255, 192); }"));
+        for (QLineEdit* b : {txt_BMI, txt_WHRatio}) {
+            QPalette computed = b->palette();
+            computed.setColor(QPalette::Base, QColor(192, 255, 192));
+            b->setPalette(computed);
+        }
 }
 
 QList<std::pair<QString, QLineEdit*>> VitalsSet::rows() const
