@@ -2,9 +2,11 @@
 #include "fixture.h"
 #include "platform/db/values.h"
 #include "platform/report/report.h"
+#include "platform/search/searchlist.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "vouchers/common/detaillists.h"
+#include "vouchers/common/recordscreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +105,92 @@ QString shownNo(Fixture& f)
     return f.screen->navigator().Rs.text("VoucherNo");
 }
 
+bool presetsDose(const QString& screen)
+{
+    return screen == QLatin1String("frm_BKVoucher");
+}
+
+// One entry row: its tab page, its boxes in the order the user fills them, Add and the grid.
+struct EntryRow
+{
+    int page;
+    QStringList boxes;
+    QString add;
+    QString grid;
+};
+
+// "Other", "Advised", "Therapy", "Avoid" or "Medicine".
+EntryRow entryRow(const QString& list)
+{
+    if (list == QLatin1String("Other"))
+        return {
+            0, {"txt_DiseasesCode", "txt_PatientValue"}, "Cmd_AddDisesase", "Grid_OtherDisease"};
+    if (list == QLatin1String("Medicine"))
+        return {4, {"txt_ItemCode", "txt_DoseCode", "txt_Days"}, "cmd_AddPrescription", "Grid"};
+    const int page = list == QLatin1String("Advised")   ? 1
+                     : list == QLatin1String("Therapy") ? 2
+                                                        : 3;
+    return {page, {"txt_Group" + list, "txt_Category" + list}, "Cmd_Add" + list, "Grid_" + list};
+}
+
+void showPage(Fixture& f, int page)
+{
+    f.find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(page);
+}
+
+// Types values ("11|high") into a row's first boxes, its page shown first.
+void fillRow(Fixture& f, const QString& list, const QString& values)
+{
+    const EntryRow row = entryRow(list);
+    showPage(f, row.page);
+    const QStringList typed = values.isEmpty() ? QStringList() : values.split('|');
+    for (int i = 0; i < typed.size(); ++i)
+        f.type(row.boxes[i], typed[i]);
+}
+
+// Fills a row and presses Enter in its last box, which adds the line.
+void enterLine(Fixture& f, const QString& list, const QString& values)
+{
+    fillRow(f, list, values);
+    QTest::keyClick(f.find(entryRow(list).boxes.last()), Qt::Key_Return);
+}
+
+int gridRows(Fixture& f, const QString& list)
+{
+    return f.find<ui::FlexGrid>(entryRow(list).grid)->rows();
+}
+
+void clickLine(ui::FlexGrid* grid, int line)
+{
+    const QModelIndex cell = grid->model()->index(line - 1, 2);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+QString text(Fixture& f, const QString& name)
+{
+    if (auto* list = f.screen->findChild<DataCombo*>(name))
+        return list->text();
+    return f.find<QLineEdit>(name)->text();
+}
+
+// The search lists choose the row that shows a text; none closes them without a choice.
+// Counts the lists shown.
+void chooseInSearchLists(const QString& shownText, int& shown)
+{
+    search::SearchList::setListHandler(
+        [shownText, &shown](const search::SearchList&, const db::Recordset& rows) {
+            ++shown;
+            db::Recordset r = rows;
+            int index = 0;
+            for (r.moveFirst(); !r.eof(); r.moveNext(), ++index)
+                for (int c = 0; c < r.fieldCount(); ++c)
+                    if (!shownText.isEmpty() && r.value(c).toString() == shownText)
+                        return index;
+            return -1;
+        });
+}
+
 } // namespace
 
 class TestDetailVouchers : public QObject
@@ -140,6 +228,22 @@ private Q_SLOTS:
     void addInBrowseDoesNothing();
     void rightsWords_data();
     void rightsWords();
+    void segmentGroupChange_data() { addScreenRows(); }
+    void segmentGroupChange();
+    void searchLists_data();
+    void searchLists();
+    void addChecks_data();
+    void addChecks();
+    void duplicatesById_data();
+    void duplicatesById();
+    void clearKeepsValueAndGroup_data() { addScreenRows(); }
+    void clearKeepsValueAndGroup();
+    void pullBack_data() { addScreenRows(); }
+    void pullBack();
+    void codeBoxes_data() { addScreenRows(); }
+    void codeBoxes();
+    void linesTypedAndSaved_data() { addScreenRows(); }
+    void linesTypedAndSaved();
     void cleanup() { voucherstest::closeViewers(); }
 };
 
@@ -482,7 +586,8 @@ void TestDetailVouchers::productCodeAndDose_data()
 }
 
 // A product code with a default dose: the backache screen presets the dose, the others leave
-// it; after Clear the code box shows "0" there and is empty here.
+// it; after Clear and after Add the code box shows "0" there and is empty here. The user's own
+// emptying of the product list writes "0" on every screen and empties the dose on backache.
 void TestDetailVouchers::productCodeAndDose()
 {
     QFETCH(QString, engine);
@@ -492,8 +597,7 @@ void TestDetailVouchers::productCodeAndDose()
     Fixture f(engine);
     f.open(screen);
     f.click(QStringLiteral("cmd_New"));
-    f.find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(4);
-    f.type(QStringLiteral("txt_ItemCode"), QStringLiteral("101"));
+    fillRow(f, QStringLiteral("Medicine"), QStringLiteral("101"));
     QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Item"))->text(), QStringLiteral("Panadol"));
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_DoseCode"))->text(), doseCode);
     QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Dose"))->text(),
@@ -501,6 +605,20 @@ void TestDetailVouchers::productCodeAndDose()
     f.click(QStringLiteral("cmd_ClearPrescription"));
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_ItemCode"))->text(), codeAfterClear);
     QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Dose"))->text(), QString());
+
+    enterLine(f, QStringLiteral("Medicine"), QStringLiteral("101|2|3"));
+    QCOMPARE(gridRows(f, QStringLiteral("Medicine")), 2);
+    QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_ItemCode"))->text(), codeAfterClear);
+    QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Dose"))->text(), QString());
+
+    fillRow(f, QStringLiteral("Medicine"), QStringLiteral("102|2"));
+    auto* item = f.find<DataCombo>(QStringLiteral("dbc_Item"));
+    item->setFocus();
+    item->lineEdit()->selectAll();
+    QTest::keyClick(item, Qt::Key_Delete);
+    QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_ItemCode"))->text(), QStringLiteral("0"));
+    QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Dose"))->text(),
+             presetsDose(screen) ? QString() : QStringLiteral("Twice a day"));
 }
 
 // Another workstation stores a newer voucher meanwhile: the update still shows the voucher it
@@ -632,6 +750,447 @@ void TestDetailVouchers::rightsWords()
     QCOMPARE(f.screen->voucherMode(), int(vouchers::Edit));
     QVERIFY(f.find(QStringLiteral("cmd_New"))->isEnabled());
     QVERIFY(!f.find(QStringLiteral("cmd_Search"))->isEnabled());
+}
+
+// A group chosen by its code empties the segment part and lists that group's segments only.
+void TestDetailVouchers::segmentGroupChange()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    Fixture f(engine);
+    f.open(screen);
+    f.click(QStringLiteral("cmd_New"));
+    auto* segments = f.find<DataCombo>(QStringLiteral("dbc_CategoryAdvised"));
+    // No group is preset: every group's segments are listed.
+    QVERIFY(!f.find<DataCombo>(QStringLiteral("dbc_GroupAdvised"))->hasChosenRow());
+    QCOMPARE(segments->rowCount(), 3);
+    fillRow(f, QStringLiteral("Advised"), QStringLiteral("2|2"));
+    QCOMPARE(segments->rowCount(), 2);
+    QCOMPARE(segments->text(), QStringLiteral("Walk daily"));
+    f.type(QStringLiteral("txt_GroupAdvised"), QStringLiteral("1"));
+    QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_GroupAdvised"))->text(),
+             QStringLiteral("Things To Avoid"));
+    QCOMPARE(text(f, QStringLiteral("txt_CategoryAdvised")), QString());
+    QCOMPARE(segments->text(), QString());
+    QCOMPARE(segments->rowCount(), 1);
+    QCOMPARE(segments->rowText(0), QStringLiteral("Sugar"));
+    QVERIFY(f.find(QStringLiteral("txt_GroupAdvised"))->hasFocus());
+}
+
+void TestDetailVouchers::searchLists_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("chosen"); // the row chosen in the list; empty: none
+    QTest::addColumn<int>("shown");      // lists shown
+    QTest::addColumn<QString>("list");   // the pick list after it, and its code box
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("codeBox");
+    QTest::addColumn<QString>("code");
+    struct Row
+    {
+        const char* name;
+        int page;
+        const char* control;
+        Qt::Key key;
+        const char* chosen;
+        int shown;
+        const char* list;
+        const char* title;
+        const char* codeBox;
+        const char* code;
+    };
+    const Row rows[] = {
+        {"F1 other details", 0, "dbc_Diseases", Qt::Key_F1, "Blood Pressure", 1, "dbc_Diseases",
+         "Blood Pressure", "txt_DiseasesCode", "12"},
+        {"Enter other details", 0, "dbc_Diseases", Qt::Key_Return, "Diabetes", 1, "dbc_Diseases",
+         "Diabetes", "txt_DiseasesCode", "11"},
+        {"closed without a choice", 0, "dbc_Diseases", Qt::Key_F1, "", 1, "dbc_Diseases", "",
+         "txt_DiseasesCode", ""},
+        {"F1 group", 1, "dbc_GroupAdvised", Qt::Key_F1, "Advice", 1, "dbc_GroupAdvised", "Advice",
+         "txt_GroupAdvised", "2"},
+        // Without a group the segment is not found under group 0: its code shows as "0".
+        {"F1 segment without group", 2, "dbc_CategoryTherapy", Qt::Key_F1, "Walk daily", 1,
+         "dbc_CategoryTherapy", "Walk daily", "txt_CategoryTherapy", "0"},
+        {"Enter group to avoid", 3, "dbc_GroupAvoid", Qt::Key_Enter, "Things To Avoid", 1,
+         "dbc_GroupAvoid", "Things To Avoid", "txt_GroupAvoid", "1"},
+        {"F1 product", 4, "dbc_Item", Qt::Key_F1, "Brufen", 1, "dbc_Item", "Brufen", "txt_ItemCode",
+         "102"},
+        {"F1 product code", 4, "txt_ItemCode", Qt::Key_F1, "Brufen", 1, "dbc_Item", "Brufen",
+         "txt_ItemCode", "102"},
+        {"F1 dose", 4, "dbc_Dose", Qt::Key_F1, "Twice a day", 1, "dbc_Dose", "Twice a day",
+         "txt_DoseCode", "2"},
+        {"F1 in another code box", 4, "txt_DoseCode", Qt::Key_F1, "Twice a day", 0, "dbc_Dose", "",
+         "txt_DoseCode", ""},
+    };
+    for (const QString& engine : testdb::engines())
+        for (const Screen& screen : kScreens)
+            for (const Row& row : rows)
+                QTest::newRow(qPrintable(engine + '/' + screen.name + '/' + row.name))
+                    << engine << QString(screen.name) << row.page << QString(row.control)
+                    << int(row.key) << QString(row.chosen) << row.shown << QString(row.list)
+                    << QString(row.title) << QString(row.codeBox) << QString(row.code);
+}
+
+// F1, or Enter on a list without a chosen row, opens the list's search list; F1 in the
+// product code box the product codes. A list closed without a choice changes nothing.
+void TestDetailVouchers::searchLists()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(int, page);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, chosen);
+    QFETCH(int, shown);
+    QFETCH(QString, list);
+    QFETCH(QString, title);
+    QFETCH(QString, codeBox);
+    QFETCH(QString, code);
+    Fixture f(engine);
+    f.open(screen);
+    f.click(QStringLiteral("cmd_New"));
+    showPage(f, page);
+    int lists = 0;
+    chooseInSearchLists(chosen, lists);
+    QWidget* target = f.find(control);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    search::SearchList::setListHandler(nullptr);
+    QCOMPARE(lists, shown);
+    QCOMPARE(text(f, list), title);
+    QCOMPARE(text(f, codeBox), code);
+    QCOMPARE(f.texts(), QStringList());
+}
+
+void TestDetailVouchers::addChecks_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("focus");
+    struct Row
+    {
+        const char* name;
+        const char* list;
+        const char* typed;
+        const char* message;
+        ui::Icon icon;
+        const char* focus;
+    };
+    const Row rows[] = {
+        {"nothing chosen", "Other", "", "Diseses / Other Detail Title is Missing...",
+         ui::Icon::Critical, "dbc_Diseases"},
+        {"no value", "Other", "11", "Diseases Patient Value is Missing...", ui::Icon::Information,
+         "txt_PatientValue"},
+        {"value of blanks", "Other", "11|   ", "Diseases Patient Value is Missing...",
+         ui::Icon::Information, "txt_PatientValue"},
+        {"advice group", "Advised", "", "Advised Group Segment Title is Missing...",
+         ui::Icon::Critical, "dbc_GroupAdvised"},
+        {"advice code of nothing", "Advised", "2|9", "Advised Segment Title is Missing...",
+         ui::Icon::Critical, "dbc_CategoryAdvised"},
+        {"therapy group", "Therapy", "", "Therapy Group Segment Title is Missing...",
+         ui::Icon::Critical, "dbc_GroupTherapy"},
+        {"therapy segment", "Therapy", "2", "Therapy Segment Title is Missing...",
+         ui::Icon::Critical, "dbc_CategoryTherapy"},
+        {"avoid group", "Avoid", "", "Avoid Group Segment Title is Missing...", ui::Icon::Critical,
+         "dbc_GroupAvoid"},
+        {"avoid segment", "Avoid", "1", "Avoid Segment Title is Missing...", ui::Icon::Critical,
+         "dbc_CategoryAvoid"},
+        {"product", "Medicine", "", "Item Name or Title is Missing...", ui::Icon::Critical,
+         "dbc_Item"},
+        {"dose", "Medicine", "102", "Dose Name or Title is Missing...", ui::Icon::Critical,
+         "dbc_Dose"},
+        {"days empty", "Medicine", "102|2", "Prescription Days is Missing...", ui::Icon::Critical,
+         "txt_Days"},
+        {"days 0", "Medicine", "102|2|0", "Prescription Days is Missing...", ui::Icon::Critical,
+         "txt_Days"},
+    };
+    for (const QString& engine : testdb::engines())
+        for (const Screen& screen : kScreens)
+            for (const Row& row : rows)
+                QTest::newRow(qPrintable(engine + '/' + screen.name + '/' + row.name))
+                    << engine << QString(screen.name) << QString(row.list) << QString(row.typed)
+                    << QString(row.message) << int(row.icon) << QString(row.focus);
+}
+
+// Add names the first missing part of its row, with its icon, and goes to it; the row keeps
+// what was typed and the grid stays as it was.
+void TestDetailVouchers::addChecks()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+    QFETCH(QString, focus);
+    Fixture f(engine);
+    f.open(screen);
+    f.click(QStringLiteral("cmd_New"));
+    fillRow(f, list, typed);
+    const EntryRow row = entryRow(list);
+    QStringList before;
+    for (const QString& box : row.boxes)
+        before << text(f, box);
+    f.messages.clear();
+    f.click(row.add);
+    QCOMPARE(f.texts(), QStringList{message});
+    QCOMPARE(int(f.messages.first().icon), icon);
+    QVERIFY(f.find(focus)->hasFocus());
+    QCOMPARE(gridRows(f, list), 1);
+    for (int i = 0; i < row.boxes.size(); ++i)
+        QCOMPARE(text(f, row.boxes[i]), before[i]);
+}
+
+void TestDetailVouchers::duplicatesById_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("firstList");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("secondList");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("message"); // empty: taken
+    QTest::addColumn<QString>("focus");
+    struct Row
+    {
+        const char* name;
+        const char* firstList;
+        const char* first;
+        const char* secondList;
+        const char* second;
+        const char* message;
+        const char* focus;
+    };
+    const Row rows[] = {
+        {"other detail, another value", "Other", "11|high", "Other", "11|low",
+         "This Diseases or Other Detail Information Already has Been Entered...", "dbc_Diseases"},
+        {"product, another dose", "Medicine", "101|2|3", "Medicine", "101|1|5",
+         "This Item Name Already has Been Entered...", "dbc_Item"},
+        {"advice twice", "Advised", "2|1", "Advised", "2|1",
+         "This Advised Segment Title Information Already has Been Entered...",
+         "dbc_CategoryAdvised"},
+        {"therapy twice", "Therapy", "2|2", "Therapy", "2|2",
+         "This Therapy Segment Title Information Already has Been Entered...",
+         "dbc_CategoryTherapy"},
+        {"avoid twice", "Avoid", "1|1", "Avoid", "1|1",
+         "This Avoid Segment Title Information Already has Been Entered...", "dbc_CategoryAvoid"},
+        {"one segment advised and avoided", "Advised", "1|1", "Avoid", "1|1", "", ""},
+    };
+    for (const QString& engine : testdb::engines())
+        for (const Screen& screen : kScreens)
+            for (const Row& row : rows)
+                QTest::newRow(qPrintable(engine + '/' + screen.name + '/' + row.name))
+                    << engine << QString(screen.name) << QString(row.firstList)
+                    << QString(row.first) << QString(row.secondList) << QString(row.second)
+                    << QString(row.message) << QString(row.focus);
+}
+
+// A grid takes each id once, whatever the line's other parts; the lists are apart.
+void TestDetailVouchers::duplicatesById()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, firstList);
+    QFETCH(QString, first);
+    QFETCH(QString, secondList);
+    QFETCH(QString, second);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    Fixture f(engine);
+    f.open(screen);
+    f.click(QStringLiteral("cmd_New"));
+    enterLine(f, firstList, first);
+    QCOMPARE(f.texts(), QStringList());
+    QCOMPARE(gridRows(f, firstList), 2);
+    enterLine(f, secondList, second);
+    if (message.isEmpty()) {
+        QCOMPARE(f.texts(), QStringList());
+        QCOMPARE(gridRows(f, secondList), 2);
+        return;
+    }
+    QCOMPARE(f.texts(), QStringList{message});
+    QCOMPARE(f.messages.first().icon, ui::Icon::Information);
+    QVERIFY(f.find(focus)->hasFocus());
+    QCOMPARE(gridRows(f, secondList), 2);
+    // The refused row keeps what was typed.
+    QCOMPARE(text(f, entryRow(secondList).boxes.last()), second.split('|').last());
+}
+
+// Clear empties the title part and keeps the patient value and the group for the next line.
+void TestDetailVouchers::clearKeepsValueAndGroup()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    Fixture f(engine);
+    f.open(screen);
+    f.click(QStringLiteral("cmd_New"));
+    fillRow(f, QStringLiteral("Other"), QStringLiteral("11|high"));
+    f.click(QStringLiteral("Cmd_ClearDisesase"));
+    QCOMPARE(text(f, QStringLiteral("txt_DiseasesCode")), QString());
+    QCOMPARE(text(f, QStringLiteral("dbc_Diseases")), QString());
+    QCOMPARE(text(f, QStringLiteral("txt_PatientValue")), QStringLiteral("high"));
+
+    fillRow(f, QStringLiteral("Therapy"), QStringLiteral("2|1"));
+    f.click(QStringLiteral("Cmd_ClearTherapy"));
+    QCOMPARE(text(f, QStringLiteral("txt_CategoryTherapy")), QString());
+    QCOMPARE(text(f, QStringLiteral("dbc_CategoryTherapy")), QString());
+    QCOMPARE(text(f, QStringLiteral("txt_GroupTherapy")), QStringLiteral("2"));
+    QCOMPARE(text(f, QStringLiteral("dbc_GroupTherapy")), QStringLiteral("Advice"));
+    // The next segment of the group needs only its code.
+    enterLine(f, QStringLiteral("Therapy"), QStringLiteral("2|2"));
+    QCOMPARE(gridRows(f, QStringLiteral("Therapy")), 2);
+    QVERIFY(f.find(QStringLiteral("txt_GroupTherapy"))->hasFocus());
+    QCOMPARE(f.texts(), QStringList());
+}
+
+// A grid click moves its line back into the entry row: nothing while browsing, refused while
+// the row shows a title, the group before the segment and the line's own dose after the
+// product's default; the number of days as a number.
+void TestDetailVouchers::pullBack()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    const qint32 key = addDetailVoucher(f, prefix, 1, 1);
+    f.addLine(key, "OTHERDETAIL", {{"OtherDetailID", 2}, {"PatientValue", " 140/90 "}});
+    f.addLine(key, "ADVISED", {{"SegmentID", 2}});
+    f.addLine(key, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 1}, {"Quantity", 4}});
+    f.addLine(key, "PRESCRIPTION", {{"ProductID", 2}, {"DoseID", 2}, {"Quantity", 2}});
+    f.open(screen);
+    auto* grid = f.find<ui::FlexGrid>(QStringLiteral("Grid"));
+    showPage(f, 4);
+    clickLine(grid, 1);
+    QCOMPARE(grid->rows(), 3);
+    QCOMPARE(text(f, QStringLiteral("dbc_Item")), QString());
+    QCOMPARE(f.texts(), QStringList());
+
+    f.click(QStringLiteral("cmd_Edit"));
+    f.messages.clear();
+    clickLine(grid, 1);
+    QCOMPARE(grid->rows(), 2);
+    QCOMPARE(grid->textMatrix(1, 2), QStringLiteral("Brufen"));
+    QCOMPARE(text(f, QStringLiteral("dbc_Item")), QStringLiteral("Panadol"));
+    QCOMPARE(text(f, QStringLiteral("txt_ItemCode")), QStringLiteral("101"));
+    QCOMPARE(text(f, QStringLiteral("dbc_Dose")), QStringLiteral("As Directed"));
+    QCOMPARE(text(f, QStringLiteral("txt_DoseCode")), QStringLiteral("1"));
+    QCOMPARE(text(f, QStringLiteral("txt_Days")), QStringLiteral("4"));
+    clickLine(grid, 1);
+    QCOMPARE(f.texts(), QStringList{"First Clear the above entry...."});
+    QCOMPARE(f.messages.first().icon, ui::Icon::Information);
+    QCOMPARE(grid->rows(), 2);
+
+    // Added again with days typed as 2.50: the last line, pulled back as 2.5.
+    f.type(QStringLiteral("txt_Days"), QStringLiteral("2.50"));
+    QTest::keyClick(f.find(QStringLiteral("txt_Days")), Qt::Key_Return);
+    QCOMPARE(grid->rows(), 3);
+    QCOMPARE(grid->textMatrix(2, 6), QStringLiteral("2.50"));
+    f.click(QStringLiteral("cmd_ClearPrescription"));
+    clickLine(grid, 2);
+    QCOMPARE(grid->rows(), 2);
+    QCOMPARE(text(f, QStringLiteral("txt_Days")), QStringLiteral("2.5"));
+
+    // The only line of a grid: the grid keeps its header alone.
+    showPage(f, 1);
+    auto* advised = f.find<ui::FlexGrid>(QStringLiteral("Grid_Advised"));
+    clickLine(advised, 1);
+    QCOMPARE(advised->rows(), 1);
+    QCOMPARE(text(f, QStringLiteral("dbc_GroupAdvised")), QStringLiteral("Advice"));
+    QCOMPARE(text(f, QStringLiteral("txt_GroupAdvised")), QStringLiteral("2"));
+    QCOMPARE(text(f, QStringLiteral("dbc_CategoryAdvised")), QStringLiteral("Walk daily"));
+    QCOMPARE(text(f, QStringLiteral("txt_CategoryAdvised")), QStringLiteral("2"));
+
+    showPage(f, 0);
+    clickLine(f.find<ui::FlexGrid>(QStringLiteral("Grid_OtherDisease")), 1);
+    QCOMPARE(text(f, QStringLiteral("dbc_Diseases")), QStringLiteral("Blood Pressure"));
+    QCOMPARE(text(f, QStringLiteral("txt_PatientValue")), QStringLiteral("140/90"));
+    QCOMPARE(f.texts(), QStringList{"First Clear the above entry...."});
+}
+
+// Codes read as whole numbers, halves to the even one; a code beyond 32 bits chooses nothing
+// (not the code it would wrap to); a typed title that matches nothing goes on leaving.
+void TestDetailVouchers::codeBoxes()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    Fixture f(engine);
+    f.db().execute(QStringLiteral(
+        "INSERT INTO OtherDetailInfo (OtherDetailID, OtherDetailCode, OtherDetail, Discontinue) "
+        "VALUES (3, 2, 'Asthma', 0), (4, 4, 'Gout', 0)"));
+    f.open(screen);
+    f.click(QStringLiteral("cmd_New"));
+    fillRow(f, QStringLiteral("Other"), QStringLiteral("2.5"));
+    QCOMPARE(text(f, QStringLiteral("dbc_Diseases")), QStringLiteral("Asthma"));
+    fillRow(f, QStringLiteral("Other"), QStringLiteral("3.5"));
+    QCOMPARE(text(f, QStringLiteral("dbc_Diseases")), QStringLiteral("Gout"));
+    // The list writes the chosen row's own code back.
+    QCOMPARE(text(f, QStringLiteral("txt_DiseasesCode")), QStringLiteral("4"));
+
+    // 2^32 + 2 would wrap to code 2.
+    fillRow(f, QStringLiteral("Advised"), QStringLiteral("2|4294967298"));
+    QVERIFY(!f.find<DataCombo>(QStringLiteral("dbc_CategoryAdvised"))->hasChosenRow());
+    fillRow(f, QStringLiteral("Medicine"), QStringLiteral("102|4294967298"));
+    QVERIFY(!f.find<DataCombo>(QStringLiteral("dbc_Dose"))->hasChosenRow());
+    QCOMPARE(f.texts(), QStringList());
+
+    // The numeric rule of the days box.
+    f.type(QStringLiteral("txt_Days"), QStringLiteral("2.5.-+$, a1"));
+    QCOMPARE(text(f, QStringLiteral("txt_Days")), QStringLiteral("2.51"));
+
+    for (const auto& [page, name] : {std::pair{0, "dbc_Diseases"}, std::pair{4, "dbc_Item"}}) {
+        showPage(f, page);
+        auto* list = f.find<DataCombo>(QLatin1String(name));
+        list->setFocus();
+        list->lineEdit()->selectAll();
+        QTest::keyClicks(list, QStringLiteral("zzz"));
+        QCOMPARE(list->text(), QStringLiteral("zzz"));
+        QTest::keyClick(list, Qt::Key_Tab);
+        QVERIFY(!list->hasFocus());
+        QCOMPARE(list->text(), QString());
+    }
+}
+
+// One line on each page typed as the user types them: the save writes them in grid order as
+// "Out" lines, the patient value trimmed (the grid shows it as typed) and days of 2.5.
+void TestDetailVouchers::linesTypedAndSaved()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    Fixture f(engine);
+    f.open(screen);
+    beginValidNew(f);
+    enterLine(f, QStringLiteral("Medicine"), QStringLiteral("101|2|2.5"));
+    enterLine(f, QStringLiteral("Avoid"), QStringLiteral("1|1"));
+    enterLine(f, QStringLiteral("Therapy"), QStringLiteral("2|2"));
+    enterLine(f, QStringLiteral("Advised"), QStringLiteral("2|1"));
+    enterLine(f, QStringLiteral("Other"), QStringLiteral("12|  O'High  "));
+    QCOMPARE(f.find<ui::FlexGrid>(QStringLiteral("Grid_OtherDisease"))->textMatrix(1, 3),
+             QStringLiteral("  O'High  "));
+    QCOMPARE(f.texts(), QStringList());
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.texts(), QStringList());
+    const db::Recordset lines = f.db().execute(QStringLiteral(
+        "SELECT Type, InOrOut, OtherDetailID, PatientValue, SegmentID, ProductID, DoseID, "
+        "Quantity FROM VoucherDetails ORDER BY VoucherDetailID"));
+    QStringList rows;
+    for (db::Recordset r = lines; !r.eof(); r.moveNext()) {
+        QStringList cells;
+        for (int c = 0; c < r.fieldCount(); ++c)
+            cells << vouchers::shownValue(r.value(c));
+        rows << cells.join('|');
+    }
+    QCOMPARE(rows, (QStringList{"OTHERDETAIL|Out|2|O'High||||", "ADVISED|Out|||1|||",
+                                "THERAPY|Out|||2|||", "AVOID|Out|||3|||",
+                                "PRESCRIPTION|Out||||1|2|2.5"}));
 }
 
 QTEST_MAIN(TestDetailVouchers)
