@@ -1,4 +1,5 @@
 #include "core/printing/protocol.h"
+#include "core/services/formservices.h"
 #include "fixture.h"
 #include "platform/db/values.h"
 #include "platform/report/report.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 using ui::DataCombo;
@@ -244,6 +246,14 @@ private Q_SLOTS:
     void codeBoxes();
     void linesTypedAndSaved_data() { addScreenRows(); }
     void linesTypedAndSaved();
+    void focusOrder_data() { addScreenRows(); }
+    void focusOrder();
+    void windowAndPanel_data() { addScreenRows(); }
+    void windowAndPanel();
+    void nullGenderShowsMale_data() { addScreenRows(); }
+    void nullGenderShowsMale();
+    void printStyleBackToFirst_data() { addScreenRows(); }
+    void printStyleBackToFirst();
     void cleanup() { voucherstest::closeViewers(); }
 };
 
@@ -1191,6 +1201,174 @@ void TestDetailVouchers::linesTypedAndSaved()
     QCOMPARE(rows, (QStringList{"OTHERDETAIL|Out|2|O'High||||", "ADVISED|Out|||1|||",
                                 "THERAPY|Out|||2|||", "AVOID|Out|||3|||",
                                 "PRESCRIPTION|Out||||1|2|2.5"}));
+}
+
+// Tab and Enter follow the screen's focus order; Enter in the date box moves on once.
+void TestDetailVouchers::focusOrder()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    Fixture f(engine);
+    f.open(screen);
+    const QStringList expected{"dbc_Address",
+                               "dtp_Date",
+                               "txt_VNo",
+                               "cmd_GO",
+                               "txt_PatientID",
+                               "dbc_Patient",
+                               "Chk_NewEntry",
+                               "txt_Age",
+                               "Cbo_Gender",
+                               "txt_Phone",
+                               "txt_NICNo",
+                               "txt_Address",
+                               "txt_Remarks",
+                               "txt_Amount",
+                               "txt_Revisit",
+                               "Chk_Panel",
+                               "SSTab1",
+                               "txt_DiseasesCode",
+                               "dbc_Diseases",
+                               "txt_PatientValue",
+                               "Cmd_AddDisesase",
+                               "Cmd_ClearDisesase",
+                               "Grid_OtherDisease",
+                               "txt_GroupAdvised",
+                               "dbc_GroupAdvised",
+                               "txt_CategoryAdvised",
+                               "dbc_CategoryAdvised",
+                               "Cmd_AddAdvised",
+                               "Cmd_ClearAdvised",
+                               "Grid_Advised",
+                               "txt_GroupTherapy",
+                               "dbc_GroupTherapy",
+                               "txt_CategoryTherapy",
+                               "dbc_CategoryTherapy",
+                               "Cmd_AddTherapy",
+                               "Cmd_ClearTherapy",
+                               "Grid_Therapy",
+                               "txt_GroupAvoid",
+                               "dbc_GroupAvoid",
+                               "txt_CategoryAvoid",
+                               "dbc_CategoryAvoid",
+                               "Cmd_AddAvoid",
+                               "Cmd_ClearAvoid",
+                               "Grid_Avoid",
+                               "txt_ItemCode",
+                               "dbc_Item",
+                               "txt_DoseCode",
+                               "dbc_Dose",
+                               "txt_Days",
+                               "cmd_AddPrescription",
+                               "cmd_ClearPrescription",
+                               "Grid",
+                               "cmd_First",
+                               "cmd_Previous",
+                               "cmd_Next",
+                               "cmd_Last",
+                               "cmd_New",
+                               "cmd_Edit",
+                               "cmd_Delete",
+                               "cmd_Search",
+                               "cmd_Print",
+                               "cmd_Close",
+                               "chk_AutoPrint",
+                               "Cbo_PrintStyle",
+                               "Grid_Prv"};
+    QStringList order;
+    for (QWidget* control : services::tabOrder(f.screen.get())) {
+        // The tab control takes the focus on its bar.
+        const QString name = qobject_cast<QTabBar*>(control) ? control->parent()->objectName()
+                                                             : control->objectName();
+        if (expected.contains(name))
+            order << name;
+    }
+    QCOMPARE(order, expected);
+
+    f.click(QStringLiteral("cmd_New"));
+    auto* date = f.find(QStringLiteral("dtp_Date"));
+    date->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(f.find(QStringLiteral("txt_PatientID"))->hasFocus());
+    f.find(QStringLiteral("txt_Phone"))->setFocus();
+    QTest::keyClick(f.find(QStringLiteral("txt_Phone")), Qt::Key_Return);
+    QVERIFY(f.find(QStringLiteral("txt_NICNo"))->hasFocus());
+    QTest::keyClick(f.find(QStringLiteral("txt_NICNo")), Qt::Key_Tab);
+    QVERIFY(f.find(QStringLiteral("txt_Address"))->hasFocus());
+}
+
+// A fixed window without minimise and maximise on the report background; the last-visit
+// panel's columns of these screens.
+void TestDetailVouchers::windowAndPanel()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    Fixture f(engine);
+    f.open(screen);
+    const Qt::WindowFlags flags = f.screen->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(f.screen->palette().color(QPalette::Window), QColor(235, 235, 235));
+    auto* panel = f.find<ui::FlexGrid>(QStringLiteral("Grid_Prv"));
+    QCOMPARE(panel->textMatrix(0, 1), QStringLiteral("MEDICINES"));
+    QCOMPARE(panel->textMatrix(0, 2), QStringLiteral("DOSE VALUE"));
+    QCOMPARE((QList<int>{panel->colWidth(0), panel->colWidth(1), panel->colWidth(2)}),
+             (QList<int>{0, 2300, 1900}));
+
+    // With the main window's pictures, the background is the report picture.
+    vouchers::VoucherEnvironment env = vouchers::environment();
+    QStringList asked;
+    env.picture = [&asked](const QString& key) {
+        asked << key;
+        QPixmap picture(4, 4);
+        picture.fill(Qt::blue);
+        return picture;
+    };
+    vouchers::setEnvironment(env);
+    f.open(screen);
+    QCOMPARE(asked, QStringList{"reportGraphics"});
+    QVERIFY(!f.screen->palette().brush(QPalette::Window).texture().isNull());
+}
+
+// A patient without a gender shows "Male".
+void TestDetailVouchers::nullGenderShowsMale()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    f.addPatient(2, QStringLiteral("Bina"));
+    f.db().execute(QStringLiteral("UPDATE PatientsInfo SET Gender = NULL WHERE PatientID = 2"));
+    f.open(screen);
+    f.click(QStringLiteral("cmd_New"));
+    auto* gender = f.find<QComboBox>(QStringLiteral("Cbo_Gender"));
+    f.type(QStringLiteral("txt_PatientID"), QStringLiteral("1"));
+    QCOMPARE(gender->currentText(), QStringLiteral("Female"));
+    f.type(QStringLiteral("txt_PatientID"), QStringLiteral("2"));
+    QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Patient"))->text(), QStringLiteral("Bina"));
+    QCOMPARE(gender->currentText(), QStringLiteral("Male"));
+}
+
+// The style list goes back to "Style-1" whenever the screen is cleared: a voucher shown, New.
+void TestDetailVouchers::printStyleBackToFirst()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine, voucherstest::kAllRights, 1);
+    f.addPatient(1, QStringLiteral("Ali"));
+    addDetailVoucher(f, prefix, 1, 1);
+    addDetailVoucher(f, prefix, 2, 1);
+    f.open(screen);
+    auto* styles = f.find<QComboBox>(QStringLiteral("Cbo_PrintStyle"));
+    QCOMPARE(styles->currentText(), QStringLiteral("Style-1"));
+    styles->setCurrentIndex(1);
+    f.click(QStringLiteral("cmd_Previous"));
+    QCOMPARE(styles->currentText(), QStringLiteral("Style-1"));
+    styles->setCurrentIndex(1);
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(styles->currentText(), QStringLiteral("Style-1"));
 }
 
 QTEST_MAIN(TestDetailVouchers)

@@ -44,11 +44,13 @@ protected:
     QStringList voucherColumns() const override;
     store::VoucherRow voucherRow() const override;
     void SetControls(int action) override;
+    QVariantList lastVisitColumns() const override;
     bool printsHistory() const override { return false; }
     void PrintVoucher() override;
 
 private:
     static Texts textsOf(const DetailScreenConfig& config);
+    void setFocusOrder();
 
     const DetailScreenConfig& m_config;
 };
