@@ -79,6 +79,8 @@ struct Printed
     QVariantList formulas; // 1 to 4
     QStringList columns;
     QList<int> subreportRows;
+    QStringList medicines; // title and dose of each medicine line
+    QStringList avoid;     // the avoid titles
 };
 
 // Runs an action and keeps what reached the printer; nothing when nothing was printed.
@@ -86,7 +88,7 @@ std::optional<Printed> printed(const std::function<void()>& action)
 {
     std::optional<Printed> result;
     report::setPrintHandler([&](const report::Report& r, const QString&) {
-        Printed p{r.name(), r.reportTitle(), {}, {}, {}};
+        Printed p{r.name(), r.reportTitle(), {}, {}, {}, {}, {}};
         for (int i = 1; i <= 4; ++i)
             p.formulas << r.formula(i);
         const db::Recordset& main = r.dataSource();
@@ -94,6 +96,13 @@ std::optional<Printed> printed(const std::function<void()>& action)
             p.columns << main.fieldName(c);
         for (const QString& name : printing::kPrescriptionSubreports)
             p.subreportRows << r.subreport(name)->dataSource().recordCount();
+        db::Recordset medicines = r.subreport(QStringLiteral("rpt_Prescription.rpt"))->dataSource();
+        for (medicines.moveFirst(); !medicines.eof(); medicines.moveNext())
+            p.medicines << medicines.text(QStringLiteral("ProductTitle")) + " / " +
+                               medicines.text(QStringLiteral("DoseName"));
+        db::Recordset avoid = r.subreport(QStringLiteral("rpt_Avoid.rpt"))->dataSource();
+        for (avoid.moveFirst(); !avoid.eof(); avoid.moveNext())
+            p.avoid << avoid.value(0).toString();
         result = p;
         return true;
     });
@@ -254,6 +263,18 @@ private Q_SLOTS:
     void nullGenderShowsMale();
     void printStyleBackToFirst_data() { addScreenRows(); }
     void printStyleBackToFirst();
+    void updateKeepsLineWithoutDose_data() { addScreenRows(); }
+    void updateKeepsLineWithoutDose();
+    void updateToNewPatient_data() { addScreenRows(); }
+    void updateToNewPatient();
+    void numberTakenMeanwhile_data() { addScreenRows(); }
+    void numberTakenMeanwhile();
+    void failedSaveLeavesNothing_data() { addScreenRows(); }
+    void failedSaveLeavesNothing();
+    void navigationTargetGone_data() { addScreenRows(); }
+    void navigationTargetGone();
+    void printsEachLineWithItsDose_data() { addScreenRows(); }
+    void printsEachLineWithItsDose();
     void cleanup() { voucherstest::closeViewers(); }
 };
 
@@ -1369,6 +1390,182 @@ void TestDetailVouchers::printStyleBackToFirst()
     styles->setCurrentIndex(1);
     f.click(QStringLiteral("cmd_New"));
     QCOMPARE(styles->currentText(), QStringLiteral("Style-1"));
+}
+
+// A line whose dose row has gone is not shown, and the update keeps it as stored; the lines
+// shown are written again in grid order, a medicine pulled back with another dose among them.
+void TestDetailVouchers::updateKeepsLineWithoutDose()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    const qint32 key = addDetailVoucher(f, prefix, 1, 1);
+    f.addLine(key, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 99}, {"Quantity", 3}});
+    f.addLine(key, "PRESCRIPTION", {{"ProductID", 2}, {"DoseID", 2}, {"Quantity", 4}});
+    f.addLine(key, "ADVISED", {{"SegmentID", 1}});
+    f.open(screen);
+    auto* grid = f.find<ui::FlexGrid>(QStringLiteral("Grid"));
+    QCOMPARE(grid->rows(), 2);
+    f.click(QStringLiteral("cmd_Edit"));
+    showPage(f, 4);
+    clickLine(grid, 1);
+    QCOMPARE(text(f, QStringLiteral("dbc_Item")), QStringLiteral("Brufen"));
+    enterLine(f, QStringLiteral("Medicine"), QStringLiteral("102|1|6"));
+    enterLine(f, QStringLiteral("Therapy"), QStringLiteral("2|2"));
+    f.messages.clear();
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.texts(), QStringList());
+    const db::Recordset lines = f.db().execute(
+        QStringLiteral("SELECT Type, ProductID, DoseID, Quantity, SegmentID FROM VoucherDetails "
+                       "WHERE VoucherID = ? ORDER BY VoucherDetailID"),
+        {key});
+    QStringList rows;
+    for (db::Recordset r = lines; !r.eof(); r.moveNext()) {
+        QStringList cells;
+        for (int c = 0; c < r.fieldCount(); ++c)
+            cells << vouchers::shownValue(r.value(c));
+        rows << cells.join('|');
+    }
+    QCOMPARE(rows, (QStringList{"PRESCRIPTION|1|99|3|", "ADVISED||||1", "THERAPY||||2",
+                                "PRESCRIPTION|2|1|6|"}));
+}
+
+// An update with "New Entry" ticked registers the patient anew and moves the voucher to the
+// new row; the old patient's row stays as it was.
+void TestDetailVouchers::updateToNewPatient()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    f.addPatient(4, QStringLiteral("Bina"));
+    const qint32 key = addDetailVoucher(f, prefix, 1, 1);
+    f.open(screen);
+    f.click(QStringLiteral("cmd_Edit"));
+    QTest::keyClick(f.find(QStringLiteral("Chk_NewEntry")), Qt::Key_Space);
+    auto* name = f.find<DataCombo>(QStringLiteral("dbc_Patient"));
+    name->setFocus();
+    name->lineEdit()->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Zara"));
+    // A name of no patient: the block starts from the defaults.
+    QCOMPARE(text(f, QStringLiteral("txt_Phone")), QString());
+    f.type(QStringLiteral("txt_Phone"), QStringLiteral("0333"));
+    f.type(QStringLiteral("txt_Address"), QStringLiteral("Lane 2"));
+    f.messages.clear();
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.texts(), QStringList());
+    QCOMPARE(f.count(QStringLiteral("SELECT PatientID FROM Voucher WHERE VoucherID = ?"), {key}),
+             5);
+    QCOMPARE(
+        f.db()
+            .execute(QStringLiteral("SELECT PatientName FROM PatientsInfo WHERE PatientID = 5"))
+            .value(0)
+            .toString(),
+        QStringLiteral("Zara"));
+    QCOMPARE(
+        f.db()
+            .execute(QStringLiteral("SELECT PatientName FROM PatientsInfo WHERE PatientID = 1"))
+            .value(0)
+            .toString(),
+        QStringLiteral("Ali"));
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 3);
+}
+
+// Another workstation takes the number meanwhile: the next free one is used and told.
+void TestDetailVouchers::numberTakenMeanwhile()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.open(screen);
+    beginValidNew(f);
+    QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_VNo"))->text(), QStringLiteral("1"));
+    f.addPatient(50, QStringLiteral("Other"));
+    f.database->openAnother().execute(
+        QStringLiteral("INSERT INTO Voucher (VoucherNo, PatientID, DoctorID) VALUES (?, 50, 1)"),
+        {prefix + QStringLiteral("-1")});
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.texts(), QStringList{"Voucher Saved as " + prefix + "-2"});
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher WHERE VoucherNo = ?"),
+                     {prefix + QStringLiteral("-2")}),
+             1);
+    QCOMPARE(shownNo(f), prefix + QStringLiteral("-2"));
+}
+
+// A statement that fails halfway rolls the whole save back; the entry stays as typed.
+void TestDetailVouchers::failedSaveLeavesNothing()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    Fixture f(engine);
+    f.open(screen);
+    beginValidNew(f);
+    enterLine(f, QStringLiteral("Medicine"), QStringLiteral("101|2|3"));
+    // A patient value longer than its column fails the line's insert after the voucher's.
+    f.find<ui::FlexGrid>(QStringLiteral("Grid_OtherDisease"))
+        ->addItem(QStringLiteral("1\t11\tDiabetes\t") + QString(120, 'x'));
+    f.messages.clear();
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(f.messages.first().title, QStringLiteral("Error occured"));
+    QCOMPARE(f.messages.first().icon, ui::Icon::Critical);
+    for (const char* table : {"PatientsInfo", "Voucher", "VoucherDetails"})
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)), 0);
+    QCOMPARE(f.screen->voucherMode(), int(vouchers::New));
+    QCOMPARE(gridRows(f, QStringLiteral("Medicine")), 2);
+    QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Patient"))->text(), QStringLiteral("O'Brien"));
+    QVERIFY(f.find(QStringLiteral("cmd_New"))->isEnabled());
+}
+
+// A voucher deleted meanwhile on another workstation: the move goes to the newest voucher and
+// the counters follow.
+void TestDetailVouchers::navigationTargetGone()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    const qint32 first = addDetailVoucher(f, prefix, 1, 1);
+    addDetailVoucher(f, prefix, 2, 1);
+    const qint32 third = addDetailVoucher(f, prefix, 3, 1);
+    f.open(screen);
+    f.database->openAnother().execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"),
+                                      {first});
+    f.click(QStringLiteral("cmd_First"));
+    QCOMPARE(f.screen->navigator().CurrentID, third);
+    QCOMPARE(f.screen->statusText(), QStringLiteral("Record:2/2"));
+    QCOMPARE(f.texts(), QStringList());
+}
+
+// Each medicine line prints with its dose, the Urdu name where the dose has one; the avoid
+// lines with their Urdu titles.
+void TestDetailVouchers::printsEachLineWithItsDose()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    const qint32 key = addDetailVoucher(f, prefix, 1, 1);
+    f.addLine(key, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 2}, {"Quantity", 3}});
+    f.addLine(key, "PRESCRIPTION", {{"ProductID", 2}, {"DoseID", 1}, {"Quantity", 4}});
+    f.addLine(key, "AVOID", {{"SegmentID", 3}});
+    f.open(screen);
+    QTest::keyClick(f.find(QStringLiteral("chk_AutoPrint")), Qt::Key_Space);
+    const std::optional<Printed> print = printed([&] { f.click(QStringLiteral("cmd_Print")); });
+    QVERIFY(print);
+    const QString urdu = f.db()
+                             .execute(QStringLiteral("SELECT DoseNameUrdu FROM DoseInfo WHERE "
+                                                     "DoseID = 1"))
+                             .text("DoseNameUrdu");
+    QCOMPARE(print->medicines,
+             (QStringList{"Panadol / Twice a day", QStringLiteral("Brufen / ") + urdu}));
+    QCOMPARE(print->avoid, QStringList{"Cheeni"});
 }
 
 QTEST_MAIN(TestDetailVouchers)
