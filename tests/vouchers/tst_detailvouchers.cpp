@@ -83,11 +83,26 @@ struct Printed
     QStringList avoid;     // the avoid titles
 };
 
-// Runs an action and keeps what reached the printer; nothing when nothing was printed.
-std::optional<Printed> printed(const std::function<void()>& action)
+// The folder that screenshots and printed pages are written to for a look; none: not written.
+QString lookFolder()
+{
+    return qEnvironmentVariable("TIBRA_SCREENSHOT_DIR");
+}
+
+void grabForALook(Fixture& f, const QString& name)
+{
+    if (!lookFolder().isEmpty())
+        f.screen->grab().save(lookFolder() + '/' + name + QStringLiteral(".png"));
+}
+
+// Runs an action and keeps what reached the printer; nothing when nothing was printed. The
+// pages go to a PDF file of the name given for a look.
+std::optional<Printed> printed(const std::function<void()>& action, const QString& pdf = {})
 {
     std::optional<Printed> result;
     report::setPrintHandler([&](const report::Report& r, const QString&) {
+        if (!lookFolder().isEmpty() && !pdf.isEmpty())
+            r.writePdf(lookFolder() + '/' + pdf + QStringLiteral(".pdf"));
         Printed p{r.name(), r.reportTitle(), {}, {}, {}, {}, {}};
         for (int i = 1; i <= 4; ++i)
             p.formulas << r.formula(i);
@@ -282,12 +297,14 @@ void TestDetailVouchers::opensWithItsCaptions()
 {
     QFETCH(QString, engine);
     QFETCH(QString, screen);
+    QFETCH(QString, prefix);
     QFETCH(QString, title);
     Fixture f(engine, voucherstest::kAllRights, 3);
     f.open(screen);
     QCOMPARE(f.screen->objectName(), screen);
     QCOMPARE(f.screen->windowTitle(), title);
-    QCOMPARE(f.find<QLabel>(QStringLiteral("lbl_Caption"))->text(), title.mid(1));
+    QCOMPARE(f.find<QLabel>(QStringLiteral("lbl_Caption"))->text(),
+             QStringLiteral("Patients ") + prefix + QStringLiteral(" Detail Information"));
     auto* pages = f.find<QTabWidget>(QStringLiteral("SSTab1"));
     QStringList captions;
     for (int i = 0; i < pages->count(); ++i)
@@ -302,6 +319,11 @@ void TestDetailVouchers::opensWithItsCaptions()
     QCOMPARE(f.find<QPushButton>(QStringLiteral("cmd_Search"))->text(), QStringLiteral("Searc&h"));
     QVERIFY(f.find(QStringLiteral("dbc_VoucherType"))->isHidden());
     QVERIFY(f.find(QStringLiteral("txt_PhysioCharges"))->isHidden());
+    for (const char* clearGrid : {"Check1", "Check2", "Check3", "Check4", "Check5"})
+        QVERIFY(f.find(QLatin1String(clearGrid))->isHidden());
+    f.click(QStringLiteral("cmd_New"));
+    QVERIFY(f.find(QStringLiteral("Check5"))->isHidden());
+    f.click(QStringLiteral("cmd_Close"));
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_PatientValue"))->maxLength(), 50);
     QCOMPARE(f.find<QGroupBox>(QStringLiteral("Frame9"))->title(),
              QString(36, ' ') + QStringLiteral("* LAST VISIT DETAIL *"));
@@ -566,7 +588,9 @@ void TestDetailVouchers::printsOnTheLetterhead()
     if (!patientChosen)
         f.find<DataCombo>(QStringLiteral("dbc_Patient"))->setText(QStringLiteral("nobody"));
     QTest::keyClick(f.find(QStringLiteral("chk_AutoPrint")), Qt::Key_Space);
-    const std::optional<Printed> print = printed([&] { f.click(QStringLiteral("cmd_Print")); });
+    const std::optional<Printed> print =
+        printed([&] { f.click(QStringLiteral("cmd_Print")); },
+                screen + '-' + engine + QStringLiteral("-style") + QString::number(style + 1));
     QVERIFY(print);
     QCOMPARE(print->design, QStringLiteral("rpt_OAVoucher"));
     QCOMPARE(print->title, QStringLiteral("Patient OA Voucher Report"));
@@ -1207,8 +1231,10 @@ void TestDetailVouchers::linesTypedAndSaved()
     QCOMPARE(f.find<ui::FlexGrid>(QStringLiteral("Grid_OtherDisease"))->textMatrix(1, 3),
              QStringLiteral("  O'High  "));
     QCOMPARE(f.texts(), QStringList());
+    grabForALook(f, screen + '-' + engine + QStringLiteral("-new"));
     f.click(QStringLiteral("cmd_New"));
     QCOMPARE(f.texts(), QStringList());
+    grabForALook(f, screen + '-' + engine + QStringLiteral("-browse"));
     const db::Recordset lines = f.db().execute(QStringLiteral(
         "SELECT Type, InOrOut, OtherDetailID, PatientValue, SegmentID, ProductID, DoseID, "
         "Quantity FROM VoucherDetails ORDER BY VoucherDetailID"));

@@ -15,13 +15,13 @@ namespace vouchers {
 
 const DetailScreenConfig kBackacheDetail{"frm_BKVoucher",
                                          " Patients BK (Backache) Detail Information",
-                                         "Patients BK (Backache) Detail Information", "BK", true};
+                                         "Patients BK Detail Information", "BK", true};
 const DetailScreenConfig kFractureDetail{"frm_FRVoucher",
                                          " Patients FR (Fracture) Detail Information",
-                                         "Patients FR (Fracture) Detail Information", "FR", false};
-const DetailScreenConfig kArthritisDetail{
-    "frm_RAVoucher", " Patients RA (Rheumatod Arthritis) Detail Information",
-    "Patients RA (Rheumatod Arthritis) Detail Information", "RA", false};
+                                         "Patients FR Detail Information", "FR", false};
+const DetailScreenConfig kArthritisDetail{"frm_RAVoucher",
+                                          " Patients RA (Rheumatod Arthritis) Detail Information",
+                                          "Patients RA Detail Information", "RA", false};
 
 namespace {
 
@@ -135,6 +135,9 @@ DetailVoucherScreen::DetailVoucherScreen(const DetailScreenConfig& config, QWidg
     const bool follows = config.productListsFollowEveryChange;
     m_medicines->setListRule({follows, follows, QStringLiteral("0")});
     m_otherDetails->txt_PatientValue->setMaxLength(50);
+    // The lists are emptied line by line here: no "Clear Grid" boxes.
+    for (DetailList* list : m_lists)
+        list->clearGridBox()->hide();
     layoutControls({}, {});
     setFocusOrder();
     // A fixed window of the screen's size, grown where the controls need more room with this
