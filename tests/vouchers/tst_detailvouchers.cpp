@@ -81,6 +81,7 @@ struct Printed
     QList<int> subreportRows;
     QStringList medicines; // title and dose of each medicine line
     QStringList avoid;     // the avoid titles
+    QString voucherNo;
 };
 
 // The folder that screenshots and printed pages are written to for a look; none: not written.
@@ -103,12 +104,13 @@ std::optional<Printed> printed(const std::function<void()>& action, const QStrin
     report::setPrintHandler([&](const report::Report& r, const QString&) {
         if (!lookFolder().isEmpty() && !pdf.isEmpty())
             r.writePdf(lookFolder() + '/' + pdf + QStringLiteral(".pdf"));
-        Printed p{r.name(), r.reportTitle(), {}, {}, {}, {}, {}};
+        Printed p{r.name(), r.reportTitle(), {}, {}, {}, {}, {}, {}};
         for (int i = 1; i <= 4; ++i)
             p.formulas << r.formula(i);
         const db::Recordset& main = r.dataSource();
         for (int c = 0; c < main.fieldCount(); ++c)
             p.columns << main.fieldName(c);
+        p.voucherNo = main.text(QStringLiteral("VoucherNo"));
         for (const QString& name : printing::kPrescriptionSubreports)
             p.subreportRows << r.subreport(name)->dataSource().recordCount();
         db::Recordset medicines = r.subreport(QStringLiteral("rpt_Prescription.rpt"))->dataSource();
@@ -278,6 +280,14 @@ private Q_SLOTS:
     void nullGenderShowsMale();
     void printStyleBackToFirst_data() { addScreenRows(); }
     void printStyleBackToFirst();
+    void prerequisites_data();
+    void prerequisites();
+    void autoPrintAfterSave_data();
+    void autoPrintAfterSave();
+    void cancelAndCloseGuard_data() { addScreenRows(); }
+    void cancelAndCloseGuard();
+    void lastVisitSections_data() { addScreenRows(); }
+    void lastVisitSections();
     void updateKeepsLineWithoutDose_data() { addScreenRows(); }
     void updateKeepsLineWithoutDose();
     void updateToNewPatient_data() { addScreenRows(); }
@@ -772,6 +782,11 @@ void TestDetailVouchers::rightsWords_data()
             QTest::newRow(qPrintable(name + "edit without add"))
                 << engine << QString(screen.name) << "ALLOWED, EDIT" << false << true << false
                 << false;
+            QTest::newRow(qPrintable(name + "nothing"))
+                << engine << QString(screen.name) << "NOTHING" << false << false << false << false;
+            QTest::newRow(qPrintable(name + "small letters are no rights"))
+                << engine << QString(screen.name) << "ALLOWED, add new, edit, print" << false
+                << false << false << false;
         }
 }
 
@@ -1592,6 +1607,158 @@ void TestDetailVouchers::printsEachLineWithItsDose()
     QCOMPARE(print->medicines,
              (QStringList{"Panadol / Twice a day", QStringLiteral("Brufen / ") + urdu}));
     QCOMPARE(print->avoid, QStringList{"Cheeni"});
+}
+
+void TestDetailVouchers::prerequisites_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("emptied");
+    QTest::addColumn<QString>("message");
+    for (const QString& engine : testdb::engines())
+        for (const Screen& screen : kScreens) {
+            const QString name = engine + '/' + screen.name + '/';
+            QTest::newRow(qPrintable(name + "segment groups"))
+                << engine << QString(screen.name) << "SegmentGroupInfo"
+                << "No Segment Group is Defined. Please First make atleast one Segment Group...";
+            QTest::newRow(qPrintable(name + "doses"))
+                << engine << QString(screen.name) << "DoseInfo"
+                << "No Doses Detail is  Defined. Please First Make At least One Dose Information.";
+        }
+}
+
+// Without segment groups or doses the first activation says so and the screen closes.
+void TestDetailVouchers::prerequisites()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, emptied);
+    QFETCH(QString, message);
+    Fixture f(engine);
+    f.db().execute(QStringLiteral("DELETE FROM ProductsInfo"));
+    f.db().execute(QStringLiteral("DELETE FROM SegmentInfo"));
+    f.db().execute(QStringLiteral("DELETE FROM ") + emptied);
+    f.open(screen);
+    QCOMPARE(f.texts(), QStringList{message});
+    QVERIFY(!f.screen->isVisible());
+}
+
+void TestDetailVouchers::autoPrintAfterSave_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("prints");
+    for (const QString& engine : testdb::engines())
+        for (const Screen& screen : kScreens) {
+            const QString name = engine + '/' + screen.name + '/';
+            QTest::newRow(qPrintable(name + "with print"))
+                << engine << QString(screen.name) << QString(screen.prefix)
+                << voucherstest::kAllRights << true;
+            QTest::newRow(qPrintable(name + "without print"))
+                << engine << QString(screen.name) << QString(screen.prefix)
+                << "ALLOWED, ADD NEW, EDIT" << false;
+        }
+}
+
+// Auto Print after a save prints the voucher saved, in Style-1 whatever style was chosen
+// before New, and only under the print right.
+void TestDetailVouchers::autoPrintAfterSave()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    QFETCH(QString, rights);
+    QFETCH(bool, prints);
+    Fixture f(engine, rights);
+    f.autoPrint = true;
+    f.addPatient(1, QStringLiteral("Ali"));
+    addDetailVoucher(f, prefix, 7, 1);
+    f.open(screen);
+    QVERIFY(f.find<QCheckBox>(QStringLiteral("chk_AutoPrint"))->isChecked());
+    f.find<QComboBox>(QStringLiteral("Cbo_PrintStyle"))->setCurrentIndex(1);
+    beginValidNew(f);
+    const std::optional<Printed> print = printed([&] { f.click(QStringLiteral("cmd_New")); });
+    QCOMPARE(f.texts(), QStringList());
+    QCOMPARE(bool(print), prints);
+    if (prints) {
+        QCOMPARE(print->voucherNo, prefix + QStringLiteral("-8"));
+        QCOMPARE(print->formulas.value(3).toBool(), false);
+    }
+    QVERIFY(voucherstest::viewers().isEmpty());
+}
+
+// Cancel asks first and then shows the stored voucher again; an open entry keeps the screen
+// from closing.
+void TestDetailVouchers::cancelAndCloseGuard()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    addDetailVoucher(f, prefix, 3, 1);
+    f.open(screen);
+    f.click(QStringLiteral("cmd_Edit"));
+    f.type(QStringLiteral("txt_Remarks"), QStringLiteral("typed"));
+    f.messages.clear();
+    f.answers << ui::Answer::No;
+    QTest::keyClick(f.find(QStringLiteral("txt_Remarks")), Qt::Key_Escape);
+    QCOMPARE(f.texts(), QStringList{"Cancel the Current Voucher???"});
+    QCOMPARE(f.screen->voucherMode(), int(vouchers::Edit));
+    QVERIFY(!f.screen->close());
+    QCOMPARE(f.texts().last(), QStringLiteral("Current Entry Must be Save or Cancel ? "));
+    QVERIFY(f.screen->isVisible());
+    f.click(QStringLiteral("cmd_Close"));
+    QCOMPARE(f.screen->voucherMode(), int(vouchers::Browse));
+    QCOMPARE(text(f, QStringLiteral("txt_Remarks")), QStringLiteral("stored"));
+    // Esc closes a screen that is browsing.
+    QTest::keyClick(f.find(QStringLiteral("txt_VNo")), Qt::Key_Escape);
+    QVERIFY(!f.screen->isVisible());
+}
+
+// The panel shows the patient's previous voucher of any kind, leaving out the one shown: its
+// medicines, the groups' marker, its advice and therapy, the details' marker and its other
+// details; never its things to avoid.
+void TestDetailVouchers::lastVisitSections()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    const qint32 previous = f.addVoucher(3, 1, QStringLiteral("prescription"));
+    f.addLine(previous, "OTHERDETAIL", {{"OtherDetailID", 1}, {"PatientValue", "high"}});
+    f.addLine(previous, "AVOID", {{"SegmentID", 3}});
+    f.addLine(previous, "THERAPY", {{"SegmentID", 2}});
+    f.addLine(previous, "ADVISED", {{"SegmentID", 1}});
+    f.addLine(previous, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 2}});
+    const qint32 shown = addDetailVoucher(f, prefix, 1, 1);
+    f.addLine(shown, "PRESCRIPTION", {{"ProductID", 2}, {"DoseID", 2}});
+    f.open(screen);
+    auto* panel = f.find<ui::FlexGrid>(QStringLiteral("Grid_Prv"));
+    const QStringList expected{"|Panadol|Twice a day",
+                               "123456|   >>>>> GROUPS <<<<<   |   >>>>> SEGMENTS <<<<<   ",
+                               "|Advice|Walk daily",
+                               "|Advice|Rest",
+                               "654321|   >>>>> DISEASES <<<<<   |   >>>>> DETAILS <<<<<   ",
+                               "|Diabetes|high"};
+    const auto rows = [panel] {
+        QStringList all;
+        for (int row = 1; row < panel->rows(); ++row) {
+            const QString id = panel->textMatrix(row, 0);
+            all << (id == "123456" || id == "654321" ? id : QString()) + '|' +
+                       panel->textMatrix(row, 1) + '|' + panel->textMatrix(row, 2);
+        }
+        return all;
+    };
+    QCOMPARE(rows(), expected);
+    f.click(QStringLiteral("cmd_Edit"));
+    QCOMPARE(rows(), expected);
+    QCOMPARE(f.find<QGroupBox>(QStringLiteral("Frame9"))->title(),
+             QString(36, ' ') + QStringLiteral("* LAST VISIT DETAIL *"));
+    QCOMPARE(gridRows(f, QStringLiteral("Medicine")), 2);
 }
 
 QTEST_MAIN(TestDetailVouchers)

@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
 
 namespace vouchers {
 
@@ -140,6 +142,10 @@ DetailVoucherScreen::DetailVoucherScreen(const DetailScreenConfig& config, QWidg
         list->clearGridBox()->hide();
     layoutControls({}, {});
     setFocusOrder();
+    // Esc is the Close (Cancel) button's.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, cmd_Close, &QPushButton::click);
     // A fixed window of the screen's size, grown where the controls need more room with this
     // program's fonts (else the detail grids would show a single line).
     setFixedSize(QSize(ui::twipsToPixels(14505), ui::twipsToPixels(7785)).expandedTo(sizeHint()));
