@@ -280,6 +280,8 @@ private Q_SLOTS:
     void nullGenderShowsMale();
     void printStyleBackToFirst_data() { addScreenRows(); }
     void printStyleBackToFirst();
+    void numericBoxes_data();
+    void numericBoxes();
     void prerequisites_data();
     void prerequisites();
     void autoPrintAfterSave_data();
@@ -1607,6 +1609,45 @@ void TestDetailVouchers::printsEachLineWithItsDose()
     QCOMPARE(print->medicines,
              (QStringList{"Panadol / Twice a day", QStringLiteral("Brufen / ") + urdu}));
     QCOMPARE(print->avoid, QStringList{"Cheeni"});
+}
+
+void TestDetailVouchers::numericBoxes_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("box");
+    for (const QString& engine : testdb::engines())
+        for (const Screen& screen : kScreens)
+            for (const auto& [page, box] :
+                 {std::pair{0, "txt_Age"}, std::pair{0, "txt_Amount"}, std::pair{0, "txt_Revisit"},
+                  std::pair{0, "txt_DiseasesCode"}, std::pair{2, "txt_CategoryTherapy"},
+                  std::pair{4, "txt_DoseCode"}, std::pair{4, "txt_Days"}})
+                QTest::newRow(qPrintable(engine + '/' + screen.name + '/' + box))
+                    << engine << QString(screen.name) << page << QString(box);
+}
+
+// The numeric boxes take digits and one point; letters, signs, the currency sign, thousands
+// commas, blanks, a point first and control characters are dropped silently.
+void TestDetailVouchers::numericBoxes()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(int, page);
+    QFETCH(QString, box);
+    Fixture f(engine);
+    f.open(screen);
+    f.click(QStringLiteral("cmd_New"));
+    showPage(f, page);
+    f.type(box, QStringLiteral(".4a5.-+$, 5.7"));
+    auto* edit = f.find<QLineEdit>(box);
+    // A control character, as Ctrl with a letter types one.
+    QKeyEvent control(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(QChar(1)));
+    QApplication::sendEvent(edit, &control);
+    QCOMPARE(edit->text(), QStringLiteral("45.57"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("45.5"));
+    QCOMPARE(f.texts(), QStringList());
 }
 
 void TestDetailVouchers::prerequisites_data()
