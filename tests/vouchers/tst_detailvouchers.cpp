@@ -280,6 +280,12 @@ private Q_SLOTS:
     void nullGenderShowsMale();
     void printStyleBackToFirst_data() { addScreenRows(); }
     void printStyleBackToFirst();
+    void navigationEnds_data() { addScreenRows(); }
+    void navigationEnds();
+    void deleteTheOldest_data() { addScreenRows(); }
+    void deleteTheOldest();
+    void voucherWithoutItsPatient_data() { addScreenRows(); }
+    void voucherWithoutItsPatient();
     void numericBoxes_data();
     void numericBoxes();
     void prerequisites_data();
@@ -1611,6 +1617,81 @@ void TestDetailVouchers::printsEachLineWithItsDose()
     QCOMPARE(print->avoid, QStringList{"Cheeni"});
 }
 
+// At either end a move says so and leaves the voucher and the status as they were; an empty
+// set shows nothing and finds nothing.
+void TestDetailVouchers::navigationEnds()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture empty(engine);
+    empty.open(screen);
+    QCOMPARE(empty.screen->statusText(), QStringLiteral("Record:0/0"));
+    QCOMPARE(text(empty, QStringLiteral("txt_VNo")), QString());
+    QCOMPARE(empty.find<ui::FlexGrid>(QStringLiteral("Grid_Prv"))->rows(), 1);
+    empty.type(QStringLiteral("txt_VNo"), QStringLiteral("3"));
+    empty.click(QStringLiteral("cmd_GO"));
+    QCOMPARE(empty.texts(), QStringList{"Sorry.. Voucher No Not Found..."});
+    empty.messages.clear();
+    empty.type(QStringLiteral("txt_VNo"), QStringLiteral("0"));
+    empty.click(QStringLiteral("cmd_GO"));
+    QCOMPARE(empty.texts(), QStringList{"Invalid Voucher No..."});
+
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    addDetailVoucher(f, prefix, 1, 1);
+    addDetailVoucher(f, prefix, 2, 1);
+    f.open(screen);
+    f.click(QStringLiteral("cmd_Next"));
+    QCOMPARE(f.texts(), QStringList{"You are at the Last Record..."});
+    QCOMPARE(shownNo(f), prefix + QStringLiteral("-2"));
+    QCOMPARE(f.screen->statusText(), QStringLiteral("Record:2/2"));
+    f.messages.clear();
+    f.click(QStringLiteral("cmd_First"));
+    QCOMPARE(f.screen->statusText(), QStringLiteral("Record:1/2"));
+    f.click(QStringLiteral("cmd_Previous"));
+    QCOMPARE(f.texts(), QStringList{"You are at the First Record..."});
+    QCOMPARE(shownNo(f), prefix + QStringLiteral("-1"));
+    QCOMPARE(f.screen->statusText(), QStringLiteral("Record:1/2"));
+}
+
+// The oldest voucher deleted shows the next one; the patient's row stays.
+void TestDetailVouchers::deleteTheOldest()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    addDetailVoucher(f, prefix, 1, 1);
+    const qint32 second = addDetailVoucher(f, prefix, 2, 1);
+    f.open(screen);
+    f.click(QStringLiteral("cmd_First"));
+    f.click(QStringLiteral("cmd_Delete"));
+    QCOMPARE(f.screen->navigator().CurrentID, second);
+    QCOMPARE(f.screen->statusText(), QStringLiteral("Record:1/1"));
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 1);
+}
+
+// A voucher whose patient row is gone shows its number with the patient defaults.
+void TestDetailVouchers::voucherWithoutItsPatient()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    addDetailVoucher(f, prefix, 1, 44);
+    f.open(screen);
+    QCOMPARE(text(f, QStringLiteral("txt_PatientID")), QStringLiteral("44"));
+    QCOMPARE(text(f, QStringLiteral("dbc_Patient")), QString());
+    QCOMPARE(text(f, QStringLiteral("txt_Age")), QStringLiteral("1"));
+    QCOMPARE(f.find<QComboBox>(QStringLiteral("Cbo_Gender"))->currentText(),
+             QStringLiteral("Male"));
+    for (const char* box : {"txt_NICNo", "txt_Phone", "txt_Address"})
+        QCOMPARE(text(f, QLatin1String(box)), QString());
+    QCOMPARE(f.texts(), QStringList());
+}
+
 void TestDetailVouchers::numericBoxes_data()
 {
     QTest::addColumn<QString>("engine");
@@ -1800,6 +1881,14 @@ void TestDetailVouchers::lastVisitSections()
     QCOMPARE(f.find<QGroupBox>(QStringLiteral("Frame9"))->title(),
              QString(36, ' ') + QStringLiteral("* LAST VISIT DETAIL *"));
     QCOMPARE(gridRows(f, QStringLiteral("Medicine")), 2);
+
+    // A previous voucher without lines: the two markers alone.
+    f.addPatient(2, QStringLiteral("Bina"));
+    f.addVoucher(4, 2);
+    f.click(QStringLiteral("cmd_Close"));
+    f.click(QStringLiteral("cmd_New"));
+    f.type(QStringLiteral("txt_PatientID"), QStringLiteral("2"));
+    QCOMPARE(rows(), (QStringList{expected[1], expected[4]}));
 }
 
 QTEST_MAIN(TestDetailVouchers)
