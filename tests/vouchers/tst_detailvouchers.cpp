@@ -280,6 +280,10 @@ private Q_SLOTS:
     void nullGenderShowsMale();
     void printStyleBackToFirst_data() { addScreenRows(); }
     void printStyleBackToFirst();
+    void updateOfDeletedVoucher_data() { addScreenRows(); }
+    void updateOfDeletedVoucher();
+    void printHoldsItsButtons_data() { addScreenRows(); }
+    void printHoldsItsButtons();
     void navigationEnds_data() { addScreenRows(); }
     void navigationEnds();
     void deleteTheOldest_data() { addScreenRows(); }
@@ -1615,6 +1619,61 @@ void TestDetailVouchers::printsEachLineWithItsDose()
     QCOMPARE(print->medicines,
              (QStringList{"Panadol / Twice a day", QStringLiteral("Brufen / ") + urdu}));
     QCOMPARE(print->avoid, QStringList{"Cheeni"});
+}
+
+// A voucher deleted on another workstation while it is edited: the update writes nothing, says
+// so and goes back to Browse on the newest voucher.
+void TestDetailVouchers::updateOfDeletedVoucher()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    const qint32 older = addDetailVoucher(f, prefix, 1, 1);
+    const qint32 edited = addDetailVoucher(f, prefix, 2, 1);
+    f.addLine(edited, "ADVISED", {{"SegmentID", 1}});
+    f.open(screen);
+    f.click(QStringLiteral("cmd_Edit"));
+    f.database->openAnother().execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"),
+                                      {edited});
+    f.messages.clear();
+    f.click(QStringLiteral("cmd_New"));
+    QCOMPARE(f.texts(), QStringList{"Sorry.. Voucher No Not Found..."});
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM VoucherDetails WHERE VoucherID = ?"),
+                     {edited}),
+             1);
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher")), 1);
+    QCOMPARE(f.screen->voucherMode(), int(vouchers::Browse));
+    QCOMPARE(f.screen->navigator().CurrentID, older);
+}
+
+// While a print runs, Print and Auto Print are disabled: a second click prints nothing.
+void TestDetailVouchers::printHoldsItsButtons()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, prefix);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    addDetailVoucher(f, prefix, 1, 1);
+    f.open(screen);
+    QTest::keyClick(f.find(QStringLiteral("chk_AutoPrint")), Qt::Key_Space);
+    int prints = 0;
+    QList<bool> enabled;
+    report::setPrintHandler([&](const report::Report&, const QString&) {
+        ++prints;
+        enabled << f.find(QStringLiteral("cmd_Print"))->isEnabled()
+                << f.find(QStringLiteral("chk_AutoPrint"))->isEnabled();
+        f.click(QStringLiteral("cmd_Print"));
+        return true;
+    });
+    f.click(QStringLiteral("cmd_Print"));
+    report::setPrintHandler(nullptr);
+    QCOMPARE(prints, 1);
+    QCOMPARE(enabled, (QList<bool>{false, false}));
+    QVERIFY(f.find(QStringLiteral("cmd_Print"))->isEnabled());
+    QVERIFY(f.find(QStringLiteral("chk_AutoPrint"))->isEnabled());
 }
 
 // At either end a move says so and leaves the voucher and the status as they were; an empty
