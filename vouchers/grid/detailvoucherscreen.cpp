@@ -117,23 +117,8 @@ DetailVoucherScreen::DetailVoucherScreen(const DetailScreenConfig& config, QWidg
     : PrescriptionScreen(textsOf(config), parent), m_config(config)
 {
     setObjectName(QLatin1String(config.screenName));
-    // A fixed single border without minimise and maximise, on the report background.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(235, 235, 235));
-    setPalette(background);
-    setAutoFillBackground(true);
     m_lastVisitIntoEntry = false;
-    Frame9->setTitle(QString(36, ' ') + QStringLiteral("* LAST VISIT DETAIL *"));
-    QPalette framePalette = Frame9->palette();
-    framePalette.setColor(QPalette::WindowText, QColor(192, 0, 192));
-    Frame9->setPalette(framePalette);
-    QFont captionFont(QStringLiteral("Arial"), 15, QFont::Bold);
-    lbl_Caption->setFont(captionFont);
-    QPalette captionPalette = lbl_Caption->palette();
-    captionPalette.setColor(QPalette::WindowText, QColor(13, 29, 66));
-    lbl_Caption->setPalette(captionPalette);
+    applyLook();
     const bool follows = config.productListsFollowEveryChange;
     m_medicines->setListRule({follows, follows, QStringLiteral("0")});
     m_otherDetails->txt_PatientValue->setMaxLength(50);
@@ -149,6 +134,26 @@ DetailVoucherScreen::DetailVoucherScreen(const DetailScreenConfig& config, QWidg
     // A fixed window of the screen's size, grown where the controls need more room with this
     // program's fonts (else the detail grids would show a single line).
     setFixedSize(QSize(ui::twipsToPixels(14505), ui::twipsToPixels(7785)).expandedTo(sizeHint()));
+}
+
+void DetailVoucherScreen::applyLook()
+{
+    // A fixed single border without minimise and maximise, on the report background.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(235, 235, 235));
+    setPalette(background);
+    setAutoFillBackground(true);
+    Frame9->setTitle(QString(36, ' ') + QStringLiteral("* LAST VISIT DETAIL *"));
+    QPalette framePalette = Frame9->palette();
+    framePalette.setColor(QPalette::WindowText, QColor(192, 0, 192));
+    Frame9->setPalette(framePalette);
+    QFont captionFont(QStringLiteral("Arial"), 15, QFont::Bold);
+    lbl_Caption->setFont(captionFont);
+    QPalette captionPalette = lbl_Caption->palette();
+    captionPalette.setColor(QPalette::WindowText, QColor(13, 29, 66));
+    lbl_Caption->setPalette(captionPalette);
 }
 
 void DetailVoucherScreen::setFocusOrder()

@@ -50,6 +50,8 @@ protected:
 
 private:
     static Texts textsOf(const DetailScreenConfig& config);
+    // The window, its background and the colours and fonts of the heading and the panel.
+    void applyLook();
     void setFocusOrder();
 
     const DetailScreenConfig& m_config;
