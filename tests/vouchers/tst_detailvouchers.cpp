@@ -347,6 +347,13 @@ void TestDetailVouchers::opensWithItsCaptions()
     QVERIFY(f.find(QStringLiteral("Check5"))->isHidden());
     f.click(QStringLiteral("cmd_Close"));
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_PatientValue"))->maxLength(), 50);
+    QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Patient"))->lineEdit()->maxLength(), 50);
+    const QList<QPair<const char*, int>> limits{
+        {"txt_VNo", 10},       {"txt_Age", 10},     {"txt_Amount", 10},      {"txt_Revisit", 10},
+        {"txt_PatientID", 12}, {"txt_Phone", 30},   {"txt_NICNo", 30},       {"txt_Address", 150},
+        {"txt_Remarks", 150},  {"txt_ItemCode", 8}, {"txt_DiseasesCode", 8}, {"txt_GroupAvoid", 8}};
+    for (const auto& [box, limit] : limits)
+        QCOMPARE(f.find<QLineEdit>(QLatin1String(box))->maxLength(), limit);
     QCOMPARE(f.find<QGroupBox>(QStringLiteral("Frame9"))->title(),
              QString(36, ' ') + QStringLiteral("* LAST VISIT DETAIL *"));
     QCOMPARE(f.rightsKeys.value(0), QStringLiteral("mnuPatientOAVoucher"));
