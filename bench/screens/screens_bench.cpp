@@ -19,7 +19,12 @@
 //   patient name     one key typed into the patient name list
 //   save             a new voucher saved with the lines carried over from the last visit
 //   search list      the patient search list up to its first paint
-// The discharge sheet's figures are the same, named with "DS" before them. The operative voucher
+// The discharge sheet's figures are the same, named with "DS" before them; so are the
+// backache, fracture and rheumatoid-arthritis detail screens' ("BK", "FR", "RA"), whose save
+// writes 20 medicine lines typed into a new voucher (nothing is carried over there), with one
+// more figure:
+//   product code     one key typed into the product code box (the product and its dose chosen)
+// The essential statements of those screens' saves write as many lines. The operative voucher
 // screen's are too, named with "OT", without the search list; its vouchers have no lines and it
 // shows no last visit.
 // The stock-out voucher screen ("stock" before each figure):: open, previous, next, go,
@@ -57,6 +62,7 @@
 #include "registers/registers.h"
 #include "stock/stockvoucherscreen.h"
 #include "vouchers/common/environment.h"
+#include "vouchers/grid/detailvoucherscreen.h"
 #include "vouchers/grid/frm_dsvoucher.h"
 #include "vouchers/grid/frm_oavoucher.h"
 #include "vouchers/grid/frm_oavoucher2.h"
@@ -68,6 +74,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -118,12 +125,28 @@ struct Kind
     bool typed = false; // the voucher type is chosen in dbc_VoucherType
     QString label;      // before the figures' names
     std::function<vouchers::VoucherScreen*()> make;
+    // Medicine lines put into a new voucher's grid before its save; 0: the last visit's carried
+    // over. Screens with such lines also have the product code figure.
+    int entryLines = 0;
 };
 
 const Kind kPrescription{"OA", true, true, "", [] { return new vouchers::frm_OAVoucher; }};
 const Kind kLayout2{"OA", true, true, "L2 ", [] { return new vouchers::frm_OAVoucher2; }};
 const Kind kOperative{"OT", false, false, "OT ", [] { return new clinic_reports::frm_OPVoucher; }};
 const Kind kDischarge{"DS", true, false, "DS ", [] { return new vouchers::frm_DSVoucher; }};
+Kind detailKind(const vouchers::DetailScreenConfig& config)
+{
+    const QString prefix = QLatin1String(config.prefix);
+    return {prefix,
+            true,
+            false,
+            prefix + ' ',
+            [&config] { return new vouchers::DetailVoucherScreen(config); },
+            20};
+}
+const Kind kBackache = detailKind(vouchers::kBackacheDetail);
+const Kind kFracture = detailKind(vouchers::kFractureDetail);
+const Kind kArthritis = detailKind(vouchers::kArthritisDetail);
 
 // A voucher, a patient and a name the figures work with, found in the database.
 struct Sample
@@ -225,9 +248,13 @@ struct Essentials
         c.execute("SELECT PatientName, PatientID, Age, PhoneNo, Address FROM PatientsInfo "
                   "ORDER BY PatientID LIMIT 50");
     }
+    void productCode(const QString& code) const
+    {
+        c.execute("SELECT ProductID FROM ProductsInfo WHERE ProductCode = ?", {code});
+    }
     void save(qint64 patient) const
     {
-        const int lines = kind.lines ? 5 : 0;
+        const int lines = kind.entryLines > 0 ? kind.entryLines : kind.lines ? 5 : 0;
         db::Connection w = c;
         db::Transaction t(w);
         w.execute("INSERT INTO Voucher (VoucherNo, VoucherType, PatientID, DoctorID) VALUES "
@@ -374,6 +401,21 @@ public:
         if (kind.lines)
             f.last().name = QStringLiteral("save (%1 lines)").arg(lines);
         cancelEntry();
+        if (kind.entryLines > 0) {
+            const QString code = c.execute("SELECT MAX(ProductCode) AS Code FROM ProductsInfo "
+                                           "WHERE Discontinue = 0")
+                                     .text("Code");
+            f << Figure{"product code",
+                        timeMs(
+                            repeat, [&] { typeInto(find<QLineEdit>("txt_ItemCode"), code); },
+                            [&] {
+                                beginNew();
+                                find<QTabWidget>("SSTab1")->setCurrentIndex(4);
+                            }) /
+                            qMax(1, int(code.size())),
+                        timeMs(repeat, [&] { e.productCode(code); })};
+            cancelEntry();
+        }
         if (kind.lines) {
             QList<double> firstPaints;
             for (int i = 0; i < repeat; ++i)
@@ -418,12 +460,31 @@ private:
         find<QLineEdit>("txt_Age")->setText(QStringLiteral("30"));
         find<QLineEdit>("txt_Phone")->setText(QStringLiteral("0300-1234567"));
         find<QLineEdit>("txt_Address")->setText(QStringLiteral("House 4"));
+        if (kind.entryLines > 0)
+            typeLines(kind.entryLines);
         int lines = 0;
         for (const char* grid :
              {"Grid", "Grid_Advised", "Grid_Therapy", "Grid_Avoid", "Grid_OtherDisease"})
             if (auto* g = screen->findChild<ui::FlexGrid*>(QLatin1String(grid)))
                 lines += qMax(0, g->rows() - 1);
         return lines;
+    }
+
+    // Medicine lines in the grid as Add leaves them: products with the first dose.
+    void typeLines(int count)
+    {
+        const db::Recordset dose =
+            c.execute("SELECT DoseID, DoseCode, DoseName FROM DoseInfo ORDER BY DoseID LIMIT 1");
+        db::Recordset products = c.execute("SELECT ProductID, ProductCode, ProductTitle FROM "
+                                           "ProductsInfo WHERE Discontinue = 0 ORDER BY "
+                                           "ProductID LIMIT ?",
+                                           {count});
+        auto* grid = find<ui::FlexGrid>("Grid");
+        for (products.moveFirst(); !products.eof(); products.moveNext())
+            grid->addItem(QStringList{products.text("ProductID"), products.text("ProductCode"),
+                                      products.text("ProductTitle"), dose.text("DoseID"),
+                                      dose.text("DoseCode"), dose.text("DoseName"), "1"}
+                              .join('\t'));
     }
 
     // The time from the key that opens the patient search list until the list's rows are
@@ -1097,7 +1158,8 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
     Elsewhere elsewhere(target);
     QList<Figure> figures;
-    for (const Kind* kind : {&kPrescription, &kLayout2, &kDischarge, &kOperative}) {
+    for (const Kind* kind : {&kPrescription, &kLayout2, &kDischarge, &kOperative, &kBackache,
+                             &kFracture, &kArthritis}) {
         ScreenRun run(
             c, *kind, target, [&] { elsewhere.write(); }, repeat);
         figures << run.run();

@@ -116,15 +116,20 @@ void GridVoucherScreen::SetupGrids()
     QVector<QPair<ui::FlexGrid*, QVariantList>> grids;
     for (DetailList* list : m_lists)
         grids.append({list->grid(), list->gridColumns()});
-    grids.append({Grid_Prv, gridHeader({{QStringLiteral("ID"), 0, 1},
-                                        {QStringLiteral("MEDICINES"), 2500, 1},
-                                        {QStringLiteral("DOSE VALUE"), 2200, 1}})});
+    grids.append({Grid_Prv, lastVisitColumns()});
     for (auto& [grid, columns] : grids) {
         services::SetGridHeader(*grid, columns);
         grid->setRowHeight(0, int(db::roundHalfEven(grid->rowHeight(0) * 1.3)));
         grid->setWordWrap(true);
         grid->setRows(1);
     }
+}
+
+QVariantList GridVoucherScreen::lastVisitColumns() const
+{
+    return gridHeader({{QStringLiteral("ID"), 0, 1},
+                       {QStringLiteral("MEDICINES"), 2500, 1},
+                       {QStringLiteral("DOSE VALUE"), 2200, 1}});
 }
 
 void GridVoucherScreen::selectFirstPage()

@@ -57,6 +57,8 @@ protected:
     // Centring and background, then the columns of every grid.
     void LayoutScreen() override;
     void SetupGrids();
+    // The columns of the last-visit panel.
+    virtual QVariantList lastVisitColumns() const;
     void PlaceGrids() override;
     void selectFirstPage() override;
     void fillDetailLists();

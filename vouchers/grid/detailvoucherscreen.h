@@ -44,11 +44,15 @@ protected:
     QStringList voucherColumns() const override;
     store::VoucherRow voucherRow() const override;
     void SetControls(int action) override;
+    QVariantList lastVisitColumns() const override;
     bool printsHistory() const override { return false; }
     void PrintVoucher() override;
 
 private:
     static Texts textsOf(const DetailScreenConfig& config);
+    // The window, its background and the colours and fonts of the heading and the panel.
+    void applyLook();
+    void setFocusOrder();
 
     const DetailScreenConfig& m_config;
 };
