@@ -133,6 +133,14 @@ QList<MenuEntry> buildTree()
               sep(),
               cmd("Patient Discharge Sheet", "mnuPatientDS", screen("frm_DSVoucher"), B, "F5"),
               sep(),
+              // The detail screens take their rights from the prescription screens' key.
+              unnumbered(
+                  cmd("Patient Backache Detail", "mnuPatientBKVoucher", screen("frm_BKVoucher"))),
+              unnumbered(
+                  cmd("Patient Fracture Detail", "mnuPatientFRVoucher", screen("frm_FRVoucher"))),
+              unnumbered(cmd("Patient Rheumatoid Arthritis Detail", "mnuPatientRAVoucher",
+                             screen("frm_RAVoucher"))),
+              unnumbered(sep()),
               cmd("Stock In Voucher", "mnuStockInVoucher", screen("frm_StockInVoucher"), false,
                   "Ctrl+Shift+I"),
               sep("mnuVoucherline1"),
@@ -143,15 +151,7 @@ QList<MenuEntry> buildTree()
                   screen("frm_StockJounralVoucher"), false, "Ctrl+Shift+J"),
               unnumbered(sep()),
               unnumbered(cmd("Patient Entry Voucher", "mnuPatientEntryVoucher",
-                             screen("frm_PatientEntryVoucher"))),
-              // The detail screens take their rights from the prescription screens' key.
-              unnumbered(sep()),
-              unnumbered(
-                  cmd("Patient Backache Detail", "mnuPatientBKVoucher", screen("frm_BKVoucher"))),
-              unnumbered(
-                  cmd("Patient Fracture Detail", "mnuPatientFRVoucher", screen("frm_FRVoucher"))),
-              unnumbered(cmd("Patient Rheumatoid Arthritis Detail", "mnuPatientRAVoucher",
-                             screen("frm_RAVoucher")))}),
+                             screen("frm_PatientEntryVoucher")))}),
         menu(Kind::Menu, " Utilities ", "mnuUtiltities", B,
              {menu(Kind::Submenu, "BackUp Management", "mnuToolsBackUp", B,
                    {cmd("Daily Backup", "mnuUtilBackupDatabase", screen("frm_BackUpDB"), B,

@@ -531,32 +531,35 @@ private Q_SLOTS:
         QCOMPARE(logOff->shortcut(), QKeySequence("Ctrl+L"));
         QCOMPARE(bar->findChild<QAction*>("mnuStockInVoucher")->shortcut(),
                  QKeySequence("Ctrl+Shift+I"));
-        // The patient-entry voucher closes Transactions, after the stock journal and a line.
         const QList<QAction*> transactions = bar->actions()[1]->menu()->actions();
         QCOMPARE(transactions.size(), 17);
-        QCOMPARE(transactions[10]->objectName(), QString("mnuStockJournalVoucher"));
-        QVERIFY(transactions[11]->isSeparator());
-        QCOMPARE(transactions[12]->objectName(), QString("mnuPatientEntryVoucher"));
-        QCOMPARE(transactions[12]->text(), QString("Patient Entry Voucher"));
-        transactions[12]->trigger();
-        QCOMPARE(main.openScreens(), QStringList{"frm_PatientEntryVoucher"});
-        // The three detail screens close it after another line, each opened once however
-        // often it is chosen.
-        QVERIFY(transactions[13]->isSeparator());
+        // The three detail screens follow the discharge sheet and a line, so the patient
+        // screens stay together; each opens once however often it is chosen.
+        QCOMPARE(transactions[4]->objectName(), QString("mnuPatientDS"));
+        QVERIFY(transactions[5]->isSeparator());
         const QList<QPair<QString, QString>> details{
             {"mnuPatientBKVoucher", "Patient Backache Detail"},
             {"mnuPatientFRVoucher", "Patient Fracture Detail"},
             {"mnuPatientRAVoucher", "Patient Rheumatoid Arthritis Detail"}};
         for (int i = 0; i < details.size(); ++i) {
-            QAction* entry = transactions[14 + i];
+            QAction* entry = transactions[6 + i];
             QCOMPARE(entry->objectName(), details[i].first);
             QCOMPARE(entry->text(), details[i].second);
             entry->trigger();
             entry->trigger();
             const QString name = QStringLiteral("frm_%1Voucher").arg(details[i].first.mid(10, 2));
             QCOMPARE(main.openScreens().count(name), 1);
-            QCOMPARE(main.openScreens().size(), 2 + i);
+            QCOMPARE(main.openScreens().size(), 1 + i);
         }
+        QVERIFY(transactions[9]->isSeparator());
+        QCOMPARE(transactions[10]->objectName(), QString("mnuStockInVoucher"));
+        // The patient-entry voucher closes Transactions, after the stock journal and a line.
+        QCOMPARE(transactions[14]->objectName(), QString("mnuStockJournalVoucher"));
+        QVERIFY(transactions[15]->isSeparator());
+        QCOMPARE(transactions[16]->objectName(), QString("mnuPatientEntryVoucher"));
+        QCOMPARE(transactions[16]->text(), QString("Patient Entry Voucher"));
+        transactions[16]->trigger();
+        QCOMPARE(main.openScreens().count("frm_PatientEntryVoucher"), 1);
         QVERIFY(bar->findChild<QAction*>("mnuDoctorInfo")->font().bold());
         QVERIFY(!bar->findChild<QAction*>("mnuPatientsInfo")->font().bold());
         QCOMPARE(bar->findChild<QAction*>("mnuPatientsInfo")->text(),
