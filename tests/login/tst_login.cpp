@@ -692,20 +692,21 @@ private Q_SLOTS:
         TestDatabase t("sqlite");
         db::Connection& c = t.connection();
         login::setUpAdministrator(c, kPassword, kObjects);
-        // The fastest of a few tries, the one least disturbed by other work on the machine.
-        const auto fastest = [&](const QString& name) {
-            qint64 best = std::numeric_limits<qint64>::max();
-            for (int i = 0; i < 3; ++i) {
-                QElapsedTimer timer;
-                timer.start();
-                const bool refused = !login::authenticate(c, name, "wrong-password");
-                best = std::min(best, refused ? timer.nsecsElapsed() : qint64(0));
-            }
-            return best;
+        // The fastest of a few tries of each, taken in turns so that a burst of other work on
+        // the machine slows both alike.
+        const auto timeRefusal = [&](const QString& name) {
+            QElapsedTimer timer;
+            timer.start();
+            const bool refused = !login::authenticate(c, name, "wrong-password");
+            return refused ? timer.nsecsElapsed() : qint64(0);
         };
         login::authenticate(c, "nobody", "warm-up");
-        const qint64 known = fastest("admin");
-        const qint64 unknown = fastest("nobody");
+        qint64 known = std::numeric_limits<qint64>::max();
+        qint64 unknown = known;
+        for (int i = 0; i < 5; ++i) {
+            known = std::min(known, timeRefusal("admin"));
+            unknown = std::min(unknown, timeRefusal("nobody"));
+        }
         QVERIFY2(unknown * 2 > known && known * 2 > unknown,
                  qPrintable(QString("wrong password %1 ms, unknown name %2 ms")
                                 .arg(known / 1e6)
