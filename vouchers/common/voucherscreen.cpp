@@ -86,6 +86,13 @@ QList<QWidget*> VoucherScreen::controlsHeldWhileSaving() const
     return commandButtons() << chk_AutoPrint;
 }
 
+void VoucherScreen::selectVouchersOfListedTypes()
+{
+    m_nav.BaseSQL = QStringLiteral("SELECT     * ") + QStringLiteral(" FROM Voucher WHERE 0=0 ") +
+                    QStringLiteral(" And VoucherType IN (SELECT VoucherType From VoucherTypeInfo)");
+    m_nav.BaseParams.clear();
+}
+
 void VoucherScreen::fillPrintStyles(const QStringList& styles)
 {
     Cbo_PrintStyle->clear();

@@ -71,6 +71,10 @@ protected:
     // print.
     void autoPrintAfterSave();
 
+    // The base query of the prescription screens: every voucher whose type is listed in the
+    // voucher-type register, discontinued or not, whichever screen wrote it.
+    void selectVouchersOfListedTypes();
+
     // The print-style list: its entries, preset to the configured style; a configured style
     // beyond the list presets the first one.
     void fillPrintStyles(const QStringList& styles);
