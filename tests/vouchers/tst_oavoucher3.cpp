@@ -168,6 +168,8 @@ private Q_SLOTS:
     void patientBlock();
     void medicineRow_data() { testdb::addEngineRows(); }
     void medicineRow();
+    void doseList_data();
+    void doseList();
     void lastVisitByMode_data() { testdb::addEngineRows(); }
     void lastVisitByMode();
     void saveWritesRows_data() { testdb::addEngineRows(); }
@@ -330,6 +332,71 @@ void TestOAVoucher3::medicineRow()
     QCOMPARE(f.medicineTitles(), QStringList{"Panadol"});
     f.click("Check1");
     QCOMPARE(f.medicineTitles(), QStringList());
+}
+
+// Choosing a product lists its group's doses, ticked as the chosen patient's newest voucher
+// gave them, or as every voucher did without a patient; Add (Enter in the days box) takes the
+// ticked dose lowest in the list. A product whose group has no doses is refused.
+void TestOAVoucher3::doseList_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("patient");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QVariantList>("ticked");
+    QTest::addColumn<QString>("line");
+    const QList<std::tuple<const char*, QString, QString, QVariantList, QString>> cases{
+        {"patient's newest voucher", "7", "101", {50}, "After meal"},
+        {"no patient", "", "101", {50, 51}, "Before meal"},
+        {"no dose group", "7", "102", {}, ""},
+    };
+    for (const QString& engine : engines())
+        for (const auto& [name, patient, code, ticked, line] : cases)
+            QTest::addRow("%s: %s", qPrintable(engine), name)
+                << engine << patient << code << ticked << line;
+}
+
+void TestOAVoucher3::doseList()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, patient);
+    QFETCH(QString, code);
+    QFETCH(QVariantList, ticked);
+    QFETCH(QString, line);
+    ListFixture f(engine);
+    f.db().execute("UPDATE ProductsInfo SET SegmentGroupID = NULL WHERE ProductID = 2");
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.addPatient(8, QStringLiteral("Yusuf"));
+    f.addLine(f.addVoucher(1, 8), "PRESCRIPTION", {{"ProductID", 1}, {"SegmentID", 51}});
+    f.addLine(f.addVoucher(2, 7), "PRESCRIPTION", {{"ProductID", 1}, {"SegmentID", 50}});
+    f.openList();
+    f.click("cmd_New");
+    if (!patient.isEmpty())
+        f.type("txt_PatientID", patient);
+    f.click("Check1");
+    f.find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    f.type("txt_ItemCode", code);
+    ui::CheckList* doses = f.checkList("Lst_Dose");
+    if (code == QLatin1String("101")) {
+        QCOMPARE(f.entries("Lst_Dose"), (QStringList{kUrduAfterMeal, "Pehle"}));
+        QCOMPARE(doses->layoutDirection(), Qt::RightToLeft);
+    }
+    QCOMPARE(doses->tickedItemData(), ticked);
+    QTest::keyClick(f.find("txt_ItemCode"), Qt::Key_Return);
+    QVERIFY(f.find("txt_Days")->hasFocus());
+    QTest::keyClicks(f.find("txt_Days"), QStringLiteral("5"));
+    QTest::keyClick(f.find("txt_Days"), Qt::Key_Return);
+    if (line.isEmpty()) {
+        QCOMPARE(f.texts(), QStringList{"Please Select a valid Dose taken method"});
+        QCOMPARE(f.medicineTitles(), QStringList());
+        return;
+    }
+    QCOMPARE(f.texts(), QStringList());
+    QCOMPARE(f.medicineTitles(), QStringList{"Panadol"});
+    QCOMPARE(f.grid("Grid_Med")->textMatrix(1, 5), line);
+    QCOMPARE(f.grid("Grid_Med")->textMatrix(1, 6), QStringLiteral("5"));
+    QVERIFY(f.find("txt_ItemCode")->hasFocus());
+    QVERIFY(f.find<QLineEdit>("txt_ItemCode")->text().isEmpty());
+    QCOMPARE(doses->count(), 0);
 }
 
 // Browse shows the voucher itself; New carries the patient's newest voucher in, Edit the

@@ -16,6 +16,7 @@
 #include "vouchers/common/environment.h"
 #include "vouchers/common/keyhook.h"
 #include "vouchers/common/vitalsset.h"
+#include "vouchers/list/doselist.h"
 #include "vouchers/list/testsgrid.h"
 
 #include <QApplication>
@@ -680,7 +681,18 @@ void ListVoucherScreen::itemChosen()
 
 void ListVoucherScreen::FillDoseList(qint32 productId)
 {
-    Q_UNUSED(productId);
+    ui::DataCombo* patients = m_patient->dbc_Patient;
+    const std::optional<qint32> patient =
+        patients->hasChosenRow()
+            ? std::optional<qint32>(qint32(db::numericValue(patients->boundValue().toString())))
+            : std::nullopt;
+    const DoseList doses = ProductDoseList(connection(), productId, patient);
+    Lst_Dose->clear();
+    for (const DoseEntry& dose : doses.entries)
+        Lst_Dose->addEntry(dose.title, dose.segmentId);
+    if (preselectsDoses())
+        for (qint32 segment : doses.ticked)
+            Lst_Dose->tickByItemData(segment);
 }
 
 void ListVoucherScreen::AddMedicine()

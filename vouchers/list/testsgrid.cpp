@@ -39,6 +39,7 @@ TestsGrid::TestsGrid(QWidget* owner, std::function<db::Connection()> connection,
     services::SetGridHeader(*Grid_Prv, gridHeader({{QStringLiteral("ID"), 0, 1},
                                                    {QStringLiteral("Event..."), 1500, 1},
                                                    {QStringLiteral("Detail Value"), 2150, 1}}));
+    // A taller heading row, its captions wrapped, as on the other grids of the screen.
     Grid_Prv->setRowHeight(0, int(db::roundHalfEven(Grid_Prv->rowHeight(0) * 1.3)));
     Grid_Prv->setWordWrap(true);
     Grid_Prv->installEventFilter(this);
@@ -84,7 +85,7 @@ void TestsGrid::showValues(qint32 voucherId)
 void TestsGrid::load(db::Recordset tests)
 {
     txt_Grid->dismiss();
-    Grid_Prv->setRows(1);
+    Grid_Prv->setRows(1); // so that every line comes back empty
     Grid_Prv->setRows(1 + tests.recordCount());
     const bool withValues = tests.hasField(QStringLiteral("PatientValue"));
     for (int line = 1; !tests.eof(); tests.moveNext(), ++line) {
