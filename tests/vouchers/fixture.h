@@ -128,7 +128,8 @@ public:
         return *screen;
     }
 
-    // Shows a screen and lets its first activation run; find() looks in it from now on.
+    // Shows a screen and lets its first activation run; find() looks in it, or in the grid
+    // screen while there is one.
     void activate(vouchers::RecordScreen* shown)
     {
         m_shown = shown;
@@ -139,7 +140,8 @@ public:
 
     template <typename T = QWidget> T* find(const QString& name) const
     {
-        T* widget = m_shown->findChild<T*>(name);
+        QWidget* root = screen ? screen.get() : m_shown;
+        T* widget = root->findChild<T*>(name);
         if (!widget)
             qFatal("no control %s", qPrintable(name));
         return widget;

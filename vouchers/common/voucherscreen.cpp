@@ -205,6 +205,34 @@ QString VoucherScreen::freeVoucherNo(const db::Connection& connection, double nu
            QString::number(numbering::takeVoucherNo(connection, prefix, qint64(number)));
 }
 
+bool VoucherScreen::saveNewVoucher(
+    const store::VoucherRow& row, const QStringList& columns,
+    const std::function<void(const db::Connection&, qint32)>& writeLines,
+    const std::function<qint32(const db::Connection&)>& writePatient)
+{
+    const double number = db::numericValue(txt_VNo->text());
+    const QString typed = voucherPrefix() + '-' + db::plainNumber(number);
+    qint32 key = 0;
+    QString voucherNo;
+    const bool saved = writeInTransaction([&](const db::Connection& db) {
+        // Each try of the writing starts from the screen's row.
+        store::VoucherRow written = row;
+        key = store::insertVoucher(db, written, columns);
+        writeLines(db, key);
+        voucherNo = freeVoucherNo(db, number);
+        written.VoucherNo = voucherNo;
+        written.PatientID = writePatient(db);
+        store::updateVoucher(db, key, written,
+                             {QStringLiteral("VoucherNo"), QStringLiteral("PatientID")});
+    });
+    if (!saved)
+        return false;
+    // The voucher just saved, found by its own key.
+    finishSave(key);
+    tellSavedNumber(typed, voucherNo);
+    return true;
+}
+
 void VoucherScreen::tellSavedNumber(const QString& shown, const QString& saved)
 {
     if (saved != shown)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recordscreen.h"
+#include "vouchers/store/voucherstore.h"
 
 class QCheckBox;
 class QComboBox;
@@ -65,6 +66,13 @@ protected:
     // "prefix-number", or the next free number of the prefix when another workstation has
     // taken that one meanwhile.
     QString freeVoucherNo(const db::Connection& connection, double number) const;
+    // A new voucher's save in one transaction: the row with its lines (writeLines) first, its
+    // number and patient (writePatient gives the patient's number) last, as every workstation
+    // shares them and waits for them only to the end. Then the saved voucher is shown and a
+    // number other than the one shown is told. False when nothing was saved.
+    bool saveNewVoucher(const store::VoucherRow& row, const QStringList& columns,
+                        const std::function<void(const db::Connection&, qint32)>& writeLines,
+                        const std::function<qint32(const db::Connection&)>& writePatient);
     // "Voucher Saved as " and the number, when it is not the one the screen showed.
     static void tellSavedNumber(const QString& shown, const QString& saved);
     // Auto Print after a save: the voucher now shown, when the box is ticked and the user may

@@ -869,26 +869,14 @@ void ListVoucherScreen::SaveNew()
     if (!ValidateEntry())
         return;
     joinTexts();
-    const QString typed = m_heldType + '-' + db::plainNumber(db::numericValue(txt_VNo->text()));
-    QString voucherNo;
-    qint32 key = 0;
-    const bool saved = writeInTransaction([&](const db::Connection& db) {
-        // The voucher with its lines first, its number and patient last, so that other
-        // workstations wait for the shared numbers as briefly as can be.
-        store::VoucherRow row = voucherRow();
-        key = store::insertVoucher(db, row, voucherColumns() << QStringLiteral("DoctorID"));
-        writeDetails(db, key);
-        voucherNo = freeVoucherNo(db, db::numericValue(txt_VNo->text()));
-        row.VoucherNo = voucherNo;
-        row.PatientID = m_patient->write(db, environment().userCode());
-        store::updateVoucher(db, key, row,
-                             {QStringLiteral("VoucherNo"), QStringLiteral("PatientID")});
-    });
-    if (!saved)
-        return;
-    finishSave(key);
-    tellSavedNumber(typed, voucherNo);
-    askToPrint();
+    const bool saved = saveNewVoucher(
+        voucherRow(), voucherColumns() << QStringLiteral("DoctorID"),
+        [this](const db::Connection& db, qint32 key) { writeDetails(db, key); },
+        [this](const db::Connection& db) {
+            return m_patient->write(db, environment().userCode());
+        });
+    if (saved)
+        askToPrint();
 }
 
 void ListVoucherScreen::SaveUpdate()
