@@ -190,6 +190,8 @@ private Q_SLOTS:
     void goAndNumbering();
     void heldTypeAndAddress_data() { testdb::addEngineRows(); }
     void heldTypeAndAddress();
+    void testsEditorKeys_data();
+    void testsEditorKeys();
     void escCloses_data() { testdb::addEngineRows(); }
     void escCloses();
 };
@@ -778,6 +780,63 @@ void TestOAVoucher3::heldTypeAndAddress()
     QCOMPARE(row.text("VoucherType"), QStringLiteral("OA"));
     QCOMPARE(row.integer("AddressID"), 2);
     QCOMPARE(row.text("VoucherNo"), QStringLiteral("OA-4"));
+}
+
+// The tests editor on the screen: Enter goes on to the next test and past the last one to the
+// save button, Up before the first one likewise; Esc drops the value and leaves the entry open;
+// in Browse no editor opens.
+void TestOAVoucher3::testsEditorKeys_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("focus");
+    const QList<std::tuple<const char*, int, int, QStringList, QString>> cases{
+        {"Enter on the first", 1, Qt::Key_Return, {"-5", ""}, "txt_Grid"},
+        {"Enter on the last", 2, Qt::Key_Return, {"", "-5"}, "cmd_New"},
+        {"Up on the first", 1, Qt::Key_Up, {"-5", ""}, "cmd_New"},
+        {"Esc", 1, Qt::Key_Escape, {"", ""}, "Grid_Prv"},
+    };
+    for (const QString& engine : engines())
+        for (const auto& [name, row, key, values, focus] : cases)
+            QTest::addRow("%s: %s", qPrintable(engine), name)
+                << engine << row << key << values << focus;
+}
+
+void TestOAVoucher3::testsEditorKeys()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, row);
+    QFETCH(int, key);
+    QFETCH(QStringList, values);
+    QFETCH(QString, focus);
+    ListFixture f(engine);
+    f.openList();
+    ui::FlexGrid* tests = f.grid("Grid_Prv");
+    auto* editor = f.find<ui::GridCellEditor>("txt_Grid");
+    tests->setRow(1);
+    tests->setCol(2);
+    Q_EMIT tests->click();
+    QVERIFY(!editor->isVisible()); // Browse
+
+    f.click("cmd_New");
+    tests->setFocus();
+    tests->setRow(row);
+    tests->setCol(2);
+    Q_EMIT tests->click();
+    QVERIFY(editor->isVisible());
+    QTest::keyClicks(editor, QStringLiteral("-5"));
+    QCOMPARE(editor->text(), QStringLiteral("0"));
+    QTest::keyClick(editor, Qt::Key(key));
+    // A negative value is written as "0".
+    for (QString& value : values)
+        if (value == QLatin1String("-5"))
+            value = QStringLiteral("0");
+    QCOMPARE(f.testValues(), values);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(f.texts(), QStringList());
+    QCOMPARE(f.list->voucherMode(), int(vouchers::New));
 }
 
 // Esc asks to cancel an entry, as the Close button does.
