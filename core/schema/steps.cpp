@@ -87,6 +87,7 @@ const QList<Step> kSteps = {
     {4, QStringLiteral("004-table-changes"), {}},
     {5, QStringLiteral("005-stock-lines"), {}},
     {6, QStringLiteral("006-staff-and-parties"), {}},
+    {7, QStringLiteral("007-general-type-discontinued"), {}},
 };
 
 std::optional<QList<Step>>& overridden()

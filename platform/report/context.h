@@ -14,6 +14,8 @@ public:
 
     // A column of the current row (case-blind); Null when there is no row or no such column.
     virtual QVariant field(const QString& column) const = 0;
+    // Whether the bound data has the column (case-blind), whatever its values.
+    virtual bool hasField(const QString& column) const = 0;
     // A formula value by 1-based position; Null when the caller left it unset.
     virtual QVariant formula(int position) const = 0;
     virtual QString title() const = 0;

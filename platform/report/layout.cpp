@@ -73,6 +73,7 @@ public:
     }
 
     int size() const { return int(m_indexes.size()); }
+    bool hasColumn(const QString& column) const { return columnOf(column) >= 0; }
 
     QVariant value(int index, const QString& column) const
     {
@@ -224,6 +225,7 @@ public:
     int rows() const { return m_rows.size(); }
 
     QVariant field(const QString& column) const override { return m_rows.value(m_row, column); }
+    bool hasField(const QString& column) const override { return m_rows.hasColumn(column); }
     QVariant formula(int position) const override { return m_report.formula(position); }
     QString title() const override
     {

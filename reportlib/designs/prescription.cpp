@@ -258,6 +258,30 @@ Section& letterFooter(Design& design, const Options& options)
     return foot;
 }
 
+// The voucher rows of layout 2, told by their second diagnosis column, carry the visit's
+// occupation; their Remarks is the hospital address's remarks, and they have no hospital
+// address.
+bool visitRows(const Context& c)
+{
+    return c.hasField(QStringLiteral("Diagnosis2"));
+}
+
+bool notVisitRows(const Context& c)
+{
+    return !visitRows(c);
+}
+
+QVariant hospital(const Context& c)
+{
+    return c.field(visitRows(c) ? QStringLiteral("Remarks") : QStringLiteral("Address"));
+}
+
+QVariant examination(const Context& c)
+{
+    return c.field(c.hasField(QStringLiteral("Exam")) ? QStringLiteral("Exam")
+                                                      : QStringLiteral("Examination"));
+}
+
 QVariant ageAndSex(const Context& c)
 {
     const QString age = c.field(QStringLiteral("Age")).isNull()
@@ -305,7 +329,10 @@ void patientBlock(Design& design, const Options& options)
         .suffix(QStringLiteral(" days"));
     grid.field(QStringLiteral("Charges:"), QStringLiteral("Amount")).number(2, true).left();
     grid.field(QStringLiteral("Address:"), QStringLiteral("PtAddress"), all);
-    grid.field(QStringLiteral("Hospital:"), QStringLiteral("Address"), all);
+    if (options.extra == Extra::Clinical)
+        grid.calc(QStringLiteral("Hospital:"), hospital, all);
+    else
+        grid.field(QStringLiteral("Hospital:"), QStringLiteral("Address"), all);
     const qreal bottom = grid.bottom();
     block.line(0, 5, w, 5).pen(0.3);
     block.line(0, bottom + 0.5, w, bottom + 0.5).pen(0.3);
@@ -339,7 +366,9 @@ void patientBlock(Design& design, const Options& options)
     case Extra::Clinical:
         wide(QStringLiteral("Smoking:"), QStringLiteral("Smoking"));
         wide(QStringLiteral("Diagnosis:"), QStringLiteral("Diagnosis"));
-        wide(QStringLiteral("Examination:"), QStringLiteral("Exam"));
+        more.text({1.5, y, label + 4, 5}, QStringLiteral("Examination:")).size(8.5).bold().top();
+        more.calc({label + 6, y, w - label - 7.5, 5}, examination).size(9).autoUrdu().grow();
+        y += 5.5;
         break;
     case Extra::Reduced:
         wide(QStringLiteral("BP:"), QStringLiteral("BP"));
@@ -350,8 +379,21 @@ void patientBlock(Design& design, const Options& options)
     case Extra::None:
         break;
     }
-    if (!reduced)
-        wide(QStringLiteral("Remarks:"), QStringLiteral("Remarks"));
+    if (reduced)
+        return;
+    // The visit's occupation stands where other rows have the voucher's remarks.
+    for (const auto& [caption, column, shown] :
+         {std::tuple{QStringLiteral("Remarks:"), QStringLiteral("Remarks"),
+                     report::Condition(notVisitRows)},
+          std::tuple{QStringLiteral("Occupation:"), QStringLiteral("Occupation"),
+                     report::Condition(visitRows)}}) {
+        more.text({1.5, y, label + 4, 5}, caption).size(8.5).bold().top().when(shown);
+        more.field({label + 6, y, w - label - 7.5, 5}, column)
+            .size(9)
+            .autoUrdu()
+            .grow()
+            .when(shown);
+    }
 }
 
 // The lists: clinical details, the Urdu heading where a style gives it, advice, avoid and

@@ -40,6 +40,8 @@ public:
         main = addAddress("Main Hospital");
         branch = addAddress("Branch");
         addAddress("Closed Ward", true);
+        // The general type, discontinued in a new database, is one this clinic lists.
+        db().execute("UPDATE VoucherTypeInfo SET Discontinue = 0 WHERE VoucherType = 'GD'");
         addType("COT", "Casualty");
         addType("Old", "Old type", true);
         addType("Dr's", QVariant()); // an apostrophe, and no remarks

@@ -136,10 +136,12 @@ void TestOAVoucher::firstActivation()
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_VNo"))->text(), QStringLiteral("2"));
     // A print style beyond the list presets the first style.
     QCOMPARE(f.find<QComboBox>(QStringLiteral("Cbo_PrintStyle"))->currentIndex(), 0);
-    // Discontinued addresses are not offered; the alphabetically first type is chosen.
+    // Discontinued addresses and types (the general type among them) are not offered; the
+    // alphabetically first type is chosen.
     QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_Address"))->rowCount(), 1);
+    QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_VoucherType"))->rowCount(), 1);
     QCOMPARE(f.find<DataCombo>(QStringLiteral("dbc_VoucherType"))->rowText(0),
-             QStringLiteral("GD - General"));
+             QStringLiteral("OA - Outpatient"));
     QCOMPARE(f.screen->voucherMode(), int(vouchers::Browse));
     QVERIFY(!f.find(QStringLiteral("txt_Age"))->isEnabled());
 }

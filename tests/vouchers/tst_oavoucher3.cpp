@@ -2,6 +2,7 @@
 // patient block, the medicine row, showing a voucher and the last visit by mode with the
 // carry-over, the rows a save writes, what an update keeps, the print question, delete, Go and
 // numbering.
+#include "core/printing/protocol.h"
 #include "fixture.h"
 #include "platform/db/values.h"
 #include "platform/report/report.h"
@@ -192,6 +193,10 @@ private Q_SLOTS:
     void heldTypeAndAddress();
     void testsEditorKeys_data();
     void testsEditorKeys();
+    void printStyles_data();
+    void printStyles();
+    void printWithoutData_data() { testdb::addEngineRows(); }
+    void printWithoutData();
     void escCloses_data() { testdb::addEngineRows(); }
     void escCloses();
 };
@@ -215,7 +220,7 @@ void TestOAVoucher3::lists()
     QCOMPARE(f.find<QComboBox>("Cbo_PrintStyle")->count(), 6);
     QCOMPARE(f.find<QCheckBox>("Chk_NewEntry")->text(), QStringLiteral("Make New Patient ID"));
     QCOMPARE(f.list->windowTitle(), QStringLiteral(" Patients Prescription Entry (3)"));
-    QCOMPARE(f.list->heldVoucherType(), QStringLiteral("GD"));
+    QCOMPARE(f.list->heldVoucherType(), QStringLiteral("OA"));
     QCOMPARE(f.list->heldAddress().toInt(), 1);
 }
 
@@ -499,7 +504,7 @@ void TestOAVoucher3::saveWritesRows()
         f.db().execute(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {saved});
     QCOMPARE(voucher.text("Remarks"), QStringLiteral("Cough, Headache"));
     QCOMPARE(voucher.text("Examination"), QStringLiteral("Pale"));
-    QCOMPARE(voucher.text("VoucherNo"), QStringLiteral("GD-1"));
+    QCOMPARE(voucher.text("VoucherNo"), QStringLiteral("OA-2"));
     QCOMPARE(voucher.value("BMI").toDouble(), 22.86);
     QCOMPARE(voucher.integer("PatientID"), 8);
     QCOMPARE(f.db()
@@ -515,7 +520,7 @@ void TestOAVoucher3::saveWritesRows()
     f.click("cmd_New");
     f.type("txt_PatientID", QStringLiteral("8"));
     QCOMPARE(f.checkList("Lst_Complaints")->tickedTexts(), (QStringList{"Cough", "Headache"}));
-    QCOMPARE(f.find<QLineEdit>("txt_VNo")->text(), QStringLiteral("2"));
+    QCOMPARE(f.find<QLineEdit>("txt_VNo")->text(), QStringLiteral("3"));
 }
 
 // A joined text longer than its column ends after the last whole title that fits; every
@@ -672,9 +677,9 @@ void TestOAVoucher3::numberTakenMeanwhile()
     f.click("cmd_New");
     f.type("txt_PatientID", QStringLiteral("7"));
     QCOMPARE(f.find<QLineEdit>("txt_VNo")->text(), QStringLiteral("1"));
-    f.addVoucher(1, 7, {}, QStringLiteral("GD"));
+    f.addVoucher(1, 7);
     f.click("cmd_New");
-    QVERIFY(f.texts().contains(QStringLiteral("Voucher Saved as GD-2")));
+    QVERIFY(f.texts().contains(QStringLiteral("Voucher Saved as OA-2")));
     QCOMPARE(f.find<QLineEdit>("txt_VNo")->text(), QStringLiteral("2"));
 }
 
@@ -745,7 +750,6 @@ void TestOAVoucher3::goAndNumbering()
     QFETCH(QString, engine);
     ListFixture f(engine);
     f.addPatient(7, QStringLiteral("Zainab"));
-    f.db().execute("UPDATE VoucherTypeInfo SET Discontinue = 1 WHERE VoucherType = 'GD'");
     const qint32 twelve = f.addVoucher(12, 7);
     f.addVoucher(9, 7);
     f.addVoucher(10, 7);
@@ -837,6 +841,102 @@ void TestOAVoucher3::testsEditorKeys()
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(f.texts(), QStringList());
     QCOMPARE(f.list->voucherMode(), int(vouchers::New));
+}
+
+// The six styles on the report object: design, formula set and formula 4, the joined texts of
+// the doctor styles; medicines of both dose kinds (a segment's Urdu title, the dose register's
+// name) and a voucher without a hospital address print.
+void TestOAVoucher3::printStyles_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<bool>("doctor");
+    QTest::addColumn<bool>("flag");
+    const QList<std::tuple<int, const char*, bool, bool>> cases{
+        {0, "rpt_OAVoucher", false, false}, {1, "rpt_OAVoucher", false, true},
+        {2, "rpt_OAVoucher3", true, false}, {3, "rpt_OAVoucher3", true, true},
+        {4, "rpt_OAVoucher5", true, true},  {5, "rpt_OAVoucher10", false, true},
+    };
+    for (const QString& engine : engines())
+        for (const auto& [style, design, doctor, flag] : cases)
+            QTest::addRow("%s: Style %d", qPrintable(engine), style + 1)
+                << engine << style << QString(design) << doctor << flag;
+}
+
+void TestOAVoucher3::printStyles()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, style);
+    QFETCH(QString, design);
+    QFETCH(bool, doctor);
+    QFETCH(bool, flag);
+    ListFixture f(engine);
+    f.db().execute("UPDATE DoctorInfo SET Experties1st = 'Bones', Address1st = 'Lane 1'");
+    f.addPatient(7, QStringLiteral("Zainab"));
+    const qint32 voucher = f.addVoucher(1, 7);
+    f.db().execute("UPDATE Voucher SET AddressID = NULL WHERE VoucherID = ?", {voucher});
+    f.addLine(voucher, "ADVISED", {{"SegmentID", 1}});
+    f.addLine(voucher, "AVOID", {{"SegmentID", 3}});
+    f.addLine(voucher, "AVOID", {{"SegmentID", 4}});
+    f.addLine(voucher, "PRESCRIPTION", {{"ProductID", 1}, {"SegmentID", 50}, {"Quantity", 3}});
+    f.addLine(voucher, "PRESCRIPTION", {{"ProductID", 2}, {"DoseID", 2}, {"Quantity", 5}});
+    f.openList();
+    f.find<QComboBox>("Cbo_PrintStyle")->setCurrentIndex(style);
+    f.find<QCheckBox>("chk_AutoPrint")->setChecked(true);
+    QString printed;
+    QVariantList formulas, joined;
+    QStringList doses;
+    report::setPrintHandler([&](const report::Report& report, const QString&) {
+        printed = report.name();
+        for (int i = 1; i <= 6; ++i)
+            formulas << report.formula(i);
+        joined << report.subreport(QStringLiteral("rpt_Therapy.rpt"))->formula(1)
+               << report.subreport(QStringLiteral("rpt_Avoid.rpt"))->formula(1);
+        db::Recordset medicines =
+            report.subreport(QStringLiteral("rpt_Prescription.rpt"))->dataSource().clone();
+        for (; !medicines.eof(); medicines.moveNext())
+            doses << medicines.text("DoseName");
+        return true;
+    });
+    f.click("cmd_Print");
+    report::setPrintHandler(nullptr);
+    QCOMPARE(f.texts(), QStringList());
+    QCOMPARE(printed, design);
+    QCOMPARE(formulas.value(3).toBool(), flag);
+    QCOMPARE(doses, (QStringList{kUrduAfterMeal, "Twice a day"}));
+    if (doctor) {
+        QCOMPARE(formulas.value(0).toString(), QStringLiteral("Bones"));
+        QCOMPARE(formulas.value(2).toString(), printing::UrduInstructionHeading);
+        QCOMPARE(formulas.value(4).toString(), QStringLiteral("Lane 1"));
+        QCOMPARE(joined.value(0).toString(), QStringLiteral("Rest"));
+        QCOMPARE(joined.value(1).toString(), QStringLiteral("Cheeni, Rice"));
+    } else {
+        QCOMPARE(formulas.value(1).toString(),
+                 QStringLiteral("Patient ID & Name : 7 - Zainab, As On Date : 02-Jan-2024"));
+        QCOMPARE(joined, (QVariantList{QVariant(), QVariant()}));
+    }
+}
+
+// A voucher whose patient is not registered finds no main row in any style.
+void TestOAVoucher3::printWithoutData()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addVoucher(1, 99);
+    f.openList();
+    int printed = 0;
+    report::setPrintHandler([&](const report::Report&, const QString&) {
+        ++printed;
+        return true;
+    });
+    for (int style : {0, 2}) {
+        f.find<QComboBox>("Cbo_PrintStyle")->setCurrentIndex(style);
+        f.click("cmd_Print");
+    }
+    report::setPrintHandler(nullptr);
+    QCOMPARE(printed, 0);
+    QCOMPARE(f.texts(), QStringList(2, QStringLiteral("No Data Found To Preview Report....")));
 }
 
 // Esc asks to cancel an entry, as the Close button does.

@@ -148,18 +148,21 @@ private Q_SLOTS:
         QFETCH(QString, engine);
         Fixture f(engine);
         f.addPatient(1, QStringLiteral("Ali"));
-        f.addVoucher(1, 1, {}, QStringLiteral("GD"));
+        f.db().execute(QStringLiteral("INSERT INTO VoucherTypeInfo (VoucherTypeCode, "
+                                      "VoucherType, Remarks, Discontinue) VALUES "
+                                      "(9, 'OB', 'Observation', 0)"));
+        f.addVoucher(1, 1, {}, QStringLiteral("OB"));
         const qint32 edited = f.addVoucher(1, 1);
         f.open();
         QCOMPARE(shownVoucherNo(f), QStringLiteral("OA-1"));
         f.click(QStringLiteral("cmd_Edit"));
-        f.find<DataCombo>(QStringLiteral("dbc_VoucherType"))->setBoundValue(QStringLiteral("GD"));
+        f.find<DataCombo>(QStringLiteral("dbc_VoucherType"))->setBoundValue(QStringLiteral("OB"));
         f.messages.clear();
         f.click(QStringLiteral("cmd_New"));
-        QCOMPARE(f.texts(), QStringList{QStringLiteral("Voucher Saved as GD-2")});
+        QCOMPARE(f.texts(), QStringList{QStringLiteral("Voucher Saved as OB-2")});
         QCOMPARE(f.screen->navigator().CurrentID, edited);
-        QCOMPARE(shownVoucherNo(f), QStringLiteral("GD-2"));
-        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher WHERE VoucherNo = 'GD-1'")),
+        QCOMPARE(shownVoucherNo(f), QStringLiteral("OB-2"));
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher WHERE VoucherNo = 'OB-1'")),
                  1);
     }
 };

@@ -496,12 +496,16 @@ QWidget* SegmentList::firstBox() const
 
 QVariantList SegmentList::gridColumns() const
 {
-    return gridHeader({{QStringLiteral("SGID"), 0, 1},
-                       {QStringLiteral("S.G.C"), 600, 4},
-                       {QStringLiteral("Segment Group"), 3075, 1},
-                       {QStringLiteral("S.I.D"), 0, 1},
-                       {QStringLiteral("S.C"), 550, 4},
-                       {QStringLiteral("Segment Title"), m_titleWidth, 1}});
+    QVariantList columns = gridHeader({{QStringLiteral("SGID"), 0, 1},
+                                       {QStringLiteral("S.G.C"), 600, 4},
+                                       {QStringLiteral("Segment Group"), 3075, 1},
+                                       {QStringLiteral("S.I.D"), 0, 1},
+                                       {QStringLiteral("S.C"), 550, 4},
+                                       {QStringLiteral("Segment Title"), m_titleWidth, 1}});
+    // A hidden last column keeps each line's kind.
+    if (m_options.withTherapy)
+        columns += gridHeader({{QStringLiteral("Type"), 0, 1}});
+    return columns;
 }
 
 void SegmentList::fillLists(const db::Connection& connection)
@@ -549,8 +553,12 @@ void SegmentList::clearEntry()
 
 QStringList SegmentList::lineCells() const
 {
-    return {keyText(dbc_Group->boundValue()),    txt_Group->text(),    dbc_Group->text(),
-            keyText(dbc_Category->boundValue()), txt_Category->text(), dbc_Category->text()};
+    QStringList cells{
+        keyText(dbc_Group->boundValue()),    txt_Group->text(),    dbc_Group->text(),
+        keyText(dbc_Category->boundValue()), txt_Category->text(), dbc_Category->text()};
+    if (m_options.withTherapy)
+        cells << type();
+    return cells;
 }
 
 bool SegmentList::validateEntryRow()
@@ -582,10 +590,17 @@ void SegmentList::pullBackLine(int row)
     txt_Category->setText(codeText(cell(row, 4)));
 }
 
+QStringList SegmentList::shownTypes() const
+{
+    return m_options.withTherapy ? QStringList{type(), QStringLiteral("THERAPY")}
+                                 : QStringList{type()};
+}
+
 QString SegmentList::lineColumns() const
 {
     return QStringLiteral("s.SegmentGroupID, g.SegmentGroupCode, g.SegmentGroup, d.SegmentID, "
-                          "s.SegmentCode, s.SegmentTitle");
+                          "s.SegmentCode, s.SegmentTitle") +
+           (m_options.withTherapy ? QStringLiteral(", d.Type") : QString());
 }
 
 QString SegmentList::lineSource() const
@@ -593,13 +608,16 @@ QString SegmentList::lineSource() const
     return QStringLiteral("FROM VoucherDetails d "
                           "INNER JOIN SegmentInfo s ON s.SegmentID = d.SegmentID "
                           "INNER JOIN SegmentGroupInfo g ON g.SegmentGroupID = s.SegmentGroupID "
-                          "WHERE d.VoucherID = ? AND d.Type = '") +
-           type() + '\'';
+                          "WHERE d.VoucherID = ? AND d.Type IN ('") +
+           shownTypes().join(QStringLiteral("', '")) + QStringLiteral("')");
 }
 
 void SegmentList::insertLine(const db::Connection& connection, qint32 voucherId, int row) const
 {
-    store::DetailLine line{type()};
+    // A line keeps its kind when it is one the list shows; a line of the entry row is the
+    // list's own.
+    const QString kept = m_options.withTherapy ? cell(row, 6) : QString();
+    store::DetailLine line{shownTypes().contains(kept) ? kept : type()};
     line.SegmentID = keyOf(cell(row, 3));
     store::insertLine(connection, voucherId, line);
 }

@@ -173,6 +173,9 @@ struct SegmentRowOptions
     // The row begins, and Add returns to, at the segment code box instead of the group's, so
     // that several segments of the chosen group are entered one after another.
     bool startAtSegment = false;
+    // The advice list shows the therapy lines too (the screen has no therapy page); each line
+    // is written back as the kind it was stored as.
+    bool withTherapy = false;
 };
 
 // Segments of a segment group: advice ("ADVISED"), physiotherapy ("THERAPY") or things to
@@ -211,6 +214,8 @@ protected:
 private:
     int groupKey() const;
     void segmentChanged();
+    // The kinds of line the list shows.
+    QStringList shownTypes() const;
 
     QString m_name;
     int m_titleWidth;

@@ -113,20 +113,38 @@ void addLines(printing::VoucherPrint& job, const db::Connection& connection, con
             [connection, sql = queries[i], params] { return connection.execute(sql, params); });
 }
 
-// Formula 4 is the style's Boolean: true for every style but the first.
-void styleFlag(report::Report& report, int styleIndex)
+// Formula 4 is the style's Boolean: true for every style but the first unless the style
+// says otherwise.
+bool styleFlag(const PrintStyle& style, int styleIndex)
 {
-    report.setFormula(4, styleIndex != 0);
+    return style.flag.value_or(styleIndex != 0);
+}
+
+void setFormulas(report::Report& report, const PrintStyle& style, int styleIndex,
+                 const QString& criteria, const db::Recordset& main)
+{
+    const bool flag = styleFlag(style, styleIndex);
+    switch (style.formulas) {
+    case PrintFormulas::Plain:
+        printing::PlainStyle(report, criteria, flag);
+        break;
+    case PrintFormulas::UrduHeading:
+        printing::PlainStyle(report, printing::UrduInstructionHeading, flag);
+        break;
+    case PrintFormulas::Doctor:
+        printing::DoctorStyle(report, main, flag);
+        break;
+    }
 }
 
 } // namespace
 
 PrintStyleMap gridPrescriptionStyles()
 {
-    return {{QStringLiteral("rpt_OAVoucher"), false, false},
-            {QStringLiteral("rpt_OAVoucher"), false, false},
-            {QStringLiteral("rpt_OAVoucher3"), true, true},
-            {QStringLiteral("rpt_OAVoucher4"), false, false}};
+    return {{QStringLiteral("rpt_OAVoucher")},
+            {QStringLiteral("rpt_OAVoucher")},
+            {QStringLiteral("rpt_OAVoucher3"), PrintFormulas::UrduHeading, {}, true},
+            {QStringLiteral("rpt_OAVoucher4")}};
 }
 
 QString prescriptionCriteriaLine(const ui::DataCombo& patients, const QDate& date)
@@ -149,17 +167,18 @@ bool printOne(const db::Connection& connection, qint32 voucherId, const PrintSty
 
     const int index = request.styleIndex;
     const PrintStyle style = index >= 0 && index < styles.size() ? styles[index] : PrintStyle();
+    const QString main = !style.mainQuery.isEmpty() ? style.mainQuery
+                         : !request.mainQuery.isEmpty()
+                             ? request.mainQuery
+                             : mainQuery(QStringLiteral("Voucher.VoucherID = ?"), letterhead,
+                                         request.letterheadPictures);
     printing::VoucherPrint job;
     job.design = style.design;
     job.title = kPrescriptionTitle;
-    job.main = connection.execute(
-        mainQuery(QStringLiteral("Voucher.VoucherID = ?"), letterhead, request.letterheadPictures),
-        params);
+    job.main = connection.execute(main, params);
     addLines(job, connection, q, params);
     job.formulas = [&](report::Report& report) {
-        printing::HeadingFormulas(report, style.urduHeading ? printing::UrduInstructionHeading
-                                                            : request.criteriaLine);
-        styleFlag(report, index);
+        setFormulas(report, style, index, request.criteriaLine, job.main);
         if (style.joinedTitles)
             printing::setJoinedTitles(report, therapyTitles, avoidTitles);
     };
@@ -183,7 +202,7 @@ bool printDetailVoucher(const db::Connection& connection, qint32 voucherId,
                         bool printAtOnce)
 {
     // One design whatever the style: the style sets only its flag.
-    const PrintStyle letterhead{QStringLiteral("rpt_OAVoucher"), false, false};
+    const PrintStyle letterhead{QStringLiteral("rpt_OAVoucher")};
     return printOne(connection, voucherId, PrintStyleMap(std::max(styleIndex + 1, 1), letterhead),
                     {styleIndex, prescriptionCriteriaLine(patients, date), printAtOnce},
                     Letterhead::Detail);
@@ -203,8 +222,7 @@ bool printPatientHistory(const db::Connection& connection, qint64 patientId,
                          true),
              params);
     job.formulas = [&](report::Report& report) {
-        printing::HeadingFormulas(report, request.criteriaLine);
-        styleFlag(report, request.styleIndex);
+        setFormulas(report, PrintStyle(), request.styleIndex, request.criteriaLine, job.main);
     };
     job.autoPrint = request.printAtOnce;
     job.wideScreenZoom = 120;

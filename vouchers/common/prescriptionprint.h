@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 namespace ui {
 class DataCombo;
@@ -14,12 +15,24 @@ namespace vouchers {
 
 inline const QString kPrescriptionTitle = QStringLiteral("Patient OA Voucher Report");
 
+// The main report's formulas 1 to 3 (and 5, 6) of a style.
+enum class PrintFormulas
+{
+    Plain,       // company name, criteria line, letterhead footer
+    UrduHeading, // company name, the Urdu heading, letterhead footer
+    Doctor       // the printed doctor's expertise, the Urdu heading, the doctor's addresses
+};
+
 // One entry of a screen's PrintStyleMap.
 struct PrintStyle
 {
-    QString design;            // the report design; empty prints nothing
-    bool urduHeading = false;  // formula 2 is the Urdu heading instead of the criteria line
+    QString design; // the report design; empty prints nothing
+    PrintFormulas formulas = PrintFormulas::Plain;
+    // Formula 4; unset, it is true for every style but the first.
+    std::optional<bool> flag = {};
     bool joinedTitles = false; // formula 1 of "rpt_Therapy.rpt" and "rpt_Avoid.rpt"
+    // A variant of the screen's main query for this style; empty for the screen's own.
+    QString mainQuery = {};
 };
 using PrintStyleMap = QVector<PrintStyle>;
 
@@ -39,10 +52,13 @@ struct PrescriptionPrintRequest
     // The letterhead's header and footer pictures join the main data; without them it has the
     // voucher, doctor and patient columns only.
     bool letterheadPictures = true;
+    // The screen's main query for one bound VoucherID; empty for the letterhead query.
+    QString mainQuery = {};
 };
 
 // The voucher's print in its style (PrintVoucher), through the printing protocol: printed at
-// once or previewed. False when nothing was printed (no data, which is told; a style without
+// once or previewed. The main rows come from the style's query, else the screen's, else the
+// letterhead query. False when nothing was printed (no data, which is told; a style without
 // a design; a failure, which is shown).
 bool printPrescription(const db::Connection& connection, qint32 voucherId,
                        const PrintStyleMap& styles, const PrescriptionPrintRequest& request);

@@ -14,6 +14,11 @@ frm_OAVoucher::frm_OAVoucher(QWidget* parent)
     layoutControls({}, {});
 }
 
+frm_OAVoucher::frm_OAVoucher(const Texts& texts, QWidget* parent)
+    : PrescriptionScreen(texts, parent)
+{
+}
+
 void frm_OAVoucher::SetBaseQuery()
 {
     selectVouchersOfListedTypes();

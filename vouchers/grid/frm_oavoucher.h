@@ -14,6 +14,9 @@ public:
     explicit frm_OAVoucher(QWidget* parent = nullptr);
 
 protected:
+    // A screen of these vouchers with texts of its own; it lays itself out.
+    frm_OAVoucher(const Texts& texts, QWidget* parent);
+
     void SetBaseQuery() override;
     QString voucherPrefix() const override;
     QWidget* firstNewControl() const override;

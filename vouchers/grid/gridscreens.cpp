@@ -4,6 +4,7 @@
 #include "detailvoucherscreen.h"
 #include "frm_dsvoucher.h"
 #include "frm_oavoucher.h"
+#include "frm_oavoucher2.h"
 
 namespace vouchers {
 
@@ -18,6 +19,7 @@ struct GridScreen
 // Each grid screen once: its name and how it is made.
 constexpr GridScreen kScreens[] = {
     {"frm_OAVoucher", []() -> GridVoucherScreen* { return new frm_OAVoucher; }},
+    {"frm_OAVoucher2", []() -> GridVoucherScreen* { return new frm_OAVoucher2; }},
     {"frm_DSVoucher", []() -> GridVoucherScreen* { return new frm_DSVoucher; }},
     {"frm_BKVoucher",
      []() -> GridVoucherScreen* { return new DetailVoucherScreen(kBackacheDetail); }},

@@ -10,6 +10,7 @@
 #include "platform/ui/numerickeyfilter.h"
 #include "vouchers/common/detaillists.h"
 #include "vouchers/common/environment.h"
+#include "vouchers/common/patientblock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +42,8 @@ QLineEdit* numberBox(QWidget* parent, const QString& name)
 
 PrescriptionScreen::PrescriptionScreen(const Texts& texts, QWidget* parent)
     : GridVoucherScreen(parent), m_remarksLabel(texts.remarksLabel), m_newRemarks(texts.newRemarks),
-      m_typesChargesAndPictures(texts.typesChargesAndPictures)
+      m_typesChargesAndPictures(texts.typesChargesAndPictures),
+      m_contactRequired(texts.contactRequired)
 {
     setWindowTitle(texts.windowTitle);
     buildControls(texts);
@@ -76,6 +78,21 @@ void PrescriptionScreen::buildControls(const Texts& texts)
     Chk_Panel = new QCheckBox(QStringLiteral("Panel Case"), this);
     Chk_Panel->setObjectName(QStringLiteral("Chk_Panel"));
 
+    if (texts.fullVisit)
+        buildFullVisitLists(texts.pageCaptions);
+    else
+        buildMedicinesAdviceAndAvoid(texts.pageCaptions);
+    if (texts.typesChargesAndPictures)
+        addPicturePage(QStringLiteral("&6. Image"));
+
+    on(dbc_VoucherType, &ui::DataCombo::change, [this] { voucherTypeChanged(); });
+    // Text that matches no row never stays behind.
+    for (ui::DataCombo* list : {dbc_VoucherType, dbc_Address})
+        connect(list, &ui::DataCombo::lostFocus, list, &ui::DataCombo::dropUnmatchedText);
+}
+
+void PrescriptionScreen::buildFullVisitLists(const QStringList& pageCaptions)
+{
     m_otherDetails = new OtherDetailList(this);
     m_advised = new SegmentList(this, QStringLiteral("ADVISED"), QStringLiteral("Advised"),
                                 QStringLiteral("Check4"), 4050);
@@ -85,21 +102,30 @@ void PrescriptionScreen::buildControls(const Texts& texts)
                               QStringLiteral("Check2"), 4575);
     m_medicines = new MedicineList(this);
     const QStringList pages =
-        !texts.pageCaptions.isEmpty()
-            ? texts.pageCaptions
+        !pageCaptions.isEmpty()
+            ? pageCaptions
             : QStringList{QStringLiteral("&1.Other Diseases"), QStringLiteral("&2. Advised"),
                           QStringLiteral("&3.Physio Therapy"), QStringLiteral("&4. Avoid"),
                           QStringLiteral(" &5. Prescription")};
     const QList<DetailList*> lists{m_otherDetails, m_advised, m_therapy, m_avoid, m_medicines};
     for (int i = 0; i < lists.size(); ++i)
         addDetailList(lists[i], pages.value(i));
-    if (texts.typesChargesAndPictures)
-        addPicturePage(QStringLiteral("&6. Image"));
+}
 
-    on(dbc_VoucherType, &ui::DataCombo::change, [this] { voucherTypeChanged(); });
-    // Text that matches no row never stays behind.
-    for (ui::DataCombo* list : {dbc_VoucherType, dbc_Address})
-        connect(list, &ui::DataCombo::lostFocus, list, &ui::DataCombo::dropUnmatchedText);
+// The advice groups are those after the first, the things to avoid the first group alone;
+// several segments of one group are entered one after another from the segment code.
+void PrescriptionScreen::buildMedicinesAdviceAndAvoid(const QStringList& pageCaptions)
+{
+    using Groups = SegmentRowOptions::Groups;
+    m_medicines = new MedicineList(this);
+    m_advised = new SegmentList(this, QStringLiteral("ADVISED"), QStringLiteral("Advised"),
+                                QStringLiteral("Check4"), 4050,
+                                {Groups::AdviceGroups, QStringLiteral("2"), true, true});
+    m_avoid = new SegmentList(this, QStringLiteral("AVOID"), QStringLiteral("Avoid"),
+                              QStringLiteral("Check2"), 4575, {Groups::AvoidGroup, {}, true});
+    const QList<DetailList*> lists{m_medicines, m_advised, m_avoid};
+    for (int i = 0; i < lists.size(); ++i)
+        addDetailList(lists[i], pageCaptions.value(i));
 }
 
 void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields& visitFields)
@@ -312,7 +338,8 @@ QList<GridVoucherScreen::CarriedField> PrescriptionScreen::carriedFields() const
 void PrescriptionScreen::prepareNewEntry()
 {
     txt_PatientID->setText(db::plainNumber(NextPatientID()));
-    txt_Remarks->setText(m_newRemarks + db::plainNumber(db::numericValue(txt_VNo->text())));
+    if (!m_newRemarks.isEmpty())
+        txt_Remarks->setText(m_newRemarks + db::plainNumber(db::numericValue(txt_VNo->text())));
 }
 
 QWidget* PrescriptionScreen::firstEditControl() const
@@ -334,11 +361,11 @@ bool PrescriptionScreen::ValidateEntry()
 {
     if (voucherPrefix().isEmpty())
         return refuse(QStringLiteral("Please Select The Voucher Type"), dbc_VoucherType);
-    if (!dbc_Address->hasChosenRow())
+    if (m_contactRequired && !dbc_Address->hasChosenRow())
         return refuse(QStringLiteral("Please Select The Hospital Address"), dbc_Address);
     if (db::numericValue(txt_VNo->text()) <= 0)
         return refuse(QStringLiteral("Invalid or Missing V.No."), txt_VNo);
-    if (!validatePatient())
+    if (!(m_contactRequired ? validatePatient() : m_patient->validate()))
         return false;
     // A new voucher names a registered patient unless the patient is new.
     return m_mode != New || Chk_NewEntry->isChecked() || patientOnRecord();
@@ -425,8 +452,11 @@ void PrescriptionScreen::SaveUpdate()
 
 PrescriptionPrintRequest PrescriptionScreen::printRequest() const
 {
-    return {printStyleIndex(), prescriptionCriteriaLine(*dbc_Patient, dtp_Date->date()),
-            chk_AutoPrint->isChecked()};
+    PrescriptionPrintRequest request{printStyleIndex(),
+                                     prescriptionCriteriaLine(*dbc_Patient, dtp_Date->date()),
+                                     chk_AutoPrint->isChecked()};
+    request.mainQuery = printQuery();
+    return request;
 }
 
 void PrescriptionScreen::PrintVoucher()

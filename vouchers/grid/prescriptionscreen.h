@@ -35,11 +35,17 @@ protected:
         QString remarksLabel;
         // The captions of the five list pages; empty for the prescription screens' own.
         QStringList pageCaptions = {};
-        // The remarks a new voucher starts with, before its number.
+        // The remarks a new voucher starts with, before its number; empty for none.
         QString newRemarks = QStringLiteral("Patient Detail Entry V.No. ");
         // The voucher-type list, the three charges and the picture page; the detail screens
         // have none of them.
         bool typesChargesAndPictures = true;
+        // The other-details and therapy pages. Without them the visit has medicines, advice
+        // (therapy lines among it) and things to avoid, the segment pages starting at their
+        // segment code, as on layout 2.
+        bool fullVisit = true;
+        // The save asks for the hospital address, the phone and the patient's address.
+        bool contactRequired = true;
     };
     // A labelled control that a screen adds to the common ones.
     using Fields = QList<QPair<QString, QWidget*>>;
@@ -55,6 +61,9 @@ protected:
     virtual db::Recordset voucherTypes(const db::Connection& connection,
                                        const QVariant& keptType) const = 0;
     virtual PrintStyleMap printStyleMap() const = 0;
+    // The main query of the voucher's print, for one bound VoucherID; empty for the
+    // letterhead query.
+    virtual QString printQuery() const { return {}; }
     // The Voucher columns the screen writes on update; a new voucher also gets DoctorID.
     virtual QStringList voucherColumns() const;
     // The Voucher row from the screen's controls; the number and patient are filled by the
@@ -92,20 +101,23 @@ protected:
     QLineEdit* txt_DressingCharges;
     QCheckBox* Chk_Panel;
 
-    OtherDetailList* m_otherDetails;
-    SegmentList* m_advised;
-    SegmentList* m_therapy;
-    SegmentList* m_avoid;
-    MedicineList* m_medicines;
+    OtherDetailList* m_otherDetails = nullptr;
+    SegmentList* m_advised = nullptr;
+    SegmentList* m_therapy = nullptr;
+    SegmentList* m_avoid = nullptr;
+    MedicineList* m_medicines = nullptr;
 
 private:
     void buildControls(const Texts& texts);
+    void buildFullVisitLists(const QStringList& pageCaptions);
+    void buildMedicinesAdviceAndAvoid(const QStringList& pageCaptions);
     void voucherTypeChanged();
     void fillHeaderLists(const QVariant& keptAddress, const QVariant& keptType);
 
     QString m_remarksLabel;
     QString m_newRemarks;
     bool m_typesChargesAndPictures = true;
+    bool m_contactRequired = true;
     // The header lists hold a shown voucher's discontinued address or type.
     bool m_listsKeepChoices = false;
 };

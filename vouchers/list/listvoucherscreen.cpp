@@ -63,6 +63,25 @@ constexpr int kFindingsLength = 100;
 const QString kUrduTitle =
     QStringLiteral("COALESCE(NULLIF(TRIM(SegmentTitleUrdu), ''), SegmentTitle)");
 
+// The voucher as the list prints read it: its letterhead doctor (by DoctorCode), its patient,
+// and its hospital address where it has one. One bound VoucherID.
+const QString kPrintQuery = QStringLiteral(
+    "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
+    "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, "
+    "Voucher.DoctorID, DoctorInfo.DoctorName, DoctorInfo.DoctorNameUrdu, "
+    "DoctorInfo.Qualification1st, DoctorInfo.Qualification1stUrdu, DoctorInfo.Qualification2nd, "
+    "DoctorInfo.Qualification2ndUrdu, DoctorInfo.DoctorFooter, Voucher.PatientID, "
+    "PatientsInfo.PatientName, PatientsInfo.Age, "
+    "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender, "
+    "PatientsInfo.NICNo, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
+    "Voucher.Diagnosis, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
+    "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
+    "DoctorInfo.Address2nd "
+    "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorCode "
+    "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
+    "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
+    "WHERE Voucher.VoucherID = ?");
+
 QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength)
 {
     auto* box = new QLineEdit(parent);
@@ -917,8 +936,10 @@ void ListVoucherScreen::askToPrint()
 
 PrescriptionPrintRequest ListVoucherScreen::printRequest() const
 {
-    return {printStyleIndex(), prescriptionCriteriaLine(*m_patient->dbc_Patient, dtp_Date->date()),
-            chk_AutoPrint->isChecked()};
+    return {.styleIndex = printStyleIndex(),
+            .criteriaLine = prescriptionCriteriaLine(*m_patient->dbc_Patient, dtp_Date->date()),
+            .printAtOnce = chk_AutoPrint->isChecked(),
+            .mainQuery = kPrintQuery};
 }
 
 void ListVoucherScreen::PrintVoucher()
