@@ -222,6 +222,15 @@ void TestOAVoucher3::lists()
     QCOMPARE(f.list->windowTitle(), QStringLiteral(" Patients Prescription Entry (3)"));
     QCOMPARE(f.list->heldVoucherType(), QStringLiteral("OA"));
     QCOMPARE(f.list->heldAddress().toInt(), 1);
+
+    // A product registered meanwhile is offered at the next activation.
+    auto* products = f.find<ui::DataCombo>("dbc_Item");
+    QCOMPARE(products->rowCount(), 2);
+    f.db().execute("INSERT INTO ProductsInfo (ProductID, ProductCode, ProductTitle, Discontinue) "
+                   "VALUES (3, 103, 'Amoxil', 0)");
+    f.list->activated();
+    QCOMPARE(products->rowCount(), 3);
+    QCOMPARE(products->rowText(0), QStringLiteral("Amoxil"));
 }
 
 void TestOAVoucher3::testsGridTopRow_data()

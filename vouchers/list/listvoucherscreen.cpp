@@ -391,9 +391,11 @@ void ListVoucherScreen::keyPressEvent(QKeyEvent* event)
 
 void ListVoucherScreen::activated()
 {
+    // The first activation loads the products with the lists.
+    const bool loaded = !m_nav.BaseSQL.isEmpty();
     VoucherScreen::activated();
-    // Not loaded: the screen refused to open.
-    if (m_nav.BaseSQL.isEmpty())
+    // Not loaded now either: the screen refused to open.
+    if (!loaded || m_nav.BaseSQL.isEmpty())
         return;
     guarded([this] {
         FillProducts();
