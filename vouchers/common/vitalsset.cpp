@@ -59,9 +59,14 @@ VitalsSet::VitalsSet(QWidget* owner, std::function<core::screens::RecordMode()> 
     for (QLineEdit* b : {txt_Weight, txt_Height, txt_Waist, txt_Hip})
         connect(b, &QLineEdit::textEdited, this,
                 [this] { core::screens::guarded([this] { typed(); }); });
+    // Only the background is the box's own; the text colours (locked text kept dark) come from
+    // the screen.
     if (captions == VitalsCaptions::Layout2)
-        for (QLineEdit* b : {txt_BMI, txt_WHRatio})
-            b->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(192, 255, 192); }"));
+        for (QLineEdit* b : {txt_BMI, txt_WHRatio}) {
+            QPalette computed = b->palette();
+            computed.setColor(QPalette::Base, QColor(192, 255, 192));
+            b->setPalette(computed);
+        }
 }
 
 QList<std::pair<QString, QLineEdit*>> VitalsSet::rows() const
