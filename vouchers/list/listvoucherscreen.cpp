@@ -242,7 +242,8 @@ void ListVoucherScreen::connectControls()
     on(Check1, &QCheckBox::clicked, [this] { ClearGrid(); });
     on(Grid_Med, &ui::FlexGrid::click, [this] {
         if (Grid_Med->row() > 0)
-            FillDoseList(qint32(db::numericValue(Grid_Med->textMatrix(Grid_Med->row(), 0))));
+            FillDoseList(
+                qint32(db::numericValue(Grid_Med->textMatrix(Grid_Med->row(), kProductId))));
     });
     connect(Grid_Med, &QAbstractItemView::doubleClicked, this,
             [this] { guarded([this] { pullBackMedicine(); }); });
@@ -344,6 +345,12 @@ void ListVoucherScreen::layoutControls()
     p->setRowStretch(3, 1);
     SSTab1->addTab(prescription, QStringLiteral("&2. Prescription"));
 
+    // The print style and Auto Print stand in the button bar before Close.
+    if (auto* bar = qobject_cast<QBoxLayout*>(m_commandBar->layout())) {
+        const int close = bar->indexOf(cmd_Close);
+        bar->insertWidget(close, chk_AutoPrint);
+        bar->insertWidget(close, Cbo_PrintStyle);
+    }
     auto* screen = new QVBoxLayout(this);
     screen->addWidget(lbl_Caption);
     screen->addWidget(header);
