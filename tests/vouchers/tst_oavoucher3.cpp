@@ -336,7 +336,10 @@ void TestOAVoucher3::medicineRow()
     // The line goes back into the entry row.
     f.click("cmd_ClearPrescription");
     ui::FlexGrid* medicines = f.grid("Grid_Med");
+    // A click on a line shows its product's doses, the patient's last one ticked.
     medicines->setRow(1);
+    Q_EMIT medicines->click();
+    QCOMPARE(f.checkList("Lst_Dose")->tickedItemData(), QVariantList{50});
     Q_EMIT medicines->doubleClicked(medicines->model()->index(1, 2));
     QCOMPARE(f.medicineTitles(), QStringList());
     QCOMPARE(f.find<QLineEdit>("txt_ItemCode")->text(), QStringLiteral("101"));

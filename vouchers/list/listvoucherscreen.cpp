@@ -22,8 +22,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +114,12 @@ QPushButton* button(QWidget* parent, const QString& caption, const QString& name
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
+}
+
+// The window repaints; clicks and keys wait until the routine that yields has ended.
+void yieldForPaint()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -240,10 +248,11 @@ void ListVoucherScreen::connectControls()
     on(cmd_AddPrescription, &QPushButton::clicked, [this] { AddMedicine(); });
     on(cmd_ClearPrescription, &QPushButton::clicked, [this] { ClearMedicine(); });
     on(Check1, &QCheckBox::clicked, [this] { ClearGrid(); });
-    on(Grid_Med, &ui::FlexGrid::click, [this] {
-        if (Grid_Med->row() > 0)
-            FillDoseList(
-                qint32(db::numericValue(Grid_Med->textMatrix(Grid_Med->row(), kProductId))));
+    on(Grid_Med, &ui::FlexGrid::click, [this] { lineDoses(); });
+    // A line the user moves to with the keys shows its product's doses, as a click does.
+    connect(Grid_Med->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (Grid_Med->hasFocus())
+            guarded([this] { lineDoses(); });
     });
     connect(Grid_Med, &QAbstractItemView::doubleClicked, this,
             [this] { guarded([this] { pullBackMedicine(); }); });
@@ -406,7 +415,7 @@ void ListVoucherScreen::activated()
         return;
     guarded([this] {
         FillProducts();
-        QCoreApplication::processEvents();
+        yieldForPaint();
     });
 }
 
@@ -471,7 +480,7 @@ void ListVoucherScreen::pageClicked(int page)
         SSTab1->setCurrentIndex(page);
         focusIfEnabled(page == 1 ? static_cast<QWidget*>(txt_ItemCode) : Lst_Complaints);
     }
-    QCoreApplication::processEvents();
+    yieldForPaint();
 }
 
 // New refills the lists and products first: the number is counted under the type they hold.
@@ -513,7 +522,7 @@ void ListVoucherScreen::FillCombo()
     m_tests->fill();
     // The products are loaded with the lists wherever these are.
     FillProducts();
-    QCoreApplication::processEvents();
+    yieldForPaint();
 }
 
 void ListVoucherScreen::fillSegmentLists()
@@ -604,7 +613,7 @@ void ListVoucherScreen::LoadPatient(double patientId)
                      db::displayDate(db::toDate(visit.value(QStringLiteral("VoucherDate")))) +
                      QStringLiteral(", V.No # ") + visit.text(QStringLiteral("VoucherNo")));
     LoadDetails(qint32(visit.integer(QStringLiteral("VoucherID"))));
-    QCoreApplication::processEvents();
+    yieldForPaint();
 }
 
 // Each list ticks its entries from the lines of its own type.
@@ -620,7 +629,7 @@ void ListVoucherScreen::LoadDetails(qint32 voucherId)
             if (line.text(QStringLiteral("Type")).compare(segments.type, Qt::CaseInsensitive) == 0)
                 segments.list->tickByItemData(line.value(QStringLiteral("SegmentID")));
     m_tests->showValues(voucherId);
-    QCoreApplication::processEvents();
+    yieldForPaint();
 
     Grid_Med->setRows(1);
     const db::Recordset medicines =
@@ -721,6 +730,12 @@ void ListVoucherScreen::FillDoseList(qint32 productId)
     if (preselectsDoses())
         for (qint32 segment : doses.ticked)
             Lst_Dose->tickByItemData(segment);
+}
+
+void ListVoucherScreen::lineDoses()
+{
+    if (Grid_Med->row() > 0)
+        FillDoseList(qint32(db::numericValue(Grid_Med->textMatrix(Grid_Med->row(), kProductId))));
 }
 
 void ListVoucherScreen::AddMedicine()

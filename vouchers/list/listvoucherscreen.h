@@ -140,6 +140,8 @@ private:
     void pageClicked(int page);
     void chooseByNumber();
     void itemChosen();
+    // The current line's product's doses in the dose list.
+    void lineDoses();
     // The lines a shown voucher's lists, tests and medicines hold, for the carry-over.
     struct Entry
     {
