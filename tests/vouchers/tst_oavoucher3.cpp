@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "platform/db/values.h"
 #include "platform/report/report.h"
+#include "platform/search/searchlist.h"
 #include "platform/ui/checklist.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
@@ -301,6 +302,25 @@ void TestOAVoucher3::patientBlock()
     QCOMPARE(f.find<QLineEdit>("txt_Age")->text(), QStringLiteral("40"));
     f.type("txt_PatientID", QStringLiteral("abc"));
     QCOMPARE(f.find<QLineEdit>("txt_Age")->text(), QStringLiteral("1"));
+
+    // F1: the search list closed without a choice changes nothing; Yusuf chosen loads him
+    // only while the box is unticked.
+    bool choose = false;
+    search::SearchList::setListHandler([&](const search::SearchList&, db::Recordset rows) {
+        int index = 0;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext(), ++index)
+            if (choose && rows.integer("PT_ID") == 8)
+                return index;
+        return -1;
+    });
+    names->setFocus();
+    QTest::keyClick(names, Qt::Key_F1);
+    QCOMPARE(names->text(), QStringLiteral("Zainab"));
+    choose = true;
+    QTest::keyClick(names, Qt::Key_F1);
+    search::SearchList::setListHandler(nullptr);
+    QCOMPARE(names->text(), QStringLiteral("Yusuf"));
+    QCOMPARE(f.find<QLineEdit>("txt_PatientID")->text(), ticked ? QString("abc") : QString("8"));
 }
 
 // Add checks product, repetition and dose; the pull-back takes a line back into the entry row;
