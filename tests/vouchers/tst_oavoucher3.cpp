@@ -180,6 +180,8 @@ private Q_SLOTS:
     void joinedTextCutAtColumn();
     void updateKeepsWhatItDoesNotShow_data();
     void updateKeepsWhatItDoesNotShow();
+    void updateOfVanishedVoucher_data() { testdb::addEngineRows(); }
+    void updateOfVanishedVoucher();
     void entryChecks_data();
     void entryChecks();
     void numberTakenMeanwhile_data() { testdb::addEngineRows(); }
@@ -641,6 +643,27 @@ void TestOAVoucher3::updateKeepsWhatItDoesNotShow()
     QCOMPARE(row.value("Amount").toDouble(), 100.0);
     QCOMPARE(row.text("VoucherNo"), QStringLiteral("OA-1"));
     QCOMPARE(row.text("Diagnosis"), QStringLiteral("Flu"));
+}
+
+// An update of a voucher deleted meanwhile on another workstation writes nothing and shows the
+// newest voucher.
+void TestOAVoucher3::updateOfVanishedVoucher()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    const qint32 older = f.addVoucher(1, 7);
+    const qint32 shown = f.addVoucher(2, 7);
+    f.openList();
+    f.click("cmd_Edit");
+    f.tick("Lst_Diagnosis", "Flu");
+    f.db().execute("DELETE FROM Voucher WHERE VoucherID = ?", {shown});
+    f.click("cmd_New");
+    QCOMPARE(f.texts(), (QStringList{"Are you sure you want to Edit this Record...",
+                                     "Sorry.. Voucher No Not Found..."}));
+    QCOMPARE(f.count("SELECT COUNT(*) FROM VoucherDetails"), 0);
+    QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+    QCOMPARE(f.list->navigator().CurrentID, older);
 }
 
 // The save's checks: the voucher type (none listed), the number, the patient number (not while
