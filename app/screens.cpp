@@ -16,6 +16,7 @@
 #include "registers/registerscreens.h"
 #include "stock/stockreports.h"
 #include "vouchers/grid/gridscreens.h"
+#include "vouchers/list/listscreens.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -55,6 +56,7 @@ void registerAllScreens()
     clinic_reports::registerVisitScreens();
     clinic_reports::registerScreens();
     vouchers::registerGridScreens();
+    vouchers::registerListScreens();
     backup::ProgramConnection program;
     program.current = [] { return core::gConnection; };
     // A restored database is checked as at a log-in; one the program cannot use (newer, an

@@ -66,6 +66,7 @@
 #include "vouchers/grid/frm_dsvoucher.h"
 #include "vouchers/grid/frm_oavoucher.h"
 #include "vouchers/grid/frm_oavoucher2.h"
+#include "vouchers/list/frm_oavoucher3.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -133,6 +134,7 @@ struct Kind
 const Kind kPrescription{"OA", true, true, "", [] { return new vouchers::frm_OAVoucher; }};
 const Kind kLayout2{"OA", true, true, "L2 ", [] { return new vouchers::frm_OAVoucher2; }};
 const Kind kOperative{"OT", false, false, "OT ", [] { return new clinic_reports::frm_OPVoucher; }};
+const Kind kListPrescription{"OA", true, false, "L3 ", [] { return new vouchers::frm_OAVoucher3; }};
 const Kind kDischarge{"DS", true, false, "DS ", [] { return new vouchers::frm_DSVoucher; }};
 Kind detailKind(const vouchers::DetailScreenConfig& config)
 {
@@ -416,6 +418,8 @@ public:
                         timeMs(repeat, [&] { e.productCode(code); })};
             cancelEntry();
         }
+        if (screen->findChild<QWidget*>(QStringLiteral("Lst_Dose")))
+            f << productFigures(number);
         if (kind.lines) {
             QList<double> firstPaints;
             for (int i = 0; i < repeat; ++i)
@@ -452,8 +456,9 @@ private:
     {
         if (kind.typed)
             find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(kind.prefix);
-        find<ui::DataCombo>("dbc_Address")
-            ->setBoundValue(
+        // The list screens hold the first address themselves.
+        if (auto* address = screen->findChild<ui::DataCombo*>(QStringLiteral("dbc_Address")))
+            address->setBoundValue(
                 c.execute("SELECT MIN(AddressID) AS a FROM AddressInfo WHERE Discontinue = 0")
                     .integer("a"));
         typeInto(find<QLineEdit>("txt_PatientID"), patient);
@@ -463,8 +468,8 @@ private:
         if (kind.entryLines > 0)
             typeLines(kind.entryLines);
         int lines = 0;
-        for (const char* grid :
-             {"Grid", "Grid_Advised", "Grid_Therapy", "Grid_Avoid", "Grid_OtherDisease"})
+        for (const char* grid : {"Grid", "Grid_Advised", "Grid_Therapy", "Grid_Avoid",
+                                 "Grid_OtherDisease", "Grid_Med"})
             if (auto* g = screen->findChild<ui::FlexGrid*>(QLatin1String(grid)))
                 lines += qMax(0, g->rows() - 1);
         return lines;
@@ -485,6 +490,55 @@ private:
                                       products.text("ProductTitle"), dose.text("DoseID"),
                                       dose.text("DoseCode"), dose.text("DoseName"), "1"}
                               .join('\t'));
+    }
+
+    // Choosing a product in the medicine row by its code, with the patient chosen and without
+    // one: the dose list with its pre-selection. Its essentials: the product's doses and the
+    // doses to tick.
+    QList<Figure> productFigures(const QString& patient)
+    {
+        const db::Recordset used = c.execute(
+            "SELECT p.ProductID, p.ProductCode FROM ProductsInfo p WHERE p.Discontinue = 0 AND "
+            "p.SegmentGroupID IS NOT NULL AND EXISTS (SELECT 1 FROM VoucherDetails d WHERE "
+            "d.ProductID = p.ProductID) ORDER BY p.ProductID LIMIT 1");
+        const QString code = used.text("ProductCode");
+        const qint64 product = used.integer("ProductID");
+        const auto essentials = [&](bool withPatient) {
+            c.execute("SELECT SegmentID, SegmentTitleUrdu FROM SegmentInfo WHERE Discontinue = 0 "
+                      "AND SegmentGroupID IN (SELECT SegmentGroupID FROM ProductsInfo WHERE "
+                      "ProductID = ?) ORDER BY SegmentID",
+                      {product});
+            if (withPatient)
+                c.execute("SELECT DISTINCT SegmentID FROM VoucherDetails WHERE ProductID = ? AND "
+                          "VoucherID = (SELECT MAX(VoucherID) FROM Voucher WHERE PatientID = ?)",
+                          {product, patient.toLongLong()});
+            else
+                c.execute("SELECT DISTINCT SegmentID FROM VoucherDetails WHERE ProductID = ?",
+                          {product});
+        };
+        const auto choose = [&] {
+            auto* box = find<QLineEdit>("txt_ItemCode");
+            box->clear();
+            typeInto(box, code);
+        };
+        QList<Figure> f;
+        f << Figure{"product, patient chosen",
+                    timeMs(repeat, choose,
+                           [&] {
+                               beginNew();
+                               typeInto(find<QLineEdit>("txt_PatientID"), patient);
+                               find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+                           }),
+                    timeMs(repeat, [&] { essentials(true); })};
+        f << Figure{"product, no patient",
+                    timeMs(repeat, choose,
+                           [&] {
+                               beginNew();
+                               find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+                           }),
+                    timeMs(repeat, [&] { essentials(false); })};
+        cancelEntry();
+        return f;
     }
 
     // The time from the key that opens the patient search list until the list's rows are
@@ -1158,8 +1212,8 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
     Elsewhere elsewhere(target);
     QList<Figure> figures;
-    for (const Kind* kind : {&kPrescription, &kLayout2, &kDischarge, &kOperative, &kBackache,
-                             &kFracture, &kArthritis}) {
+    for (const Kind* kind : {&kPrescription, &kLayout2, &kListPrescription, &kDischarge,
+                             &kOperative, &kBackache, &kFracture, &kArthritis}) {
         ScreenRun run(
             c, *kind, target, [&] { elsewhere.write(); }, repeat);
         figures << run.run();
@@ -1228,8 +1282,12 @@ int main(int argc, char** argv)
     p.addPositionalArgument("database", "Filled databases to use instead of generated ones.");
     p.process(app);
     const int repeat = qMax(1, p.value("repeat").toInt());
+    // Yes to every question but printing a saved voucher.
     ui::setMessageHandler([](const ui::Message& m) {
-        return m.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+        if (m.buttons != ui::Buttons::YesNo)
+            return ui::Answer::Ok;
+        return m.title == QLatin1String("Print Prescription Entry") ? ui::Answer::No
+                                                                    : ui::Answer::Yes;
     });
     try {
         double worst = 0;

@@ -1,6 +1,7 @@
 // The widgets that stand for the platform's controls: the numeric key rule, the pick list,
-// the grid, the date box, the picture box and the twips conversion.
+// the grid, the date box, the picture box, the check-box list and the twips conversion.
 #include "platform/db/connection.h"
+#include "platform/ui/checklist.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
 #include "platform/ui/flexgrid.h"
@@ -437,6 +438,57 @@ private Q_SLOTS:
         box.setEnabled(enabled);
         const QImage shown = box.grab().toImage();
         QCOMPARE(shown.pixelColor(20, 15), QColor(Qt::red));
+    }
+
+    // Entries with their keys, ticked by key (several at once, the same key twice), read back
+    // in list order whatever order they were ticked in; the user's space bar and click tick.
+    void checkList()
+    {
+        ui::CheckList list;
+        QSignalSpy ticks(&list, &ui::CheckList::tickChanged);
+        list.addEntry("Fever", 7);
+        list.addEntry("Cough", 3);
+        list.addEntry("Pain", 9);
+        list.addEntry("Cough again", 3);
+        QCOMPARE(list.count(), 4);
+        QCOMPARE(list.itemData(2).toInt(), 9);
+        QVERIFY(list.tickedRows().isEmpty());
+
+        QCOMPARE(list.tickByItemData(9), 1);
+        QCOMPARE(list.tickByItemData(3), 2);
+        QCOMPARE(list.tickByItemData(42), 0);
+        QCOMPARE(list.tickedRows(), (QList<int>{1, 2, 3}));
+        QCOMPARE(list.tickedItemData(), (QVariantList{3, 9, 3}));
+        QCOMPARE(list.tickedTexts(), (QStringList{"Cough", "Pain", "Cough again"}));
+        QCOMPARE(ticks.count(), 0); // the program's ticks are no user's
+
+        list.untickAll();
+        QVERIFY(list.tickedRows().isEmpty());
+
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setFocus();
+        list.setCurrentRow(0);
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(list.tickedItemData(), (QVariantList{7}));
+        QCOMPARE(ticks.count(), 1);
+        QCOMPARE(ticks.last().first().toInt(), 0);
+        QTest::keyClick(&list, Qt::Key_Space);
+        QVERIFY(!list.isTicked(0));
+        QCOMPARE(ticks.count(), 2);
+    }
+
+    // Urdu entries read in the Urdu face, right to left; other lists keep the program's own.
+    void checkListScript()
+    {
+        ui::CheckList urdu(nullptr, ui::CheckList::Script::Urdu);
+        QCOMPARE(urdu.layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(urdu.font().families().value(0), QStringLiteral("Noto Nastaliq Urdu"));
+        urdu.addEntry(QString::fromUtf8("\u062f\u0648\u062f\u06be"), 1);
+        QCOMPARE(urdu.item(0)->text(), QString::fromUtf8("\u062f\u0648\u062f\u06be"));
+        ui::CheckList latin;
+        QCOMPARE(latin.layoutDirection(), QApplication::layoutDirection());
+        QVERIFY(latin.font().families().value(0) != QStringLiteral("Noto Nastaliq Urdu"));
     }
 
     void twips_data()

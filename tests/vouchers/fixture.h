@@ -124,15 +124,24 @@ public:
     vouchers::GridVoucherScreen& open(const QString& name = QStringLiteral("frm_OAVoucher"))
     {
         screen.reset(vouchers::createGridScreen(name));
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        screen->activated();
+        activate(screen.get());
         return *screen;
+    }
+
+    // Shows a screen and lets its first activation run; find() looks in it, or in the grid
+    // screen while there is one.
+    void activate(vouchers::RecordScreen* shown)
+    {
+        m_shown = shown;
+        shown->show();
+        QApplication::setActiveWindow(shown);
+        shown->activated();
     }
 
     template <typename T = QWidget> T* find(const QString& name) const
     {
-        T* widget = screen->findChild<T*>(name);
+        QWidget* root = screen ? screen.get() : m_shown;
+        T* widget = root->findChild<T*>(name);
         if (!widget)
             qFatal("no control %s", qPrintable(name));
         return widget;
@@ -226,6 +235,7 @@ private:
     }
 
     QString m_rights;
+    QWidget* m_shown = nullptr;
 };
 
 } // namespace voucherstest

@@ -25,10 +25,12 @@ namespace {
 // the numbers the block names as the user's choices.
 struct Fixture
 {
-    explicit Fixture(const QString& engine) : database(engine)
+    explicit Fixture(const QString& engine, const PatientBlock::Options& options = {})
+        : database(engine)
     {
         db::Connection connection = database.connection();
-        block = new PatientBlock(&owner, [connection] { return connection; });
+        block = new PatientBlock(
+            &owner, [connection] { return connection; }, options);
         QObject::connect(block, &PatientBlock::nameChosen,
                          [this](double patientId) { chosen << patientId; });
         ui::setMessageHandler([this](const ui::Message& message) {
@@ -109,6 +111,8 @@ private Q_SLOTS:
     void write();
     void clearAndLock_data() { testdb::addEngineRows(); }
     void clearAndLock();
+    void listBranchOptions_data();
+    void listBranchOptions();
 };
 
 void TestPatientBlock::showPatient_data()
@@ -395,6 +399,63 @@ void TestPatientBlock::clearAndLock()
     f.block->setOpen(true);
     for (QWidget* control : controls)
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+}
+
+// The list screens' block: "Make New Patient ID" opens the new patient's details during an
+// entry (and clearing, which unticks it, closes them), and a new patient needs no number.
+void TestPatientBlock::listBranchOptions_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("detailsOpen");
+    QTest::addColumn<QString>("message");
+    const QList<std::tuple<const char*, bool, bool, bool, QString>> cases{
+        {"entry, unticked", true, false, false, "Invalid or Missing Patient ID"},
+        {"entry, ticked", true, true, true, ""},
+        {"browse, ticked", false, true, false, ""},
+    };
+    for (const QString& engine : testdb::engines())
+        for (const auto& [name, open, ticked, detailsOpen, message] : cases)
+            QTest::addRow("%s: %s", qPrintable(engine), name)
+                << engine << open << ticked << detailsOpen << message;
+}
+
+void TestPatientBlock::listBranchOptions()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, open);
+    QFETCH(bool, ticked);
+    QFETCH(bool, detailsOpen);
+    QFETCH(QString, message);
+    Fixture f(engine, {.newEntryCaption = QStringLiteral("Make New Patient ID"),
+                       .addressLength = 100,
+                       .detailsOnlyForNewPatient = true,
+                       .newPatientNeedsNumber = false});
+    QCOMPARE(f.block->Chk_NewEntry->text(), QStringLiteral("Make New Patient ID"));
+    QCOMPARE(f.block->txt_Address->maxLength(), 100);
+    f.block->setOpen(open);
+    f.block->Chk_NewEntry->setChecked(ticked);
+    for (QWidget* control : {static_cast<QWidget*>(f.block->txt_PatientID),
+                             static_cast<QWidget*>(f.block->dbc_Patient),
+                             static_cast<QWidget*>(f.block->Chk_NewEntry)})
+        QCOMPARE(control->isEnabled(), open);
+    for (QWidget* control :
+         {static_cast<QWidget*>(f.block->txt_Age), static_cast<QWidget*>(f.block->Cbo_Gender),
+          static_cast<QWidget*>(f.block->txt_NICNo), static_cast<QWidget*>(f.block->txt_Phone),
+          static_cast<QWidget*>(f.block->txt_Address)})
+        QVERIFY2(control->isEnabled() == detailsOpen, qPrintable(control->objectName()));
+
+    // No number: refused only for a registered patient.
+    f.block->dbc_Patient->setText(QStringLiteral("Ali"));
+    f.block->txt_Age->setText(QStringLiteral("30"));
+    QCOMPARE(f.block->validate(), message.isEmpty());
+    QCOMPARE(f.messages.isEmpty() ? QString() : f.messages.first().text, message);
+
+    if (open && ticked) {
+        f.block->clear();
+        QVERIFY(!f.block->txt_Age->isEnabled());
+    }
 }
 
 QTEST_MAIN(TestPatientBlock)

@@ -27,8 +27,9 @@ QLineEdit* textBox(QWidget* owner, const QString& name, int maxLength)
 
 } // namespace
 
-PatientBlock::PatientBlock(QWidget* owner, std::function<db::Connection()> connection)
-    : QObject(owner), m_owner(owner), m_connection(std::move(connection))
+PatientBlock::PatientBlock(QWidget* owner, std::function<db::Connection()> connection,
+                           const Options& options)
+    : QObject(owner), m_owner(owner), m_connection(std::move(connection)), m_options(options)
 {
     txt_PatientID = textBox(owner, QStringLiteral("txt_PatientID"), 12);
     dbc_Patient = new ui::DataCombo(owner);
@@ -42,14 +43,17 @@ PatientBlock::PatientBlock(QWidget* owner, std::function<db::Connection()> conne
     Cbo_Gender->setObjectName(QStringLiteral("Cbo_Gender"));
     txt_NICNo = textBox(owner, QStringLiteral("txt_NICNo"), 30);
     txt_Phone = textBox(owner, QStringLiteral("txt_Phone"), 30);
-    txt_Address = textBox(owner, QStringLiteral("txt_Address"), 150);
-    Chk_NewEntry = new QCheckBox(QStringLiteral("New Entry"), owner);
+    txt_Address = textBox(owner, QStringLiteral("txt_Address"), options.addressLength);
+    Chk_NewEntry = new QCheckBox(options.newEntryCaption, owner);
     Chk_NewEntry->setObjectName(QStringLiteral("Chk_NewEntry"));
 
     connect(dbc_Patient, &ui::DataCombo::change, this,
             [this] { guarded([this] { nameChanged(); }); });
     connect(dbc_Patient, &ui::DataCombo::keyDown, this,
             [this](ui::KeyArgs& key) { guarded([&] { nameKeyDown(key); }); });
+    if (options.detailsOnlyForNewPatient)
+        connect(Chk_NewEntry, &QCheckBox::toggled, this,
+                [this] { guarded([this] { newEntryToggled(); }); });
 }
 
 PatientBlock::~PatientBlock() = default;
@@ -79,8 +83,24 @@ void PatientBlock::clear()
 
 void PatientBlock::setOpen(bool open)
 {
+    m_open = open;
     for (QWidget* control : controls())
         control->setEnabled(open);
+    if (m_options.detailsOnlyForNewPatient)
+        newEntryToggled();
+}
+
+// Ticking "New Entry" during an entry opens the new patient's details; unticking (by the user
+// or by clearing the entry) closes them again. While browsing everything stays locked.
+void PatientBlock::newEntryToggled()
+{
+    if (!m_open)
+        return;
+    const bool details = Chk_NewEntry->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(txt_Age), static_cast<QWidget*>(Cbo_Gender),
+                             static_cast<QWidget*>(txt_NICNo), static_cast<QWidget*>(txt_Phone),
+                             static_cast<QWidget*>(txt_Address)})
+        control->setEnabled(details);
 }
 
 // ---- Showing a patient -----------------------------------------------------------------------
@@ -160,7 +180,8 @@ void PatientBlock::nameKeyDown(ui::KeyArgs& key)
 
 bool PatientBlock::validate()
 {
-    if (db::numericValue(txt_PatientID->text()) <= 0)
+    const bool numberChecked = m_options.newPatientNeedsNumber || !Chk_NewEntry->isChecked();
+    if (numberChecked && db::numericValue(txt_PatientID->text()) <= 0)
         return refuse(QStringLiteral("Invalid or Missing Patient ID"), txt_PatientID);
     if (dbc_Patient->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Patient Name is missing..."), dbc_Patient);

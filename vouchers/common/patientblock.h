@@ -24,6 +24,20 @@ class PatientPickList;
 
 namespace vouchers {
 
+// Where the screens' blocks differ; the defaults are the grid screens' and the register's.
+struct PatientBlockOptions
+{
+    QString newEntryCaption = QStringLiteral("New Entry");
+    int addressLength = 150;
+    // The patient's details (age, gender, identity-card number, phone, address) open for
+    // an entry only while "New Entry" is ticked: a registered patient is chosen, not
+    // corrected.
+    bool detailsOnlyForNewPatient = false;
+    // The number check runs while "New Entry" is ticked too; without it a new patient
+    // needs no number, as the save takes the next one.
+    bool newPatientNeedsNumber = true;
+};
+
 // The patient fields of every screen with a patient: the number, the name list, age, gender,
 // identity-card number, phone, address and "New Entry". The block makes the controls as
 // children of its owner, which places them in its own layout, and does what every such screen
@@ -35,7 +49,10 @@ class PatientBlock : public QObject
     Q_OBJECT
 
 public:
-    PatientBlock(QWidget* owner, std::function<db::Connection()> connection);
+    using Options = PatientBlockOptions;
+
+    PatientBlock(QWidget* owner, std::function<db::Connection()> connection,
+                 const Options& options = {});
     ~PatientBlock() override;
 
     QLineEdit* txt_PatientID = nullptr;
@@ -51,7 +68,7 @@ public:
     void fillLists();
     // Every box empty, "Male", "New Entry" unticked.
     void clear();
-    // Enabled for an entry, locked otherwise.
+    // Enabled for an entry, locked otherwise (the details by the options).
     void setOpen(bool open);
 
     // Shows the patient with this number and gives true; without one the number and the name
@@ -87,8 +104,12 @@ private:
     void nameKeyDown(ui::KeyArgs& key);
     void nameChanged();
 
+    void newEntryToggled();
+
     QWidget* m_owner;
     std::function<db::Connection()> m_connection;
+    Options m_options;
+    bool m_open = false;
     std::unique_ptr<services::PatientPickList> m_patientList;
     // A choice from the search list counts as the user's, whatever has the focus.
     bool m_choosingFromSearch = false;

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -84,6 +85,25 @@ void VoucherScreen::SetControls(int action)
 QList<QWidget*> VoucherScreen::controlsHeldWhileSaving() const
 {
     return commandButtons() << chk_AutoPrint;
+}
+
+QLabel* VoucherScreen::makeCaption()
+{
+    auto* caption = new QLabel(this);
+    caption->setObjectName(QStringLiteral("lbl_Caption"));
+    QFont font = caption->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    caption->setFont(font);
+    caption->setAlignment(Qt::AlignCenter);
+    return caption;
+}
+
+void VoucherScreen::selectVouchersOfListedTypes()
+{
+    m_nav.BaseSQL = QStringLiteral("SELECT     * ") + QStringLiteral(" FROM Voucher WHERE 0=0 ") +
+                    QStringLiteral(" And VoucherType IN (SELECT VoucherType From VoucherTypeInfo)");
+    m_nav.BaseParams.clear();
 }
 
 void VoucherScreen::fillPrintStyles(const QStringList& styles)
@@ -196,6 +216,34 @@ QString VoucherScreen::freeVoucherNo(const db::Connection& connection, double nu
     const QString prefix = voucherPrefix();
     return prefix + '-' +
            QString::number(numbering::takeVoucherNo(connection, prefix, qint64(number)));
+}
+
+bool VoucherScreen::saveNewVoucher(
+    const store::VoucherRow& row, const QStringList& columns,
+    const std::function<void(const db::Connection&, qint32)>& writeLines,
+    const std::function<qint32(const db::Connection&)>& writePatient)
+{
+    const double number = db::numericValue(txt_VNo->text());
+    const QString typed = voucherPrefix() + '-' + db::plainNumber(number);
+    qint32 key = 0;
+    QString voucherNo;
+    const bool saved = writeInTransaction([&](const db::Connection& db) {
+        // Each try of the writing starts from the screen's row.
+        store::VoucherRow written = row;
+        key = store::insertVoucher(db, written, columns);
+        writeLines(db, key);
+        voucherNo = freeVoucherNo(db, number);
+        written.VoucherNo = voucherNo;
+        written.PatientID = writePatient(db);
+        store::updateVoucher(db, key, written,
+                             {QStringLiteral("VoucherNo"), QStringLiteral("PatientID")});
+    });
+    if (!saved)
+        return false;
+    // The voucher just saved, found by its own key.
+    finishSave(key);
+    tellSavedNumber(typed, voucherNo);
+    return true;
 }
 
 void VoucherScreen::tellSavedNumber(const QString& shown, const QString& saved)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "recordscreen.h"
+#include "vouchers/store/voucherstore.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace ui {
@@ -65,15 +67,29 @@ protected:
     // "prefix-number", or the next free number of the prefix when another workstation has
     // taken that one meanwhile.
     QString freeVoucherNo(const db::Connection& connection, double number) const;
+    // A new voucher's save in one transaction: the row with its lines (writeLines) first, its
+    // number and patient (writePatient gives the patient's number) last, as every workstation
+    // shares them and waits for them only to the end. Then the saved voucher is shown and a
+    // number other than the one shown is told. False when nothing was saved.
+    bool saveNewVoucher(const store::VoucherRow& row, const QStringList& columns,
+                        const std::function<void(const db::Connection&, qint32)>& writeLines,
+                        const std::function<qint32(const db::Connection&)>& writePatient);
     // "Voucher Saved as " and the number, when it is not the one the screen showed.
     static void tellSavedNumber(const QString& shown, const QString& saved);
     // Auto Print after a save: the voucher now shown, when the box is ticked and the user may
     // print.
     void autoPrintAfterSave();
 
+    // The base query of the prescription screens: every voucher whose type is listed in the
+    // voucher-type register, discontinued or not, whichever screen wrote it.
+    void selectVouchersOfListedTypes();
+
     // The print-style list: its entries, preset to the configured style; a configured style
     // beyond the list presets the first one.
     void fillPrintStyles(const QStringList& styles);
+
+    // The heading label lbl_Caption over the screen: large, bold, centred.
+    QLabel* makeCaption();
 
     // The voucher number as the screen shows it: the text after the prefix and the hyphen.
     static QString numberPart(const QString& voucherNo);

@@ -21,9 +21,7 @@ frm_OAVoucher::frm_OAVoucher(const Texts& texts, QWidget* parent)
 
 void frm_OAVoucher::SetBaseQuery()
 {
-    m_nav.BaseSQL = QStringLiteral("SELECT     * ") + QStringLiteral(" FROM Voucher WHERE 0=0 ") +
-                    QStringLiteral(" And VoucherType IN (SELECT VoucherType From VoucherTypeInfo)");
-    m_nav.BaseParams.clear();
+    selectVouchersOfListedTypes();
 }
 
 QString frm_OAVoucher::voucherPrefix() const

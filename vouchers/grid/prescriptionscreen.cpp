@@ -52,13 +52,7 @@ PrescriptionScreen::PrescriptionScreen(const Texts& texts, QWidget* parent)
 
 void PrescriptionScreen::buildControls(const Texts& texts)
 {
-    lbl_Caption = new QLabel(this);
-    lbl_Caption->setObjectName(QStringLiteral("lbl_Caption"));
-    QFont captionFont = lbl_Caption->font();
-    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.6);
-    captionFont.setBold(true);
-    lbl_Caption->setFont(captionFont);
-    lbl_Caption->setAlignment(Qt::AlignCenter);
+    lbl_Caption = makeCaption();
 
     dbc_VoucherType = new ui::DataCombo(this);
     dbc_VoucherType->setObjectName(QStringLiteral("dbc_VoucherType"));
@@ -408,31 +402,15 @@ void PrescriptionScreen::SaveNew()
 {
     if (!ValidateEntry())
         return;
-    const QString typed =
-        voucherPrefix() + '-' + db::plainNumber(db::numericValue(txt_VNo->text()));
-    QString voucherNo;
-    qint32 key = 0;
-    const bool saved = writeInTransaction([&](const db::Connection& db) {
-        // The voucher with its lines and pictures first, its number and patient last: the
-        // type's numbers and the patients' (which every workstation shares, so taken last of
-        // all) are held only for the end of the transaction, so that other workstations wait
-        // for them as briefly as can be.
-        store::VoucherRow row = voucherRow();
-        key = store::insertVoucher(db, row, voucherColumns() << QStringLiteral("DoctorID"));
-        saveDetails(db, key);
-        writePictures(db, key, false);
-        voucherNo = freeVoucherNo(db, db::numericValue(txt_VNo->text()));
-        row.VoucherNo = voucherNo;
-        row.PatientID = writePatient(db);
-        store::updateVoucher(db, key, row,
-                             {QStringLiteral("VoucherNo"), QStringLiteral("PatientID")});
-    });
-    if (!saved)
-        return;
-    // The voucher just saved, found by its own key.
-    finishSave(key);
-    tellSavedNumber(typed, voucherNo);
-    autoPrintAfterSave();
+    const bool saved = saveNewVoucher(
+        voucherRow(), voucherColumns() << QStringLiteral("DoctorID"),
+        [this](const db::Connection& db, qint32 key) {
+            saveDetails(db, key);
+            writePictures(db, key, false);
+        },
+        [this](const db::Connection& db) { return writePatient(db); });
+    if (saved)
+        autoPrintAfterSave();
 }
 
 void PrescriptionScreen::SaveUpdate()

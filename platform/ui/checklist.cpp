@@ -1,0 +1,93 @@
+#include "checklist.h"
+
+#include "urdufont.h"
+
+#include <QScopedValueRollback>
+
+namespace ui {
+
+CheckList::CheckList(QWidget* parent, Script script) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    if (script == Script::Urdu) {
+        setFont(urduFont(font().pointSizeF() * 1.3));
+        setLayoutDirection(Qt::RightToLeft);
+    }
+    connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (!m_settingTicks)
+            Q_EMIT tickChanged(row(item));
+    });
+}
+
+void CheckList::addEntry(const QString& text, const QVariant& itemData)
+{
+    const QScopedValueRollback<bool> setting(m_settingTicks, true);
+    auto* entry = new QListWidgetItem(text, this);
+    entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    entry->setData(Qt::UserRole, itemData);
+    entry->setCheckState(Qt::Unchecked);
+}
+
+QVariant CheckList::itemData(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    return entry ? entry->data(Qt::UserRole) : QVariant();
+}
+
+bool CheckList::isTicked(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    return entry && entry->checkState() == Qt::Checked;
+}
+
+void CheckList::setTicked(int row, bool ticked)
+{
+    if (QListWidgetItem* entry = item(row)) {
+        const QScopedValueRollback<bool> setting(m_settingTicks, true);
+        entry->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+int CheckList::tickByItemData(const QVariant& key)
+{
+    int ticked = 0;
+    for (int row = 0; row < count(); ++row)
+        if (itemData(row).toLongLong() == key.toLongLong()) {
+            setTicked(row, true);
+            ++ticked;
+        }
+    return ticked;
+}
+
+QList<int> CheckList::tickedRows() const
+{
+    QList<int> rows;
+    for (int row = 0; row < count(); ++row)
+        if (isTicked(row))
+            rows << row;
+    return rows;
+}
+
+QVariantList CheckList::tickedItemData() const
+{
+    QVariantList keys;
+    for (int row : tickedRows())
+        keys << itemData(row);
+    return keys;
+}
+
+QStringList CheckList::tickedTexts() const
+{
+    QStringList texts;
+    for (int row : tickedRows())
+        texts << item(row)->text();
+    return texts;
+}
+
+void CheckList::untickAll()
+{
+    for (int row = 0; row < count(); ++row)
+        setTicked(row, false);
+}
+
+} // namespace ui

@@ -1,0 +1,1016 @@
+// Prescription layout 3 on every engine, driven through its controls: the lists it fills, the
+// patient block, the medicine row, showing a voucher and the last visit by mode with the
+// carry-over, the rows a save writes, what an update keeps, the print question, delete, Go and
+// numbering.
+#include "core/printing/protocol.h"
+#include "fixture.h"
+#include "platform/db/values.h"
+#include "platform/report/report.h"
+#include "platform/search/searchlist.h"
+#include "platform/ui/checklist.h"
+#include "platform/ui/datacombo.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/gridcelleditor.h"
+#include "vouchers/list/listscreens.h"
+#include "vouchers/list/listvoucherscreen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+using vouchers::ListVoucherScreen;
+
+namespace {
+
+const QString kUrduAfterMeal = QString::fromUtf8("\u06a9\u06be\u0627\u0646\u06d2 \u06a9\u06d2 "
+                                                 "\u0628\u0639\u062f");
+
+// The clinic of the base fixture with the list layouts' segments: complaints, examination,
+// diagnosis, advice and avoid entries, two tests, and a dose group for the two products.
+class ListFixture : public voucherstest::Fixture
+{
+public:
+    explicit ListFixture(const QString& engine, const QString& rights = voucherstest::kAllRights)
+        : Fixture(engine, rights)
+    {
+        db().execute(QStringLiteral("INSERT INTO SegmentGroupInfo (SegmentGroupID, "
+                                    "SegmentGroupCode, SegmentGroup, Discontinue) VALUES "
+                                    "(6, 6, 'Doses', 0)"));
+        db().execute(
+            QStringLiteral("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
+                           "SegmentTitleUrdu, SegmentGroupID, Discontinue) VALUES "
+                           "(4, 2, 'Rice', '', 1, 0), (10, 1, 'Fever', NULL, 3, 0), "
+                           "(11, 2, 'Cough', NULL, 3, 0), (12, 3, 'Headache', NULL, 3, 0), "
+                           "(13, 4, 'Old complaint', NULL, 3, 1), (20, 1, 'Pale', NULL, 4, 0), "
+                           "(30, 1, 'Flu', NULL, 5, 0), (40, 1, 'Blood Sugar', NULL, 11, 0), "
+                           "(41, 2, 'Hb', NULL, 11, 0), (50, 1, 'After meal', ?, 6, 0), "
+                           "(51, 2, 'Before meal', 'Pehle', 6, 0)"),
+            {kUrduAfterMeal});
+        db().execute(QStringLiteral("UPDATE ProductsInfo SET SegmentGroupID = 6"));
+    }
+
+    ListVoucherScreen& openList()
+    {
+        list.reset(vouchers::createListScreen(QStringLiteral("frm_OAVoucher3")));
+        activate(list.get());
+        return *list;
+    }
+
+    // Types over a box's whole text, so that the box never stands empty in between.
+    void typeOver(const QString& name, const QString& text)
+    {
+        auto* box = find<QLineEdit>(name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    ui::CheckList* checkList(const QString& name) { return find<ui::CheckList>(name); }
+    ui::FlexGrid* grid(const QString& name) { return find<ui::FlexGrid>(name); }
+
+    QStringList entries(const QString& name)
+    {
+        QStringList texts;
+        ui::CheckList* l = checkList(name);
+        for (int row = 0; row < l->count(); ++row)
+            texts << l->item(row)->text();
+        return texts;
+    }
+
+    // Ticks an entry with the space bar, as the user does.
+    void tick(const QString& name, const QString& text)
+    {
+        ui::CheckList* l = checkList(name);
+        const QList<QListWidgetItem*> found = l->findItems(text, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(text));
+        l->setFocus();
+        l->setCurrentItem(found.first());
+        QTest::keyClick(l, Qt::Key_Space);
+    }
+
+    // The value column of the tests grid.
+    QStringList testValues()
+    {
+        QStringList values;
+        ui::FlexGrid* tests = grid(QStringLiteral("Grid_Prv"));
+        for (int row = 1; row < tests->rows(); ++row)
+            values << tests->textMatrix(row, 2);
+        return values;
+    }
+
+    // Types a value into the tests grid: a click on the value cell opens the editor, Enter
+    // writes the value.
+    void typeTest(int row, const QString& value)
+    {
+        ui::FlexGrid* tests = grid(QStringLiteral("Grid_Prv"));
+        tests->setFocus();
+        tests->setRow(row);
+        tests->setCol(2);
+        Q_EMIT tests->click();
+        auto* editor = find<ui::GridCellEditor>(QStringLiteral("txt_Grid"));
+        QVERIFY(editor->isVisible());
+        QTest::keyClicks(editor, value);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    QStringList medicineTitles()
+    {
+        QStringList titles;
+        ui::FlexGrid* medicines = grid(QStringLiteral("Grid_Med"));
+        for (int row = 1; row < medicines->rows(); ++row)
+            titles << medicines->textMatrix(row, 2);
+        return titles;
+    }
+
+    // A stored voucher's lines, in key order: "TYPE:segment:product:value:dose".
+    QStringList lines(qint32 voucher)
+    {
+        QStringList all;
+        db::Recordset r = db().execute(
+            QStringLiteral("SELECT Type, SegmentID, ProductID, PatientValue, DoseID, Quantity "
+                           "FROM VoucherDetails WHERE VoucherID = ? ORDER BY VoucherDetailID"),
+            {voucher});
+        for (; !r.eof(); r.moveNext())
+            all << QStringList{r.text("Type"), vouchers::shownValue(r.value("SegmentID")),
+                               vouchers::shownValue(r.value("ProductID")), r.text("PatientValue"),
+                               vouchers::shownValue(r.value("DoseID"))}
+                       .join(':');
+        return all;
+    }
+
+    qint32 newestVoucher()
+    {
+        return qint32(count(QStringLiteral("SELECT MAX(VoucherID) FROM Voucher")));
+    }
+
+    std::unique_ptr<ListVoucherScreen> list;
+};
+
+QStringList engines()
+{
+    return testdb::engines();
+}
+
+} // namespace
+
+class TestOAVoucher3 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { vouchers::registerListScreens(); }
+
+    void lists_data() { testdb::addEngineRows(); }
+    void lists();
+    void testsGridTopRow_data();
+    void testsGridTopRow();
+    void patientBlock_data();
+    void patientBlock();
+    void medicineRow_data() { testdb::addEngineRows(); }
+    void medicineRow();
+    void doseList_data();
+    void doseList();
+    void lastVisitByMode_data() { testdb::addEngineRows(); }
+    void lastVisitByMode();
+    void saveWritesRows_data() { testdb::addEngineRows(); }
+    void saveWritesRows();
+    void joinedTextCutAtColumn_data() { testdb::addEngineRows(); }
+    void joinedTextCutAtColumn();
+    void updateKeepsWhatItDoesNotShow_data();
+    void updateKeepsWhatItDoesNotShow();
+    void updateOfVanishedVoucher_data() { testdb::addEngineRows(); }
+    void updateOfVanishedVoucher();
+    void entryChecks_data();
+    void entryChecks();
+    void numberTakenMeanwhile_data() { testdb::addEngineRows(); }
+    void numberTakenMeanwhile();
+    void printQuestion_data();
+    void printQuestion();
+    void deleteShowsNeighbour_data() { testdb::addEngineRows(); }
+    void deleteShowsNeighbour();
+    void goAndNumbering_data() { testdb::addEngineRows(); }
+    void goAndNumbering();
+    void heldTypeAndAddress_data() { testdb::addEngineRows(); }
+    void heldTypeAndAddress();
+    void testsEditorKeys_data();
+    void testsEditorKeys();
+    void printStyles_data();
+    void printStyles();
+    void printWithoutData_data() { testdb::addEngineRows(); }
+    void printWithoutData();
+    void escCloses_data() { testdb::addEngineRows(); }
+    void escCloses();
+};
+
+// The five lists by their fixed groups: titles in order, Urdu avoid entries by SegmentID with
+// the English title where the Urdu one is empty, discontinued segments left out; the tests.
+void TestOAVoucher3::lists()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.openList();
+    QCOMPARE(f.entries("Lst_Complaints"), (QStringList{"Cough", "Fever", "Headache"}));
+    QCOMPARE(f.entries("Lst_Examination"), QStringList{"Pale"});
+    QCOMPARE(f.entries("Lst_Diagnosis"), QStringList{"Flu"});
+    QCOMPARE(f.entries("Lst_Advised"), (QStringList{"Rest", "Walk daily"}));
+    QCOMPARE(f.entries("Lst_Avoid"), (QStringList{"Cheeni", "Rice"}));
+    QCOMPARE(f.checkList("Lst_Avoid")->itemData(0).toInt(), 3);
+    QCOMPARE(f.checkList("Lst_Avoid")->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(f.testValues(), (QStringList{"", ""}));
+    QCOMPARE(f.grid("Grid_Prv")->textMatrix(1, 1), QStringLiteral("Blood Sugar"));
+    QCOMPARE(f.find<QComboBox>("Cbo_PrintStyle")->count(), 6);
+    QCOMPARE(f.find<QCheckBox>("Chk_NewEntry")->text(), QStringLiteral("Make New Patient ID"));
+    QCOMPARE(f.list->windowTitle(), QStringLiteral(" Patients Prescription Entry (3)"));
+    QCOMPARE(f.list->heldVoucherType(), QStringLiteral("OA"));
+    QCOMPARE(f.list->heldAddress().toInt(), 1);
+
+    // A product registered meanwhile is offered at the next activation.
+    auto* products = f.find<ui::DataCombo>("dbc_Item");
+    QCOMPARE(products->rowCount(), 2);
+    f.db().execute("INSERT INTO ProductsInfo (ProductID, ProductCode, ProductTitle, Discontinue) "
+                   "VALUES (3, 103, 'Amoxil', 0)");
+    f.list->activated();
+    QCOMPARE(products->rowCount(), 3);
+    QCOMPARE(products->rowText(0), QStringLiteral("Amoxil"));
+}
+
+void TestOAVoucher3::testsGridTopRow_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("tests");
+    QTest::addColumn<int>("topRow");
+    for (const QString& engine : engines()) {
+        QTest::addRow("%s: 17 tests", qPrintable(engine)) << engine << 17 << 1;
+        QTest::addRow("%s: 18 tests", qPrintable(engine)) << engine << 18 << 2;
+        QTest::addRow("%s: 20 tests", qPrintable(engine)) << engine << 20 << 4;
+    }
+}
+
+void TestOAVoucher3::testsGridTopRow()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, tests);
+    QFETCH(int, topRow);
+    ListFixture f(engine);
+    for (int i = 3; i <= tests; ++i)
+        f.db().execute(QStringLiteral("INSERT INTO SegmentInfo (SegmentID, SegmentCode, "
+                                      "SegmentTitle, SegmentGroupID, Discontinue) "
+                                      "VALUES (?, ?, ?, 11, 0)"),
+                       {200 + i, i, QStringLiteral("Test %1").arg(i, 2, 10, QChar('0'))});
+    f.openList();
+    QCOMPARE(f.grid("Grid_Prv")->rows(), tests + 1);
+    QCOMPARE(f.grid("Grid_Prv")->topRow(), topRow);
+}
+
+// The patient block in New, "Make New Patient ID" ticked or not: the boxes it opens, a name
+// chosen loads the patient only while unticked, a number loads always ("007" is 7).
+void TestOAVoucher3::patientBlock_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("ticked");
+    for (const QString& engine : engines()) {
+        QTest::addRow("%s: unticked", qPrintable(engine)) << engine << false;
+        QTest::addRow("%s: ticked", qPrintable(engine)) << engine << true;
+    }
+}
+
+void TestOAVoucher3::patientBlock()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, ticked);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.addPatient(8, QStringLiteral("Yusuf"));
+    f.openList();
+    f.click("cmd_New");
+    QVERIFY(f.find("txt_PatientID")->hasFocus());
+    QVERIFY(f.find<QLineEdit>("txt_PatientID")->text().isEmpty());
+    if (ticked) {
+        f.find("Chk_NewEntry")->setFocus();
+        QTest::keyClick(f.find("Chk_NewEntry"), Qt::Key_Space);
+    }
+    for (const char* name : {"txt_Age", "Cbo_Gender", "txt_NICNo", "txt_Phone", "txt_Address"})
+        QCOMPARE(f.find(name)->isEnabled(), ticked);
+
+    auto* names = f.find<ui::DataCombo>("dbc_Patient");
+    names->setFocus();
+    QTest::keyClicks(names, QStringLiteral("Yusuf"));
+    QCOMPARE(f.find<QLineEdit>("txt_PatientID")->text(), ticked ? QString() : QStringLiteral("8"));
+
+    f.type("txt_PatientID", QStringLiteral("007"));
+    QCOMPARE(names->text(), QStringLiteral("Zainab"));
+    QCOMPARE(f.find<QLineEdit>("txt_Age")->text(), QStringLiteral("40"));
+    f.type("txt_PatientID", QStringLiteral("abc"));
+    QCOMPARE(f.find<QLineEdit>("txt_Age")->text(), QStringLiteral("1"));
+
+    // F1: the search list closed without a choice changes nothing; Yusuf chosen loads him
+    // only while the box is unticked.
+    bool choose = false;
+    search::SearchList::setListHandler([&](const search::SearchList&, db::Recordset rows) {
+        int index = 0;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext(), ++index)
+            if (choose && rows.integer("PT_ID") == 8)
+                return index;
+        return -1;
+    });
+    names->setFocus();
+    QTest::keyClick(names, Qt::Key_F1);
+    QCOMPARE(names->text(), QStringLiteral("Zainab"));
+    choose = true;
+    QTest::keyClick(names, Qt::Key_F1);
+    search::SearchList::setListHandler(nullptr);
+    QCOMPARE(names->text(), QStringLiteral("Yusuf"));
+    QCOMPARE(f.find<QLineEdit>("txt_PatientID")->text(), ticked ? QString("abc") : QString("8"));
+}
+
+// Add checks product, repetition and dose; the pull-back takes a line back into the entry row;
+// "Clear Grid" empties the grid on every click; nothing of it acts in Browse.
+void TestOAVoucher3::medicineRow()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    const qint32 visit = f.addVoucher(1, 7);
+    f.addLine(visit, "PRESCRIPTION", {{"ProductID", 1}, {"SegmentID", 50}, {"Quantity", 5}});
+    f.openList();
+    QTest::mouseDClick(f.grid("Grid_Med")->viewport(), Qt::LeftButton);
+    QCOMPARE(f.medicineTitles(), QStringList{"Panadol"});
+
+    f.click("cmd_New");
+    f.type("txt_PatientID", QStringLiteral("7"));
+    QCOMPARE(f.medicineTitles(), QStringList{"Panadol"}); // carried in
+    f.find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+
+    f.click("cmd_AddPrescription");
+    QCOMPARE(f.texts().value(0), QStringLiteral("Item Name or Title is Missing..."));
+    QCOMPARE(f.messages.value(0).icon, ui::Icon::Critical);
+    f.type("txt_ItemCode", QStringLiteral("101"));
+    QCOMPARE(f.find<ui::DataCombo>("dbc_Item")->text(), QStringLiteral("Panadol"));
+    f.click("cmd_AddPrescription");
+    QCOMPARE(f.texts().value(1), QStringLiteral("This Item Name Already has Been Entered..."));
+    f.type("txt_ItemCode", QStringLiteral("102"));
+    f.click("cmd_AddPrescription");
+    QCOMPARE(f.texts().value(2), QStringLiteral("Please Select a valid Dose taken method"));
+    QCOMPARE(f.medicineTitles(), QStringList{"Panadol"});
+
+    // The line goes back into the entry row.
+    f.click("cmd_ClearPrescription");
+    ui::FlexGrid* medicines = f.grid("Grid_Med");
+    // A click on a line shows its product's doses, the patient's last one ticked.
+    medicines->setRow(1);
+    Q_EMIT medicines->click();
+    QCOMPARE(f.checkList("Lst_Dose")->tickedItemData(), QVariantList{50});
+    Q_EMIT medicines->doubleClicked(medicines->model()->index(1, 2));
+    QCOMPARE(f.medicineTitles(), QStringList());
+    QCOMPARE(f.find<QLineEdit>("txt_ItemCode")->text(), QStringLiteral("101"));
+    QCOMPARE(f.find<QLineEdit>("txt_Days")->text(), QStringLiteral("5"));
+    Q_EMIT medicines->doubleClicked(medicines->model()->index(1, 2));
+    QCOMPARE(f.texts().value(3), QStringLiteral("First Clear the above entry...."));
+
+    f.type("txt_PatientID", QStringLiteral("7"));
+    QCOMPARE(f.medicineTitles(), QStringList{"Panadol"});
+    f.click("Check1");
+    QCOMPARE(f.medicineTitles(), QStringList());
+}
+
+// Choosing a product lists its group's doses, ticked as the chosen patient's newest voucher
+// gave them, or as every voucher did without a patient; Add (Enter in the days box) takes the
+// ticked dose lowest in the list. A product whose group has no doses is refused.
+void TestOAVoucher3::doseList_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("patient");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QVariantList>("ticked");
+    QTest::addColumn<QString>("line");
+    const QList<std::tuple<const char*, QString, QString, QVariantList, QString>> cases{
+        {"patient's newest voucher", "7", "101", {50}, "After meal"},
+        {"no patient", "", "101", {50, 51}, "Before meal"},
+        {"no dose group", "7", "102", {}, ""},
+    };
+    for (const QString& engine : engines())
+        for (const auto& [name, patient, code, ticked, line] : cases)
+            QTest::addRow("%s: %s", qPrintable(engine), name)
+                << engine << patient << code << ticked << line;
+}
+
+void TestOAVoucher3::doseList()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, patient);
+    QFETCH(QString, code);
+    QFETCH(QVariantList, ticked);
+    QFETCH(QString, line);
+    ListFixture f(engine);
+    f.db().execute("UPDATE ProductsInfo SET SegmentGroupID = NULL WHERE ProductID = 2");
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.addPatient(8, QStringLiteral("Yusuf"));
+    f.addLine(f.addVoucher(1, 8), "PRESCRIPTION", {{"ProductID", 1}, {"SegmentID", 51}});
+    f.addLine(f.addVoucher(2, 7), "PRESCRIPTION", {{"ProductID", 1}, {"SegmentID", 50}});
+    f.openList();
+    f.click("cmd_New");
+    if (!patient.isEmpty())
+        f.type("txt_PatientID", patient);
+    f.click("Check1");
+    f.find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    f.type("txt_ItemCode", code);
+    ui::CheckList* doses = f.checkList("Lst_Dose");
+    if (code == QLatin1String("101")) {
+        QCOMPARE(f.entries("Lst_Dose"), (QStringList{kUrduAfterMeal, "Pehle"}));
+        QCOMPARE(doses->layoutDirection(), Qt::RightToLeft);
+    }
+    QCOMPARE(doses->tickedItemData(), ticked);
+    QTest::keyClick(f.find("txt_ItemCode"), Qt::Key_Return);
+    QVERIFY(f.find("txt_Days")->hasFocus());
+    QTest::keyClicks(f.find("txt_Days"), QStringLiteral("5"));
+    QTest::keyClick(f.find("txt_Days"), Qt::Key_Return);
+    if (line.isEmpty()) {
+        QCOMPARE(f.texts(), QStringList{"Please Select a valid Dose taken method"});
+        QCOMPARE(f.medicineTitles(), QStringList());
+        return;
+    }
+    QCOMPARE(f.texts(), QStringList());
+    QCOMPARE(f.medicineTitles(), QStringList{"Panadol"});
+    QCOMPARE(f.grid("Grid_Med")->textMatrix(1, 5), line);
+    QCOMPARE(f.grid("Grid_Med")->textMatrix(1, 6), QStringLiteral("5"));
+    QVERIFY(f.find("txt_ItemCode")->hasFocus());
+    QVERIFY(f.find<QLineEdit>("txt_ItemCode")->text().isEmpty());
+    QCOMPARE(doses->count(), 0);
+}
+
+// Browse shows the voucher itself; New carries the patient's newest voucher in, Edit the
+// newest other one: ticks, test values and medicines, never texts or vital signs. A patient
+// without a visit gives back what the entry held before the carry-over.
+void TestOAVoucher3::lastVisitByMode()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.addPatient(9, QStringLiteral("Nobody Before"));
+    const qint32 first = f.addVoucher(1, 7, QStringLiteral("Fever"));
+    f.addLine(first, "COMPLAINTS", {{"SegmentID", 10}});
+    f.addLine(first, "TESTS", {{"SegmentID", 41}, {"PatientValue", "12 g"}});
+    f.addLine(first, "PRESCRIPTION", {{"ProductID", 1}, {"SegmentID", 50}, {"Quantity", 3}});
+    const qint32 second = f.addVoucher(2, 7, QStringLiteral("Cough"));
+    f.addLine(second, "COMPLAINTS", {{"SegmentID", 11}});
+    // Another type's line of the same segment ticks nothing.
+    f.addLine(second, "ADVISED", {{"SegmentID", 12}});
+    f.addLine(second, "TESTS", {{"SegmentID", 40}, {"PatientValue", "110"}});
+    const qint32 third = f.addVoucher(3, 8, QStringLiteral("Other patient"));
+    Q_UNUSED(third);
+    f.openList();
+    f.click("cmd_Previous");
+    QCOMPARE(f.find<QGroupBox>("Frame9")->title(),
+             QStringLiteral("Last Visit Date : 03-Jan-2024, V.No # OA-2"));
+    QCOMPARE(f.checkList("Lst_Complaints")->tickedTexts(), QStringList{"Cough"});
+    QCOMPARE(f.testValues(), (QStringList{"110", ""}));
+    QCOMPARE(f.find<QLineEdit>("txt_Remarks")->text(), QStringLiteral("Cough"));
+
+    // Edit: the newest other voucher of the patient.
+    f.click("cmd_Edit");
+    f.type("txt_PatientID", QStringLiteral("7"));
+    QCOMPARE(f.checkList("Lst_Complaints")->tickedTexts(), QStringList{"Fever"});
+    QCOMPARE(f.testValues(), (QStringList{"", "12 g"}));
+    QCOMPARE(f.medicineTitles(), QStringList{"Panadol"});
+    QCOMPARE(f.find<QLineEdit>("txt_Remarks")->text(), QStringLiteral("Cough"));
+    f.answers << ui::Answer::Yes;
+    f.click("cmd_Close");
+
+    // New: the newest voucher of the patient; a patient without one takes it all out again.
+    f.click("cmd_New");
+    f.tick("Lst_Diagnosis", "Flu");
+    f.type("txt_PatientID", QStringLiteral("7"));
+    QCOMPARE(f.checkList("Lst_Complaints")->tickedTexts(), QStringList{"Cough"});
+    QCOMPARE(f.checkList("Lst_Diagnosis")->tickedTexts(), QStringList());
+    QCOMPARE(f.testValues(), (QStringList{"110", ""}));
+    QVERIFY(f.find<QLineEdit>("txt_Remarks")->text().isEmpty());
+    f.typeOver("txt_PatientID", QStringLiteral("9"));
+    QCOMPARE(f.find<QGroupBox>("Frame9")->title(), QStringLiteral("* LAST VISIT DETAIL *"));
+    QCOMPARE(f.checkList("Lst_Complaints")->tickedTexts(), QStringList());
+    QCOMPARE(f.checkList("Lst_Diagnosis")->tickedTexts(), QStringList{"Flu"});
+    QCOMPARE(f.testValues(), (QStringList{"", ""}));
+    QCOMPARE(f.medicineTitles(), QStringList());
+}
+
+// A new voucher for a new patient: the patient gets the next number and the user's code, the
+// lines come in their order with the joined texts in list order, a test value keeps its
+// apostrophe and a value of blanks is stored empty. The screen then shows the saved voucher.
+void TestOAVoucher3::saveWritesRows()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    const qint32 earlier = f.addVoucher(1, 7);
+    f.addLine(earlier, "PRESCRIPTION", {{"ProductID", 2}, {"SegmentID", 51}, {"Quantity", 2}});
+    f.openList();
+    f.answers << ui::Answer::No; // the print question
+    f.click("cmd_New");
+    f.type("txt_PatientID", QStringLiteral("7")); // carries the medicine in
+    // A new patient: the number shown stays until the save takes the next one.
+    f.find("Chk_NewEntry")->setFocus();
+    QTest::keyClick(f.find("Chk_NewEntry"), Qt::Key_Space);
+    auto* names = f.find<ui::DataCombo>("dbc_Patient");
+    names->setFocus();
+    names->setText(QString());
+    QTest::keyClicks(names, QStringLiteral("O'Neil"));
+    f.type("txt_Age", QStringLiteral("30"));
+    f.type("txt_Weight", QStringLiteral("70"));
+    f.type("txt_Height", QStringLiteral("1.75"));
+    f.tick("Lst_Complaints", "Headache");
+    f.tick("Lst_Complaints", "Cough");
+    f.tick("Lst_Examination", "Pale");
+    f.tick("Lst_Avoid", "Rice");
+    f.tick("Lst_Advised", "Rest");
+    f.typeTest(1, QStringLiteral("it's high"));
+    f.typeTest(2, QStringLiteral("   "));
+    f.click("cmd_New");
+    const qint32 saved = f.newestVoucher();
+    QCOMPARE(f.texts(), QStringList{"Do you want to ...Print... this Record..."});
+    QCOMPARE(f.messages.last().title, QStringLiteral("Print Prescription Entry"));
+    QCOMPARE(f.messages.last().defaultButton, ui::Answer::No);
+    QCOMPARE(f.lines(saved),
+             (QStringList{"COMPLAINTS:11:::", "COMPLAINTS:12:::", "EXAMINATION:20:::",
+                          "TESTS:40::it's high:", "TESTS:41:::", "ADVISED:1:::", "AVOID:4:::",
+                          "PRESCRIPTION:51:2::"}));
+    const db::Recordset voucher =
+        f.db().execute(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {saved});
+    QCOMPARE(voucher.text("Remarks"), QStringLiteral("Cough, Headache"));
+    QCOMPARE(voucher.text("Examination"), QStringLiteral("Pale"));
+    QCOMPARE(voucher.text("VoucherNo"), QStringLiteral("OA-2"));
+    QCOMPARE(voucher.value("BMI").toDouble(), 22.86);
+    QCOMPARE(voucher.integer("PatientID"), 8);
+    QCOMPARE(f.db()
+                 .execute("SELECT LoginID, PatientName FROM PatientsInfo WHERE PatientID = 8")
+                 .text("PatientName"),
+             QStringLiteral("O'Neil"));
+    // The saved voucher is shown, in Browse.
+    QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+    QCOMPARE(f.list->navigator().CurrentID, saved);
+    QCOMPARE(f.find<QLineEdit>("txt_PatientID")->text(), QStringLiteral("8"));
+
+    // Save, then New, then typing again.
+    f.click("cmd_New");
+    f.type("txt_PatientID", QStringLiteral("8"));
+    QCOMPARE(f.checkList("Lst_Complaints")->tickedTexts(), (QStringList{"Cough", "Headache"}));
+    QCOMPARE(f.find<QLineEdit>("txt_VNo")->text(), QStringLiteral("3"));
+}
+
+// A joined text longer than its column ends after the last whole title that fits; every
+// ticked entry is still stored as its line.
+void TestOAVoucher3::joinedTextCutAtColumn()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    QStringList titles;
+    for (int i = 0; i < 6; ++i) {
+        const QString title = QStringLiteral("Finding %1 ").arg(i) + QString(35, QChar('x'));
+        titles << title;
+        f.db().execute(QStringLiteral("INSERT INTO SegmentInfo (SegmentID, SegmentCode, "
+                                      "SegmentTitle, SegmentGroupID, Discontinue) "
+                                      "VALUES (?, ?, ?, 3, 0)"),
+                       {100 + i, 100 + i, title});
+    }
+    f.openList();
+    f.answers << ui::Answer::No;
+    f.click("cmd_New");
+    f.type("txt_PatientID", QStringLiteral("7"));
+    for (const QString& title : titles)
+        f.tick("Lst_Complaints", title);
+    f.click("cmd_New");
+    const qint32 saved = f.newestVoucher();
+    const QString remarks =
+        f.db().execute("SELECT Remarks FROM Voucher WHERE VoucherID = ?", {saved}).text("Remarks");
+    QCOMPARE(remarks, QStringList(titles.mid(0, 5)).join(QStringLiteral(", ")));
+    QVERIFY(remarks.size() <= 250);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM VoucherDetails WHERE VoucherID = ? AND Type = "
+                     "'COMPLAINTS'",
+                     {saved}),
+             6);
+}
+
+// An update rewrites the lines the screen shows and keeps the others: other details and
+// therapy, lines of discontinued segments and tests, a grid medicine's dose-register dose, and
+// the columns it does not show.
+void TestOAVoucher3::updateKeepsWhatItDoesNotShow_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("writtenBy");
+    for (const QString& engine : engines())
+        for (const char* writer : {"grid screen", "list screen"})
+            QTest::addRow("%s: %s", qPrintable(engine), writer) << engine << QString(writer);
+}
+
+void TestOAVoucher3::updateKeepsWhatItDoesNotShow()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, writtenBy);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    const qint32 voucher = f.addVoucher(1, 7);
+    f.db().execute("UPDATE Voucher SET Occupation = 'Teacher', Smoking = 1, PhysioCharges = 50 "
+                   "WHERE VoucherID = ?",
+                   {voucher});
+    if (writtenBy == QLatin1String("grid screen")) {
+        f.addLine(voucher, "OTHERDETAIL", {{"OtherDetailID", 1}, {"PatientValue", "high"}});
+        f.addLine(voucher, "THERAPY", {{"SegmentID", 2}});
+        f.addLine(voucher, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 2}, {"Quantity", 4}});
+    } else {
+        f.addLine(voucher, "COMPLAINTS", {{"SegmentID", 13}}); // discontinued since
+        f.addLine(voucher, "TESTS", {{"SegmentID", 40}, {"PatientValue", "99"}});
+        f.addLine(voucher, "ADVISED", {{"SegmentID", 10}}); // listed, but not as advice
+        f.addLine(voucher, "PRESCRIPTION", {{"ProductID", 2}, {"SegmentID", 50}});
+    }
+    f.openList();
+    f.answers << ui::Answer::Yes << ui::Answer::No; // edit, then no print
+    f.click("cmd_Edit");
+    f.tick("Lst_Diagnosis", "Flu");
+    f.click("cmd_New");
+    QStringList expected;
+    if (writtenBy == QLatin1String("grid screen"))
+        expected = {"OTHERDETAIL:::high:", "THERAPY:2:::", "DIAGNOSIS:30:::", "PRESCRIPTION::1::2"};
+    else
+        expected = {"COMPLAINTS:13:::", "ADVISED:10:::", "DIAGNOSIS:30:::", "TESTS:40::99:",
+                    "PRESCRIPTION:50:2::"};
+    QCOMPARE(f.lines(voucher), expected);
+    const db::Recordset row =
+        f.db().execute("SELECT * FROM Voucher WHERE VoucherID = ?", {voucher});
+    QCOMPARE(row.text("Occupation"), QStringLiteral("Teacher"));
+    QCOMPARE(row.integer("Smoking"), 1);
+    QCOMPARE(row.value("PhysioCharges").toDouble(), 50.0);
+    QCOMPARE(row.value("Amount").toDouble(), 100.0);
+    QCOMPARE(row.text("VoucherNo"), QStringLiteral("OA-1"));
+    QCOMPARE(row.text("Diagnosis"), QStringLiteral("Flu"));
+}
+
+// An update of a voucher deleted meanwhile on another workstation writes nothing and shows the
+// newest voucher.
+void TestOAVoucher3::updateOfVanishedVoucher()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    const qint32 older = f.addVoucher(1, 7);
+    const qint32 shown = f.addVoucher(2, 7);
+    f.openList();
+    f.click("cmd_Edit");
+    f.tick("Lst_Diagnosis", "Flu");
+    f.db().execute("DELETE FROM Voucher WHERE VoucherID = ?", {shown});
+    f.click("cmd_New");
+    QCOMPARE(f.texts(), (QStringList{"Are you sure you want to Edit this Record...",
+                                     "Sorry.. Voucher No Not Found..."}));
+    QCOMPARE(f.count("SELECT COUNT(*) FROM VoucherDetails"), 0);
+    QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+    QCOMPARE(f.list->navigator().CurrentID, older);
+}
+
+// The save's checks: the voucher type (none listed), the number, the patient number (not while
+// a new patient is made), a registered patient for a new voucher, name and age.
+void TestOAVoucher3::entryChecks_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    const QList<std::tuple<const char*, const char*, const char*>> cases{
+        {"no type", "Please Select The Voucher Type", ""},
+        {"no number", "Invalid or Missing V.No.", ""},
+        {"unregistered patient", "Invalid Patient ID...", "Repetation Discouraged"},
+        {"no patient number", "Invalid or Missing Patient ID", ""},
+        {"new patient without name", "Patient Name is missing...", ""},
+    };
+    for (const QString& engine : engines())
+        for (const auto& [setup, message, title] : cases)
+            QTest::addRow("%s: %s", qPrintable(engine), setup)
+                << engine << QString(setup) << QString(message) << QString(title);
+}
+
+void TestOAVoucher3::entryChecks()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    if (setup == QLatin1String("no type"))
+        f.db().execute("UPDATE VoucherTypeInfo SET Discontinue = 1");
+    f.openList();
+    f.click("cmd_New");
+    f.type("txt_PatientID", QStringLiteral("7"));
+    if (setup == QLatin1String("no number"))
+        f.find<QLineEdit>("txt_VNo")->clear();
+    if (setup == QLatin1String("unregistered patient"))
+        f.type("txt_PatientID", QStringLiteral("44"));
+    if (setup == QLatin1String("no patient number"))
+        f.type("txt_PatientID", QString());
+    if (setup == QLatin1String("new patient without name")) {
+        f.find("Chk_NewEntry")->setFocus();
+        QTest::keyClick(f.find("Chk_NewEntry"), Qt::Key_Space);
+        f.type("txt_PatientID", QString());
+        f.find<ui::DataCombo>("dbc_Patient")->setText(QString());
+    }
+    f.click("cmd_New");
+    QCOMPARE(f.texts(), QStringList{message});
+    if (!title.isEmpty())
+        QCOMPARE(f.messages.first().title, title);
+    QCOMPARE(f.messages.first().icon, ui::Icon::Information);
+    QCOMPARE(f.list->voucherMode(), int(vouchers::New));
+    QCOMPARE(f.count("SELECT COUNT(*) FROM Voucher"), 0);
+}
+
+// A number that another workstation took meanwhile: the next free one is saved and told.
+void TestOAVoucher3::numberTakenMeanwhile()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.openList();
+    f.answers << ui::Answer::No;
+    f.click("cmd_New");
+    f.type("txt_PatientID", QStringLiteral("7"));
+    QCOMPARE(f.find<QLineEdit>("txt_VNo")->text(), QStringLiteral("1"));
+    f.addVoucher(1, 7);
+    f.click("cmd_New");
+    QVERIFY(f.texts().contains(QStringLiteral("Voucher Saved as OA-2")));
+    QCOMPARE(f.find<QLineEdit>("txt_VNo")->text(), QStringLiteral("2"));
+}
+
+// The print question after a save is asked only of a user who may print; Yes ticks Auto Print
+// and prints the saved voucher at once.
+void TestOAVoucher3::printQuestion_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("asked");
+    for (const QString& engine : engines()) {
+        QTest::addRow("%s: with PRINT", qPrintable(engine))
+            << engine << voucherstest::kAllRights << true;
+        QTest::addRow("%s: without PRINT", qPrintable(engine))
+            << engine << QStringLiteral("ALLOWED, ADD NEW, EDIT") << false;
+    }
+}
+
+void TestOAVoucher3::printQuestion()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, rights);
+    QFETCH(bool, asked);
+    ListFixture f(engine, rights);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    int printed = 0;
+    report::setPrintHandler([&](const report::Report&, const QString&) {
+        ++printed;
+        return true;
+    });
+    f.openList();
+    f.click("cmd_New");
+    f.type("txt_PatientID", QStringLiteral("7"));
+    f.answers << ui::Answer::Yes;
+    f.click("cmd_New");
+    report::setPrintHandler(nullptr);
+    QCOMPARE(f.texts().contains(QStringLiteral("Do you want to ...Print... this Record...")),
+             asked);
+    QCOMPARE(f.find<QCheckBox>("chk_AutoPrint")->isChecked(), asked);
+    QCOMPARE(printed, asked ? 1 : 0);
+}
+
+// Delete shows the previous voucher, or the next after the lowest; the patient stays.
+void TestOAVoucher3::deleteShowsNeighbour()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    const qint32 first = f.addVoucher(1, 7);
+    const qint32 second = f.addVoucher(2, 7);
+    const qint32 third = f.addVoucher(3, 7);
+    f.addLine(second, "COMPLAINTS", {{"SegmentID", 10}});
+    f.openList();
+    f.click("cmd_Previous");
+    f.answers << ui::Answer::Yes;
+    f.click("cmd_Delete");
+    QCOMPARE(f.list->navigator().CurrentID, first);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM VoucherDetails WHERE VoucherID = ?", {second}), 0);
+    f.answers << ui::Answer::Yes;
+    f.click("cmd_Delete");
+    QCOMPARE(f.list->navigator().CurrentID, third);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM PatientsInfo"), 1);
+}
+
+// Go finds "012" as OA-12 under the shown voucher's type; numbers compare as numbers.
+void TestOAVoucher3::goAndNumbering()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    const qint32 twelve = f.addVoucher(12, 7);
+    f.addVoucher(9, 7);
+    f.addVoucher(10, 7);
+    f.openList();
+    f.type("txt_VNo", QStringLiteral("012"));
+    f.click("cmd_GO");
+    QCOMPARE(f.list->navigator().CurrentID, twelve);
+    f.type("txt_VNo", QStringLiteral("77"));
+    f.click("cmd_GO");
+    QCOMPARE(f.texts(), QStringList{"Sorry.. Voucher No Not Found..."});
+    f.db().execute("DELETE FROM Voucher WHERE VoucherID = ?", {twelve});
+    f.click("cmd_New");
+    QCOMPARE(f.find<QLineEdit>("txt_VNo")->text(), QStringLiteral("11"));
+}
+
+// A shown voucher keeps its own type and address on update, though both were discontinued.
+void TestOAVoucher3::heldTypeAndAddress()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    const qint32 voucher = f.addVoucher(4, 7);
+    f.db().execute("UPDATE Voucher SET AddressID = 2 WHERE VoucherID = ?", {voucher});
+    f.db().execute("UPDATE VoucherTypeInfo SET Discontinue = 1 WHERE VoucherType = 'OA'");
+    f.openList();
+    QCOMPARE(f.list->heldVoucherType(), QStringLiteral("OA"));
+    f.answers << ui::Answer::Yes << ui::Answer::No; // edit, then no print
+    f.click("cmd_Edit");
+    f.click("cmd_New");
+    const db::Recordset row = f.db().execute(
+        "SELECT VoucherType, AddressID, VoucherNo FROM Voucher WHERE VoucherID = ?", {voucher});
+    QCOMPARE(row.text("VoucherType"), QStringLiteral("OA"));
+    QCOMPARE(row.integer("AddressID"), 2);
+    QCOMPARE(row.text("VoucherNo"), QStringLiteral("OA-4"));
+}
+
+// The tests editor on the screen: Enter goes on to the next test and past the last one to the
+// save button, Up before the first one likewise; Esc drops the value and leaves the entry open;
+// in Browse no editor opens.
+void TestOAVoucher3::testsEditorKeys_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("focus");
+    const QList<std::tuple<const char*, int, int, QStringList, QString>> cases{
+        {"Enter on the first", 1, Qt::Key_Return, {"-5", ""}, "txt_Grid"},
+        {"Enter on the last", 2, Qt::Key_Return, {"", "-5"}, "cmd_New"},
+        {"Up on the first", 1, Qt::Key_Up, {"-5", ""}, "cmd_New"},
+        {"Esc", 1, Qt::Key_Escape, {"", ""}, "Grid_Prv"},
+    };
+    for (const QString& engine : engines())
+        for (const auto& [name, row, key, values, focus] : cases)
+            QTest::addRow("%s: %s", qPrintable(engine), name)
+                << engine << row << key << values << focus;
+}
+
+void TestOAVoucher3::testsEditorKeys()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, row);
+    QFETCH(int, key);
+    QFETCH(QStringList, values);
+    QFETCH(QString, focus);
+    ListFixture f(engine);
+    f.openList();
+    ui::FlexGrid* tests = f.grid("Grid_Prv");
+    auto* editor = f.find<ui::GridCellEditor>("txt_Grid");
+    tests->setRow(1);
+    tests->setCol(2);
+    Q_EMIT tests->click();
+    QVERIFY(!editor->isVisible()); // Browse
+
+    f.click("cmd_New");
+    tests->setFocus();
+    tests->setRow(row);
+    tests->setCol(2);
+    Q_EMIT tests->click();
+    QVERIFY(editor->isVisible());
+    QTest::keyClicks(editor, QStringLiteral("-5"));
+    QCOMPARE(editor->text(), QStringLiteral("0"));
+    QTest::keyClick(editor, Qt::Key(key));
+    // A negative value is written as "0".
+    for (QString& value : values)
+        if (value == QLatin1String("-5"))
+            value = QStringLiteral("0");
+    QCOMPARE(f.testValues(), values);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(f.texts(), QStringList());
+    QCOMPARE(f.list->voucherMode(), int(vouchers::New));
+}
+
+// The six styles on the report object: design, formula set and formula 4, the joined texts of
+// the doctor styles; medicines of both dose kinds (a segment's Urdu title, the dose register's
+// name) and a voucher without a hospital address print.
+void TestOAVoucher3::printStyles_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<bool>("doctor");
+    QTest::addColumn<bool>("flag");
+    const QList<std::tuple<int, const char*, bool, bool>> cases{
+        {0, "rpt_OAVoucher", false, false}, {1, "rpt_OAVoucher", false, true},
+        {2, "rpt_OAVoucher3", true, false}, {3, "rpt_OAVoucher3", true, true},
+        {4, "rpt_OAVoucher5", true, true},  {5, "rpt_OAVoucher10", false, true},
+    };
+    for (const QString& engine : engines())
+        for (const auto& [style, design, doctor, flag] : cases)
+            QTest::addRow("%s: Style %d", qPrintable(engine), style + 1)
+                << engine << style << QString(design) << doctor << flag;
+}
+
+void TestOAVoucher3::printStyles()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, style);
+    QFETCH(QString, design);
+    QFETCH(bool, doctor);
+    QFETCH(bool, flag);
+    ListFixture f(engine);
+    f.db().execute("UPDATE DoctorInfo SET Experties1st = 'Bones', Address1st = 'Lane 1'");
+    f.addPatient(7, QStringLiteral("Zainab"));
+    const qint32 voucher = f.addVoucher(1, 7);
+    f.db().execute("UPDATE Voucher SET AddressID = NULL WHERE VoucherID = ?", {voucher});
+    f.addLine(voucher, "ADVISED", {{"SegmentID", 1}});
+    f.addLine(voucher, "AVOID", {{"SegmentID", 3}});
+    f.addLine(voucher, "AVOID", {{"SegmentID", 4}});
+    f.addLine(voucher, "PRESCRIPTION", {{"ProductID", 1}, {"SegmentID", 50}, {"Quantity", 3}});
+    f.addLine(voucher, "PRESCRIPTION", {{"ProductID", 2}, {"DoseID", 2}, {"Quantity", 5}});
+    f.openList();
+    f.find<QComboBox>("Cbo_PrintStyle")->setCurrentIndex(style);
+    f.find<QCheckBox>("chk_AutoPrint")->setChecked(true);
+    QString printed;
+    QVariantList formulas, joined;
+    QStringList doses;
+    report::setPrintHandler([&](const report::Report& report, const QString&) {
+        printed = report.name();
+        for (int i = 1; i <= 6; ++i)
+            formulas << report.formula(i);
+        joined << report.subreport(QStringLiteral("rpt_Therapy.rpt"))->formula(1)
+               << report.subreport(QStringLiteral("rpt_Avoid.rpt"))->formula(1);
+        db::Recordset medicines =
+            report.subreport(QStringLiteral("rpt_Prescription.rpt"))->dataSource().clone();
+        for (; !medicines.eof(); medicines.moveNext())
+            doses << medicines.text("DoseName");
+        return true;
+    });
+    f.click("cmd_Print");
+    report::setPrintHandler(nullptr);
+    QCOMPARE(f.texts(), QStringList());
+    QCOMPARE(printed, design);
+    QCOMPARE(formulas.value(3).toBool(), flag);
+    QCOMPARE(doses, (QStringList{kUrduAfterMeal, "Twice a day"}));
+    if (doctor) {
+        QCOMPARE(formulas.value(0).toString(), QStringLiteral("Bones"));
+        QCOMPARE(formulas.value(2).toString(), printing::UrduInstructionHeading);
+        QCOMPARE(formulas.value(4).toString(), QStringLiteral("Lane 1"));
+        QCOMPARE(joined.value(0).toString(), QStringLiteral("Rest"));
+        QCOMPARE(joined.value(1).toString(), QStringLiteral("Cheeni, Rice"));
+    } else {
+        QCOMPARE(formulas.value(1).toString(),
+                 QStringLiteral("Patient ID & Name : 7 - Zainab, As On Date : 02-Jan-2024"));
+        QCOMPARE(joined, (QVariantList{QVariant(), QVariant()}));
+    }
+}
+
+// A voucher whose patient is not registered finds no main row in any style.
+void TestOAVoucher3::printWithoutData()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.addVoucher(1, 99);
+    f.openList();
+    int printed = 0;
+    report::setPrintHandler([&](const report::Report&, const QString&) {
+        ++printed;
+        return true;
+    });
+    for (int style : {0, 2}) {
+        f.find<QComboBox>("Cbo_PrintStyle")->setCurrentIndex(style);
+        f.click("cmd_Print");
+    }
+    report::setPrintHandler(nullptr);
+    QCOMPARE(printed, 0);
+    QCOMPARE(f.texts(), QStringList(2, QStringLiteral("No Data Found To Preview Report....")));
+}
+
+// Esc asks to cancel an entry, as the Close button does, but in the patient list.
+void TestOAVoucher3::escCloses()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine);
+    f.openList();
+    f.click("cmd_New");
+    // The patient list keeps its own Esc.
+    f.find("dbc_Patient")->setFocus();
+    QTest::keyClick(f.find("dbc_Patient"), Qt::Key_Escape);
+    QCOMPARE(f.texts(), QStringList());
+    f.answers << ui::Answer::Yes;
+    f.find("txt_Remarks")->setFocus();
+    QTest::keyClick(f.find("txt_Remarks"), Qt::Key_Escape);
+    QCOMPARE(f.texts(), QStringList{"Cancel the Current Voucher???"});
+    QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+}
+
+QTEST_MAIN(TestOAVoucher3)
+#include "tst_oavoucher3.moc"

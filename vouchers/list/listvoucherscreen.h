@@ -1,0 +1,179 @@
+#pragma once
+
+#include "vouchers/common/patientblock.h"
+#include "vouchers/common/prescriptionprint.h"
+#include "vouchers/common/voucherscreen.h"
+#include "vouchers/store/voucherstore.h"
+
+#include <QStringList>
+#include <QVector>
+
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+
+namespace ui {
+class CheckList;
+class DataCombo;
+class FlexGrid;
+} // namespace ui
+
+namespace vouchers {
+
+class CodeListPairing;
+class TestsGrid;
+class VitalsSet;
+
+// The prescription screens whose findings are ticked in lists: complaints, examination,
+// diagnosis, advice and things to avoid, each a list of the segments of one fixed segment
+// group; test values typed into the tests grid; the vital signs; medicines whose dose is
+// ticked in the dose list of the medicine's own segment group. The voucher type and hospital
+// address are never shown: a new voucher takes the first listed ones, a shown voucher keeps
+// its own. A layout names its texts and print styles and lays the controls out.
+class ListVoucherScreen : public VoucherScreen
+{
+    Q_OBJECT
+
+public:
+    // The fixed texts and print styles of a layout.
+    struct Layout
+    {
+        QString windowTitle;
+        QString caption;
+        PrintStyleMap printStyles;
+    };
+
+    // One segment list: its control, fixed segment group and the Type of its lines.
+    struct SegmentList
+    {
+        ui::CheckList* list = nullptr;
+        int group = 0;
+        QString type;
+    };
+
+    void FillCombo() override;
+    // The products in use; the product list follows every activation.
+    void FillProducts();
+    // The doses of a product's segment group, ticked as the chosen patient's newest voucher
+    // gave them (or as every voucher did, without a patient).
+    void FillDoseList(qint32 productId);
+    void LoadPatient(double patientId);
+    void LoadDetails(qint32 voucherId);
+    void SetControls(int action) override;
+    bool ValidateEntry();
+    bool ValidateUpdate();
+    void activated() override;
+
+    // The medicine row.
+    void AddMedicine();
+    void ClearMedicine();
+    void ClearGrid();
+    void pullBackMedicine();
+
+    const QVector<SegmentList>& segmentLists() const { return m_lists; }
+    // The held voucher type and hospital address (empty or Null when none).
+    QString heldVoucherType() const { return m_heldType; }
+    QVariant heldAddress() const { return m_heldAddress; }
+
+    ~ListVoucherScreen() override;
+
+protected:
+    explicit ListVoucherScreen(const Layout& layout, QWidget* parent = nullptr);
+
+    // --- What the layouts change ---
+    // The Voucher columns a save writes; a new voucher also gets DoctorID.
+    virtual QStringList voucherColumns() const;
+    virtual store::VoucherRow voucherRow() const;
+    // Whether choosing a product ticks its doses from earlier vouchers.
+    virtual bool preselectsDoses() const { return true; }
+
+    QString rightsKey() const override { return QStringLiteral("mnuPatientOAVoucher"); }
+    QString voucherPrefix() const override { return m_heldType; }
+    bool PrerequisiteCheck() override { return segmentsAndDosesDefined(); }
+    void SetBaseQuery() override;
+    void LayoutScreen() override;
+    void showRow(const db::Recordset& row) override;
+    void PlaceGrids() override;
+    void selectFirstPage() override;
+    void showNextNumber() override;
+    QWidget* firstNewControl() const override;
+    QWidget* firstEditControl() const override;
+    void SaveNew() override;
+    void SaveUpdate() override;
+    void PrintVoucher() override;
+    void PrintHistory() override;
+    bool historyAllowed() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // The controls in screen order: Enter and Tab follow it.
+    QList<QWidget*> tabOrder() const;
+    void layoutControls();
+
+    QLabel* lbl_Caption = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    PatientBlock* m_patient = nullptr;
+    VitalsSet* m_vitals = nullptr;
+    TestsGrid* m_tests = nullptr;
+    QLineEdit* txt_Revisit = nullptr;
+    QLineEdit* txt_Remarks = nullptr;
+    QLineEdit* txt_Examination = nullptr;
+    QLineEdit* txt_Diagnosis = nullptr;
+    ui::CheckList* Lst_Complaints = nullptr;
+    ui::CheckList* Lst_Examination = nullptr;
+    ui::CheckList* Lst_Diagnosis = nullptr;
+    ui::CheckList* Lst_Advised = nullptr;
+    ui::CheckList* Lst_Avoid = nullptr;
+    ui::CheckList* Lst_Dose = nullptr;
+    QGroupBox* Frame9 = nullptr;
+    QLineEdit* txt_ItemCode = nullptr;
+    ui::DataCombo* dbc_Item = nullptr;
+    QLineEdit* txt_Days = nullptr;
+    QPushButton* cmd_AddPrescription = nullptr;
+    QPushButton* cmd_ClearPrescription = nullptr;
+    QCheckBox* Check1 = nullptr;
+    ui::FlexGrid* Grid_Med = nullptr;
+
+private:
+    void buildControls();
+    void connectControls();
+    void fillSegmentLists();
+    void pageClicked(int page);
+    void chooseByNumber();
+    void itemChosen();
+    // The current line's product's doses in the dose list.
+    void lineDoses();
+    // The lines a shown voucher's lists, tests and medicines hold, for the carry-over.
+    struct Entry
+    {
+        QVector<QVariantList> ticks;
+        QVector<QString> testValues;
+        QVector<QStringList> medicines;
+    };
+    Entry entry() const;
+    void restore(const Entry& entry);
+    // The joined texts of the ticked complaints, examination and diagnosis.
+    void joinTexts();
+    void writeDetails(const db::Connection& connection, qint32 voucherId) const;
+    void deleteShownLines(const db::Connection& connection, qint32 voucherId) const;
+    // Asks whether to print the saved voucher; Yes prints it at once.
+    void askToPrint();
+    PrescriptionPrintRequest printRequest() const;
+    bool entering() const { return m_mode != Browse; }
+
+    PrintStyleMap m_printStyles;
+    QVector<SegmentList> m_lists;
+    CodeListPairing* m_items = nullptr;
+    QString m_heldType;
+    QVariant m_heldAddress;
+    // The joined texts of the last save, as their columns store them.
+    QString m_complaints, m_examination, m_diagnosis;
+    // What the entry held before a patient's last visit was carried in.
+    bool m_carried = false;
+    Entry m_beforeCarryOver;
+};
+
+// The titles joined by ", " as far as they fit in a column of the given length: a title that
+// would pass the end is left out with all after it.
+QString joinWithin(const QStringList& titles, int length);
+
+} // namespace vouchers
