@@ -628,8 +628,11 @@ QWidget* MainWindow::openScreen(const QString& name)
     if (maximized) {
         window->showMaximized();
     } else {
-        window->resize(window->sizeHint());
+        // As large as the screen would like, but no larger than the work area when the
+        // screen can do with less, so nothing of it opens beyond the edges.
         const QRect area = m_mdi->viewport()->rect();
+        window->resize(
+            window->sizeHint().boundedTo(area.size()).expandedTo(window->minimumSizeHint()));
         window->move(std::max(0, (area.width() - window->width()) / 2),
                      std::max(0, (area.height() - window->height()) / 2));
         window->show();

@@ -95,6 +95,22 @@ private Q_SLOTS:
         QVERIFY2(reachable(program.main->mdiArea(), window), qPrintable(screen));
     }
 
+    // Opened in the main window of a 1280 x 1024 display, a screen's window is no wider than
+    // the work area, so nothing of it lies beyond the right edge.
+    void screensFitTheUsualDisplay_data() { addScreenRows(); }
+    void screensFitTheUsualDisplay()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program(QSize(1280, 1024));
+        QWidget* w = openOrSkip(program, screen);
+        if (!w)
+            return;
+        const QMdiSubWindow* window = program.windowOf(w);
+        const int room = program.main->mdiArea()->viewport()->width();
+        QVERIFY2(window->width() <= room,
+                 qPrintable(QStringLiteral("%1 px wide in %2 px").arg(window->width()).arg(room)));
+    }
+
     // Tiled in a main window of 1000 x 768, the windows lie clear of one another, each at least
     // its screen's least size, and the work area scrolls to every one of them.
     void tiledWindowsStayReachable_data()
