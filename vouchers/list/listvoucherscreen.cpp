@@ -287,12 +287,17 @@ void ListVoucherScreen::layoutControls()
         {QStringLiteral("Phone No. :"), m_patient->txt_Phone},
         {QStringLiteral("N.I.C. No. :"), m_patient->txt_NICNo},
         {QStringLiteral("Address :"), m_patient->txt_Address}};
+    // The name takes two columns and the address the rest of the row, which the vital signs
+    // and the voucher number below make wider.
     int column = 0;
     for (const auto& [text, control] : patientRow) {
         if (!text.isEmpty())
             h->addWidget(label(text), 1, column);
-        h->addWidget(control, 2, column, 1, control == m_patient->dbc_Patient ? 2 : 1);
-        column += control == m_patient->dbc_Patient ? 2 : 1;
+        const int span = control == m_patient->dbc_Patient   ? 2
+                         : control == m_patient->txt_Address ? -1
+                                                             : 1;
+        h->addWidget(control, 2, column, 1, span);
+        column += span;
     }
     QList<QPair<QString, QWidget*>> secondRow;
     for (const auto& [caption, box] : m_vitals->rows())
