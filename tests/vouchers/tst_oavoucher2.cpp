@@ -169,6 +169,12 @@ std::optional<Printed> printFrom(Fixture& f, const QString& button)
                     {report.formula(1), report.formula(2), report.formula(3), report.formula(4)},
                     {therapy->formula(1), avoid->formula(1)},
                     report.render().lines()};
+        // The printed pages for a look, when asked for.
+        static int printedCount = 0;
+        if (!qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR"))
+            report.writePdf(
+                qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") +
+                QStringLiteral("/oavoucher2-%1-%2.pdf").arg(++printedCount).arg(report.name()));
         return true;
     });
     f.find<QCheckBox>(QStringLiteral("chk_AutoPrint"))->setChecked(true);

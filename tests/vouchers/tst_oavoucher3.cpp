@@ -952,6 +952,10 @@ void TestOAVoucher3::printStyles()
             report.subreport(QStringLiteral("rpt_Prescription.rpt"))->dataSource().clone();
         for (; !medicines.eof(); medicines.moveNext())
             doses << medicines.text("DoseName");
+        if (!qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR"))
+            report.writePdf(
+                qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") +
+                QStringLiteral("/oavoucher3-%1-style%2.pdf").arg(engine).arg(style + 1));
         return true;
     });
     f.click("cmd_Print");
