@@ -366,8 +366,8 @@ void TestOAVoucher4::pageAfterModesAndSaves()
 
 // A save from the medicines page: a failed number check keeps the page; a failed patient
 // number, name or age check shows the patient page, also when the age box is locked (the focus
-// then rests off the pages); the
-// focus on the patient number after "Invalid Patient ID..." shows its page too.
+// then rests off the pages); the focus on the patient number after "Invalid Patient ID..."
+// shows its page too.
 void TestOAVoucher4::failedChecks_data()
 {
     QTest::addColumn<QString>("engine");
