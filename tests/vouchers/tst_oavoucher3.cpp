@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -161,12 +162,40 @@ struct ListLayout
     int printStyles = 6;
     // Whether its styles are layout 3's.
     bool layout3Styles = true;
+    // The first focus of New, and where the tests editor goes past its last or first row.
+    QString firstNewFocus = QStringLiteral("txt_PatientID");
+    QString afterTests = QStringLiteral("cmd_New");
+    // The last-visit line when there is no last visit.
+    QString noLastVisit = QStringLiteral("* LAST VISIT DETAIL *");
 };
 
 // The layouts on the list base, each of which passes every test here.
 const QList<ListLayout> kLayouts{
     {QStringLiteral("frm_OAVoucher3"), QStringLiteral(" Patients Prescription Entry (3)")},
+    {.screen = QStringLiteral("frm_OAVoucher4"),
+     .title = QStringLiteral(" Patients Prescription Entry (4)"),
+     .printStyles = 11,
+     .layout3Styles = false,
+     .firstNewFocus = QStringLiteral("Chk_NewEntry"),
+     .afterTests = QStringLiteral("txt_ItemCode"),
+     .noLastVisit = QString()},
 };
+
+const ListLayout& layoutOf(const QString& screen)
+{
+    for (const ListLayout& layout : kLayouts)
+        if (layout.screen == screen)
+            return layout;
+    qFatal("no list layout %s", qPrintable(screen));
+}
+
+// The last-visit line: a label of its own where the layout has one, else the tests' frame.
+QString lastVisitLine(const ListFixture& f)
+{
+    if (auto* label = f.list->findChild<QLabel*>(QStringLiteral("lbl_VisitInfo")))
+        return label->text();
+    return f.find<QGroupBox>(QStringLiteral("Frame9"))->title();
+}
 
 struct LayoutRow
 {
@@ -354,7 +383,7 @@ void TestOAVoucher3::patientBlock()
     f.addPatient(8, QStringLiteral("Yusuf"));
     f.openList();
     f.click("cmd_New");
-    QVERIFY(f.find("txt_PatientID")->hasFocus());
+    QVERIFY(f.find(layoutOf(screen).firstNewFocus)->hasFocus());
     QVERIFY(f.find<QLineEdit>("txt_PatientID")->text().isEmpty());
     if (ticked) {
         f.find("Chk_NewEntry")->setFocus();
@@ -533,8 +562,7 @@ void TestOAVoucher3::lastVisitByMode()
     Q_UNUSED(third);
     f.openList();
     f.click("cmd_Previous");
-    QCOMPARE(f.find<QGroupBox>("Frame9")->title(),
-             QStringLiteral("Last Visit Date : 03-Jan-2024, V.No # OA-2"));
+    QCOMPARE(lastVisitLine(f), QStringLiteral("Last Visit Date : 03-Jan-2024, V.No # OA-2"));
     QCOMPARE(f.checkList("Lst_Complaints")->tickedTexts(), QStringList{"Cough"});
     QCOMPARE(f.testValues(), (QStringList{"110", ""}));
     QCOMPARE(f.find<QLineEdit>("txt_Remarks")->text(), QStringLiteral("Cough"));
@@ -558,7 +586,7 @@ void TestOAVoucher3::lastVisitByMode()
     QCOMPARE(f.testValues(), (QStringList{"110", ""}));
     QVERIFY(f.find<QLineEdit>("txt_Remarks")->text().isEmpty());
     f.typeOver("txt_PatientID", QStringLiteral("9"));
-    QCOMPARE(f.find<QGroupBox>("Frame9")->title(), QStringLiteral("* LAST VISIT DETAIL *"));
+    QCOMPARE(lastVisitLine(f), layoutOf(screen).noLastVisit);
     QCOMPARE(f.checkList("Lst_Complaints")->tickedTexts(), QStringList());
     QCOMPARE(f.checkList("Lst_Diagnosis")->tickedTexts(), QStringList{"Flu"});
     QCOMPARE(f.testValues(), (QStringList{"", ""}));
@@ -931,13 +959,15 @@ void TestOAVoucher3::testsEditorKeys_data()
     QTest::addColumn<QString>("focus");
     const QList<std::tuple<const char*, int, int, QStringList, QString>> cases{
         {"Enter on the first", 1, Qt::Key_Return, {"-5", ""}, "txt_Grid"},
-        {"Enter on the last", 2, Qt::Key_Return, {"", "-5"}, "cmd_New"},
-        {"Up on the first", 1, Qt::Key_Up, {"-5", ""}, "cmd_New"},
+        // Past the last or before the first test: the layout's own next box.
+        {"Enter on the last", 2, Qt::Key_Return, {"", "-5"}, ""},
+        {"Up on the first", 1, Qt::Key_Up, {"-5", ""}, ""},
         {"Esc", 1, Qt::Key_Escape, {"", ""}, "Grid_Prv"},
     };
     for (const LayoutRow& layout : layoutRows())
         for (const auto& [name, row, key, values, focus] : cases)
-            newRow(layout, name) << row << key << values << focus;
+            newRow(layout, name) << row << key << values
+                                 << (focus.isEmpty() ? layout.layout.afterTests : focus);
 }
 
 void TestOAVoucher3::testsEditorKeys()
