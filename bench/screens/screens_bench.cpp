@@ -19,6 +19,8 @@
 //   patient name     one key typed into the patient name list
 //   save             a new voucher saved with the lines carried over from the last visit
 //   search list      the patient search list up to its first paint
+// The list layouts 3 and 4 have the same figures, named with "L3" and "L4" before them, and
+// the choice of a product with its dose list, with a patient chosen and without.
 // The discharge sheet's figures are the same, named with "DS" before them. The operative voucher
 // screen's are too, named with "OT", without the search list; its vouchers have no lines and it
 // shows no last visit.
@@ -60,6 +62,7 @@
 #include "vouchers/grid/frm_dsvoucher.h"
 #include "vouchers/grid/frm_oavoucher.h"
 #include "vouchers/list/frm_oavoucher3.h"
+#include "vouchers/list/frm_oavoucher4.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -124,6 +127,8 @@ struct Kind
 const Kind kPrescription{"OA", true, true, "", [] { return new vouchers::frm_OAVoucher; }};
 const Kind kOperative{"OT", false, false, "OT ", [] { return new clinic_reports::frm_OPVoucher; }};
 const Kind kListPrescription{"OA", true, false, "L3 ", [] { return new vouchers::frm_OAVoucher3; }};
+const Kind kListPrescription4{"OA", true, false, "L4 ",
+                              [] { return new vouchers::frm_OAVoucher4; }};
 const Kind kDischarge{"DS", true, false, "DS ", [] { return new vouchers::frm_DSVoucher; }};
 
 // A voucher, a patient and a name the figures work with, found in the database.
@@ -404,6 +409,7 @@ private:
         if (kind.typed)
             find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(kind.prefix);
         auto* box = find<QLineEdit>("txt_VNo");
+        showPageOf(box);
         box->setText(number);
         click("cmd_GO");
     }
@@ -428,6 +434,17 @@ private:
             if (auto* g = screen->findChild<ui::FlexGrid*>(QLatin1String(grid)))
                 lines += qMax(0, g->rows() - 1);
         return lines;
+    }
+
+    // The page that holds a box in front, on the screens whose boxes stand on pages.
+    void showPageOf(QWidget* box)
+    {
+        auto* pages = screen->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        for (int page = 0; pages && page < pages->count(); ++page)
+            if (pages->widget(page)->isAncestorOf(box))
+                pages->setCurrentIndex(page);
+        // The page is laid out before a click finds its buttons.
+        QCoreApplication::processEvents();
     }
 
     // Choosing a product in the medicine row by its code, with the patient chosen and without
@@ -465,14 +482,14 @@ private:
                            [&] {
                                beginNew();
                                typeInto(find<QLineEdit>("txt_PatientID"), patient);
-                               find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+                               showPageOf(find<QLineEdit>("txt_ItemCode"));
                            }),
                     timeMs(repeat, [&] { essentials(true); })};
         f << Figure{"product, no patient",
                     timeMs(repeat, choose,
                            [&] {
                                beginNew();
-                               find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+                               showPageOf(find<QLineEdit>("txt_ItemCode"));
                            }),
                     timeMs(repeat, [&] { essentials(false); })};
         cancelEntry();
@@ -1150,7 +1167,8 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
     Elsewhere elsewhere(target);
     QList<Figure> figures;
-    for (const Kind* kind : {&kPrescription, &kListPrescription, &kDischarge, &kOperative}) {
+    for (const Kind* kind :
+         {&kPrescription, &kListPrescription, &kListPrescription4, &kDischarge, &kOperative}) {
         ScreenRun run(
             c, *kind, target, [&] { elsewhere.write(); }, repeat);
         figures << run.run();
