@@ -253,6 +253,9 @@ QWidget* frm_OAVoucher4::prescriptionPage()
                                    cmd_ClearPrescription, Check1};
     for (int column = 0; column < int(entryRow.size()); ++column)
         g->addWidget(entryRow[column], 1, column);
+    // The code and days boxes hold a few digits; the product's title takes the rest.
+    txt_ItemCode->setMaximumWidth(130);
+    txt_Days->setMaximumWidth(100);
     g->addWidget(Grid_Med, 2, 0, 1, 6);
     g->addWidget(Lst_Dose, 0, 6, 3, 1);
     g->setColumnStretch(1, 3);
