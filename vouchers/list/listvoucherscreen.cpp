@@ -912,8 +912,10 @@ void ListVoucherScreen::SaveNew()
         [this](const db::Connection& db) {
             return m_patient->write(db, environment().userCode());
         });
-    if (saved)
-        askToPrint();
+    if (!saved)
+        return;
+    voucherSaved();
+    askToPrint();
 }
 
 void ListVoucherScreen::SaveUpdate()
@@ -935,6 +937,7 @@ void ListVoucherScreen::SaveUpdate()
     if (!saved)
         return;
     finishSave(key);
+    voucherSaved();
     askToPrint();
 }
 

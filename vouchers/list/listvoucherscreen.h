@@ -86,6 +86,8 @@ protected:
     virtual store::VoucherRow voucherRow() const;
     // Whether choosing a product ticks its doses from earlier vouchers.
     virtual bool preselectsDoses() const { return true; }
+    // Runs after every save, with the saved voucher shown, before the print question.
+    virtual void voucherSaved() {}
 
     QString rightsKey() const override { return QStringLiteral("mnuPatientOAVoucher"); }
     QString voucherPrefix() const override { return m_heldType; }
