@@ -19,11 +19,11 @@
 //   patient name     one key typed into the patient name list
 //   save             a new voucher saved with the lines carried over from the last visit
 //   search list      the patient search list up to its first paint
-// The list layouts 3 and 4 have the same figures, named with "L3" and "L4" before them, and
-// the choice of a product with its dose list, with a patient chosen and without.
 // The discharge sheet's figures are the same, named with "DS" before them. The operative voucher
 // screen's are too, named with "OT", without the search list; its vouchers have no lines and it
-// shows no last visit.
+// shows no last visit. The prescription list layouts 3, 4 and 5 ("L3", "L4", "L5") have them
+// too, and a product chosen by its code with and without a patient; layout 5's save also makes the
+// patient's picture folder.
 // The stock-out voucher screen ("stock" before each figure):: open, previous, next, go,
 // new, one key typed into the product code box, and a save of three lines.
 // The product register (in the set of the category with the most products):
@@ -63,6 +63,7 @@
 #include "vouchers/grid/frm_oavoucher.h"
 #include "vouchers/list/frm_oavoucher3.h"
 #include "vouchers/list/frm_oavoucher4.h"
+#include "vouchers/list/frm_oavoucher5.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -114,6 +115,14 @@ struct Figure
     double ratio() const { return essentialMs > 0 ? ms / essentialMs : 0; }
 };
 
+// The picture folders that saves make go to a throw-away data folder while it lives.
+struct ScratchDataFolder
+{
+    ScratchDataFolder() { services::setDataFolder(dir.path()); }
+    ~ScratchDataFolder() { services::setDataFolder({}); }
+    QTemporaryDir dir;
+};
+
 // The screen a run times.
 struct Kind
 {
@@ -122,18 +131,25 @@ struct Kind
     bool typed = false; // the voucher type is chosen in dbc_VoucherType
     QString label;      // before the figures' names
     std::function<vouchers::VoucherScreen*()> make;
+    // Goes by number under the type of the voucher it shows, as the list layouts do; it opens
+    // on the newest voucher, whatever its type.
+    bool goesUnderShownType = false;
 };
 
 const Kind kPrescription{"OA", true, true, "", [] { return new vouchers::frm_OAVoucher; }};
 const Kind kOperative{"OT", false, false, "OT ", [] { return new clinic_reports::frm_OPVoucher; }};
-const Kind kListPrescription{"OA", true, false, "L3 ", [] { return new vouchers::frm_OAVoucher3; }};
-const Kind kListPrescription4{"OA", true, false, "L4 ",
-                              [] { return new vouchers::frm_OAVoucher4; }};
+const Kind kListPrescription{"OA", true, false, "L3 ", [] { return new vouchers::frm_OAVoucher3; },
+                             true};
+const Kind kListPrescription4{"OA", true, false, "L4 ", [] { return new vouchers::frm_OAVoucher4; },
+                              true};
+const Kind kListPrescription5{"OA", true, false, "L5 ", [] { return new vouchers::frm_OAVoucher5; },
+                              true};
 const Kind kDischarge{"DS", true, false, "DS ", [] { return new vouchers::frm_DSVoucher; }};
 
 // A voucher, a patient and a name the figures work with, found in the database.
 struct Sample
 {
+    QString prefix; // of the vouchers sampled
     qint64 middleVoucher = 0;
     QString middleNumber; // without its prefix and hyphen
     qint64 patient = 0;   // a patient whose newest voucher has lines to carry over
@@ -143,15 +159,20 @@ struct Sample
 Sample sampleOf(const db::Connection& c, const Kind& kind)
 {
     Sample s;
-    const QString from = kind.prefix + '-';
-    const QString to = kind.prefix + '.';
+    s.prefix = kind.goesUnderShownType
+                   ? c.execute("SELECT VoucherType FROM Voucher ORDER BY VoucherID DESC LIMIT 1")
+                         .text("VoucherType")
+                         .trimmed()
+                   : kind.prefix;
+    const QString from = s.prefix + '-';
+    const QString to = s.prefix + '.';
     const db::Recordset middle = c.execute(
         "SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ? AND "
         "VoucherID >= (SELECT (MIN(VoucherID) + MAX(VoucherID)) / 2 FROM Voucher) "
         "ORDER BY VoucherID LIMIT 1",
         {from, to});
     s.middleVoucher = middle.integer("VoucherID");
-    s.middleNumber = middle.text("VoucherNo").mid(3);
+    s.middleNumber = middle.text("VoucherNo").mid(s.prefix.size() + 1);
     // Preferably one whose newest voucher has five lines or more.
     db::Recordset patient;
     for (int lines : {5, 0})
@@ -348,7 +369,7 @@ public:
                         }),
                     eNext};
         f << Figure{"go", timeMs(repeat, [&] { go(s.middleNumber); }),
-                    timeMs(repeat, [&] { e.go(kind.prefix + '-' + s.middleNumber); })};
+                    timeMs(repeat, [&] { e.go(s.prefix + '-' + s.middleNumber); })};
         f << Figure{"new",
                     timeMs(
                         repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
@@ -536,6 +557,7 @@ private:
     std::function<void()> writeElsewhere;
     int repeat;
     Essentials e;
+    ScratchDataFolder folder;
 };
 
 // The product register's essential statements.
@@ -1016,11 +1038,7 @@ private:
 class PatientRun : Driver<registers::PatientRegister>
 {
 public:
-    PatientRun(db::Connection& c, int repeat) : environment(c), c(c), repeat(repeat)
-    {
-        services::setDataFolder(folder.path());
-    }
-    ~PatientRun() { services::setDataFolder({}); }
+    PatientRun(db::Connection& c, int repeat) : environment(c), c(c), repeat(repeat) {}
 
     QList<Figure> run()
     {
@@ -1114,7 +1132,7 @@ private:
     BenchEnvironment environment;
     db::Connection& c;
     int repeat;
-    QTemporaryDir folder;
+    ScratchDataFolder folder;
 };
 
 double report(const QString& engine, const QString& size, const QList<Figure>& figures)
@@ -1167,8 +1185,8 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
     Elsewhere elsewhere(target);
     QList<Figure> figures;
-    for (const Kind* kind :
-         {&kPrescription, &kListPrescription, &kListPrescription4, &kDischarge, &kOperative}) {
+    for (const Kind* kind : {&kPrescription, &kListPrescription, &kListPrescription4,
+                             &kListPrescription5, &kDischarge, &kOperative}) {
         ScreenRun run(
             c, *kind, target, [&] { elsewhere.write(); }, repeat);
         figures << run.run();

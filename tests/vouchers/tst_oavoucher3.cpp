@@ -3,6 +3,7 @@
 // the carry-over, the rows a save writes, what an update keeps, the print question, delete, Go
 // and numbering. Every layout on the list base passes the same tests.
 #include "core/printing/protocol.h"
+#include "core/services/formservices.h"
 #include "fixture.h"
 #include "platform/db/values.h"
 #include "platform/report/report.h"
@@ -11,11 +12,13 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/gridcelleditor.h"
+#include "registers/patientsinfo.h"
 #include "vouchers/list/listscreens.h"
 #include "vouchers/list/listvoucherscreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +40,9 @@ public:
                 const QString& rights = voucherstest::kAllRights)
         : Fixture(engine, rights), m_screen(screen)
     {
+        // Picture folders are made under a folder of the test's own, and opened nowhere.
+        services::setDataFolder(dataFolder.path());
+        registers::setFolderOpener([this](const QString& path) { opened << path; });
         db().execute(QStringLiteral("INSERT INTO SegmentGroupInfo (SegmentGroupID, "
                                     "SegmentGroupCode, SegmentGroup, Discontinue) VALUES "
                                     "(6, 6, 'Doses', 0)"));
@@ -51,6 +57,13 @@ public:
                            "(51, 2, 'Before meal', 'Pehle', 6, 0)"),
             {kUrduAfterMeal});
         db().execute(QStringLiteral("UPDATE ProductsInfo SET SegmentGroupID = 6"));
+    }
+
+    ~ListFixture()
+    {
+        list.reset();
+        registers::setFolderOpener(nullptr);
+        services::setDataFolder(QString());
     }
 
     // Opens the fixture's layout as the main window would.
@@ -149,6 +162,9 @@ public:
     }
 
     std::unique_ptr<ListVoucherScreen> list;
+    QTemporaryDir dataFolder;
+    // The folders handed to the desktop's file browser.
+    QStringList opened;
 
 private:
     QString m_screen;
@@ -179,6 +195,7 @@ const QList<ListLayout> kLayouts{
      .firstNewFocus = QStringLiteral("Chk_NewEntry"),
      .afterTests = QStringLiteral("txt_ItemCode"),
      .noLastVisit = QString()},
+    {QStringLiteral("frm_OAVoucher5"), QStringLiteral(" Patients Prescription Entry (5)")},
 };
 
 const ListLayout& layoutOf(const QString& screen)
@@ -286,6 +303,16 @@ private Q_SLOTS:
     void printWithoutData();
     void escCloses_data() { addLayoutRows(); }
     void escCloses();
+
+    // Layout 5's picture folder.
+    void pictureLinkByMode_data();
+    void pictureLinkByMode();
+    void folderMadeAfterSave_data();
+    void folderMadeAfterSave();
+    void noPatientOpensNothing_data();
+    void noPatientOpensNothing();
+    void unmakeableFolder_data() { testdb::addEngineRows(); }
+    void unmakeableFolder();
 };
 
 void TestOAVoucher3::lists_data()
@@ -1122,6 +1149,178 @@ void TestOAVoucher3::escCloses()
     QTest::keyClick(f.find("txt_Remarks"), Qt::Key_Escape);
     QCOMPARE(f.texts(), QStringList{"Cancel the Current Voucher???"});
     QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+}
+
+// ---- Layout 5: the picture folder ------------------------------------------------------------
+
+namespace {
+
+const QString kLayout5 = QStringLiteral("frm_OAVoucher5");
+const QString kPrintQuestion = QStringLiteral("Do you want to ...Print... this Record...");
+
+QString imageFolder(const ListFixture& f, int patient)
+{
+    return QDir(f.dataFolder.path()).filePath(QStringLiteral("Images/%1").arg(patient));
+}
+
+} // namespace
+
+// "Click To Browse Reports" opens the shown patient's folder in Browse only, also after an
+// entry was cancelled; in New and Edit it is disabled and a click opens nothing.
+void TestOAVoucher3::pictureLinkByMode_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("enabled");
+    const QList<std::pair<const char*, bool>> cases{
+        {"Browse", true}, {"New", false}, {"Edit", false}, {"New cancelled", true}};
+    for (const QString& engine : testdb::engines())
+        for (const auto& [mode, enabled] : cases)
+            QTest::addRow("%s: %s", qPrintable(engine), mode) << engine << QString(mode) << enabled;
+}
+
+void TestOAVoucher3::pictureLinkByMode()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, mode);
+    QFETCH(bool, enabled);
+    ListFixture f(engine, kLayout5);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.addVoucher(1, 7);
+    f.openList();
+    auto* link = f.find<QLabel>("Label1");
+    QCOMPARE(link->text(), QStringLiteral("Click To Browse Reports"));
+    if (mode.startsWith(QLatin1String("New"))) {
+        f.click("cmd_New");
+        f.type("txt_PatientID", QStringLiteral("7"));
+    }
+    if (mode == QLatin1String("Edit")) {
+        f.answers << ui::Answer::Yes;
+        f.click("cmd_Edit");
+    }
+    if (mode == QLatin1String("New cancelled")) {
+        f.answers << ui::Answer::Yes;
+        f.click("cmd_Close");
+        QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+    }
+    QCOMPARE(link->isEnabled(), enabled);
+    QTest::mouseClick(link, Qt::LeftButton);
+    const QString folder = imageFolder(f, 7);
+    QCOMPARE(f.opened, enabled ? QStringList{folder} : QStringList());
+    // A folder that no save has made yet is made before it is opened.
+    QCOMPARE(QFileInfo(folder).isDir(), enabled);
+}
+
+// Every save makes the folder of the patient the screen then shows, before the print
+// question; the save opens nothing, the link then opens that folder.
+void TestOAVoucher3::folderMadeAfterSave_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<int>("patient");
+    const QList<std::pair<const char*, int>> cases{
+        {"new voucher", 7}, {"new patient", 8}, {"update", 7}};
+    for (const QString& engine : testdb::engines())
+        for (const auto& [save, patient] : cases)
+            QTest::addRow("%s: %s", qPrintable(engine), save) << engine << QString(save) << patient;
+}
+
+void TestOAVoucher3::folderMadeAfterSave()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, save);
+    QFETCH(int, patient);
+    ListFixture f(engine, kLayout5);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.addVoucher(1, 7);
+    f.openList();
+    if (save == QLatin1String("update")) {
+        f.answers << ui::Answer::Yes;
+        f.click("cmd_Edit");
+    } else {
+        f.click("cmd_New");
+        f.type("txt_PatientID", QStringLiteral("7"));
+    }
+    if (save == QLatin1String("new patient")) {
+        f.find("Chk_NewEntry")->setFocus();
+        QTest::keyClick(f.find("Chk_NewEntry"), Qt::Key_Space);
+        auto* names = f.find<ui::DataCombo>("dbc_Patient");
+        names->setFocus();
+        names->setText(QString());
+        QTest::keyClicks(names, QStringLiteral("Omar"));
+    }
+    const QString folder = imageFolder(f, patient);
+    bool madeBeforeQuestion = false;
+    f.whileShown = [&](const ui::Message& message) {
+        if (message.text == kPrintQuestion)
+            madeBeforeQuestion = QFileInfo(folder).isDir();
+    };
+    f.answers << ui::Answer::No;
+    f.click("cmd_New");
+    QCOMPARE(f.texts().last(), kPrintQuestion);
+    QVERIFY(madeBeforeQuestion);
+    QCOMPARE(QDir(imageFolder(f, 0)).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(f.dataFolder.path() + QStringLiteral("/Images"))
+                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList{QString::number(patient)});
+    QCOMPARE(f.opened, QStringList());
+    QCOMPARE(f.find<QLineEdit>("txt_PatientID")->text(), QString::number(patient));
+    QTest::mouseClick(f.find("Label1"), Qt::LeftButton);
+    QCOMPARE(f.opened, QStringList{folder});
+}
+
+// Without a patient number above 0 the link opens nothing and makes no folder.
+void TestOAVoucher3::noPatientOpensNothing_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("voucher");
+    for (const QString& engine : testdb::engines()) {
+        QTest::addRow("%s: no voucher", qPrintable(engine)) << engine << false;
+        QTest::addRow("%s: patient number 0", qPrintable(engine)) << engine << true;
+    }
+}
+
+void TestOAVoucher3::noPatientOpensNothing()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, voucher);
+    ListFixture f(engine, kLayout5);
+    if (voucher)
+        f.addVoucher(1, 0);
+    f.openList();
+    auto* link = f.find<QLabel>("Label1");
+    QVERIFY(link->isEnabled());
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(f.opened, QStringList());
+    QCOMPARE(f.texts(), QStringList());
+    QVERIFY(!QFileInfo::exists(f.dataFolder.path() + QStringLiteral("/Images")));
+}
+
+// A folder that cannot be made (a file stands where "Images" should be) is told as an
+// unexpected error; the voucher stays saved and the print question follows.
+void TestOAVoucher3::unmakeableFolder()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine, kLayout5);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    voucherstest::writeFile(f.dataFolder, QStringLiteral("Images"), "not a folder");
+    f.openList();
+    f.click("cmd_New");
+    f.type("txt_PatientID", QStringLiteral("7"));
+    f.answers << ui::Answer::No;
+    f.click("cmd_New");
+    QCOMPARE(f.messages.size(), 2);
+    QCOMPARE(f.messages.first().title, QStringLiteral("Error occured"));
+    QCOMPARE(f.messages.first().icon, ui::Icon::Critical);
+    QCOMPARE(f.messages.last().text, kPrintQuestion);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM Voucher WHERE PatientID = 7"), 1);
+    QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+    QCOMPARE(f.list->navigator().CurrentID, f.newestVoucher());
+    // The link tells it again and opens nothing.
+    QTest::mouseClick(f.find("Label1"), Qt::LeftButton);
+    QCOMPARE(f.messages.size(), 3);
+    QCOMPARE(f.messages.last().title, QStringLiteral("Error occured"));
+    QCOMPARE(f.opened, QStringList());
 }
 
 QTEST_MAIN(TestOAVoucher3)

@@ -3,6 +3,7 @@
 #include "core/screenregistry.h"
 #include "frm_oavoucher3.h"
 #include "frm_oavoucher4.h"
+#include "frm_oavoucher5.h"
 
 namespace vouchers {
 
@@ -18,6 +19,7 @@ struct ListScreen
 constexpr ListScreen kScreens[] = {
     {"frm_OAVoucher3", []() -> ListVoucherScreen* { return new frm_OAVoucher3; }},
     {"frm_OAVoucher4", []() -> ListVoucherScreen* { return new frm_OAVoucher4; }},
+    {"frm_OAVoucher5", []() -> ListVoucherScreen* { return new frm_OAVoucher5; }},
 };
 
 } // namespace

@@ -959,6 +959,7 @@ void ListVoucherScreen::SaveNew()
         return;
     // A new voucher's save ends on the first page.
     SSTab1->setCurrentIndex(0);
+    voucherSaved();
     askToPrint();
 }
 
@@ -981,6 +982,7 @@ void ListVoucherScreen::SaveUpdate()
     if (!saved)
         return;
     finishSave(key);
+    voucherSaved();
     askToPrint();
 }
 

@@ -95,6 +95,8 @@ protected:
     virtual void afterTests();
     // The last visit ("Last Visit Date : ..."), empty when the patient has none.
     virtual void showLastVisit(const QString& line);
+    // Runs after every save, with the saved voucher shown, before the print question.
+    virtual void voucherSaved() {}
 
     QString rightsKey() const override { return QStringLiteral("mnuPatientOAVoucher"); }
     QString voucherPrefix() const override { return m_heldType; }
