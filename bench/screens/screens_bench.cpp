@@ -26,7 +26,9 @@
 //   product code     one key typed into the product code box (the product and its dose chosen)
 // The essential statements of those screens' saves write as many lines. The operative voucher
 // screen's are too, named with "OT", without the search list; its vouchers have no lines and it
-// shows no last visit.
+// shows no last visit. The prescription list layouts 3, 4 and 5 ("L3", "L4", "L5") have them
+// too, and a product chosen by its code with and without a patient; layout 5's save also makes the
+// patient's picture folder.
 // The stock-out voucher screen ("stock" before each figure):: open, previous, next, go,
 // new, one key typed into the product code box, and a save of three lines.
 // The product register (in the set of the category with the most products):
@@ -67,6 +69,8 @@
 #include "vouchers/grid/frm_oavoucher.h"
 #include "vouchers/grid/frm_oavoucher2.h"
 #include "vouchers/list/frm_oavoucher3.h"
+#include "vouchers/list/frm_oavoucher4.h"
+#include "vouchers/list/frm_oavoucher5.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -118,6 +122,14 @@ struct Figure
     double ratio() const { return essentialMs > 0 ? ms / essentialMs : 0; }
 };
 
+// The picture folders that saves make go to a throw-away data folder while it lives.
+struct ScratchDataFolder
+{
+    ScratchDataFolder() { services::setDataFolder(dir.path()); }
+    ~ScratchDataFolder() { services::setDataFolder({}); }
+    QTemporaryDir dir;
+};
+
 // The screen a run times.
 struct Kind
 {
@@ -129,12 +141,24 @@ struct Kind
     // Medicine lines put into a new voucher's grid before its save; 0: the last visit's carried
     // over. Screens with such lines also have the product code figure.
     int entryLines = 0;
+    // Goes by number under the type of the voucher it shows, as the list layouts do; it opens
+    // on the newest voucher, whatever its type.
+    bool goesUnderShownType = false;
 };
 
 const Kind kPrescription{"OA", true, true, "", [] { return new vouchers::frm_OAVoucher; }};
 const Kind kLayout2{"OA", true, true, "L2 ", [] { return new vouchers::frm_OAVoucher2; }};
 const Kind kOperative{"OT", false, false, "OT ", [] { return new clinic_reports::frm_OPVoucher; }};
-const Kind kListPrescription{"OA", true, false, "L3 ", [] { return new vouchers::frm_OAVoucher3; }};
+// A list layout: goes by number under the type of the voucher it shows.
+Kind listKind(const QString& label, std::function<vouchers::VoucherScreen*()> make)
+{
+    Kind kind{"OA", true, false, label, std::move(make)};
+    kind.goesUnderShownType = true;
+    return kind;
+}
+const Kind kListPrescription = listKind("L3 ", [] { return new vouchers::frm_OAVoucher3; });
+const Kind kListPrescription4 = listKind("L4 ", [] { return new vouchers::frm_OAVoucher4; });
+const Kind kListPrescription5 = listKind("L5 ", [] { return new vouchers::frm_OAVoucher5; });
 const Kind kDischarge{"DS", true, false, "DS ", [] { return new vouchers::frm_DSVoucher; }};
 Kind detailKind(const vouchers::DetailScreenConfig& config)
 {
@@ -153,6 +177,7 @@ const Kind kArthritis = detailKind(vouchers::kArthritisDetail);
 // A voucher, a patient and a name the figures work with, found in the database.
 struct Sample
 {
+    QString prefix; // of the vouchers sampled
     qint64 middleVoucher = 0;
     QString middleNumber; // without its prefix and hyphen
     qint64 patient = 0;   // a patient whose newest voucher has lines to carry over
@@ -162,15 +187,20 @@ struct Sample
 Sample sampleOf(const db::Connection& c, const Kind& kind)
 {
     Sample s;
-    const QString from = kind.prefix + '-';
-    const QString to = kind.prefix + '.';
+    s.prefix = kind.goesUnderShownType
+                   ? c.execute("SELECT VoucherType FROM Voucher ORDER BY VoucherID DESC LIMIT 1")
+                         .text("VoucherType")
+                         .trimmed()
+                   : kind.prefix;
+    const QString from = s.prefix + '-';
+    const QString to = s.prefix + '.';
     const db::Recordset middle = c.execute(
         "SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ? AND "
         "VoucherID >= (SELECT (MIN(VoucherID) + MAX(VoucherID)) / 2 FROM Voucher) "
         "ORDER BY VoucherID LIMIT 1",
         {from, to});
     s.middleVoucher = middle.integer("VoucherID");
-    s.middleNumber = middle.text("VoucherNo").mid(3);
+    s.middleNumber = middle.text("VoucherNo").mid(s.prefix.size() + 1);
     // Preferably one whose newest voucher has five lines or more.
     db::Recordset patient;
     for (int lines : {5, 0})
@@ -371,7 +401,7 @@ public:
                         }),
                     eNext};
         f << Figure{"go", timeMs(repeat, [&] { go(s.middleNumber); }),
-                    timeMs(repeat, [&] { e.go(kind.prefix + '-' + s.middleNumber); })};
+                    timeMs(repeat, [&] { e.go(s.prefix + '-' + s.middleNumber); })};
         f << Figure{"new",
                     timeMs(
                         repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
@@ -447,6 +477,7 @@ private:
         if (kind.typed)
             find<ui::DataCombo>("dbc_VoucherType")->setBoundValue(kind.prefix);
         auto* box = find<QLineEdit>("txt_VNo");
+        showPageOf(box);
         box->setText(number);
         click("cmd_GO");
     }
@@ -492,6 +523,17 @@ private:
                               .join('\t'));
     }
 
+    // The page that holds a box in front, on the screens whose boxes stand on pages.
+    void showPageOf(QWidget* box)
+    {
+        auto* pages = screen->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        for (int page = 0; pages && page < pages->count(); ++page)
+            if (pages->widget(page)->isAncestorOf(box))
+                pages->setCurrentIndex(page);
+        // The page is laid out before a click finds its buttons.
+        QCoreApplication::processEvents();
+    }
+
     // Choosing a product in the medicine row by its code, with the patient chosen and without
     // one: the dose list with its pre-selection. Its essentials: the product's doses and the
     // doses to tick.
@@ -527,14 +569,14 @@ private:
                            [&] {
                                beginNew();
                                typeInto(find<QLineEdit>("txt_PatientID"), patient);
-                               find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+                               showPageOf(find<QLineEdit>("txt_ItemCode"));
                            }),
                     timeMs(repeat, [&] { essentials(true); })};
         f << Figure{"product, no patient",
                     timeMs(repeat, choose,
                            [&] {
                                beginNew();
-                               find<QTabWidget>("SSTab1")->setCurrentIndex(1);
+                               showPageOf(find<QLineEdit>("txt_ItemCode"));
                            }),
                     timeMs(repeat, [&] { essentials(false); })};
         cancelEntry();
@@ -581,6 +623,7 @@ private:
     std::function<void()> writeElsewhere;
     int repeat;
     Essentials e;
+    ScratchDataFolder folder;
 };
 
 // The product register's essential statements.
@@ -1061,11 +1104,7 @@ private:
 class PatientRun : Driver<registers::PatientRegister>
 {
 public:
-    PatientRun(db::Connection& c, int repeat) : environment(c), c(c), repeat(repeat)
-    {
-        services::setDataFolder(folder.path());
-    }
-    ~PatientRun() { services::setDataFolder({}); }
+    PatientRun(db::Connection& c, int repeat) : environment(c), c(c), repeat(repeat) {}
 
     QList<Figure> run()
     {
@@ -1159,7 +1198,7 @@ private:
     BenchEnvironment environment;
     db::Connection& c;
     int repeat;
-    QTemporaryDir folder;
+    ScratchDataFolder folder;
 };
 
 double report(const QString& engine, const QString& size, const QList<Figure>& figures)
@@ -1212,8 +1251,9 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
     Elsewhere elsewhere(target);
     QList<Figure> figures;
-    for (const Kind* kind : {&kPrescription, &kLayout2, &kListPrescription, &kDischarge,
-                             &kOperative, &kBackache, &kFracture, &kArthritis}) {
+    for (const Kind* kind :
+         {&kPrescription, &kLayout2, &kListPrescription, &kListPrescription4, &kListPrescription5,
+          &kDischarge, &kOperative, &kBackache, &kFracture, &kArthritis}) {
         ScreenRun run(
             c, *kind, target, [&] { elsewhere.write(); }, repeat);
         figures << run.run();

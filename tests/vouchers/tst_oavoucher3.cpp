@@ -1,8 +1,9 @@
-// Prescription layout 3 on every engine, driven through its controls: the lists it fills, the
-// patient block, the medicine row, showing a voucher and the last visit by mode with the
-// carry-over, the rows a save writes, what an update keeps, the print question, delete, Go and
-// numbering.
+// The list prescription layouts on every engine, driven through their controls: the lists they
+// fill, the patient block, the medicine row, showing a voucher and the last visit by mode with
+// the carry-over, the rows a save writes, what an update keeps, the print question, delete, Go
+// and numbering. Every layout on the list base passes the same tests.
 #include "core/printing/protocol.h"
+#include "core/services/formservices.h"
 #include "fixture.h"
 #include "platform/db/values.h"
 #include "platform/report/report.h"
@@ -11,12 +12,15 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/gridcelleditor.h"
+#include "registers/patientsinfo.h"
 #include "vouchers/list/listscreens.h"
 #include "vouchers/list/listvoucherscreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -32,9 +36,13 @@ const QString kUrduAfterMeal = QString::fromUtf8("\u06a9\u06be\u0627\u0646\u06d2
 class ListFixture : public voucherstest::Fixture
 {
 public:
-    explicit ListFixture(const QString& engine, const QString& rights = voucherstest::kAllRights)
-        : Fixture(engine, rights)
+    ListFixture(const QString& engine, const QString& screen,
+                const QString& rights = voucherstest::kAllRights)
+        : Fixture(engine, rights), m_screen(screen)
     {
+        // Picture folders are made under a folder of the test's own, and opened nowhere.
+        services::setDataFolder(dataFolder.path());
+        registers::setFolderOpener([this](const QString& path) { opened << path; });
         db().execute(QStringLiteral("INSERT INTO SegmentGroupInfo (SegmentGroupID, "
                                     "SegmentGroupCode, SegmentGroup, Discontinue) VALUES "
                                     "(6, 6, 'Doses', 0)"));
@@ -51,9 +59,17 @@ public:
         db().execute(QStringLiteral("UPDATE ProductsInfo SET SegmentGroupID = 6"));
     }
 
+    ~ListFixture()
+    {
+        list.reset();
+        registers::setFolderOpener(nullptr);
+        services::setDataFolder(QString());
+    }
+
+    // Opens the fixture's layout as the main window would.
     ListVoucherScreen& openList()
     {
-        list.reset(vouchers::createListScreen(QStringLiteral("frm_OAVoucher3")));
+        list.reset(vouchers::createListScreen(m_screen));
         activate(list.get());
         return *list;
     }
@@ -146,11 +162,96 @@ public:
     }
 
     std::unique_ptr<ListVoucherScreen> list;
+    QTemporaryDir dataFolder;
+    // The folders handed to the desktop's file browser.
+    QStringList opened;
+
+private:
+    QString m_screen;
 };
 
-QStringList engines()
+// A list layout and what it shows of its own.
+struct ListLayout
 {
-    return testdb::engines();
+    QString screen;
+    QString title;
+    int printStyles = 6;
+    // Whether its styles are layout 3's.
+    bool layout3Styles = true;
+    // The first focus of New, and where the tests editor goes past its last or first row.
+    QString firstNewFocus = QStringLiteral("txt_PatientID");
+    QString afterTests = QStringLiteral("cmd_New");
+    // The last-visit line when there is no last visit.
+    QString noLastVisit = QStringLiteral("* LAST VISIT DETAIL *");
+};
+
+// The layouts on the list base, each of which passes every test here.
+const QList<ListLayout> kLayouts{
+    {QStringLiteral("frm_OAVoucher3"), QStringLiteral(" Patients Prescription Entry (3)")},
+    {.screen = QStringLiteral("frm_OAVoucher4"),
+     .title = QStringLiteral(" Patients Prescription Entry (4)"),
+     .printStyles = 11,
+     .layout3Styles = false,
+     .firstNewFocus = QStringLiteral("Chk_NewEntry"),
+     .afterTests = QStringLiteral("txt_ItemCode"),
+     .noLastVisit = QString()},
+    {QStringLiteral("frm_OAVoucher5"), QStringLiteral(" Patients Prescription Entry (5)")},
+};
+
+const ListLayout& layoutOf(const QString& screen)
+{
+    for (const ListLayout& layout : kLayouts)
+        if (layout.screen == screen)
+            return layout;
+    qFatal("no list layout %s", qPrintable(screen));
+}
+
+// The last-visit line: a label of its own where the layout has one, else the tests' frame.
+QString lastVisitLine(const ListFixture& f)
+{
+    if (auto* label = f.list->findChild<QLabel*>(QStringLiteral("lbl_VisitInfo")))
+        return label->text();
+    return f.find<QGroupBox>(QStringLiteral("Frame9"))->title();
+}
+
+struct LayoutRow
+{
+    QString engine;
+    ListLayout layout;
+};
+
+// One row per engine and layout.
+QList<LayoutRow> layoutRows()
+{
+    QList<LayoutRow> rows;
+    for (const QString& engine : testdb::engines())
+        for (const ListLayout& layout : kLayouts)
+            rows.append({engine, layout});
+    return rows;
+}
+
+// The "engine" and "screen" columns that every test's table starts with.
+void addLayoutColumns()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("screen");
+}
+
+// A row of a test's table, named by engine, screen and case; the case's columns follow.
+QTestData& newRow(const LayoutRow& row, const char* name = nullptr)
+{
+    const QString tag = row.engine + '/' + row.layout.screen;
+    QTestData& data =
+        name ? QTest::addRow("%s: %s", qPrintable(tag), name) : QTest::newRow(qPrintable(tag));
+    return data << row.engine << row.layout.screen;
+}
+
+// A table of one row per engine and layout.
+void addLayoutRows()
+{
+    addLayoutColumns();
+    for (const LayoutRow& row : layoutRows())
+        newRow(row);
 }
 
 } // namespace
@@ -162,54 +263,76 @@ class TestOAVoucher3 : public QObject
 private Q_SLOTS:
     void init() { vouchers::registerListScreens(); }
 
-    void lists_data() { testdb::addEngineRows(); }
+    void lists_data();
     void lists();
     void testsGridTopRow_data();
     void testsGridTopRow();
     void patientBlock_data();
     void patientBlock();
-    void medicineRow_data() { testdb::addEngineRows(); }
+    void medicineRow_data() { addLayoutRows(); }
     void medicineRow();
     void doseList_data();
     void doseList();
-    void lastVisitByMode_data() { testdb::addEngineRows(); }
+    void lastVisitByMode_data() { addLayoutRows(); }
     void lastVisitByMode();
-    void saveWritesRows_data() { testdb::addEngineRows(); }
+    void saveWritesRows_data() { addLayoutRows(); }
     void saveWritesRows();
-    void joinedTextCutAtColumn_data() { testdb::addEngineRows(); }
+    void joinedTextCutAtColumn_data() { addLayoutRows(); }
     void joinedTextCutAtColumn();
     void updateKeepsWhatItDoesNotShow_data();
     void updateKeepsWhatItDoesNotShow();
-    void updateOfVanishedVoucher_data() { testdb::addEngineRows(); }
+    void updateOfVanishedVoucher_data() { addLayoutRows(); }
     void updateOfVanishedVoucher();
     void entryChecks_data();
     void entryChecks();
-    void numberTakenMeanwhile_data() { testdb::addEngineRows(); }
+    void numberTakenMeanwhile_data() { addLayoutRows(); }
     void numberTakenMeanwhile();
     void printQuestion_data();
     void printQuestion();
-    void deleteShowsNeighbour_data() { testdb::addEngineRows(); }
+    void deleteShowsNeighbour_data() { addLayoutRows(); }
     void deleteShowsNeighbour();
-    void goAndNumbering_data() { testdb::addEngineRows(); }
+    void goAndNumbering_data() { addLayoutRows(); }
     void goAndNumbering();
-    void heldTypeAndAddress_data() { testdb::addEngineRows(); }
+    void heldTypeAndAddress_data() { addLayoutRows(); }
     void heldTypeAndAddress();
     void testsEditorKeys_data();
     void testsEditorKeys();
     void printStyles_data();
     void printStyles();
-    void printWithoutData_data() { testdb::addEngineRows(); }
+    void printWithoutData_data() { addLayoutRows(); }
     void printWithoutData();
-    void escCloses_data() { testdb::addEngineRows(); }
+    void escCloses_data() { addLayoutRows(); }
     void escCloses();
+
+    // Layout 5's picture folder.
+    void pictureLinkByMode_data();
+    void pictureLinkByMode();
+    void folderMadeAfterSave_data();
+    void folderMadeAfterSave();
+    void noPatientOpensNothing_data();
+    void noPatientOpensNothing();
+    void unmakeableFolder_data() { testdb::addEngineRows(); }
+    void unmakeableFolder();
 };
+
+void TestOAVoucher3::lists_data()
+{
+    addLayoutColumns();
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("printStyles");
+    for (const LayoutRow& row : layoutRows())
+        newRow(row) << row.layout.title << row.layout.printStyles;
+}
 
 // The five lists by their fixed groups: titles in order, Urdu avoid entries by SegmentID with
 // the English title where the Urdu one is empty, discontinued segments left out; the tests.
 void TestOAVoucher3::lists()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, title);
+    QFETCH(int, printStyles);
+    ListFixture f(engine, screen);
     f.openList();
     QCOMPARE(f.entries("Lst_Complaints"), (QStringList{"Cough", "Fever", "Headache"}));
     QCOMPARE(f.entries("Lst_Examination"), QStringList{"Pale"});
@@ -220,9 +343,9 @@ void TestOAVoucher3::lists()
     QCOMPARE(f.checkList("Lst_Avoid")->layoutDirection(), Qt::RightToLeft);
     QCOMPARE(f.testValues(), (QStringList{"", ""}));
     QCOMPARE(f.grid("Grid_Prv")->textMatrix(1, 1), QStringLiteral("Blood Sugar"));
-    QCOMPARE(f.find<QComboBox>("Cbo_PrintStyle")->count(), 6);
+    QCOMPARE(f.find<QComboBox>("Cbo_PrintStyle")->count(), printStyles);
     QCOMPARE(f.find<QCheckBox>("Chk_NewEntry")->text(), QStringLiteral("Make New Patient ID"));
-    QCOMPARE(f.list->windowTitle(), QStringLiteral(" Patients Prescription Entry (3)"));
+    QCOMPARE(f.list->windowTitle(), title);
     QCOMPARE(f.list->heldVoucherType(), QStringLiteral("OA"));
     QCOMPARE(f.list->heldAddress().toInt(), 1);
 
@@ -238,22 +361,23 @@ void TestOAVoucher3::lists()
 
 void TestOAVoucher3::testsGridTopRow_data()
 {
-    QTest::addColumn<QString>("engine");
+    addLayoutColumns();
     QTest::addColumn<int>("tests");
     QTest::addColumn<int>("topRow");
-    for (const QString& engine : engines()) {
-        QTest::addRow("%s: 17 tests", qPrintable(engine)) << engine << 17 << 1;
-        QTest::addRow("%s: 18 tests", qPrintable(engine)) << engine << 18 << 2;
-        QTest::addRow("%s: 20 tests", qPrintable(engine)) << engine << 20 << 4;
+    for (const LayoutRow& row : layoutRows()) {
+        newRow(row, "17 tests") << 17 << 1;
+        newRow(row, "18 tests") << 18 << 2;
+        newRow(row, "20 tests") << 20 << 4;
     }
 }
 
 void TestOAVoucher3::testsGridTopRow()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     QFETCH(int, tests);
     QFETCH(int, topRow);
-    ListFixture f(engine);
+    ListFixture f(engine, screen);
     for (int i = 3; i <= tests; ++i)
         f.db().execute(QStringLiteral("INSERT INTO SegmentInfo (SegmentID, SegmentCode, "
                                       "SegmentTitle, SegmentGroupID, Discontinue) "
@@ -268,24 +392,25 @@ void TestOAVoucher3::testsGridTopRow()
 // chosen loads the patient only while unticked, a number loads always ("007" is 7).
 void TestOAVoucher3::patientBlock_data()
 {
-    QTest::addColumn<QString>("engine");
+    addLayoutColumns();
     QTest::addColumn<bool>("ticked");
-    for (const QString& engine : engines()) {
-        QTest::addRow("%s: unticked", qPrintable(engine)) << engine << false;
-        QTest::addRow("%s: ticked", qPrintable(engine)) << engine << true;
+    for (const LayoutRow& row : layoutRows()) {
+        newRow(row, "unticked") << false;
+        newRow(row, "ticked") << true;
     }
 }
 
 void TestOAVoucher3::patientBlock()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     QFETCH(bool, ticked);
-    ListFixture f(engine);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     f.addPatient(8, QStringLiteral("Yusuf"));
     f.openList();
     f.click("cmd_New");
-    QVERIFY(f.find("txt_PatientID")->hasFocus());
+    QVERIFY(f.find(layoutOf(screen).firstNewFocus)->hasFocus());
     QVERIFY(f.find<QLineEdit>("txt_PatientID")->text().isEmpty());
     if (ticked) {
         f.find("Chk_NewEntry")->setFocus();
@@ -330,7 +455,8 @@ void TestOAVoucher3::patientBlock()
 void TestOAVoucher3::medicineRow()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     const qint32 visit = f.addVoucher(1, 7);
     f.addLine(visit, "PRESCRIPTION", {{"ProductID", 1}, {"SegmentID", 50}, {"Quantity", 5}});
@@ -380,7 +506,7 @@ void TestOAVoucher3::medicineRow()
 // ticked dose lowest in the list. A product whose group has no doses is refused.
 void TestOAVoucher3::doseList_data()
 {
-    QTest::addColumn<QString>("engine");
+    addLayoutColumns();
     QTest::addColumn<QString>("patient");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QVariantList>("ticked");
@@ -390,20 +516,20 @@ void TestOAVoucher3::doseList_data()
         {"no patient", "", "101", {50, 51}, "Before meal"},
         {"no dose group", "7", "102", {}, ""},
     };
-    for (const QString& engine : engines())
+    for (const LayoutRow& row : layoutRows())
         for (const auto& [name, patient, code, ticked, line] : cases)
-            QTest::addRow("%s: %s", qPrintable(engine), name)
-                << engine << patient << code << ticked << line;
+            newRow(row, name) << patient << code << ticked << line;
 }
 
 void TestOAVoucher3::doseList()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     QFETCH(QString, patient);
     QFETCH(QString, code);
     QFETCH(QVariantList, ticked);
     QFETCH(QString, line);
-    ListFixture f(engine);
+    ListFixture f(engine, screen);
     f.db().execute("UPDATE ProductsInfo SET SegmentGroupID = NULL WHERE ProductID = 2");
     f.addPatient(7, QStringLiteral("Zainab"));
     f.addPatient(8, QStringLiteral("Yusuf"));
@@ -446,7 +572,8 @@ void TestOAVoucher3::doseList()
 void TestOAVoucher3::lastVisitByMode()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     f.addPatient(9, QStringLiteral("Nobody Before"));
     const qint32 first = f.addVoucher(1, 7, QStringLiteral("Fever"));
@@ -462,8 +589,7 @@ void TestOAVoucher3::lastVisitByMode()
     Q_UNUSED(third);
     f.openList();
     f.click("cmd_Previous");
-    QCOMPARE(f.find<QGroupBox>("Frame9")->title(),
-             QStringLiteral("Last Visit Date : 03-Jan-2024, V.No # OA-2"));
+    QCOMPARE(lastVisitLine(f), QStringLiteral("Last Visit Date : 03-Jan-2024, V.No # OA-2"));
     QCOMPARE(f.checkList("Lst_Complaints")->tickedTexts(), QStringList{"Cough"});
     QCOMPARE(f.testValues(), (QStringList{"110", ""}));
     QCOMPARE(f.find<QLineEdit>("txt_Remarks")->text(), QStringLiteral("Cough"));
@@ -487,7 +613,7 @@ void TestOAVoucher3::lastVisitByMode()
     QCOMPARE(f.testValues(), (QStringList{"110", ""}));
     QVERIFY(f.find<QLineEdit>("txt_Remarks")->text().isEmpty());
     f.typeOver("txt_PatientID", QStringLiteral("9"));
-    QCOMPARE(f.find<QGroupBox>("Frame9")->title(), QStringLiteral("* LAST VISIT DETAIL *"));
+    QCOMPARE(lastVisitLine(f), layoutOf(screen).noLastVisit);
     QCOMPARE(f.checkList("Lst_Complaints")->tickedTexts(), QStringList());
     QCOMPARE(f.checkList("Lst_Diagnosis")->tickedTexts(), QStringList{"Flu"});
     QCOMPARE(f.testValues(), (QStringList{"", ""}));
@@ -500,7 +626,8 @@ void TestOAVoucher3::lastVisitByMode()
 void TestOAVoucher3::saveWritesRows()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     const qint32 earlier = f.addVoucher(1, 7);
     f.addLine(earlier, "PRESCRIPTION", {{"ProductID", 2}, {"SegmentID", 51}, {"Quantity", 2}});
@@ -562,7 +689,8 @@ void TestOAVoucher3::saveWritesRows()
 void TestOAVoucher3::joinedTextCutAtColumn()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     QStringList titles;
     for (int i = 0; i < 6; ++i) {
@@ -596,18 +724,19 @@ void TestOAVoucher3::joinedTextCutAtColumn()
 // the columns it does not show.
 void TestOAVoucher3::updateKeepsWhatItDoesNotShow_data()
 {
-    QTest::addColumn<QString>("engine");
+    addLayoutColumns();
     QTest::addColumn<QString>("writtenBy");
-    for (const QString& engine : engines())
+    for (const LayoutRow& row : layoutRows())
         for (const char* writer : {"grid screen", "list screen"})
-            QTest::addRow("%s: %s", qPrintable(engine), writer) << engine << QString(writer);
+            newRow(row, writer) << QString(writer);
 }
 
 void TestOAVoucher3::updateKeepsWhatItDoesNotShow()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     QFETCH(QString, writtenBy);
-    ListFixture f(engine);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     const qint32 voucher = f.addVoucher(1, 7);
     f.db().execute("UPDATE Voucher SET Occupation = 'Teacher', Smoking = 1, PhysioCharges = 50 "
@@ -650,7 +779,8 @@ void TestOAVoucher3::updateKeepsWhatItDoesNotShow()
 void TestOAVoucher3::updateOfVanishedVoucher()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     const qint32 older = f.addVoucher(1, 7);
     const qint32 shown = f.addVoucher(2, 7);
@@ -670,7 +800,7 @@ void TestOAVoucher3::updateOfVanishedVoucher()
 // a new patient is made), a registered patient for a new voucher, name and age.
 void TestOAVoucher3::entryChecks_data()
 {
-    QTest::addColumn<QString>("engine");
+    addLayoutColumns();
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
@@ -681,19 +811,19 @@ void TestOAVoucher3::entryChecks_data()
         {"no patient number", "Invalid or Missing Patient ID", ""},
         {"new patient without name", "Patient Name is missing...", ""},
     };
-    for (const QString& engine : engines())
+    for (const LayoutRow& row : layoutRows())
         for (const auto& [setup, message, title] : cases)
-            QTest::addRow("%s: %s", qPrintable(engine), setup)
-                << engine << QString(setup) << QString(message) << QString(title);
+            newRow(row, setup) << QString(setup) << QString(message) << QString(title);
 }
 
 void TestOAVoucher3::entryChecks()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     QFETCH(QString, setup);
     QFETCH(QString, message);
     QFETCH(QString, title);
-    ListFixture f(engine);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     if (setup == QLatin1String("no type"))
         f.db().execute("UPDATE VoucherTypeInfo SET Discontinue = 1");
@@ -725,7 +855,8 @@ void TestOAVoucher3::entryChecks()
 void TestOAVoucher3::numberTakenMeanwhile()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     f.openList();
     f.answers << ui::Answer::No;
@@ -742,23 +873,22 @@ void TestOAVoucher3::numberTakenMeanwhile()
 // and prints the saved voucher at once.
 void TestOAVoucher3::printQuestion_data()
 {
-    QTest::addColumn<QString>("engine");
+    addLayoutColumns();
     QTest::addColumn<QString>("rights");
     QTest::addColumn<bool>("asked");
-    for (const QString& engine : engines()) {
-        QTest::addRow("%s: with PRINT", qPrintable(engine))
-            << engine << voucherstest::kAllRights << true;
-        QTest::addRow("%s: without PRINT", qPrintable(engine))
-            << engine << QStringLiteral("ALLOWED, ADD NEW, EDIT") << false;
+    for (const LayoutRow& row : layoutRows()) {
+        newRow(row, "with PRINT") << voucherstest::kAllRights << true;
+        newRow(row, "without PRINT") << QStringLiteral("ALLOWED, ADD NEW, EDIT") << false;
     }
 }
 
 void TestOAVoucher3::printQuestion()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     QFETCH(QString, rights);
     QFETCH(bool, asked);
-    ListFixture f(engine, rights);
+    ListFixture f(engine, screen, rights);
     f.addPatient(7, QStringLiteral("Zainab"));
     int printed = 0;
     report::setPrintHandler([&](const report::Report&, const QString&) {
@@ -781,7 +911,8 @@ void TestOAVoucher3::printQuestion()
 void TestOAVoucher3::deleteShowsNeighbour()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     const qint32 first = f.addVoucher(1, 7);
     const qint32 second = f.addVoucher(2, 7);
@@ -803,7 +934,8 @@ void TestOAVoucher3::deleteShowsNeighbour()
 void TestOAVoucher3::goAndNumbering()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     const qint32 twelve = f.addVoucher(12, 7);
     f.addVoucher(9, 7);
@@ -824,7 +956,8 @@ void TestOAVoucher3::goAndNumbering()
 void TestOAVoucher3::heldTypeAndAddress()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     const qint32 voucher = f.addVoucher(4, 7);
     f.db().execute("UPDATE Voucher SET AddressID = 2 WHERE VoucherID = ?", {voucher});
@@ -846,31 +979,33 @@ void TestOAVoucher3::heldTypeAndAddress()
 // in Browse no editor opens.
 void TestOAVoucher3::testsEditorKeys_data()
 {
-    QTest::addColumn<QString>("engine");
+    addLayoutColumns();
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("focus");
     const QList<std::tuple<const char*, int, int, QStringList, QString>> cases{
         {"Enter on the first", 1, Qt::Key_Return, {"-5", ""}, "txt_Grid"},
-        {"Enter on the last", 2, Qt::Key_Return, {"", "-5"}, "cmd_New"},
-        {"Up on the first", 1, Qt::Key_Up, {"-5", ""}, "cmd_New"},
+        // Past the last or before the first test: the layout's own next box.
+        {"Enter on the last", 2, Qt::Key_Return, {"", "-5"}, ""},
+        {"Up on the first", 1, Qt::Key_Up, {"-5", ""}, ""},
         {"Esc", 1, Qt::Key_Escape, {"", ""}, "Grid_Prv"},
     };
-    for (const QString& engine : engines())
+    for (const LayoutRow& layout : layoutRows())
         for (const auto& [name, row, key, values, focus] : cases)
-            QTest::addRow("%s: %s", qPrintable(engine), name)
-                << engine << row << key << values << focus;
+            newRow(layout, name) << row << key << values
+                                 << (focus.isEmpty() ? layout.layout.afterTests : focus);
 }
 
 void TestOAVoucher3::testsEditorKeys()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     QFETCH(int, row);
     QFETCH(int, key);
     QFETCH(QStringList, values);
     QFETCH(QString, focus);
-    ListFixture f(engine);
+    ListFixture f(engine, screen);
     f.openList();
     ui::FlexGrid* tests = f.grid("Grid_Prv");
     auto* editor = f.find<ui::GridCellEditor>("txt_Grid");
@@ -903,7 +1038,7 @@ void TestOAVoucher3::testsEditorKeys()
 // name) and a voucher without a hospital address print.
 void TestOAVoucher3::printStyles_data()
 {
-    QTest::addColumn<QString>("engine");
+    addLayoutColumns();
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("design");
     QTest::addColumn<bool>("doctor");
@@ -913,20 +1048,22 @@ void TestOAVoucher3::printStyles_data()
         {2, "rpt_OAVoucher3", true, false}, {3, "rpt_OAVoucher3", true, true},
         {4, "rpt_OAVoucher5", true, true},  {5, "rpt_OAVoucher10", false, true},
     };
-    for (const QString& engine : engines())
-        for (const auto& [style, design, doctor, flag] : cases)
-            QTest::addRow("%s: Style %d", qPrintable(engine), style + 1)
-                << engine << style << QString(design) << doctor << flag;
+    for (const LayoutRow& row : layoutRows())
+        if (row.layout.layout3Styles)
+            for (const auto& [style, design, doctor, flag] : cases)
+                newRow(row, qPrintable(QStringLiteral("Style %1").arg(style + 1)))
+                    << style << QString(design) << doctor << flag;
 }
 
 void TestOAVoucher3::printStyles()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, screen);
     QFETCH(int, style);
     QFETCH(QString, design);
     QFETCH(bool, doctor);
     QFETCH(bool, flag);
-    ListFixture f(engine);
+    ListFixture f(engine, screen);
     f.db().execute("UPDATE DoctorInfo SET Experties1st = 'Bones', Address1st = 'Lane 1'");
     f.addPatient(7, QStringLiteral("Zainab"));
     const qint32 voucher = f.addVoucher(1, 7);
@@ -981,7 +1118,8 @@ void TestOAVoucher3::printStyles()
 void TestOAVoucher3::printWithoutData()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    ListFixture f(engine, screen);
     f.addVoucher(1, 99);
     f.openList();
     int printed = 0;
@@ -1002,7 +1140,8 @@ void TestOAVoucher3::printWithoutData()
 void TestOAVoucher3::escCloses()
 {
     QFETCH(QString, engine);
-    ListFixture f(engine);
+    QFETCH(QString, screen);
+    ListFixture f(engine, screen);
     f.openList();
     f.click("cmd_New");
     // The patient list keeps its own Esc.
@@ -1014,6 +1153,178 @@ void TestOAVoucher3::escCloses()
     QTest::keyClick(f.find("txt_Remarks"), Qt::Key_Escape);
     QCOMPARE(f.texts(), QStringList{"Cancel the Current Voucher???"});
     QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+}
+
+// ---- Layout 5: the picture folder ------------------------------------------------------------
+
+namespace {
+
+const QString kLayout5 = QStringLiteral("frm_OAVoucher5");
+const QString kPrintQuestion = QStringLiteral("Do you want to ...Print... this Record...");
+
+QString imageFolder(const ListFixture& f, int patient)
+{
+    return QDir(f.dataFolder.path()).filePath(QStringLiteral("Images/%1").arg(patient));
+}
+
+} // namespace
+
+// "Click To Browse Reports" opens the shown patient's folder in Browse only, also after an
+// entry was cancelled; in New and Edit it is disabled and a click opens nothing.
+void TestOAVoucher3::pictureLinkByMode_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("enabled");
+    const QList<std::pair<const char*, bool>> cases{
+        {"Browse", true}, {"New", false}, {"Edit", false}, {"New cancelled", true}};
+    for (const QString& engine : testdb::engines())
+        for (const auto& [mode, enabled] : cases)
+            QTest::addRow("%s: %s", qPrintable(engine), mode) << engine << QString(mode) << enabled;
+}
+
+void TestOAVoucher3::pictureLinkByMode()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, mode);
+    QFETCH(bool, enabled);
+    ListFixture f(engine, kLayout5);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.addVoucher(1, 7);
+    f.openList();
+    auto* link = f.find<QLabel>("Label1");
+    QCOMPARE(link->text(), QStringLiteral("Click To Browse Reports"));
+    if (mode.startsWith(QLatin1String("New"))) {
+        f.click("cmd_New");
+        f.type("txt_PatientID", QStringLiteral("7"));
+    }
+    if (mode == QLatin1String("Edit")) {
+        f.answers << ui::Answer::Yes;
+        f.click("cmd_Edit");
+    }
+    if (mode == QLatin1String("New cancelled")) {
+        f.answers << ui::Answer::Yes;
+        f.click("cmd_Close");
+        QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+    }
+    QCOMPARE(link->isEnabled(), enabled);
+    QTest::mouseClick(link, Qt::LeftButton);
+    const QString folder = imageFolder(f, 7);
+    QCOMPARE(f.opened, enabled ? QStringList{folder} : QStringList());
+    // A folder that no save has made yet is made before it is opened.
+    QCOMPARE(QFileInfo(folder).isDir(), enabled);
+}
+
+// Every save makes the folder of the patient the screen then shows, before the print
+// question; the save opens nothing, the link then opens that folder.
+void TestOAVoucher3::folderMadeAfterSave_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<int>("patient");
+    const QList<std::pair<const char*, int>> cases{
+        {"new voucher", 7}, {"new patient", 8}, {"update", 7}};
+    for (const QString& engine : testdb::engines())
+        for (const auto& [save, patient] : cases)
+            QTest::addRow("%s: %s", qPrintable(engine), save) << engine << QString(save) << patient;
+}
+
+void TestOAVoucher3::folderMadeAfterSave()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, save);
+    QFETCH(int, patient);
+    ListFixture f(engine, kLayout5);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.addVoucher(1, 7);
+    f.openList();
+    if (save == QLatin1String("update")) {
+        f.answers << ui::Answer::Yes;
+        f.click("cmd_Edit");
+    } else {
+        f.click("cmd_New");
+        f.type("txt_PatientID", QStringLiteral("7"));
+    }
+    if (save == QLatin1String("new patient")) {
+        f.find("Chk_NewEntry")->setFocus();
+        QTest::keyClick(f.find("Chk_NewEntry"), Qt::Key_Space);
+        auto* names = f.find<ui::DataCombo>("dbc_Patient");
+        names->setFocus();
+        names->setText(QString());
+        QTest::keyClicks(names, QStringLiteral("Omar"));
+    }
+    const QString folder = imageFolder(f, patient);
+    bool madeBeforeQuestion = false;
+    f.whileShown = [&](const ui::Message& message) {
+        if (message.text == kPrintQuestion)
+            madeBeforeQuestion = QFileInfo(folder).isDir();
+    };
+    f.answers << ui::Answer::No;
+    f.click("cmd_New");
+    QCOMPARE(f.texts().last(), kPrintQuestion);
+    QVERIFY(madeBeforeQuestion);
+    QCOMPARE(QDir(imageFolder(f, 0)).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(f.dataFolder.path() + QStringLiteral("/Images"))
+                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList{QString::number(patient)});
+    QCOMPARE(f.opened, QStringList());
+    QCOMPARE(f.find<QLineEdit>("txt_PatientID")->text(), QString::number(patient));
+    QTest::mouseClick(f.find("Label1"), Qt::LeftButton);
+    QCOMPARE(f.opened, QStringList{folder});
+}
+
+// Without a patient number above 0 the link opens nothing and makes no folder.
+void TestOAVoucher3::noPatientOpensNothing_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("voucher");
+    for (const QString& engine : testdb::engines()) {
+        QTest::addRow("%s: no voucher", qPrintable(engine)) << engine << false;
+        QTest::addRow("%s: patient number 0", qPrintable(engine)) << engine << true;
+    }
+}
+
+void TestOAVoucher3::noPatientOpensNothing()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, voucher);
+    ListFixture f(engine, kLayout5);
+    if (voucher)
+        f.addVoucher(1, 0);
+    f.openList();
+    auto* link = f.find<QLabel>("Label1");
+    QVERIFY(link->isEnabled());
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(f.opened, QStringList());
+    QCOMPARE(f.texts(), QStringList());
+    QVERIFY(!QFileInfo::exists(f.dataFolder.path() + QStringLiteral("/Images")));
+}
+
+// A folder that cannot be made (a file stands where "Images" should be) is told as an
+// unexpected error; the voucher stays saved and the print question follows.
+void TestOAVoucher3::unmakeableFolder()
+{
+    QFETCH(QString, engine);
+    ListFixture f(engine, kLayout5);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    voucherstest::writeFile(f.dataFolder, QStringLiteral("Images"), "not a folder");
+    f.openList();
+    f.click("cmd_New");
+    f.type("txt_PatientID", QStringLiteral("7"));
+    f.answers << ui::Answer::No;
+    f.click("cmd_New");
+    QCOMPARE(f.messages.size(), 2);
+    QCOMPARE(f.messages.first().title, QStringLiteral("Error occured"));
+    QCOMPARE(f.messages.first().icon, ui::Icon::Critical);
+    QCOMPARE(f.messages.last().text, kPrintQuestion);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM Voucher WHERE PatientID = 7"), 1);
+    QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+    QCOMPARE(f.list->navigator().CurrentID, f.newestVoucher());
+    // The link tells it again and opens nothing.
+    QTest::mouseClick(f.find("Label1"), Qt::LeftButton);
+    QCOMPARE(f.messages.size(), 3);
+    QCOMPARE(f.messages.last().title, QStringLiteral("Error occured"));
+    QCOMPARE(f.opened, QStringList());
 }
 
 QTEST_MAIN(TestOAVoucher3)

@@ -2,6 +2,8 @@
 
 #include "core/screenregistry.h"
 #include "frm_oavoucher3.h"
+#include "frm_oavoucher4.h"
+#include "frm_oavoucher5.h"
 
 namespace vouchers {
 
@@ -16,6 +18,8 @@ struct ListScreen
 // Each list screen once: its name and how it is made.
 constexpr ListScreen kScreens[] = {
     {"frm_OAVoucher3", []() -> ListVoucherScreen* { return new frm_OAVoucher3; }},
+    {"frm_OAVoucher4", []() -> ListVoucherScreen* { return new frm_OAVoucher4; }},
+    {"frm_OAVoucher5", []() -> ListVoucherScreen* { return new frm_OAVoucher5; }},
 };
 
 } // namespace

@@ -65,25 +65,6 @@ constexpr int kFindingsLength = 100;
 const QString kUrduTitle =
     QStringLiteral("COALESCE(NULLIF(TRIM(SegmentTitleUrdu), ''), SegmentTitle)");
 
-// The voucher as the list prints read it: its letterhead doctor (by DoctorCode), its patient,
-// and its hospital address where it has one. One bound VoucherID.
-const QString kPrintQuery = QStringLiteral(
-    "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
-    "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, "
-    "Voucher.DoctorID, DoctorInfo.DoctorName, DoctorInfo.DoctorNameUrdu, "
-    "DoctorInfo.Qualification1st, DoctorInfo.Qualification1stUrdu, DoctorInfo.Qualification2nd, "
-    "DoctorInfo.Qualification2ndUrdu, DoctorInfo.DoctorFooter, Voucher.PatientID, "
-    "PatientsInfo.PatientName, PatientsInfo.Age, "
-    "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender, "
-    "PatientsInfo.NICNo, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
-    "Voucher.Diagnosis, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
-    "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
-    "DoctorInfo.Address2nd "
-    "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorCode "
-    "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
-    "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
-    "WHERE Voucher.VoucherID = ?");
-
 QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength)
 {
     auto* box = new QLineEdit(parent);
@@ -137,8 +118,31 @@ QString joinWithin(const QStringList& titles, int length)
     return joined;
 }
 
+// One bound VoucherID.
+QString ListVoucherScreen::printQuery(const QString& phone, const QString& address)
+{
+    return QStringLiteral(
+               "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
+               "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, "
+               "Voucher.DoctorID, DoctorInfo.DoctorName, DoctorInfo.DoctorNameUrdu, "
+               "DoctorInfo.Qualification1st, DoctorInfo.Qualification1stUrdu, "
+               "DoctorInfo.Qualification2nd, DoctorInfo.Qualification2ndUrdu, "
+               "DoctorInfo.DoctorFooter, Voucher.PatientID, PatientsInfo.PatientName, "
+               "PatientsInfo.Age, "
+               "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender, "
+               "PatientsInfo.NICNo, %1 AS PhoneNo, %2 AS PtAddress, "
+               "Voucher.Diagnosis, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
+               "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
+               "DoctorInfo.Address2nd "
+               "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorCode "
+               "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
+               "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
+               "WHERE Voucher.VoucherID = ?")
+        .arg(phone, address);
+}
+
 ListVoucherScreen::ListVoucherScreen(const Layout& layout, QWidget* parent)
-    : VoucherScreen(parent), m_printStyles(layout.printStyles)
+    : VoucherScreen(parent), m_printStyles(layout.printStyles), m_keepsPage(layout.keepsPage)
 {
     setWindowTitle(layout.windowTitle);
     buildControls();
@@ -210,7 +214,7 @@ void ListVoucherScreen::connectControls()
     on(m_patient->txt_PatientID, &QLineEdit::textChanged, [this] { chooseByNumber(); });
     KeyHook::install(m_patient->txt_PatientID, [this](QKeyEvent* key) {
         if (isEnter(key) && m_patient->dbc_Patient->hasChosenRow())
-            guarded([this] { focusIfEnabled(m_vitals->txt_Weight); });
+            guarded([this] { focusIfEnabled(boxAfterPatient()); });
         return false;
     });
     KeyHook::install(m_patient->Chk_NewEntry, [this](QKeyEvent* key) {
@@ -250,8 +254,8 @@ void ListVoucherScreen::connectControls()
     });
     connect(Grid_Med, &QAbstractItemView::doubleClicked, this,
             [this] { guarded([this] { pullBackMedicine(); }); });
-    connect(m_tests, &TestsGrid::passedLastRow, this, [this] { focusIfEnabled(cmd_New); });
-    connect(m_tests, &TestsGrid::passedFirstRow, this, [this] { focusIfEnabled(cmd_New); });
+    connect(m_tests, &TestsGrid::passedLastRow, this, [this] { afterTests(); });
+    connect(m_tests, &TestsGrid::passedFirstRow, this, [this] { afterTests(); });
     connect(SSTab1, &QTabWidget::tabBarClicked, this,
             [this](int page) { guarded([&] { pageClicked(page); }); });
 }
@@ -266,10 +270,14 @@ QList<QWidget*> ListVoucherScreen::tabOrder() const
     order << txt_Revisit << dtp_Date << txt_VNo << cmd_GO << SSTab1 << txt_Remarks << Lst_Complaints
           << txt_Examination << Lst_Examination << txt_Diagnosis << Lst_Diagnosis
           << m_tests->Grid_Prv << txt_ItemCode << dbc_Item << txt_Days << cmd_AddPrescription
-          << cmd_ClearPrescription << Check1 << Grid_Med << Lst_Dose << Lst_Advised << Lst_Avoid
-          << cmd_First << cmd_Previous << cmd_Next << cmd_Last << cmd_New << cmd_Edit << cmd_Delete
-          << cmd_Search << cmd_Print << Cbo_PrintStyle << chk_AutoPrint << cmd_Close;
-    return order;
+          << cmd_ClearPrescription << Check1 << Grid_Med << Lst_Dose << Lst_Advised << Lst_Avoid;
+    return order + commandOrder();
+}
+
+QList<QWidget*> ListVoucherScreen::commandOrder() const
+{
+    return {cmd_First,  cmd_Previous, cmd_Next,  cmd_Last,       cmd_New,       cmd_Edit,
+            cmd_Delete, cmd_Search,   cmd_Print, Cbo_PrintStyle, chk_AutoPrint, cmd_Close};
 }
 
 void ListVoucherScreen::layoutControls()
@@ -352,7 +360,12 @@ void ListVoucherScreen::layoutControls()
     p->setColumnStretch(1, 3);
     p->setRowStretch(3, 1);
     SSTab1->addTab(prescription, QStringLiteral("&2. Prescription"));
+    m_firstBoxes = {Lst_Complaints, txt_ItemCode};
+    stackScreen(header, SSTab1, tabOrder());
+}
 
+void ListVoucherScreen::stackScreen(QWidget* header, QWidget* body, const QList<QWidget*>& order)
+{
     // The print style and Auto Print stand in the button bar before Close.
     if (auto* bar = qobject_cast<QBoxLayout*>(m_commandBar->layout())) {
         const int close = bar->indexOf(cmd_Close);
@@ -361,11 +374,11 @@ void ListVoucherScreen::layoutControls()
     }
     auto* screen = new QVBoxLayout(this);
     screen->addWidget(lbl_Caption);
-    screen->addWidget(header);
-    screen->addWidget(SSTab1, 1);
+    if (header)
+        screen->addWidget(header);
+    screen->addWidget(body, 1);
     screen->addWidget(m_commandBar);
     screen->addWidget(stb_Message);
-    const QList<QWidget*> order = tabOrder();
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     resize(1100, 720);
@@ -470,16 +483,43 @@ void ListVoucherScreen::PlaceGrids()
 
 void ListVoucherScreen::selectFirstPage()
 {
-    SSTab1->setCurrentIndex(0);
+    if (!m_keepsPage || m_mode == New)
+        SSTab1->setCurrentIndex(0);
 }
 
 void ListVoucherScreen::pageClicked(int page)
 {
-    if (entering()) {
-        SSTab1->setCurrentIndex(page);
-        focusIfEnabled(page == 1 ? static_cast<QWidget*>(txt_ItemCode) : Lst_Complaints);
-    }
+    if (entering())
+        showPage(page);
     yieldForPaint();
+}
+
+void ListVoucherScreen::showPage(int page)
+{
+    SSTab1->setCurrentIndex(page);
+    focusIfEnabled(m_firstBoxes.value(page));
+}
+
+void ListVoucherScreen::showPageOf(const QWidget* box)
+{
+    for (int page = 0; page < SSTab1->count(); ++page)
+        if (SSTab1->widget(page)->isAncestorOf(box))
+            SSTab1->setCurrentIndex(page);
+}
+
+QWidget* ListVoucherScreen::boxAfterPatient() const
+{
+    return m_vitals->txt_Weight;
+}
+
+void ListVoucherScreen::afterTests()
+{
+    focusIfEnabled(cmd_New);
+}
+
+void ListVoucherScreen::showLastVisit(const QString& line)
+{
+    Frame9->setTitle(line.isEmpty() ? kNoLastVisit : line);
 }
 
 // New refills the lists and products first: the number is counted under the type they hold.
@@ -596,7 +636,7 @@ void ListVoucherScreen::LoadPatient(double patientId)
                                                          "ORDER BY VoucherID DESC LIMIT 1"),
                            {m_nav.CurrentID, patient});
     if (visit.isEmpty()) {
-        Frame9->setTitle(kNoLastVisit);
+        showLastVisit(QString());
         // What an earlier patient's visit brought in goes out again.
         if (entering() && m_carried) {
             restore(m_beforeCarryOver);
@@ -608,9 +648,9 @@ void ListVoucherScreen::LoadPatient(double patientId)
         m_beforeCarryOver = before;
         m_carried = true;
     }
-    Frame9->setTitle(QStringLiteral("Last Visit Date : ") +
-                     db::displayDate(db::toDate(visit.value(QStringLiteral("VoucherDate")))) +
-                     QStringLiteral(", V.No # ") + visit.text(QStringLiteral("VoucherNo")));
+    showLastVisit(QStringLiteral("Last Visit Date : ") +
+                  db::displayDate(db::toDate(visit.value(QStringLiteral("VoucherDate")))) +
+                  QStringLiteral(", V.No # ") + visit.text(QStringLiteral("VoucherNo")));
     LoadDetails(qint32(visit.integer(QStringLiteral("VoucherID"))));
     yieldForPaint();
 }
@@ -814,8 +854,11 @@ bool ListVoucherScreen::ValidateEntry()
         return refuse(QStringLiteral("Please Select The Voucher Type"), nullptr);
     if (db::numericValue(txt_VNo->text()) <= 0)
         return refuse(QStringLiteral("Invalid or Missing V.No."), txt_VNo);
-    if (!m_patient->validate())
+    // A failed patient check shows the patient's page, also when its box is locked.
+    if (!m_patient->validate()) {
+        showPageOf(m_patient->txt_PatientID);
         return false;
+    }
     // A new voucher names a registered patient unless the patient is new.
     return m_mode != New || m_patient->Chk_NewEntry->isChecked() || m_patient->onRecord();
 }
@@ -917,8 +960,12 @@ void ListVoucherScreen::SaveNew()
         [this](const db::Connection& db) {
             return m_patient->write(db, environment().userCode());
         });
-    if (saved)
-        askToPrint();
+    if (!saved)
+        return;
+    // A new voucher's save ends on the first page.
+    SSTab1->setCurrentIndex(0);
+    voucherSaved();
+    askToPrint();
 }
 
 void ListVoucherScreen::SaveUpdate()
@@ -940,6 +987,7 @@ void ListVoucherScreen::SaveUpdate()
     if (!saved)
         return;
     finishSave(key);
+    voucherSaved();
     askToPrint();
 }
 
@@ -962,7 +1010,7 @@ PrescriptionPrintRequest ListVoucherScreen::printRequest() const
     return {.styleIndex = printStyleIndex(),
             .criteriaLine = prescriptionCriteriaLine(*m_patient->dbc_Patient, dtp_Date->date()),
             .printAtOnce = chk_AutoPrint->isChecked(),
-            .mainQuery = kPrintQuery};
+            .mainQuery = printQuery()};
 }
 
 void ListVoucherScreen::PrintVoucher()

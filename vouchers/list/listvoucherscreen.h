@@ -41,6 +41,9 @@ public:
         QString windowTitle;
         QString caption;
         PrintStyleMap printStyles;
+        // Edit, Cancel and an update leave the page in front; New and a new voucher's save
+        // show the first page.
+        bool keepsPage = false;
     };
 
     // One segment list: its control, fixed segment group and the Type of its lines.
@@ -86,6 +89,14 @@ protected:
     virtual store::VoucherRow voucherRow() const;
     // Whether choosing a product ticks its doses from earlier vouchers.
     virtual bool preselectsDoses() const { return true; }
+    // Where Enter in the patient number goes once a patient is chosen.
+    virtual QWidget* boxAfterPatient() const;
+    // Where the entry goes on when the tests editor moves past the last or the first test.
+    virtual void afterTests();
+    // The last visit ("Last Visit Date : ..."), empty when the patient has none.
+    virtual void showLastVisit(const QString& line);
+    // Runs after every save, with the saved voucher shown, before the print question.
+    virtual void voucherSaved() {}
 
     QString rightsKey() const override { return QStringLiteral("mnuPatientOAVoucher"); }
     QString voucherPrefix() const override { return m_heldType; }
@@ -107,7 +118,20 @@ protected:
 
     // The controls in screen order: Enter and Tab follow it.
     QList<QWidget*> tabOrder() const;
+    // The button bar's controls in their order.
+    QList<QWidget*> commandOrder() const;
     void layoutControls();
+    // The caption, the header (if any), the body, the button bar with the print style and Auto
+    // Print before Close, and the status bar, one below the other; Tab follows the order.
+    void stackScreen(QWidget* header, QWidget* body, const QList<QWidget*>& order);
+    // Brings a page forward and focuses its first box when that box is enabled.
+    void showPage(int page);
+    // The page that holds a box in front, where the box stands on a page.
+    void showPageOf(const QWidget* box);
+    // The voucher's print query: its letterhead doctor, patient and hospital address. The
+    // phone and patient-address columns are the given expressions.
+    static QString printQuery(const QString& phone = QStringLiteral("PatientsInfo.PhoneNo"),
+                              const QString& address = QStringLiteral("PatientsInfo.Address"));
 
     QLabel* lbl_Caption = nullptr;
     QTabWidget* SSTab1 = nullptr;
@@ -132,6 +156,8 @@ protected:
     QPushButton* cmd_ClearPrescription = nullptr;
     QCheckBox* Check1 = nullptr;
     ui::FlexGrid* Grid_Med = nullptr;
+    // Each page's first box, which a step or a tab click focuses.
+    QList<QWidget*> m_firstBoxes;
 
 private:
     void buildControls();
@@ -161,6 +187,7 @@ private:
     bool entering() const { return m_mode != Browse; }
 
     PrintStyleMap m_printStyles;
+    bool m_keepsPage = false;
     QVector<SegmentList> m_lists;
     CodeListPairing* m_items = nullptr;
     QString m_heldType;
