@@ -2,6 +2,7 @@
 
 #include "core/screenregistry.h"
 #include "frm_oavoucher3.h"
+#include "frm_oavoucher6.h"
 
 namespace vouchers {
 
@@ -16,6 +17,7 @@ struct ListScreen
 // Each list screen once: its name and how it is made.
 constexpr ListScreen kScreens[] = {
     {"frm_OAVoucher3", []() -> ListVoucherScreen* { return new frm_OAVoucher3; }},
+    {"frm_OAVoucher6", []() -> ListVoucherScreen* { return new frm_OAVoucher6; }},
 };
 
 } // namespace

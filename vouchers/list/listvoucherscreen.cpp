@@ -138,7 +138,7 @@ QString joinWithin(const QStringList& titles, int length)
 }
 
 ListVoucherScreen::ListVoucherScreen(const Layout& layout, QWidget* parent)
-    : VoucherScreen(parent), m_printStyles(layout.printStyles)
+    : VoucherScreen(parent), m_layout(layout)
 {
     setWindowTitle(layout.windowTitle);
     buildControls();
@@ -160,11 +160,8 @@ void ListVoucherScreen::buildControls()
     lbl_Caption->setFont(captionFont);
     lbl_Caption->setAlignment(Qt::AlignCenter);
 
-    m_patient = new PatientBlock(this, [this] { return connection(); },
-                                 {.newEntryCaption = QStringLiteral("Make New Patient ID"),
-                                  .addressLength = 100,
-                                  .detailsOnlyForNewPatient = true,
-                                  .newPatientNeedsNumber = false});
+    m_patient = new PatientBlock(
+        this, [this] { return connection(); }, m_layout.patientBlock);
     m_vitals = new VitalsSet(
         this, [this] { return RecordMode(m_mode); }, VitalsCaptions::Layouts3And5);
     txt_Revisit = numberBox(this, QStringLiteral("txt_Revisit"), 10);
@@ -189,6 +186,7 @@ void ListVoucherScreen::buildControls()
 
     Frame9 = new QGroupBox(kNoLastVisit, this);
     Frame9->setObjectName(QStringLiteral("Frame9"));
+    m_lastVisitFrame = Frame9;
     m_tests = new TestsGrid(
         Frame9, [this] { return connection(); }, [this] { return RecordMode(m_mode); });
 
@@ -354,6 +352,15 @@ void ListVoucherScreen::layoutControls()
     p->setRowStretch(3, 1);
     SSTab1->addTab(prescription, QStringLiteral("&2. Prescription"));
 
+    auto* entry = new QVBoxLayout;
+    entry->addWidget(header);
+    entry->addWidget(SSTab1, 1);
+    frameEntry(entry, tabOrder());
+    resize(1100, 720);
+}
+
+void ListVoucherScreen::frameEntry(QLayout* entry, const QList<QWidget*>& order)
+{
     // The print style and Auto Print stand in the button bar before Close.
     if (auto* bar = qobject_cast<QBoxLayout*>(m_commandBar->layout())) {
         const int close = bar->indexOf(cmd_Close);
@@ -362,14 +369,11 @@ void ListVoucherScreen::layoutControls()
     }
     auto* screen = new QVBoxLayout(this);
     screen->addWidget(lbl_Caption);
-    screen->addWidget(header);
-    screen->addWidget(SSTab1, 1);
+    screen->addLayout(entry, 1);
     screen->addWidget(m_commandBar);
     screen->addWidget(stb_Message);
-    const QList<QWidget*> order = tabOrder();
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    resize(1100, 720);
 }
 
 void ListVoucherScreen::LayoutScreen()
@@ -417,6 +421,34 @@ void ListVoucherScreen::activated()
         FillProducts();
         yieldForPaint();
     });
+}
+
+QString ListVoucherScreen::voucherPrefix() const
+{
+    return m_layout.fixedType.isEmpty() ? m_heldType : m_layout.fixedType;
+}
+
+bool ListVoucherScreen::PrerequisiteCheck()
+{
+    return segmentsAndDosesDefined() && fixedTypeListed();
+}
+
+// A screen of a fixed kind needs that kind's row in the voucher-type register, discontinued or
+// not: the record list holds only the vouchers of listed types.
+bool ListVoucherScreen::fixedTypeListed()
+{
+    if (m_layout.fixedType.isEmpty())
+        return true;
+    const db::Recordset count = connection().execute(
+        QStringLiteral("SELECT COUNT(*) AS RecCount FROM VoucherTypeInfo WHERE VoucherType = ?"),
+        {m_layout.fixedType});
+    if (count.integer(QStringLiteral("RecCount")) > 0)
+        return true;
+    ui::showMessage(
+        QStringLiteral("No Voucher Type %1 is Defined. Please First make the Voucher Type %1...")
+            .arg(m_layout.fixedType),
+        ui::Buttons::Ok, ui::Icon::Information);
+    return false;
 }
 
 void ListVoucherScreen::SetBaseQuery()
@@ -505,7 +537,7 @@ QWidget* ListVoucherScreen::firstEditControl() const
 void ListVoucherScreen::FillCombo()
 {
     QStringList styles;
-    for (int i = 1; i <= m_printStyles.size(); ++i)
+    for (int i = 1; i <= m_layout.printStyles.size(); ++i)
         styles << QStringLiteral("Style %1").arg(i);
     fillPrintStyles(styles);
     m_patient->fillLists();
@@ -514,12 +546,17 @@ void ListVoucherScreen::FillCombo()
     const db::Recordset address = db.execute(QStringLiteral(
         "SELECT AddressID FROM AddressInfo WHERE Discontinue = 0 ORDER BY Address LIMIT 1"));
     m_heldAddress = address.isEmpty() ? QVariant() : address.value(0);
-    const db::Recordset type = db.execute(QStringLiteral(
-        "SELECT VoucherType FROM VoucherTypeInfo WHERE Discontinue = 0 ORDER BY VoucherType "
-        "LIMIT 1"));
-    m_heldType = type.isEmpty() ? QString() : type.text(QStringLiteral("VoucherType"));
+    if (m_layout.fixedType.isEmpty()) {
+        const db::Recordset type = db.execute(QStringLiteral(
+            "SELECT VoucherType FROM VoucherTypeInfo WHERE Discontinue = 0 ORDER BY VoucherType "
+            "LIMIT 1"));
+        m_heldType = type.isEmpty() ? QString() : type.text(QStringLiteral("VoucherType"));
+    } else {
+        m_heldType = m_layout.fixedType;
+    }
     fillSegmentLists();
-    m_tests->fill();
+    if (m_layout.testsGrid)
+        m_tests->fill();
     // The products are loaded with the lists wherever these are.
     FillProducts();
     yieldForPaint();
@@ -583,7 +620,8 @@ void ListVoucherScreen::LoadPatient(double patientId)
 
     const qint64 patient = qint64(db::numericValue(m_patient->txt_PatientID->text()));
     const QString visitColumns =
-        QStringLiteral("SELECT VoucherID, VoucherDate, VoucherNo FROM Voucher WHERE ");
+        QStringLiteral("SELECT VoucherID, VoucherDate, VoucherNo, Weight, BP, Occupation, "
+                       "Examination, Smoking FROM Voucher WHERE ");
     const db::Connection db = connection();
     db::Recordset visit;
     if (m_mode == Browse)
@@ -597,7 +635,7 @@ void ListVoucherScreen::LoadPatient(double patientId)
                                                          "ORDER BY VoucherID DESC LIMIT 1"),
                            {m_nav.CurrentID, patient});
     if (visit.isEmpty()) {
-        Frame9->setTitle(kNoLastVisit);
+        m_lastVisitFrame->setTitle(kNoLastVisit);
         // What an earlier patient's visit brought in goes out again.
         if (entering() && m_carried) {
             restore(m_beforeCarryOver);
@@ -609,9 +647,12 @@ void ListVoucherScreen::LoadPatient(double patientId)
         m_beforeCarryOver = before;
         m_carried = true;
     }
-    Frame9->setTitle(QStringLiteral("Last Visit Date : ") +
-                     db::displayDate(db::toDate(visit.value(QStringLiteral("VoucherDate")))) +
-                     QStringLiteral(", V.No # ") + visit.text(QStringLiteral("VoucherNo")));
+    if (const QStringList fields = carriedFieldsOf(visit); !fields.isEmpty())
+        showCarriedFields(fields);
+    m_lastVisitFrame->setTitle(
+        QStringLiteral("Last Visit Date : ") +
+        db::displayDate(db::toDate(visit.value(QStringLiteral("VoucherDate")))) +
+        QStringLiteral(", V.No # ") + visit.text(QStringLiteral("VoucherNo")));
     LoadDetails(qint32(visit.integer(QStringLiteral("VoucherID"))));
     yieldForPaint();
 }
@@ -628,7 +669,8 @@ void ListVoucherScreen::LoadDetails(qint32 voucherId)
         for (const SegmentList& segments : m_lists)
             if (line.text(QStringLiteral("Type")).compare(segments.type, Qt::CaseInsensitive) == 0)
                 segments.list->tickByItemData(line.value(QStringLiteral("SegmentID")));
-    m_tests->showValues(voucherId);
+    if (m_layout.testsGrid)
+        m_tests->showValues(voucherId);
     yieldForPaint();
 
     Grid_Med->setRows(1);
@@ -647,7 +689,7 @@ void ListVoucherScreen::LoadDetails(qint32 voucherId)
             cells << shownValue(m.value(column));
         Grid_Med->addItem(cells.join('\t'));
     }
-    scrollToLastLines(*Grid_Med, 8);
+    scrollToLastLines(*Grid_Med, m_layout.medicineRowsInView);
 }
 
 ListVoucherScreen::Entry ListVoucherScreen::entry() const
@@ -663,6 +705,7 @@ ListVoucherScreen::Entry ListVoucherScreen::entry() const
             cells << Grid_Med->textMatrix(row, column);
         kept.medicines << cells;
     }
+    kept.fields = carriedFields();
     return kept;
 }
 
@@ -678,6 +721,8 @@ void ListVoucherScreen::restore(const Entry& kept)
     Grid_Med->setRows(1);
     for (const QStringList& cells : kept.medicines)
         Grid_Med->addItem(cells.join('\t'));
+    if (!kept.fields.isEmpty())
+        showCarriedFields(kept.fields);
 }
 
 // ---- Showing ---------------------------------------------------------------------------------
@@ -749,7 +794,7 @@ void ListVoucherScreen::AddMedicine()
     const QString product = db::plainNumber(db::numericValue(dbc_Item->boundValue().toString()));
     for (int row = 1; row < Grid_Med->rows(); ++row)
         if (Grid_Med->textMatrix(row, kProductId) == product) {
-            refuse(QStringLiteral("This Item Name Already has Been Entered..."), dbc_Item);
+            refuse(m_layout.duplicateMedicine, dbc_Item);
             return;
         }
     // The ticked dose lowest in the list.
@@ -900,7 +945,8 @@ void ListVoucherScreen::deleteShownLines(const db::Connection& connection, qint3
         "(SELECT SegmentID FROM SegmentInfo WHERE Discontinue = 0 AND SegmentGroupID = ?)");
     for (const SegmentList& segments : m_lists)
         connection.execute(listed, {voucherId, segments.type, segments.group});
-    connection.execute(listed, {voucherId, QStringLiteral("TESTS"), kTestsGroup});
+    if (m_layout.testsGrid)
+        connection.execute(listed, {voucherId, QStringLiteral("TESTS"), kTestsGroup});
     connection.execute(
         QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherID = ? AND Type = "
                        "'PRESCRIPTION' AND ProductID IN (SELECT ProductID FROM vw_ProductsInfo)"),
@@ -915,11 +961,14 @@ void ListVoucherScreen::SaveNew()
     const bool saved = saveNewVoucher(
         voucherRow(), voucherColumns() << QStringLiteral("DoctorID"),
         [this](const db::Connection& db, qint32 key) { writeDetails(db, key); },
-        [this](const db::Connection& db) {
-            return m_patient->write(db, environment().userCode());
-        });
+        [this](const db::Connection& db) { return writePatient(db, true); });
     if (saved)
         askToPrint();
+}
+
+qint32 ListVoucherScreen::writePatient(const db::Connection& connection, bool) const
+{
+    return m_patient->write(connection, environment().userCode());
 }
 
 void ListVoucherScreen::SaveUpdate()
@@ -933,7 +982,7 @@ void ListVoucherScreen::SaveUpdate()
     const bool saved = writeStoredRecord(key, [&](const db::Connection& db) {
         store::VoucherRow row = voucherRow();
         row.VoucherNo = voucherNo;
-        row.PatientID = m_patient->write(db, environment().userCode());
+        row.PatientID = writePatient(db, false);
         store::updateVoucher(db, key, row, voucherColumns());
         deleteShownLines(db, key);
         writeDetails(db, key);
@@ -968,7 +1017,7 @@ PrescriptionPrintRequest ListVoucherScreen::printRequest() const
 
 void ListVoucherScreen::PrintVoucher()
 {
-    printPrescription(connection(), m_nav.CurrentID, m_printStyles, printRequest());
+    printPrescription(connection(), m_nav.CurrentID, m_layout.printStyles, printRequest());
 }
 
 bool ListVoucherScreen::historyAllowed()

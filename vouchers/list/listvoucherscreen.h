@@ -10,6 +10,7 @@
 
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QTabWidget;
 
 namespace ui {
@@ -41,6 +42,18 @@ public:
         QString windowTitle;
         QString caption;
         PrintStyleMap printStyles;
+        // Layout 6's reduced screen: the kind it numbers, finds and writes new vouchers under
+        // (empty: the first listed type), its patient block, whether it has the tests grid,
+        // its duplicate-medicine message and how many medicine rows stand in view.
+        QString fixedType = {};
+        PatientBlockOptions patientBlock = {.newEntryCaption =
+                                                QStringLiteral("Make New Patient ID"),
+                                            .addressLength = 100,
+                                            .detailsOnlyForNewPatient = true,
+                                            .newPatientNeedsNumber = false};
+        bool testsGrid = true;
+        QString duplicateMedicine = QStringLiteral("This Item Name Already has Been Entered...");
+        int medicineRowsInView = 8;
     };
 
     // One segment list: its control, fixed segment group and the Type of its lines.
@@ -86,10 +99,17 @@ protected:
     virtual store::VoucherRow voucherRow() const;
     // Whether choosing a product ticks its doses from earlier vouchers.
     virtual bool preselectsDoses() const { return true; }
+    // The patient step of a save: registers or rewrites the patient, gives the number.
+    virtual qint32 writePatient(const db::Connection& connection, bool newVoucher) const;
+    // Fields of the layout's own that a patient's last visit carries in: their values now,
+    // shown again, and as the visit row holds them (empty: the layout carries none).
+    virtual QStringList carriedFields() const { return {}; }
+    virtual void showCarriedFields(const QStringList& /*values*/) {}
+    virtual QStringList carriedFieldsOf(const db::Recordset& /*visit*/) const { return {}; }
 
     QString rightsKey() const override { return QStringLiteral("mnuPatientOAVoucher"); }
-    QString voucherPrefix() const override { return m_heldType; }
-    bool PrerequisiteCheck() override { return segmentsAndDosesDefined(); }
+    QString voucherPrefix() const override;
+    bool PrerequisiteCheck() override;
     void SetBaseQuery() override;
     void LayoutScreen() override;
     void showRow(const db::Recordset& row) override;
@@ -101,6 +121,8 @@ protected:
     void SaveNew() override;
     void SaveUpdate() override;
     void PrintVoucher() override;
+    // What a print of the shown voucher asks for.
+    virtual PrescriptionPrintRequest printRequest() const;
     void PrintHistory() override;
     bool historyAllowed() override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -108,6 +130,9 @@ protected:
     // The controls in screen order: Enter and Tab follow it.
     QList<QWidget*> tabOrder() const;
     void layoutControls();
+    // The screen around a layout's entry: the caption above it, the button bar and the status
+    // bar below; Enter and Tab follow order.
+    void frameEntry(QLayout* entry, const QList<QWidget*>& order);
 
     QLabel* lbl_Caption = nullptr;
     QTabWidget* SSTab1 = nullptr;
@@ -132,9 +157,13 @@ protected:
     QPushButton* cmd_ClearPrescription = nullptr;
     QCheckBox* Check1 = nullptr;
     ui::FlexGrid* Grid_Med = nullptr;
+    // The frame whose caption tells the last visit.
+    QGroupBox* m_lastVisitFrame = nullptr;
 
 private:
     void buildControls();
+    // False, told, when the fixed kind has no row in the voucher-type register.
+    bool fixedTypeListed();
     void connectControls();
     void fillSegmentLists();
     void pageClicked(int page);
@@ -148,6 +177,7 @@ private:
         QVector<QVariantList> ticks;
         QVector<QString> testValues;
         QVector<QStringList> medicines;
+        QStringList fields;
     };
     Entry entry() const;
     void restore(const Entry& entry);
@@ -157,10 +187,9 @@ private:
     void deleteShownLines(const db::Connection& connection, qint32 voucherId) const;
     // Asks whether to print the saved voucher; Yes prints it at once.
     void askToPrint();
-    PrescriptionPrintRequest printRequest() const;
     bool entering() const { return m_mode != Browse; }
 
-    PrintStyleMap m_printStyles;
+    Layout m_layout;
     QVector<SegmentList> m_lists;
     CodeListPairing* m_items = nullptr;
     QString m_heldType;
