@@ -60,6 +60,7 @@
 #include "vouchers/grid/frm_dsvoucher.h"
 #include "vouchers/grid/frm_oavoucher.h"
 #include "vouchers/list/frm_oavoucher3.h"
+#include "vouchers/list/frm_oavoucher6.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -124,6 +125,7 @@ struct Kind
 const Kind kPrescription{"OA", true, true, "", [] { return new vouchers::frm_OAVoucher; }};
 const Kind kOperative{"OT", false, false, "OT ", [] { return new clinic_reports::frm_OPVoucher; }};
 const Kind kListPrescription{"OA", true, false, "L3 ", [] { return new vouchers::frm_OAVoucher3; }};
+const Kind kListLayout6{"GD", true, false, "L6 ", [] { return new vouchers::frm_OAVoucher6; }};
 const Kind kDischarge{"DS", true, false, "DS ", [] { return new vouchers::frm_DSVoucher; }};
 
 // A voucher, a patient and a name the figures work with, found in the database.
@@ -1150,7 +1152,8 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
     Elsewhere elsewhere(target);
     QList<Figure> figures;
-    for (const Kind* kind : {&kPrescription, &kListPrescription, &kDischarge, &kOperative}) {
+    for (const Kind* kind :
+         {&kPrescription, &kListPrescription, &kListLayout6, &kDischarge, &kOperative}) {
         ScreenRun run(
             c, *kind, target, [&] { elsewhere.write(); }, repeat);
         figures << run.run();
