@@ -244,7 +244,8 @@ private Q_SLOTS:
 };
 
 // New: the controls' values, the focus in the name, age and gender open, the next patient
-// number; Tab follows the screen's order; a click of the new-patient box changes no control.
+// number, the medicine grid under the medicine row; Tab follows the screen's order; a click of
+// the new-patient box changes no control.
 void TestOAVoucher6::newShows()
 {
     QFETCH(QString, engine);
@@ -254,7 +255,12 @@ void TestOAVoucher6::newShows()
     f.openList();
     QCOMPARE(f.list->windowTitle(), QStringLiteral(" Patients Prescription Entry (6)"));
     QCOMPARE(f.combo("cbo_Smoke")->currentText(), QStringLiteral("Ex. Smoker"));
+    // The medicine grid covers the medicine row in Browse and stands under it in New.
+    QCOMPARE(f.medicines()->height(), ui::twipsToPixels(4850));
+    QVERIFY(!f.find("txt_ItemCode")->isVisible());
     f.click("cmd_New");
+    QCOMPARE(f.medicines()->height(), ui::twipsToPixels(4275));
+    QVERIFY(f.find("txt_ItemCode")->isVisible());
     QVERIFY(f.find("dbc_Patient")->hasFocus());
     const QList<std::pair<const char*, QString>> shown{
         {"txt_VNo", "2"},   {"txt_PatientID", "8"}, {"dbc_Patient", ""},

@@ -169,28 +169,36 @@ void frm_OAVoucher6::layoutOwnControls()
     auto* medicines = new QGridLayout(Frame4);
     QLabel* item = label(QStringLiteral("Code    &Medicine Name"), txt_ItemCode);
     QLabel* days = label(QStringLiteral("Days"), txt_Days);
-    m_entryCaptions = {item, days};
+    m_entryRowExtras = {item, days, Check1};
     medicines->addWidget(item, 0, 0, 1, 2);
     medicines->addWidget(days, 0, 2);
+    medicines->addWidget(Check1, 0, 3, 1, 2);
     medicines->addWidget(txt_ItemCode, 1, 0);
     medicines->addWidget(dbc_Item, 1, 1);
     medicines->addWidget(txt_Days, 1, 2);
     medicines->addWidget(cmd_AddPrescription, 1, 3);
     medicines->addWidget(cmd_ClearPrescription, 1, 4);
-    medicines->addWidget(Check1, 1, 5);
-    medicines->addWidget(Grid_Med, 2, 0, 1, 6, Qt::AlignBottom);
-    medicines->addWidget(Lst_Dose, 0, 6, 3, 1);
-    medicines->addWidget(label(QStringLiteral("Avoid to Do"), Lst_Avoid), 3, 0, 1, 6);
-    medicines->addWidget(label(QStringLiteral("Advised Tests"), Lst_Advised), 3, 6);
-    medicines->addWidget(Lst_Avoid, 4, 0, 1, 6);
-    medicines->addWidget(Lst_Advised, 4, 6);
+    medicines->addWidget(Grid_Med, 2, 0, 1, 5, Qt::AlignBottom);
+    medicines->addWidget(Lst_Dose, 2, 5);
+    medicines->addWidget(label(QStringLiteral("Avoid to Do"), Lst_Avoid), 3, 0, 1, 5);
+    medicines->addWidget(label(QStringLiteral("Advised Tests"), Lst_Advised), 3, 5);
+    medicines->addWidget(Lst_Avoid, 4, 0, 1, 5);
+    medicines->addWidget(Lst_Advised, 4, 5);
     medicines->setColumnStretch(1, 3);
-    medicines->setColumnStretch(6, 2);
+    for (QWidget* list : {static_cast<QWidget*>(Lst_Dose), static_cast<QWidget*>(Lst_Advised)})
+        list->setFixedWidth(ui::twipsToPixels(1400));
+    txt_ItemCode->setFixedWidth(ui::twipsToPixels(700));
+    txt_Days->setFixedWidth(ui::twipsToPixels(600));
+    Lst_Diagnosis->setFixedWidth(ui::twipsToPixels(1700));
+    txt_VNo->setFixedWidth(ui::twipsToPixels(900));
+    for (QWidget* b :
+         {static_cast<QWidget*>(cmd_AddPrescription), static_cast<QWidget*>(cmd_ClearPrescription)})
+        b->setFixedWidth(ui::twipsToPixels(900));
 
     auto* entry = new QHBoxLayout;
     entry->addLayout(form);
-    entry->addLayout(diagnosis, 1);
-    entry->addWidget(Frame4, 3);
+    entry->addLayout(diagnosis);
+    entry->addWidget(Frame4, 1);
 
     const QList<QWidget*> order{dtp_Date,
                                 txt_VNo,
@@ -238,8 +246,8 @@ void frm_OAVoucher6::PlaceGrids()
 {
     ListVoucherScreen::PlaceGrids();
     const bool entering = voucherMode() != Browse;
-    for (QWidget* caption : m_entryCaptions)
-        caption->setVisible(entering);
+    for (QWidget* control : m_entryRowExtras)
+        control->setVisible(entering);
     Grid_Med->setFixedHeight(ui::twipsToPixels(entering ? kGridEnteringTwips : kGridBrowsingTwips));
 }
 

@@ -52,8 +52,8 @@ private:
     QLineEdit* txt_HOATT = nullptr;
     QComboBox* cbo_Smoke = nullptr;
     QGroupBox* Frame4 = nullptr;
-    // The medicine row's captions, covered with the row in Browse.
-    QList<QWidget*> m_entryCaptions;
+    // The medicine row's captions and "Clear Grid", covered with the row in Browse.
+    QList<QWidget*> m_entryRowExtras;
     // A stored smoking status that is no position of the list, kept until the user chooses.
     QString m_heldSmoking;
 };
