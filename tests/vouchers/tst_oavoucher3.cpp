@@ -994,14 +994,19 @@ void TestOAVoucher3::printWithoutData()
     QCOMPARE(f.texts(), QStringList(2, QStringLiteral("No Data Found To Preview Report....")));
 }
 
-// Esc asks to cancel an entry, as the Close button does.
+// Esc asks to cancel an entry, as the Close button does, but in the patient list.
 void TestOAVoucher3::escCloses()
 {
     QFETCH(QString, engine);
     ListFixture f(engine);
     f.openList();
     f.click("cmd_New");
+    // The patient list keeps its own Esc.
+    f.find("dbc_Patient")->setFocus();
+    QTest::keyClick(f.find("dbc_Patient"), Qt::Key_Escape);
+    QCOMPARE(f.texts(), QStringList());
     f.answers << ui::Answer::Yes;
+    f.find("txt_Remarks")->setFocus();
     QTest::keyClick(f.find("txt_Remarks"), Qt::Key_Escape);
     QCOMPARE(f.texts(), QStringList{"Cancel the Current Voucher???"});
     QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));

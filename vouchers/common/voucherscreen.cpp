@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -84,6 +85,18 @@ void VoucherScreen::SetControls(int action)
 QList<QWidget*> VoucherScreen::controlsHeldWhileSaving() const
 {
     return commandButtons() << chk_AutoPrint;
+}
+
+QLabel* VoucherScreen::makeCaption()
+{
+    auto* caption = new QLabel(this);
+    caption->setObjectName(QStringLiteral("lbl_Caption"));
+    QFont font = caption->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    caption->setFont(font);
+    caption->setAlignment(Qt::AlignCenter);
+    return caption;
 }
 
 void VoucherScreen::selectVouchersOfListedTypes()

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace ui {
@@ -86,6 +87,9 @@ protected:
     // The print-style list: its entries, preset to the configured style; a configured style
     // beyond the list presets the first one.
     void fillPrintStyles(const QStringList& styles);
+
+    // The heading label lbl_Caption over the screen: large, bold, centred.
+    QLabel* makeCaption();
 
     // The voucher number as the screen shows it: the text after the prefix and the hyphen.
     static QString numberPart(const QString& voucherNo);

@@ -52,13 +52,7 @@ PrescriptionScreen::PrescriptionScreen(const Texts& texts, QWidget* parent)
 
 void PrescriptionScreen::buildControls(const Texts& texts)
 {
-    lbl_Caption = new QLabel(this);
-    lbl_Caption->setObjectName(QStringLiteral("lbl_Caption"));
-    QFont captionFont = lbl_Caption->font();
-    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.6);
-    captionFont.setBold(true);
-    lbl_Caption->setFont(captionFont);
-    lbl_Caption->setAlignment(Qt::AlignCenter);
+    lbl_Caption = makeCaption();
 
     dbc_VoucherType = new ui::DataCombo(this);
     dbc_VoucherType->setObjectName(QStringLiteral("dbc_VoucherType"));

@@ -152,13 +152,7 @@ ListVoucherScreen::~ListVoucherScreen() = default;
 
 void ListVoucherScreen::buildControls()
 {
-    lbl_Caption = new QLabel(this);
-    lbl_Caption->setObjectName(QStringLiteral("lbl_Caption"));
-    QFont captionFont = lbl_Caption->font();
-    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.6);
-    captionFont.setBold(true);
-    lbl_Caption->setFont(captionFont);
-    lbl_Caption->setAlignment(Qt::AlignCenter);
+    lbl_Caption = makeCaption();
 
     m_patient = new PatientBlock(
         this, [this] { return connection(); }, m_layout.patientBlock);
