@@ -71,7 +71,7 @@ frm_OAVoucher6::frm_OAVoucher6(QWidget* parent)
            .patientBlock = {.newEntryCaption = QStringLiteral("Check ON for New Patient ID"),
                             .detailsOnlyForNewPatient = false,
                             .newPatientNeedsNumber = false},
-           .testsGrid = false,
+           .findings = false,
            .duplicateMedicine = QStringLiteral("This Medicine Name Already has Been Entered..."),
            .medicineRowsInView = 18},
           parent)

@@ -177,6 +177,9 @@ void ListVoucherScreen::buildControls()
                {Lst_Diagnosis, 5, QStringLiteral("DIAGNOSIS")},
                {Lst_Advised, 2, QStringLiteral("ADVISED")},
                {Lst_Avoid, 1, QStringLiteral("AVOID")}};
+    // Without the findings their lines are neither shown nor written.
+    if (!m_layout.findings)
+        m_lists.remove(0, 2);
 
     Frame9 = new QGroupBox(kNoLastVisit, this);
     Frame9->setObjectName(QStringLiteral("Frame9"));
@@ -549,7 +552,7 @@ void ListVoucherScreen::FillCombo()
         m_heldType = m_layout.fixedType;
     }
     fillSegmentLists();
-    if (m_layout.testsGrid)
+    if (m_layout.findings)
         m_tests->fill();
     // The products are loaded with the lists wherever these are.
     FillProducts();
@@ -663,7 +666,7 @@ void ListVoucherScreen::LoadDetails(qint32 voucherId)
         for (const SegmentList& segments : m_lists)
             if (line.text(QStringLiteral("Type")).compare(segments.type, Qt::CaseInsensitive) == 0)
                 segments.list->tickByItemData(line.value(QStringLiteral("SegmentID")));
-    if (m_layout.testsGrid)
+    if (m_layout.findings)
         m_tests->showValues(voucherId);
     yieldForPaint();
 
@@ -939,7 +942,7 @@ void ListVoucherScreen::deleteShownLines(const db::Connection& connection, qint3
         "(SELECT SegmentID FROM SegmentInfo WHERE Discontinue = 0 AND SegmentGroupID = ?)");
     for (const SegmentList& segments : m_lists)
         connection.execute(listed, {voucherId, segments.type, segments.group});
-    if (m_layout.testsGrid)
+    if (m_layout.findings)
         connection.execute(listed, {voucherId, QStringLiteral("TESTS"), kTestsGroup});
     connection.execute(
         QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherID = ? AND Type = "

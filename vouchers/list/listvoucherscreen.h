@@ -43,15 +43,16 @@ public:
         QString caption;
         PrintStyleMap printStyles;
         // Layout 6's reduced screen: the kind it numbers, finds and writes new vouchers under
-        // (empty: the first listed type), its patient block, whether it has the tests grid,
-        // its duplicate-medicine message and how many medicine rows stand in view.
+        // (empty: the first listed type), its patient block, whether it has the findings (the
+        // complaints and examination lists and the tests grid), its duplicate-medicine message
+        // and how many medicine rows stand in view.
         QString fixedType = {};
         PatientBlockOptions patientBlock = {.newEntryCaption =
                                                 QStringLiteral("Make New Patient ID"),
                                             .addressLength = 100,
                                             .detailsOnlyForNewPatient = true,
                                             .newPatientNeedsNumber = false};
-        bool testsGrid = true;
+        bool findings = true;
         QString duplicateMedicine = QStringLiteral("This Item Name Already has Been Entered...");
         int medicineRowsInView = 8;
     };
