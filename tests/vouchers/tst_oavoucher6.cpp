@@ -219,6 +219,8 @@ private Q_SLOTS:
     void newShows();
     void numberingAndGo_data();
     void numberingAndGo();
+    void newVoucherChecks_data() { testdb::addEngineRows(); }
+    void newVoucherChecks();
     void newPatientSave_data() { testdb::addEngineRows(); }
     void newPatientSave();
     void registeredPatientSave_data() { testdb::addEngineRows(); }
@@ -343,6 +345,35 @@ void TestOAVoucher6::numberingAndGo()
     QCOMPARE(f.texts(), QStringList{"Sorry.. Voucher No Not Found..."});
     f.click("cmd_New");
     QCOMPARE(f.text("txt_VNo"), QStringLiteral("10"));
+}
+
+// A new voucher: with the box unticked the patient number must name a patient; with it ticked
+// the number is not checked. A number taken meanwhile gives the next free one of the kind GD.
+void TestOAVoucher6::newVoucherChecks()
+{
+    QFETCH(QString, engine);
+    Layout6Fixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.openList();
+    f.click("cmd_New");
+    f.chooseRegistered(QStringLiteral("Zainab"));
+    f.type("txt_PatientID", QStringLiteral("99"));
+    f.click("cmd_New");
+    QCOMPARE(f.texts(), QStringList{"Invalid Patient ID..."});
+    QCOMPARE(f.messages.first().title, QStringLiteral("Repetation Discouraged"));
+    QCOMPARE(f.count("SELECT COUNT(*) FROM Voucher"), 0);
+
+    f.messages.clear();
+    f.find("Chk_NewEntry")->setFocus();
+    QTest::keyClick(f.find("Chk_NewEntry"), Qt::Key_Space);
+    f.type("txt_Age", QStringLiteral("30"));
+    f.addVoucher(1, 7, {}, QStringLiteral("GD")); // another workstation's
+    f.answers << ui::Answer::No;
+    f.click("cmd_New");
+    QCOMPARE(f.texts(),
+             (QStringList{"Voucher Saved as GD-2", "Do you want to ...Print... this Record..."}));
+    QCOMPARE(f.voucher(f.newestVoucher()).text("VoucherNo"), QStringLiteral("GD-2"));
+    QCOMPARE(f.voucher(f.newestVoucher()).integer("PatientID"), 8);
 }
 
 // A new patient's voucher: the patient with the fixed contact values and the user's code, the
