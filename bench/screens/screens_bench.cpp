@@ -71,6 +71,7 @@
 #include "vouchers/list/frm_oavoucher3.h"
 #include "vouchers/list/frm_oavoucher4.h"
 #include "vouchers/list/frm_oavoucher5.h"
+#include "vouchers/list/frm_oavoucher6.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -159,6 +160,7 @@ Kind listKind(const QString& label, std::function<vouchers::VoucherScreen*()> ma
 const Kind kListPrescription = listKind("L3 ", [] { return new vouchers::frm_OAVoucher3; });
 const Kind kListPrescription4 = listKind("L4 ", [] { return new vouchers::frm_OAVoucher4; });
 const Kind kListPrescription5 = listKind("L5 ", [] { return new vouchers::frm_OAVoucher5; });
+const Kind kListLayout6{"GD", true, false, "L6 ", [] { return new vouchers::frm_OAVoucher6; }};
 const Kind kDischarge{"DS", true, false, "DS ", [] { return new vouchers::frm_DSVoucher; }};
 Kind detailKind(const vouchers::DetailScreenConfig& config)
 {
@@ -1253,7 +1255,7 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     QList<Figure> figures;
     for (const Kind* kind :
          {&kPrescription, &kLayout2, &kListPrescription, &kListPrescription4, &kListPrescription5,
-          &kDischarge, &kOperative, &kBackache, &kFracture, &kArthritis}) {
+          &kListLayout6, &kDischarge, &kOperative, &kBackache, &kFracture, &kArthritis}) {
         ScreenRun run(
             c, *kind, target, [&] { elsewhere.write(); }, repeat);
         figures << run.run();

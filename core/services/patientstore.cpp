@@ -45,4 +45,10 @@ void updatePatient(const db::Connection& connection, int patientId, const Patien
                   QStringLiteral("PatientID"), patientId);
 }
 
+void updateNameAgeGender(const db::Connection& connection, int patientId, const PatientRow& row)
+{
+    db::updateRow(connection, QStringLiteral("PatientsInfo"), editedColumns(row).mid(0, 3),
+                  QStringLiteral("PatientID"), patientId);
+}
+
 } // namespace patientstore

@@ -34,4 +34,7 @@ int insertPatient(const db::Connection& connection, const PatientRow& row, int l
 // Rewrites the edited columns of patient patientId; its number and its user stay.
 void updatePatient(const db::Connection& connection, int patientId, const PatientRow& row);
 
+// Rewrites only the name, age and gender of patient patientId.
+void updateNameAgeGender(const db::Connection& connection, int patientId, const PatientRow& row);
+
 } // namespace patientstore

@@ -175,7 +175,8 @@ bool printOne(const db::Connection& connection, qint32 voucherId, const PrintSty
     printing::VoucherPrint job;
     job.design = style.design;
     job.title = kPrescriptionTitle;
-    job.main = connection.execute(main, params);
+    job.main = connection.execute(main, main == request.mainQuery ? request.mainQueryValues + params
+                                                                  : params);
     addLines(job, connection, q, params);
     job.formulas = [&](report::Report& report) {
         setFormulas(report, style, index, request.criteriaLine, job.main);
@@ -183,6 +184,7 @@ bool printOne(const db::Connection& connection, qint32 voucherId, const PrintSty
             printing::setJoinedTitles(report, therapyTitles, avoidTitles);
     };
     job.autoPrint = request.printAtOnce;
+    job.applyMargins = request.applyMargins;
     job.wideScreenZoom = 120;
     const printing::PrintOutcome outcome = printing::printVoucher(job);
     return outcome == printing::PrintOutcome::Printed ||
@@ -225,6 +227,7 @@ bool printPatientHistory(const db::Connection& connection, qint64 patientId,
         setFormulas(report, PrintStyle(), request.styleIndex, request.criteriaLine, job.main);
     };
     job.autoPrint = request.printAtOnce;
+    job.applyMargins = request.applyMargins;
     job.wideScreenZoom = 120;
     const printing::PrintOutcome outcome = printing::printVoucher(job);
     return outcome == printing::PrintOutcome::Printed ||

@@ -54,6 +54,10 @@ struct PrescriptionPrintRequest
     bool letterheadPictures = true;
     // The screen's main query for one bound VoucherID; empty for the letterhead query.
     QString mainQuery = {};
+    // Values the screen's main query binds ahead of the VoucherID.
+    QVariantList mainQueryValues = {};
+    // The report's top and bottom margins from the settings, where they are above 0.
+    bool applyMargins = false;
 };
 
 // The voucher's print in its style (PrintVoucher), through the printing protocol: printed at

@@ -4,6 +4,7 @@
 #include "frm_oavoucher3.h"
 #include "frm_oavoucher4.h"
 #include "frm_oavoucher5.h"
+#include "frm_oavoucher6.h"
 
 namespace vouchers {
 
@@ -20,6 +21,7 @@ constexpr ListScreen kScreens[] = {
     {"frm_OAVoucher3", []() -> ListVoucherScreen* { return new frm_OAVoucher3; }},
     {"frm_OAVoucher4", []() -> ListVoucherScreen* { return new frm_OAVoucher4; }},
     {"frm_OAVoucher5", []() -> ListVoucherScreen* { return new frm_OAVoucher5; }},
+    {"frm_OAVoucher6", []() -> ListVoucherScreen* { return new frm_OAVoucher6; }},
 };
 
 } // namespace

@@ -142,7 +142,7 @@ QString ListVoucherScreen::printQuery(const QString& phone, const QString& addre
 }
 
 ListVoucherScreen::ListVoucherScreen(const Layout& layout, QWidget* parent)
-    : VoucherScreen(parent), m_printStyles(layout.printStyles), m_keepsPage(layout.keepsPage)
+    : VoucherScreen(parent), m_layout(layout)
 {
     setWindowTitle(layout.windowTitle);
     buildControls();
@@ -158,11 +158,8 @@ void ListVoucherScreen::buildControls()
 {
     lbl_Caption = makeCaption();
 
-    m_patient = new PatientBlock(this, [this] { return connection(); },
-                                 {.newEntryCaption = QStringLiteral("Make New Patient ID"),
-                                  .addressLength = 100,
-                                  .detailsOnlyForNewPatient = true,
-                                  .newPatientNeedsNumber = false});
+    m_patient = new PatientBlock(
+        this, [this] { return connection(); }, m_layout.patientBlock);
     m_vitals = new VitalsSet(
         this, [this] { return RecordMode(m_mode); }, VitalsCaptions::Layouts3And5);
     txt_Revisit = numberBox(this, QStringLiteral("txt_Revisit"), 10);
@@ -184,9 +181,13 @@ void ListVoucherScreen::buildControls()
                {Lst_Diagnosis, 5, QStringLiteral("DIAGNOSIS")},
                {Lst_Advised, 2, QStringLiteral("ADVISED")},
                {Lst_Avoid, 1, QStringLiteral("AVOID")}};
+    // Without the findings their lines are neither shown nor written.
+    if (!m_layout.findings)
+        m_lists.remove(0, 2);
 
     Frame9 = new QGroupBox(kNoLastVisit, this);
     Frame9->setObjectName(QStringLiteral("Frame9"));
+    m_lastVisitFrame = Frame9;
     m_tests = new TestsGrid(
         Frame9, [this] { return connection(); }, [this] { return RecordMode(m_mode); });
 
@@ -381,7 +382,6 @@ void ListVoucherScreen::stackScreen(QWidget* header, QWidget* body, const QList<
     screen->addWidget(stb_Message);
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    resize(1100, 720);
 }
 
 void ListVoucherScreen::LayoutScreen()
@@ -429,6 +429,34 @@ void ListVoucherScreen::activated()
         FillProducts();
         yieldForPaint();
     });
+}
+
+QString ListVoucherScreen::voucherPrefix() const
+{
+    return m_layout.fixedType.isEmpty() ? m_heldType : m_layout.fixedType;
+}
+
+bool ListVoucherScreen::PrerequisiteCheck()
+{
+    return segmentsAndDosesDefined() && fixedTypeListed();
+}
+
+// A screen of a fixed kind needs that kind's row in the voucher-type register, discontinued or
+// not: the record list holds only the vouchers of listed types.
+bool ListVoucherScreen::fixedTypeListed()
+{
+    if (m_layout.fixedType.isEmpty())
+        return true;
+    const db::Recordset count = connection().execute(
+        QStringLiteral("SELECT COUNT(*) AS RecCount FROM VoucherTypeInfo WHERE VoucherType = ?"),
+        {m_layout.fixedType});
+    if (count.integer(QStringLiteral("RecCount")) > 0)
+        return true;
+    ui::showMessage(
+        QStringLiteral("No Voucher Type %1 is Defined. Please First make the Voucher Type %1...")
+            .arg(m_layout.fixedType),
+        ui::Buttons::Ok, ui::Icon::Information);
+    return false;
 }
 
 void ListVoucherScreen::SetBaseQuery()
@@ -483,7 +511,7 @@ void ListVoucherScreen::PlaceGrids()
 
 void ListVoucherScreen::selectFirstPage()
 {
-    if (!m_keepsPage || m_mode == New)
+    if (!m_layout.keepsPage || m_mode == New)
         SSTab1->setCurrentIndex(0);
 }
 
@@ -519,7 +547,7 @@ void ListVoucherScreen::afterTests()
 
 void ListVoucherScreen::showLastVisit(const QString& line)
 {
-    Frame9->setTitle(line.isEmpty() ? kNoLastVisit : line);
+    m_lastVisitFrame->setTitle(line.isEmpty() ? kNoLastVisit : line);
 }
 
 // New refills the lists and products first: the number is counted under the type they hold.
@@ -544,7 +572,7 @@ QWidget* ListVoucherScreen::firstEditControl() const
 void ListVoucherScreen::FillCombo()
 {
     QStringList styles;
-    for (int i = 1; i <= m_printStyles.size(); ++i)
+    for (int i = 1; i <= m_layout.printStyles.size(); ++i)
         styles << QStringLiteral("Style %1").arg(i);
     fillPrintStyles(styles);
     m_patient->fillLists();
@@ -553,12 +581,17 @@ void ListVoucherScreen::FillCombo()
     const db::Recordset address = db.execute(QStringLiteral(
         "SELECT AddressID FROM AddressInfo WHERE Discontinue = 0 ORDER BY Address LIMIT 1"));
     m_heldAddress = address.isEmpty() ? QVariant() : address.value(0);
-    const db::Recordset type = db.execute(QStringLiteral(
-        "SELECT VoucherType FROM VoucherTypeInfo WHERE Discontinue = 0 ORDER BY VoucherType "
-        "LIMIT 1"));
-    m_heldType = type.isEmpty() ? QString() : type.text(QStringLiteral("VoucherType"));
+    if (m_layout.fixedType.isEmpty()) {
+        const db::Recordset type = db.execute(QStringLiteral(
+            "SELECT VoucherType FROM VoucherTypeInfo WHERE Discontinue = 0 ORDER BY VoucherType "
+            "LIMIT 1"));
+        m_heldType = type.isEmpty() ? QString() : type.text(QStringLiteral("VoucherType"));
+    } else {
+        m_heldType = m_layout.fixedType;
+    }
     fillSegmentLists();
-    m_tests->fill();
+    if (m_layout.findings)
+        m_tests->fill();
     // The products are loaded with the lists wherever these are.
     FillProducts();
     yieldForPaint();
@@ -622,7 +655,8 @@ void ListVoucherScreen::LoadPatient(double patientId)
 
     const qint64 patient = qint64(db::numericValue(m_patient->txt_PatientID->text()));
     const QString visitColumns =
-        QStringLiteral("SELECT VoucherID, VoucherDate, VoucherNo FROM Voucher WHERE ");
+        QStringLiteral("SELECT VoucherID, VoucherDate, VoucherNo, Weight, BP, Occupation, "
+                       "Examination, Smoking FROM Voucher WHERE ");
     const db::Connection db = connection();
     db::Recordset visit;
     if (m_mode == Browse)
@@ -648,6 +682,8 @@ void ListVoucherScreen::LoadPatient(double patientId)
         m_beforeCarryOver = before;
         m_carried = true;
     }
+    if (const QStringList fields = carriedFieldsOf(visit); !fields.isEmpty())
+        showCarriedFields(fields);
     showLastVisit(QStringLiteral("Last Visit Date : ") +
                   db::displayDate(db::toDate(visit.value(QStringLiteral("VoucherDate")))) +
                   QStringLiteral(", V.No # ") + visit.text(QStringLiteral("VoucherNo")));
@@ -667,7 +703,8 @@ void ListVoucherScreen::LoadDetails(qint32 voucherId)
         for (const SegmentList& segments : m_lists)
             if (line.text(QStringLiteral("Type")).compare(segments.type, Qt::CaseInsensitive) == 0)
                 segments.list->tickByItemData(line.value(QStringLiteral("SegmentID")));
-    m_tests->showValues(voucherId);
+    if (m_layout.findings)
+        m_tests->showValues(voucherId);
     yieldForPaint();
 
     Grid_Med->setRows(1);
@@ -686,7 +723,7 @@ void ListVoucherScreen::LoadDetails(qint32 voucherId)
             cells << shownValue(m.value(column));
         Grid_Med->addItem(cells.join('\t'));
     }
-    scrollToLastLines(*Grid_Med, 8);
+    scrollToLastLines(*Grid_Med, m_layout.medicineRowsInView);
 }
 
 ListVoucherScreen::Entry ListVoucherScreen::entry() const
@@ -702,6 +739,7 @@ ListVoucherScreen::Entry ListVoucherScreen::entry() const
             cells << Grid_Med->textMatrix(row, column);
         kept.medicines << cells;
     }
+    kept.fields = carriedFields();
     return kept;
 }
 
@@ -717,6 +755,8 @@ void ListVoucherScreen::restore(const Entry& kept)
     Grid_Med->setRows(1);
     for (const QStringList& cells : kept.medicines)
         Grid_Med->addItem(cells.join('\t'));
+    if (!kept.fields.isEmpty())
+        showCarriedFields(kept.fields);
 }
 
 // ---- Showing ---------------------------------------------------------------------------------
@@ -788,7 +828,7 @@ void ListVoucherScreen::AddMedicine()
     const QString product = db::plainNumber(db::numericValue(dbc_Item->boundValue().toString()));
     for (int row = 1; row < Grid_Med->rows(); ++row)
         if (Grid_Med->textMatrix(row, kProductId) == product) {
-            refuse(QStringLiteral("This Item Name Already has Been Entered..."), dbc_Item);
+            refuse(m_layout.duplicateMedicine, dbc_Item);
             return;
         }
     // The ticked dose lowest in the list.
@@ -942,7 +982,8 @@ void ListVoucherScreen::deleteShownLines(const db::Connection& connection, qint3
         "(SELECT SegmentID FROM SegmentInfo WHERE Discontinue = 0 AND SegmentGroupID = ?)");
     for (const SegmentList& segments : m_lists)
         connection.execute(listed, {voucherId, segments.type, segments.group});
-    connection.execute(listed, {voucherId, QStringLiteral("TESTS"), kTestsGroup});
+    if (m_layout.findings)
+        connection.execute(listed, {voucherId, QStringLiteral("TESTS"), kTestsGroup});
     connection.execute(
         QStringLiteral("DELETE FROM VoucherDetails WHERE VoucherID = ? AND Type = "
                        "'PRESCRIPTION' AND ProductID IN (SELECT ProductID FROM vw_ProductsInfo)"),
@@ -957,15 +998,18 @@ void ListVoucherScreen::SaveNew()
     const bool saved = saveNewVoucher(
         voucherRow(), voucherColumns() << QStringLiteral("DoctorID"),
         [this](const db::Connection& db, qint32 key) { writeDetails(db, key); },
-        [this](const db::Connection& db) {
-            return m_patient->write(db, environment().userCode());
-        });
+        [this](const db::Connection& db) { return writePatient(db, true); });
     if (!saved)
         return;
     // A new voucher's save ends on the first page.
     SSTab1->setCurrentIndex(0);
     voucherSaved();
     askToPrint();
+}
+
+qint32 ListVoucherScreen::writePatient(const db::Connection& connection, bool) const
+{
+    return m_patient->write(connection, environment().userCode());
 }
 
 void ListVoucherScreen::SaveUpdate()
@@ -979,7 +1023,7 @@ void ListVoucherScreen::SaveUpdate()
     const bool saved = writeStoredRecord(key, [&](const db::Connection& db) {
         store::VoucherRow row = voucherRow();
         row.VoucherNo = voucherNo;
-        row.PatientID = m_patient->write(db, environment().userCode());
+        row.PatientID = writePatient(db, false);
         store::updateVoucher(db, key, row, voucherColumns());
         deleteShownLines(db, key);
         writeDetails(db, key);
@@ -1015,7 +1059,7 @@ PrescriptionPrintRequest ListVoucherScreen::printRequest() const
 
 void ListVoucherScreen::PrintVoucher()
 {
-    printPrescription(connection(), m_nav.CurrentID, m_printStyles, printRequest());
+    printPrescription(connection(), m_nav.CurrentID, m_layout.printStyles, printRequest());
 }
 
 bool ListVoucherScreen::historyAllowed()

@@ -10,6 +10,7 @@
 
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QTabWidget;
 
 namespace ui {
@@ -44,6 +45,19 @@ public:
         // Edit, Cancel and an update leave the page in front; New and a new voucher's save
         // show the first page.
         bool keepsPage = false;
+        // Layout 6's reduced screen: the kind it numbers, finds and writes new vouchers under
+        // (empty: the first listed type), its patient block, whether it has the findings (the
+        // complaints and examination lists and the tests grid), its duplicate-medicine message
+        // and how many medicine rows stand in view.
+        QString fixedType = {};
+        PatientBlockOptions patientBlock = {.newEntryCaption =
+                                                QStringLiteral("Make New Patient ID"),
+                                            .addressLength = 100,
+                                            .detailsOnlyForNewPatient = true,
+                                            .newPatientNeedsNumber = false};
+        bool findings = true;
+        QString duplicateMedicine = QStringLiteral("This Item Name Already has Been Entered...");
+        int medicineRowsInView = 8;
     };
 
     // One segment list: its control, fixed segment group and the Type of its lines.
@@ -97,10 +111,17 @@ protected:
     virtual void showLastVisit(const QString& line);
     // Runs after every save, with the saved voucher shown, before the print question.
     virtual void voucherSaved() {}
+    // The patient step of a save: registers or rewrites the patient, gives the number.
+    virtual qint32 writePatient(const db::Connection& connection, bool newVoucher) const;
+    // Fields of the layout's own that a patient's last visit carries in: their values now,
+    // shown again, and as the visit row holds them (empty: the layout carries none).
+    virtual QStringList carriedFields() const { return {}; }
+    virtual void showCarriedFields(const QStringList& /*values*/) {}
+    virtual QStringList carriedFieldsOf(const db::Recordset& /*visit*/) const { return {}; }
 
     QString rightsKey() const override { return QStringLiteral("mnuPatientOAVoucher"); }
-    QString voucherPrefix() const override { return m_heldType; }
-    bool PrerequisiteCheck() override { return segmentsAndDosesDefined(); }
+    QString voucherPrefix() const override;
+    bool PrerequisiteCheck() override;
     void SetBaseQuery() override;
     void LayoutScreen() override;
     void showRow(const db::Recordset& row) override;
@@ -112,6 +133,8 @@ protected:
     void SaveNew() override;
     void SaveUpdate() override;
     void PrintVoucher() override;
+    // What a print of the shown voucher asks for.
+    virtual PrescriptionPrintRequest printRequest() const;
     void PrintHistory() override;
     bool historyAllowed() override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -158,9 +181,13 @@ protected:
     ui::FlexGrid* Grid_Med = nullptr;
     // Each page's first box, which a step or a tab click focuses.
     QList<QWidget*> m_firstBoxes;
+    // The frame whose caption tells the last visit.
+    QGroupBox* m_lastVisitFrame = nullptr;
 
 private:
     void buildControls();
+    // False, told, when the fixed kind has no row in the voucher-type register.
+    bool fixedTypeListed();
     void connectControls();
     void fillSegmentLists();
     void pageClicked(int page);
@@ -174,6 +201,7 @@ private:
         QVector<QVariantList> ticks;
         QVector<QString> testValues;
         QVector<QStringList> medicines;
+        QStringList fields;
     };
     Entry entry() const;
     void restore(const Entry& entry);
@@ -183,11 +211,9 @@ private:
     void deleteShownLines(const db::Connection& connection, qint32 voucherId) const;
     // Asks whether to print the saved voucher; Yes prints it at once.
     void askToPrint();
-    PrescriptionPrintRequest printRequest() const;
     bool entering() const { return m_mode != Browse; }
 
-    PrintStyleMap m_printStyles;
-    bool m_keepsPage = false;
+    Layout m_layout;
     QVector<SegmentList> m_lists;
     CodeListPairing* m_items = nullptr;
     QString m_heldType;
