@@ -1,7 +1,8 @@
 // The list prescription layouts on every engine, driven through their controls: the lists they
 // fill, the patient block, the medicine row, showing a voucher and the last visit by mode with
 // the carry-over, the rows a save writes, what an update keeps, the print question, delete, Go
-// and numbering. Every layout on the list base passes the same tests.
+// and numbering. Every layout on the list base passes the same tests; layout 5's picture folder
+// is tested at the end.
 #include "core/printing/protocol.h"
 #include "core/services/formservices.h"
 #include "fixture.h"
@@ -185,7 +186,7 @@ struct ListLayout
     QString noLastVisit = QStringLiteral("* LAST VISIT DETAIL *");
 };
 
-// The layouts on the list base, each of which passes every test here.
+// The layouts on the list base, each of which passes every shared test here.
 const QList<ListLayout> kLayouts{
     {QStringLiteral("frm_OAVoucher3"), QStringLiteral(" Patients Prescription Entry (3)")},
     {.screen = QStringLiteral("frm_OAVoucher4"),

@@ -23,7 +23,8 @@ frm_OAVoucher5::frm_OAVoucher5(QWidget* parent)
     Label1 = new registers::ClickLabel(QStringLiteral("Click To Browse Reports"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(lbl_Caption->font());
-    Label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255)"));
+    // Blue while it can be clicked; greyed, as any disabled label, in New and Edit.
+    Label1->setStyleSheet(QStringLiteral("QLabel:enabled { color: rgb(0, 0, 255); }"));
     Label1->setCursor(Qt::PointingHandCursor);
     on(Label1, &registers::ClickLabel::clicked, [this] { browseFolder(); });
     layoutControls();
