@@ -243,6 +243,8 @@ private Q_SLOTS:
     void needsTheGdType();
     void freeTextSmokingKept_data() { testdb::addEngineRows(); }
     void freeTextSmokingKept();
+    void oddGenderKeepsTheBox_data() { testdb::addEngineRows(); }
+    void oddGenderKeepsTheBox();
 };
 
 // New: the controls' values, the focus in the name, age and gender open, the next patient
@@ -464,6 +466,28 @@ void TestOAVoucher6::registeredPatientSave()
     QCOMPARE(patient.text("Address"), QStringLiteral("Street 1"));
     QCOMPARE(patient.integer("LoginID"), 1);
     QCOMPARE(f.voucher(f.newestVoucher()).integer("PatientID"), 7);
+}
+
+// A patient whose stored gender is neither entry leaves the gender box as it was.
+void TestOAVoucher6::oddGenderKeepsTheBox()
+{
+    QFETCH(QString, engine);
+    Layout6Fixture f(engine);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.addPatient(8, QStringLiteral("Odd"));
+    f.db().execute(QStringLiteral("UPDATE PatientsInfo SET Gender = 5 WHERE PatientID = 8"));
+    f.openList();
+    f.click("cmd_New");
+    f.chooseRegistered(QStringLiteral("Zainab"));
+    const int before = f.combo("Cbo_Gender")->currentIndex();
+    QVERIFY(before == 0 || before == 1);
+    // The number typed over Zainab's in one key: no other patient is looked up on the way.
+    auto* number = f.find<QLineEdit>("txt_PatientID");
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("8"));
+    QCOMPARE(f.find<ui::DataCombo>("dbc_Patient")->text(), QStringLiteral("Odd"));
+    QCOMPARE(f.combo("Cbo_Gender")->currentIndex(), before);
 }
 
 // An update corrects the shown patient with the box ticked, never registers one, and refuses a

@@ -136,9 +136,10 @@ void PatientBlock::showRow(const db::Recordset& patient)
     if (dbc_Patient->text() != name)
         dbc_Patient->setText(name);
     txt_Age->setText(shownValue(patient.value(QStringLiteral("Age"))));
-    // A Null gender reads as 0, "Male"; a value the list lacks chooses nothing.
+    // A Null gender reads as 0, "Male"; a value the list lacks leaves the box as it was.
     const int gender = patient.value(QStringLiteral("Gender")).toInt();
-    Cbo_Gender->setCurrentIndex(gender == 0 || gender == 1 ? gender : -1);
+    if (gender == 0 || gender == 1)
+        Cbo_Gender->setCurrentIndex(gender);
     txt_NICNo->setText(patient.text(QStringLiteral("NICNo")));
     txt_Phone->setText(patient.text(QStringLiteral("PhoneNo")));
     txt_Address->setText(patient.text(QStringLiteral("Address")));
