@@ -2,17 +2,11 @@
 
 #include "core/printing/protocol.h"
 #include "platform/ui/datacombo.h"
+#include "urdutext.h"
 
 namespace vouchers {
 
 namespace {
-
-// An Urdu text where the row has one, else the English: an Urdu box left empty (or blank)
-// stores an empty text rather than none.
-QString urduOrEnglish(const QString& urdu, const QString& english)
-{
-    return QStringLiteral("COALESCE(NULLIF(TRIM(%1), ''), %2)").arg(urdu, english);
-}
 
 // Which letterhead a print joins. The prescription screens' hospital address is optional (some
 // layouts store none) and gives the footer picture; the detail screens' (operative, fracture)

@@ -1,18 +1,21 @@
 #include "doselist.h"
 
+#include "vouchers/common/urdutext.h"
+
 #include <QSet>
 
 namespace vouchers {
 
 namespace {
 
-// The entries: the product's dose segments, or with no product every segment. An empty (or
-// blank) Urdu title gives way to the English one, as on the prints.
+// The entries: the product's dose segments, or with no product every segment, titled Urdu
+// first as on the prints.
 QList<DoseEntry> doseEntries(const db::Connection& connection, qint32 productId)
 {
-    QString sql = QStringLiteral(
-        "SELECT SegmentID, COALESCE(NULLIF(TRIM(SegmentTitleUrdu), ''), SegmentTitle) AS Title "
-        "FROM SegmentInfo WHERE Discontinue = 0");
+    QString sql =
+        QStringLiteral("SELECT SegmentID, ") +
+        urduOrEnglish(QStringLiteral("SegmentTitleUrdu"), QStringLiteral("SegmentTitle")) +
+        QStringLiteral(" AS Title FROM SegmentInfo WHERE Discontinue = 0");
     QVariantList params;
     if (productId > 0) {
         sql += QStringLiteral(" AND SegmentGroupID IN "

@@ -15,6 +15,7 @@
 #include "vouchers/common/detaillists.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/keyhook.h"
+#include "vouchers/common/urdutext.h"
 #include "vouchers/common/vitalsset.h"
 #include "vouchers/list/doselist.h"
 #include "vouchers/list/testsgrid.h"
@@ -63,7 +64,7 @@ constexpr int kFindingsLength = 100;
 
 // An Urdu title where the row has one, else the English.
 const QString kUrduTitle =
-    QStringLiteral("COALESCE(NULLIF(TRIM(SegmentTitleUrdu), ''), SegmentTitle)");
+    urduOrEnglish(QStringLiteral("SegmentTitleUrdu"), QStringLiteral("SegmentTitle"));
 
 QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength)
 {
