@@ -250,6 +250,9 @@ MainWindow::MainWindow()
 {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(kApplicationTitle);
+    // The program's icon, also of the windows that no screen opens (the search windows of the
+    // menu).
+    QApplication::setWindowIcon(QIcon(m_toolbarPictures.picture(29)));
     setContextMenuPolicy(Qt::NoContextMenu);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
