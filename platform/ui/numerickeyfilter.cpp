@@ -54,8 +54,9 @@ bool NumericKeyFilter::eventFilter(QObject* watched, QEvent* event)
 
 bool NumericKeyFilter::keyPassesRule(const QLineEdit* box, const QKeyEvent* key)
 {
-    // Tab and Shift+Tab move the focus on; they type nothing.
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+    // Tab and Shift+Tab move the focus on and Esc goes to the screen's Close; they type
+    // nothing.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape)
         return true;
     const QString typed = key->text();
     // Delete types nothing either, although some platforms give it a character. Ctrl with a

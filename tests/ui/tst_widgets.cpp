@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -100,6 +101,21 @@ private Q_SLOTS:
         QTest::keyClick(&box, Qt::Key_End);
         QTest::keyClick(&box, Qt::Key_Backspace);
         QCOMPARE(box.text(), QString("12.5"));
+    }
+
+    // Esc types nothing in a number box and goes on to the window, which closes by it.
+    void numericBoxPassesEscape()
+    {
+        QDialog window;
+        auto* box = new QLineEdit(&window);
+        ui::NumericKeyFilter::install(box);
+        window.show();
+        box->setFocus();
+        QTest::keyClicks(box, "12");
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(box->text(), QString("12"));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
     }
 
     void pickListChoosesByKeyAndText()
