@@ -6,6 +6,16 @@
 
 namespace vouchers {
 
+QString letterheadPeopleColumns()
+{
+    return QStringLiteral(
+        "Voucher.DoctorID, DoctorInfo.DoctorName, DoctorInfo.DoctorNameUrdu, "
+        "DoctorInfo.Qualification1st, DoctorInfo.Qualification1stUrdu, "
+        "DoctorInfo.Qualification2nd, DoctorInfo.Qualification2ndUrdu, DoctorInfo.DoctorFooter, "
+        "Voucher.PatientID, PatientsInfo.PatientName, PatientsInfo.Age, "
+        "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender");
+}
+
 namespace {
 
 // Which letterhead a print joins. The prescription screens' hospital address is optional (some
@@ -27,20 +37,16 @@ QString mainQuery(const QString& condition, Letterhead letterhead = Letterhead::
         pictures ? QStringLiteral(", DoctorInfo.HeaderImage, %1.FooterImage")
                        .arg(detail ? QStringLiteral("DoctorInfo") : QStringLiteral("AddressInfo"))
                  : QString();
-    return QStringLiteral(
-               "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
-               "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, "
-               "Voucher.DoctorID, DoctorInfo.DoctorName, DoctorInfo.DoctorNameUrdu, "
-               "DoctorInfo.Qualification1st, DoctorInfo.Qualification1stUrdu, "
-               "DoctorInfo.Qualification2nd, DoctorInfo.Qualification2ndUrdu, "
-               "DoctorInfo.DoctorFooter, Voucher.PatientID, PatientsInfo.PatientName, "
-               "PatientsInfo.Age, "
-               "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender, "
-               "PatientsInfo.NICNo, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
-               "Voucher.Remarks%1 "
-               "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorID "
-               "%2 JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
-               "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID WHERE ")
+    return (QStringLiteral(
+                "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
+                "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, ") +
+            letterheadPeopleColumns() +
+            QStringLiteral(
+                ", PatientsInfo.NICNo, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
+                "Voucher.Remarks%1 "
+                "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorID "
+                "%2 JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
+                "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID WHERE "))
                .arg(pictureColumns, detail ? QStringLiteral("INNER") : QStringLiteral("LEFT")) +
            condition + QStringLiteral(" ORDER BY Voucher.VoucherID");
 }

@@ -36,6 +36,11 @@ struct PrintStyle
 };
 using PrintStyleMap = QVector<PrintStyle>;
 
+// The columns every prescription print's main data holds after the hospital address, in the
+// designs' order: the voucher's doctor with qualifications and footer, then the patient's
+// number, name, age and gender ("Male" or "Female").
+QString letterheadPeopleColumns();
+
 // The style map of the base prescription screen and the discharge sheet.
 PrintStyleMap gridPrescriptionStyles();
 

@@ -55,21 +55,19 @@ namespace {
 // smoking history, diagnosis and examination of the visit. The diagnosis stands twice, the
 // second time under a name of its own, so that a field by name is never ambiguous. The
 // hospital address is optional, as on every prescription print.
-const QString kPrintQuery = QStringLiteral(
-    "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
-    "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Remarks, "
-    "Voucher.DoctorID, DoctorInfo.DoctorName, DoctorInfo.DoctorNameUrdu, "
-    "DoctorInfo.Qualification1st, DoctorInfo.Qualification1stUrdu, DoctorInfo.Qualification2nd, "
-    "DoctorInfo.Qualification2ndUrdu, DoctorInfo.DoctorFooter, Voucher.PatientID, "
-    "PatientsInfo.PatientName, PatientsInfo.Age, "
-    "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender, "
-    "Voucher.Occupation, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
-    "Voucher.Diagnosis, DoctorInfo.HeaderImage, AddressInfo.FooterImage, Voucher.Smoking, "
-    "Voucher.Diagnosis AS Diagnosis2, Voucher.Examination "
-    "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorID "
-    "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
-    "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
-    "WHERE Voucher.VoucherID = ?");
+const QString kPrintQuery =
+    QStringLiteral(
+        "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
+        "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Remarks, ") +
+    letterheadPeopleColumns() +
+    QStringLiteral(
+        ", Voucher.Occupation, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
+        "Voucher.Diagnosis, DoctorInfo.HeaderImage, AddressInfo.FooterImage, Voucher.Smoking, "
+        "Voucher.Diagnosis AS Diagnosis2, Voucher.Examination "
+        "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorID "
+        "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
+        "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
+        "WHERE Voucher.VoucherID = ?");
 
 } // namespace
 

@@ -38,23 +38,21 @@ const QString kNewPatientAddress = QStringLiteral("Norvale");
 // The voucher as layout 6 prints it: its weight, blood pressure and occupation in the columns
 // the designs show as identity number, phone and address; the smoking status as the screen
 // shows it (bound first); every partner row optional. Then one bound VoucherID.
-const QString kPrintQuery = QStringLiteral(
-    "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
-    "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, Voucher.Occupation AS Address, "
-    "Voucher.DoctorID, DoctorInfo.DoctorName, DoctorInfo.DoctorNameUrdu, "
-    "DoctorInfo.Qualification1st, DoctorInfo.Qualification1stUrdu, DoctorInfo.Qualification2nd, "
-    "DoctorInfo.Qualification2ndUrdu, DoctorInfo.DoctorFooter, Voucher.PatientID, "
-    "PatientsInfo.PatientName, PatientsInfo.Age, "
-    "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender, "
-    "Voucher.Weight AS NICNo, Voucher.BP AS PhoneNo, PatientsInfo.Address AS PtAddress, "
-    "Voucher.Occupation, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
-    "CAST(? AS VARCHAR(50)) AS Smoking, Voucher.Diagnosis, Voucher.Examination, "
-    "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
-    "DoctorInfo.Address2nd "
-    "FROM Voucher LEFT JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
-    "LEFT JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorCode "
-    "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
-    "WHERE Voucher.VoucherID = ?");
+const QString kPrintQuery =
+    QStringLiteral(
+        "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
+        "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, Voucher.Occupation AS Address, ") +
+    letterheadPeopleColumns() +
+    QStringLiteral(
+        ", Voucher.Weight AS NICNo, Voucher.BP AS PhoneNo, PatientsInfo.Address AS PtAddress, "
+        "Voucher.Occupation, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
+        "CAST(? AS VARCHAR(50)) AS Smoking, Voucher.Diagnosis, Voucher.Examination, "
+        "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
+        "DoctorInfo.Address2nd "
+        "FROM Voucher LEFT JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
+        "LEFT JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorCode "
+        "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
+        "WHERE Voucher.VoucherID = ?");
 
 // The heights of the medicine grid: under the medicine row while entering, over it in Browse.
 constexpr int kGridEnteringTwips = 4275;

@@ -122,23 +122,19 @@ QString joinWithin(const QStringList& titles, int length)
 // One bound VoucherID.
 QString ListVoucherScreen::printQuery(const QString& phone, const QString& address)
 {
-    return QStringLiteral(
-               "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
-               "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, "
-               "Voucher.DoctorID, DoctorInfo.DoctorName, DoctorInfo.DoctorNameUrdu, "
-               "DoctorInfo.Qualification1st, DoctorInfo.Qualification1stUrdu, "
-               "DoctorInfo.Qualification2nd, DoctorInfo.Qualification2ndUrdu, "
-               "DoctorInfo.DoctorFooter, Voucher.PatientID, PatientsInfo.PatientName, "
-               "PatientsInfo.Age, "
-               "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender, "
-               "PatientsInfo.NICNo, %1 AS PhoneNo, %2 AS PtAddress, "
-               "Voucher.Diagnosis, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
-               "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
-               "DoctorInfo.Address2nd "
-               "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorCode "
-               "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
-               "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
-               "WHERE Voucher.VoucherID = ?")
+    return (QStringLiteral(
+                "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
+                "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, ") +
+            letterheadPeopleColumns() +
+            QStringLiteral(
+                ", PatientsInfo.NICNo, %1 AS PhoneNo, %2 AS PtAddress, "
+                "Voucher.Diagnosis, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
+                "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
+                "DoctorInfo.Address2nd "
+                "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorCode "
+                "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
+                "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
+                "WHERE Voucher.VoucherID = ?"))
         .arg(phone, address);
 }
 
