@@ -722,13 +722,13 @@ void TestOAVoucher3::joinedTextCutAtColumn()
 
 // An update rewrites the lines the screen shows and keeps the others: other details and
 // therapy, lines of discontinued segments and tests, a grid medicine's dose-register dose, and
-// the columns it does not show.
+// the columns it does not show; for a voucher as each other prescription screen writes it.
 void TestOAVoucher3::updateKeepsWhatItDoesNotShow_data()
 {
     addLayoutColumns();
     QTest::addColumn<QString>("writtenBy");
     for (const LayoutRow& row : layoutRows())
-        for (const char* writer : {"grid screen", "list screen"})
+        for (const char* writer : {"base screen", "layout 2", "list layout", "layout 6"})
             newRow(row, writer) << QString(writer);
 }
 
@@ -740,30 +740,40 @@ void TestOAVoucher3::updateKeepsWhatItDoesNotShow()
     ListFixture f(engine, screen);
     f.addPatient(7, QStringLiteral("Zainab"));
     const qint32 voucher = f.addVoucher(1, 7);
-    f.db().execute("UPDATE Voucher SET Occupation = 'Teacher', Smoking = 1, PhysioCharges = 50 "
-                   "WHERE VoucherID = ?",
+    f.db().execute("UPDATE Voucher SET Occupation = 'Teacher', Smoking = 1, PhysioCharges = 50, "
+                   "Height = 170, BP = '120/80' WHERE VoucherID = ?",
                    {voucher});
-    if (writtenBy == QLatin1String("grid screen")) {
+    QStringList expected;
+    if (writtenBy == QLatin1String("base screen")) {
         f.addLine(voucher, "OTHERDETAIL", {{"OtherDetailID", 1}, {"PatientValue", "high"}});
         f.addLine(voucher, "THERAPY", {{"SegmentID", 2}});
         f.addLine(voucher, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 2}, {"Quantity", 4}});
-    } else {
+        expected = {"OTHERDETAIL:::high:", "THERAPY:2:::", "DIAGNOSIS:30:::", "PRESCRIPTION::1::2"};
+    } else if (writtenBy == QLatin1String("layout 2")) {
+        f.addLine(voucher, "THERAPY", {{"SegmentID", 2}});
+        f.addLine(voucher, "ADVISED", {{"SegmentID", 1}});
+        f.addLine(voucher, "AVOID", {{"SegmentID", 3}});
+        f.addLine(voucher, "PRESCRIPTION", {{"ProductID", 1}, {"DoseID", 2}, {"Quantity", 4}});
+        expected = {
+            "THERAPY:2:::", "DIAGNOSIS:30:::", "ADVISED:1:::", "AVOID:3:::", "PRESCRIPTION::1::2"};
+    } else if (writtenBy == QLatin1String("list layout")) {
         f.addLine(voucher, "COMPLAINTS", {{"SegmentID", 13}}); // discontinued since
         f.addLine(voucher, "TESTS", {{"SegmentID", 40}, {"PatientValue", "99"}});
         f.addLine(voucher, "ADVISED", {{"SegmentID", 10}}); // listed, but not as advice
         f.addLine(voucher, "PRESCRIPTION", {{"ProductID", 2}, {"SegmentID", 50}});
+        expected = {"COMPLAINTS:13:::", "ADVISED:10:::", "DIAGNOSIS:30:::", "TESTS:40::99:",
+                    "PRESCRIPTION:50:2::"};
+    } else {
+        f.addLine(voucher, "ADVISED", {{"SegmentID", 1}});
+        f.addLine(voucher, "AVOID", {{"SegmentID", 3}});
+        f.addLine(voucher, "PRESCRIPTION", {{"ProductID", 2}, {"SegmentID", 50}});
+        expected = {"DIAGNOSIS:30:::", "ADVISED:1:::", "AVOID:3:::", "PRESCRIPTION:50:2::"};
     }
     f.openList();
     f.answers << ui::Answer::Yes << ui::Answer::No; // edit, then no print
     f.click("cmd_Edit");
     f.tick("Lst_Diagnosis", "Flu");
     f.click("cmd_New");
-    QStringList expected;
-    if (writtenBy == QLatin1String("grid screen"))
-        expected = {"OTHERDETAIL:::high:", "THERAPY:2:::", "DIAGNOSIS:30:::", "PRESCRIPTION::1::2"};
-    else
-        expected = {"COMPLAINTS:13:::", "ADVISED:10:::", "DIAGNOSIS:30:::", "TESTS:40::99:",
-                    "PRESCRIPTION:50:2::"};
     QCOMPARE(f.lines(voucher), expected);
     const db::Recordset row =
         f.db().execute("SELECT * FROM Voucher WHERE VoucherID = ?", {voucher});
@@ -773,6 +783,8 @@ void TestOAVoucher3::updateKeepsWhatItDoesNotShow()
     QCOMPARE(row.value("Amount").toDouble(), 100.0);
     QCOMPARE(row.text("VoucherNo"), QStringLiteral("OA-1"));
     QCOMPARE(row.text("Diagnosis"), QStringLiteral("Flu"));
+    QCOMPARE(row.value("Height").toDouble(), 170.0);
+    QCOMPARE(row.text("BP"), QStringLiteral("120/80"));
 }
 
 // An update of a voucher deleted meanwhile on another workstation writes nothing and shows the

@@ -488,16 +488,29 @@ void TestOAVoucher4::printStyles()
     f.db().execute("UPDATE DoctorInfo SET Experties1st = 'Bones', Address1st = 'Lane 1'");
     f.db().execute("UPDATE Voucher SET Weight = 72.5, BP = '120/80' WHERE VoucherID = ?",
                    {f.voucher});
+    // Without a hospital address, and with a medicine of each dose kind.
+    f.db().execute("UPDATE Voucher SET AddressID = NULL WHERE VoucherID = ?", {f.voucher});
+    f.db().execute("INSERT INTO SegmentGroupInfo (SegmentGroupID, SegmentGroupCode, "
+                   "SegmentGroup, Discontinue) VALUES (6, 6, 'Doses', 0)");
+    f.db().execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
+                   "SegmentTitleUrdu, SegmentGroupID, Discontinue) "
+                   "VALUES (50, 1, 'After meal', '', 6, 0)");
     f.addLine(f.voucher, "ADVISED", {{"SegmentID", 1}});
     f.addLine(f.voucher, "AVOID", {{"SegmentID", 3}});
+    f.addLine(f.voucher, "PRESCRIPTION", {{"ProductID", 1}, {"SegmentID", 50}, {"Quantity", 3}});
+    f.addLine(f.voucher, "PRESCRIPTION", {{"ProductID", 2}, {"DoseID", 2}, {"Quantity", 5}});
     f.openList();
     f.find<QComboBox>("Cbo_PrintStyle")->setCurrentIndex(style);
     f.find<QCheckBox>("chk_AutoPrint")->setChecked(true);
     QString printed;
     QVariantList formulas, joined;
-    QStringList contact;
+    QStringList contact, doses;
     report::setPrintHandler([&](const report::Report& report, const QString&) {
         printed = report.name();
+        db::Recordset medicines =
+            report.subreport(QStringLiteral("rpt_Prescription.rpt"))->dataSource().clone();
+        for (; !medicines.eof(); medicines.moveNext())
+            doses << medicines.text("DoseName");
         for (int i = 1; i <= 6; ++i)
             formulas << report.formula(i);
         joined << report.subreport(QStringLiteral("rpt_Therapy.rpt"))->formula(1)
@@ -513,6 +526,7 @@ void TestOAVoucher4::printStyles()
     QCOMPARE(printed, design);
     QCOMPARE(formulas.value(3).toBool(), flag);
     QCOMPARE(contact, (QStringList{phone, address, "N-1"}));
+    QCOMPARE(doses, (QStringList{"After meal", "Twice a day"}));
     if (doctor) {
         QCOMPARE(formulas.value(0).toString(), QStringLiteral("Bones"));
         QCOMPARE(joined, (QVariantList{QStringLiteral("Rest"), QStringLiteral("Cheeni")}));
