@@ -165,6 +165,11 @@ void Connection::startSession() const
 {
     if (state().engine == Engine::PostgreSQL) {
         execute(QStringLiteral("SET client_min_messages TO warning"));
+        // Statements are prepared once per connection. After a few runs the server would plan
+        // them without their values, and a range on the key beside a voucher-number prefix then
+        // walks the whole key index: a position count that takes 4 ms takes 300 ms. Planning
+        // with the values costs well under a millisecond.
+        execute(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
     } else {
         // Reading speed only: a 64 MB page cache and memory-mapped reads, so that the reports'
         // passes over every voucher line stay in memory. Commits keep SQLite's own journal and

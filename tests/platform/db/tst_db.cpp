@@ -452,6 +452,8 @@ private Q_SLOTS:
         QCOMPARE(engineTimeout(c), 100000);
         QCOMPARE(c.execute("SHOW client_min_messages").text("client_min_messages"),
                  QString("warning"));
+        QCOMPARE(c.execute("SHOW plan_cache_mode").text("plan_cache_mode"),
+                 QString("force_custom_plan"));
 
         // A transaction begun after a loss starts on a fresh session too.
         killSession(c, other);
@@ -461,6 +463,25 @@ private Q_SLOTS:
             tx.commit();
         }
         QCOMPARE(other.execute("SELECT * FROM People").recordCount(), 2);
+    }
+
+    // A statement run again and again is still planned with its values: a plan made without
+    // them can walk the whole key index where the values would take a narrow one.
+    void repeatedStatementPlannedWithItsValues()
+    {
+        REQUIRE_POSTGRES();
+        TestDatabase t("postgresql", TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        fillPeople(c);
+        for (int run = 0; run < 8; ++run)
+            c.execute("SELECT COUNT(*) FROM People WHERE Name = ? AND PersonID > ?", {"Bob", run});
+        const db::Recordset plans =
+            c.execute("SELECT generic_plans, custom_plans FROM pg_prepared_statements "
+                      "WHERE statement LIKE ?",
+                      {"%FROM People WHERE Name = $1%"});
+        QCOMPARE(plans.recordCount(), 1);
+        QCOMPARE(plans.value("generic_plans").toInt(), 0);
+        QCOMPARE(plans.value("custom_plans").toInt(), 8);
     }
 
     // The server ends the session inside a save: the statement fails as a lost connection,
