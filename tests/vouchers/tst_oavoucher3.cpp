@@ -605,8 +605,10 @@ void TestOAVoucher3::lastVisitByMode()
     f.answers << ui::Answer::Yes;
     f.click("cmd_Close");
 
-    // New: the newest voucher of the patient; a patient without one takes it all out again.
+    // New names no visit before its patient is chosen, then the newest voucher of the patient;
+    // a patient without one takes it all out again.
     f.click("cmd_New");
+    QCOMPARE(lastVisitLine(f), layoutOf(screen).noLastVisit);
     f.tick("Lst_Diagnosis", "Flu");
     f.type("txt_PatientID", QStringLiteral("7"));
     QCOMPARE(f.checkList("Lst_Complaints")->tickedTexts(), QStringList{"Cough"});

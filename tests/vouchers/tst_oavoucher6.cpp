@@ -598,6 +598,8 @@ void TestOAVoucher6::carryOver()
     f.openList();
     QCOMPARE(f.list->navigator().CurrentID, own);
     f.click(editing ? "cmd_Edit" : "cmd_New");
+    if (!editing) // a new entry names the visit of no voucher shown before
+        QCOMPARE(f.frameCaption(), QStringLiteral("* LAST VISIT DETAIL *"));
     f.type("txt_Weight", QStringLiteral("55"));
     f.type("txt_Occupation", QStringLiteral("Teacher"));
     f.chooseSmoking(3);

@@ -488,8 +488,10 @@ void ListVoucherScreen::SetControls(int action)
         Check1->setChecked(false);
         for (const SegmentList& segments : m_lists)
             segments.list->untickAll();
-        // A new entry starts with nothing carried over.
+        // A new entry starts with nothing carried over, and names no visit until its patient
+        // is chosen: the caption never names the visit of the voucher shown before.
         m_carried = false;
+        showLastVisit(QString());
         break;
     default:
         break;
