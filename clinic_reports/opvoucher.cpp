@@ -5,6 +5,7 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/taborder.h"
 #include "platform/ui/twips.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/patientblock.h"
@@ -227,8 +228,7 @@ void frm_OPVoucher::layoutControls()
                  QList<QWidget*>{m_commandBar});
     const QList<QWidget*> commands{cmd_First, cmd_Previous, cmd_Next,  cmd_Last, cmd_New,
                                    cmd_Edit,  cmd_Delete,   cmd_Print, cmd_Close};
-    for (int i = 1; i < commands.size(); ++i)
-        setTabOrder(commands[i - 1], commands[i]);
+    ui::setTabOrder(commands);
     chainInOrder(controlsOf(printFields));
 
     QGroupBox* header = frameOf(this, headerFields);

@@ -7,6 +7,7 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/taborder.h"
 #include "vouchers/common/keyhook.h"
 #include "vouchers/common/patientblock.h"
 
@@ -193,8 +194,7 @@ void PatientRegister::layoutControls()
                                 cmd_Search,
                                 cmd_Print,
                                 cmd_Close};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::setTabOrder(order);
     resize(618, 385);
 }
 

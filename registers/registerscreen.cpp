@@ -9,6 +9,7 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/taborder.h"
 #include "platform/ui/textlimit.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/urdufont.h"
@@ -366,8 +367,7 @@ void RegisterScreen::applyTabOrder()
         chain << button;
     chain << Grid;
     chain << afterGridTabControls();
-    for (int i = 1; i < chain.size(); ++i)
-        setTabOrder(chain[i - 1], chain[i]);
+    ui::setTabOrder(chain);
 }
 
 // ---- Activation, status, closing ------------------------------------------------------------

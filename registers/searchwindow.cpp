@@ -4,6 +4,7 @@
 #include "environment.h"
 #include "platform/db/values.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/taborder.h"
 #include "platform/ui/twips.h"
 #include "registerscreen.h"
 
@@ -161,8 +162,7 @@ void SearchWindow::setFilterTabOrder(const QList<QWidget*>& controls)
 {
     QList<QWidget*> order = controls;
     order << cmd_Clear << cmd_Show << Cmd_Cancel << Grid;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::setTabOrder(order);
 }
 
 void SearchWindow::present()

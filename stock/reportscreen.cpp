@@ -9,6 +9,7 @@
 #include "platform/report/viewer.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/taborder.h"
 #include "vouchers/common/codelistpairing.h"
 
 #include <QCheckBox>
@@ -120,8 +121,7 @@ void ReportScreen::activated()
                        static_cast<QWidget*>(cmd_Close)})
         if (w)
             order.append(w);
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::setTabOrder(order);
 
     InitReportFilters();
     m_formShown = true;

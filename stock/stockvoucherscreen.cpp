@@ -12,6 +12,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/taborder.h"
 #include "platform/ui/twips.h"
 #include "vouchers/common/codelistpairing.h"
 #include "vouchers/common/environment.h"
@@ -288,8 +289,7 @@ void StockVoucherScreen::layoutControls()
     for (QLineEdit* total : m_totals)
         order << total;
     order << Grid;
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::setTabOrder(order);
 
     resize(ui::twipsToPixels(9810), ui::twipsToPixels(m_variant.height));
 }

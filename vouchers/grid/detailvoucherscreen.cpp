@@ -2,6 +2,7 @@
 
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/taborder.h"
 #include "platform/ui/twips.h"
 #include "vouchers/common/detaillists.h"
 
@@ -158,13 +159,11 @@ void DetailVoucherScreen::applyLook()
 
 void DetailVoucherScreen::setFocusOrder()
 {
-    QWidget* previous = nullptr;
-    for (const char* name : kFocusOrder) {
-        auto* control = findChild<QWidget*>(QLatin1String(name));
-        if (previous && control)
-            setTabOrder(previous, control);
-        previous = control ? control : previous;
-    }
+    QList<QWidget*> order;
+    for (const char* name : kFocusOrder)
+        if (auto* control = findChild<QWidget*>(QLatin1String(name)))
+            order << control;
+    ui::setTabOrder(order);
 }
 
 QVariantList DetailVoucherScreen::lastVisitColumns() const

@@ -2,6 +2,7 @@
 
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/taborder.h"
 #include "vouchers/common/keyhook.h"
 #include "vouchers/common/vitalsset.h"
 
@@ -199,8 +200,7 @@ void frm_OAVoucher2::layoutScreen()
     screen->addWidget(stb_Message);
 
     // Enter and Tab follow the screen from top to bottom.
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::setTabOrder(order);
     resize(1100, 680);
 }
 

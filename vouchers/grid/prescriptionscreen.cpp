@@ -8,6 +8,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/taborder.h"
 #include "vouchers/common/detaillists.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/patientblock.h"
@@ -216,8 +217,7 @@ void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields
     screen->addWidget(stb_Message);
 
     // Enter and Tab follow the screen from top to bottom.
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::setTabOrder(order);
     resize(1000, 720);
 }
 

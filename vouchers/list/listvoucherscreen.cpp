@@ -11,6 +11,7 @@
 #include "platform/ui/gridcelleditor.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/taborder.h"
 #include "vouchers/common/codelistpairing.h"
 #include "vouchers/common/detaillists.h"
 #include "vouchers/common/environment.h"
@@ -377,8 +378,7 @@ void ListVoucherScreen::stackScreen(QWidget* header, QWidget* body, const QList<
     screen->addWidget(body, 1);
     screen->addWidget(m_commandBar);
     screen->addWidget(stb_Message);
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::setTabOrder(order);
 }
 
 void ListVoucherScreen::LayoutScreen()
