@@ -1,6 +1,7 @@
 #include "companywindow.h"
 
 #include "pictures.h"
+#include "platform/login/clinicprofile.h"
 #include "platform/ui/textlimit.h"
 #include "session.h"
 
@@ -132,19 +133,13 @@ void CompanyInfoWindow::edit()
 
 bool CompanyInfoWindow::ValidateProfile()
 {
-    if (m_companyName->toPlainText().trimmed().isEmpty()) {
-        ui::showMessage(QStringLiteral("Company Name is missing..."), ui::Buttons::Ok,
-                        ui::Icon::Information);
-        m_companyName->setFocus();
-        return false;
-    }
-    if (m_footer->toPlainText().trimmed().isEmpty()) {
-        ui::showMessage(QStringLiteral("Company address or Report Footer is missing..."),
-                        ui::Buttons::Ok, ui::Icon::Information);
-        m_footer->setFocus();
-        return false;
-    }
-    return true;
+    const login::ClinicProfile profile{m_companyName->toPlainText(), m_footer->toPlainText()};
+    const QString problem = login::clinicProfileProblem(profile);
+    if (problem.isEmpty())
+        return true;
+    ui::showMessage(problem, ui::Buttons::Ok, ui::Icon::Information);
+    (login::clinicNameProblem(profile.name).isEmpty() ? m_footer : m_companyName)->setFocus();
+    return false;
 }
 
 bool CompanyInfoWindow::writeProfile(const Profile& p)

@@ -71,8 +71,8 @@ void LoadConfiguration()
 
     const db::Recordset company = gConnection.execute(QStringLiteral("SELECT * FROM CompanyInfo"));
     if (company.isEmpty()) {
-        gCompanyName = kDefaultCompanyName;
-        gLetterHeadFooter = kDefaultLetterHeadFooter;
+        gCompanyName.clear();
+        gLetterHeadFooter.clear();
     } else {
         copyText(company, "CompanyName", gCompanyName);
         copyText(company, "LetterHeadFooter", gLetterHeadFooter);

@@ -21,13 +21,11 @@ extern QDate gFirstVoucherDate;
 extern int gShowMyToolBar;
 extern int gShowMySideToolBar;
 
-// Used when CompanyInfo has no row.
-inline const QString kDefaultCompanyName = QStringLiteral("Clinidesk Clinic");
-inline const QString kDefaultLetterHeadFooter =
-    QStringLiteral("Clinic Road, Main Bazaar - Phone: 000-0000000");
 inline const QString kDefaultBackUpAlias = QStringLiteral("TibraBk");
 
-// Fills every settings global, on gConnection. A Null column leaves its global as it was.
+// Fills every settings global, on gConnection. A Null column leaves its global as it was;
+// without a CompanyInfo row the company name and the letter-head footer are empty, so that
+// prints show no name or address the clinic did not give.
 void LoadConfiguration();
 // LoadConfiguration where the program goes on after a failure: it is shown in an error box.
 void ReloadConfiguration();

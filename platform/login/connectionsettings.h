@@ -29,6 +29,9 @@ struct ConnectionSettings
     bool usesDefaultFile() const;
     // True when opening the database makes a new SQLite file.
     bool makesNewFile() const;
+    // True when opening the database makes the default SQLite file: on a computer that has no
+    // clinic database yet.
+    bool makesDefaultFile() const { return makesNewFile() && usesDefaultFile(); }
     // "SQLite file /home/..." or "PostgreSQL host=... dbname=...", for the log-in window.
     QString description() const;
 };

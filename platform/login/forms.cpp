@@ -175,17 +175,24 @@ void LoginWindow::reject()
 
 // ---- Connection window ----
 
-ConnectionWindow::ConnectionWindow(Login& login, const QString& problem, QWidget* parent)
+ConnectionWindow::ConnectionWindow(Login& login, const QString& problem, QWidget* parent,
+                                   Purpose purpose)
     : QDialog(parent), m_login(login)
 {
     setObjectName(QStringLiteral("frmConnection"));
     setWindowTitle(titled(login, QStringLiteral("Database")));
     const ConnectionSettings settings = ConnectionSettings::load();
+    const bool firstStart = purpose == Purpose::FirstStart;
 
-    m_sqlite = new QRadioButton(QStringLiteral("&SQLite file on this computer"), this);
+    m_sqlite = new QRadioButton(
+        firstStart ? QStringLiteral("&Make the clinic's database on this computer (SQLite file)")
+                   : QStringLiteral("&SQLite file on this computer"),
+        this);
     m_sqlite->setObjectName(QStringLiteral("opt_SQLite"));
-    m_postgres =
-        new QRadioButton(QStringLiteral("&PostgreSQL database shared by workstations"), this);
+    m_postgres = new QRadioButton(
+        firstStart ? QStringLiteral("Connect to the clinic's database on a &server (PostgreSQL)")
+                   : QStringLiteral("&PostgreSQL database shared by workstations"),
+        this);
     m_postgres->setObjectName(QStringLiteral("opt_PostgreSQL"));
     m_file = lineEdit(this, QStringLiteral("txt_DatabaseFile"), 1000);
     m_file->setText(QDir::toNativeSeparators(settings.sqlitePath()));
@@ -214,12 +221,29 @@ ConnectionWindow::ConnectionWindow(Login& login, const QString& problem, QWidget
     pgForm->addRow(QStringLiteral("Password:"), m_password);
 
     auto* layout = new QVBoxLayout(this);
+    if (firstStart) {
+        // A workstation of a clinic that already works on a server must not make a database
+        // of its own by mistake: the window says which way is which.
+        auto* welcome = new QLabel(
+            QStringLiteral(
+                "This computer has no clinic database yet.\n\nWhere the clinic's workstations "
+                "share a database on a server, connect to it: enter its connection string "
+                "(the server's password comes from the password file ~/.pgpass, or type it "
+                "below; it is never kept). Otherwise make the clinic's database on this "
+                "computer: you then choose the administrator's password and enter the clinic's "
+                "name and letterhead footer, which head and close every print."),
+            this);
+        welcome->setObjectName(QStringLiteral("lbl_FirstStart"));
+        welcome->setWordWrap(true);
+        layout->addWidget(welcome);
+    }
     layout->addWidget(m_sqlite);
     layout->addLayout(fileRow);
     layout->addWidget(m_postgres);
     layout->addLayout(pgForm);
     layout->addWidget(m_message);
-    layout->addWidget(okCancel(this, QStringLiteral("C&onnect")));
+    layout->addWidget(
+        okCancel(this, firstStart ? QStringLiteral("C&ontinue") : QStringLiteral("C&onnect")));
     setMinimumWidth(520);
 
     (settings.engine == ConnectionSettings::Engine::PostgreSQL ? m_postgres : m_sqlite)
@@ -324,16 +348,25 @@ AdministratorWindow::AdministratorWindow(db::Connection& connection,
     auto* text = new QLabel(
         QStringLiteral("This clinic database has no administrator yet.\n\nChoose the password of "
                        "the administrator, who logs in with the user name \"%1\" and manages "
-                       "the users and their rights.")
+                       "the users and their rights, and enter the clinic's name and the footer "
+                       "line of its letterhead (address, telephone): they head and close every "
+                       "print, and Company Information changes them later.")
             .arg(kAdministratorName),
         this);
     text->setWordWrap(true);
     m_password = lineEdit(this, QStringLiteral("txt_Password"), 128, true);
     m_confirm = lineEdit(this, QStringLiteral("txt_ConfirmPassword"), 128, true);
+    const ClinicProfile stored = clinicProfile(connection);
+    m_clinicName = lineEdit(this, QStringLiteral("txt_CompanyName"), kClinicNameLength);
+    m_clinicName->setText(stored.name);
+    m_footer = lineEdit(this, QStringLiteral("txt_ReportFooter"), kLetterHeadFooterLength);
+    m_footer->setText(stored.footer);
     m_message = messageLine(this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Password:"), m_password);
     form->addRow(QStringLiteral("&Once more:"), m_confirm);
+    form->addRow(QStringLiteral("Clinic's &name:"), m_clinicName);
+    form->addRow(QStringLiteral("Letterhead &footer:"), m_footer);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addLayout(form);
@@ -344,13 +377,21 @@ AdministratorWindow::AdministratorWindow(db::Connection& connection,
 
 void AdministratorWindow::accept()
 {
+    // A missing name or footer keeps the passwords typed, so that only the box at fault is
+    // typed again.
+    const ClinicProfile profile{m_clinicName->text(), m_footer->text()};
+    if (const QString problem = clinicProfileProblem(profile); !problem.isEmpty()) {
+        m_message->setText(problem);
+        (clinicNameProblem(profile.name).isEmpty() ? m_footer : m_clinicName)->setFocus();
+        return;
+    }
     const QString password = m_password->text();
     QString problem = passwordProblem(password);
     if (problem.isEmpty() && password != m_confirm->text())
         problem = QStringLiteral("The two passwords differ. Please type them again.");
     if (problem.isEmpty()) {
         try {
-            setUpAdministrator(m_connection, password, m_objects);
+            setUpAdministrator(m_connection, password, m_objects, profile);
         } catch (const db::Error& e) {
             problem = e.message();
         }

@@ -50,12 +50,20 @@ private:
 
 // frmConnection: an SQLite file or a PostgreSQL connection string (with a password only
 // when the server asks; it is never kept). Connects on OK, making a new clinic database when
-// the user asks for one.
+// the user asks for one. At the first start on a computer, which has no clinic database yet,
+// it says so and offers both ways: the clinic's database made on this computer, or the
+// clinic's database on a server.
 class ConnectionWindow : public QDialog
 {
     Q_OBJECT
 public:
-    ConnectionWindow(Login& login, const QString& problem, QWidget* parent);
+    enum class Purpose
+    {
+        Correct,   // the saved settings lead to no database, or the user chooses another
+        FirstStart // no clinic database yet
+    };
+    ConnectionWindow(Login& login, const QString& problem, QWidget* parent,
+                     Purpose purpose = Purpose::Correct);
     void accept() override;
 
 private:
@@ -72,7 +80,8 @@ private:
 };
 
 // frmAdministrator: the administrator's password for a database that has no administrator
-// yet (a new one). There is no built-in password.
+// yet (a new one), with the clinic's name and letterhead footer that its prints show. There
+// is no built-in password, name or footer.
 class AdministratorWindow : public QDialog
 {
     Q_OBJECT
@@ -86,6 +95,8 @@ private:
     QList<RightsObjectDefinition> m_objects;
     QLineEdit* m_password;
     QLineEdit* m_confirm;
+    QLineEdit* m_clinicName;
+    QLineEdit* m_footer;
     QLabel* m_message;
 };
 

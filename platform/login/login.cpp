@@ -1,7 +1,6 @@
 #include "login.h"
 
 #include "databasecheck.h"
-#include "databasesetup.h"
 #include "forms.h"
 #include "users.h"
 
@@ -92,6 +91,13 @@ bool Login::Connected()
     m_connectTried = true;
     // The settings name the database and the last user: kept from other users' eyes.
     protectSettingsFile();
+    // The first start on a computer: its own database is not made before the user says that
+    // the clinic's database is not on a server.
+    if (ConnectionSettings::load().makesDefaultFile()) {
+        ConnectionWindow window(*this, QString(), nullptr, ConnectionWindow::Purpose::FirstStart);
+        window.exec();
+        return m_connection.isOpen();
+    }
     QString problem;
     showSplash(true);
     const bool ok = connectFromSettings(&problem);
@@ -112,14 +118,9 @@ QString Login::ServerName() const
 bool Login::connectFromSettings(QString* error)
 {
     try {
-        const ConnectionSettings settings = ConnectionSettings::load();
-        const bool made = settings.makesNewFile();
-        db::Connection connection = openDatabase(settings);
-        if (useConnection(connection))
+        if (useConnection(openDatabase(ConnectionSettings::load())))
             return true;
-        // The first start's database whose administrator was given up is not kept half-made.
-        if (made)
-            removeDatabaseFile(connection);
+        *error = m_refusal;
         return false;
     } catch (const db::Error& e) {
         *error = e.message();

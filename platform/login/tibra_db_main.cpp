@@ -8,9 +8,10 @@
 // PostgreSQL server comes from the standard password file (~/.pgpass); it is never taken
 // from the command line.
 //
-// The new database gets its administrator (user code 1, user name "admin"). The
-// administrator's password is read from the terminal without echo, typed twice, or, when
-// standard input is no terminal, as the first line of standard input.
+// The new database gets its administrator (user code 1, user name "admin") and the clinic's
+// name and letterhead footer, which head and close every print. The administrator's password
+// is read from the terminal without echo, typed twice, then the name and the footer; or, when
+// standard input is no terminal, the three as its first three lines.
 //
 // upgrade runs, in one transaction, the schema steps that an existing clinic database lacks;
 // a database that is current, or newer than this program, is left as it is.
@@ -74,16 +75,40 @@ QString askAdministratorPassword(QTextStream& err)
     }
 }
 
+// A line of the clinic's profile. At the terminal it is asked until it can be stored or is
+// left empty, which gives the set-up up.
+QString askProfileLine(QTextStream& err, const char* prompt, QString (*problemOf)(const QString&))
+{
+    const bool terminal = isatty(STDIN_FILENO);
+    for (;;) {
+        if (terminal)
+            err << prompt << Qt::flush;
+        const QString text = QString::fromStdString(readLine(true)).trimmed();
+        const QString problem = problemOf(text);
+        if (!terminal || text.isEmpty() || problem.isEmpty())
+            return text;
+        err << problem << "\n";
+    }
+}
+
 int initialise(const QString& target, QTextStream& out, QTextStream& err)
 {
     const QString password = askAdministratorPassword(err);
-    const QString problem = login::passwordProblem(password);
+    QString problem = login::passwordProblem(password);
+    login::ClinicProfile profile;
+    if (problem.isEmpty()) {
+        profile.name = askProfileLine(
+            err, "The clinic's name, at the head of every print: ", login::clinicNameProblem);
+        profile.footer = askProfileLine(
+            err, "The letterhead's footer (address, telephone): ", login::letterHeadFooterProblem);
+        problem = login::clinicProfileProblem(profile);
+    }
     if (!problem.isEmpty()) {
         err << "tibra-db: no database was made. " << problem << "\n";
         return 1;
     }
     db::Connection connection = login::createDatabase(target);
-    login::setUpAdministrator(connection, password, core::rightsObjects());
+    login::setUpAdministrator(connection, password, core::rightsObjects(), profile);
     out << "Created a new clinic database: " << connection.databaseName() << " on "
         << connection.serverName() << "\nThe administrator logs in as \""
         << login::kAdministratorName << "\".\n";

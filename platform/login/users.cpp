@@ -96,9 +96,12 @@ bool hasAdministrator(const db::Connection& connection)
 }
 
 void setUpAdministrator(db::Connection& connection, const QString& password,
-                        const QList<RightsObjectDefinition>& rightsObjects)
+                        const QList<RightsObjectDefinition>& rightsObjects,
+                        const std::optional<ClinicProfile>& profile)
 {
-    const QString problem = passwordProblem(password);
+    QString problem = passwordProblem(password);
+    if (problem.isEmpty() && profile)
+        problem = clinicProfileProblem(*profile);
     if (!problem.isEmpty())
         throw db::Error(problem);
     const QString hash = hashPassword(password);
@@ -122,6 +125,8 @@ void setUpAdministrator(db::Connection& connection, const QString& password,
         connection.execute(QStringLiteral("INSERT INTO LoginInfo (EmployeeCode, UserName, "
                                           "PasswordHash, RightsString) VALUES (?, ?, ?, ?)"),
                            {kAdministratorCode, kAdministratorName, hash, letters});
+    if (profile)
+        storeClinicProfile(connection, *profile);
     transaction.commit();
 }
 

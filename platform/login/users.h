@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clinicprofile.h"
 #include "rights.h"
 
 #include <QList>
@@ -44,10 +45,13 @@ bool checkPassword(const db::Connection& connection, int code, const QString& pa
 
 // True when the database has an administrator with a password.
 bool hasAdministrator(const db::Connection& connection);
-// Sets up a new database for use: numbers the rights objects when there are none yet and
-// makes the administrator with that password and every right. One transaction.
+// Sets up a new database for use: numbers the rights objects when there are none yet, makes
+// the administrator with that password and every right and, when one is given, stores the
+// clinic's profile. One transaction; a password or a profile that cannot be used is refused
+// (db::Error) with nothing stored.
 void setUpAdministrator(db::Connection& connection, const QString& password,
-                        const QList<RightsObjectDefinition>& rightsObjects);
+                        const QList<RightsObjectDefinition>& rightsObjects,
+                        const std::optional<ClinicProfile>& profile = std::nullopt);
 
 QList<User> users(const db::Connection& connection);
 int nextUserCode(const db::Connection& connection);

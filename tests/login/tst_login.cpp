@@ -9,6 +9,8 @@
 #include "platform/login/rights.h"
 #include "platform/login/users.h"
 #include "platform/ui/messagebox.h"
+#include "support/firststart.h"
+#include "support/messagelog.h"
 #include "support/modal.h"
 #include "support/testdb.h"
 
@@ -549,7 +551,8 @@ private Q_SLOTS:
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // Given up at the first start, the administrator's password leaves no database behind.
+    // Given up at the first start, the administrator's password leaves no database behind, and
+    // the first start's window says why.
     void firstStartGivenUp()
     {
         const QString file = login::ConnectionSettings::defaultSqliteFile();
@@ -557,16 +560,20 @@ private Q_SLOTS:
         login::Login component;
         component.setRightsObjects(kObjects);
         QStringList windows;
-        onNextModal([&](QWidget* administrator) {
-            windows << administrator->objectName();
-            onNextModal([&](QWidget* connection) {
-                windows << connection->objectName();
-                connection->findChild<QPushButton*>("cmd_Cancel")->click();
+        QString told;
+        onNextModal([&](QWidget* connection) {
+            windows << connection->objectName();
+            onNextModal([&](QWidget* administrator) {
+                windows << administrator->objectName();
+                QTest::keyClick(administrator, Qt::Key_Escape);
             });
-            QTest::keyClick(administrator, Qt::Key_Escape);
+            testsupport::chooseClinicDatabase(connection);
+            told = messageOf(connection);
+            connection->findChild<QPushButton*>("cmd_Cancel")->click();
         });
         QVERIFY(!component.Connected());
-        QCOMPARE(windows, (QStringList{"frmAdministrator", "frmConnection"}));
+        QCOMPARE(windows, (QStringList{"frmConnection", "frmAdministrator"}));
+        QVERIFY2(told.contains("no administrator"), qPrintable(told));
         QVERIFY(!QFile::exists(file));
     }
 
@@ -740,37 +747,111 @@ private Q_SLOTS:
         QCOMPARE(login::Login::waitAfterFailures(1000), login::Login::waitAfterFailures(10));
     }
 
-    // The first start makes the default database, readable by its owner only, as its folder
-    // becomes, and asks the administrator's password.
-    void firstStartMakesDefaultDatabase()
+    // The first start makes no database before the user chooses one of its two ways: the
+    // clinic's database made on this computer (readable by its owner only, as its folder
+    // becomes), with the administrator's password and the clinic's name and letterhead
+    // footer; or the clinic's database on a server, used as it is, or, when it is empty and the
+    // user agrees, set up the same way.
+    void firstStart_data()
     {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("made on this computer") << "computer";
+        if (testdb::engines().contains("postgresql")) {
+            QTest::newRow("a clinic database on a server") << "server";
+            QTest::newRow("an empty database on a server, set up") << "empty server";
+        }
+    }
+    void firstStart()
+    {
+        QFETCH(QString, way);
+        const QString file = login::ConnectionSettings::defaultSqliteFile();
         // The program's data folder as another program might have made it, open to all.
-        const QString folder = QFileInfo(login::ConnectionSettings::defaultSqliteFile()).path();
+        const QString folder = QFileInfo(file).path();
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
                                                   QFile::ExeOwner | QFile::ReadOther |
                                                   QFile::ExeOther));
+        std::unique_ptr<TestDatabase> server;
+        QString conninfo;
+        login::ClinicProfile expected{"Shifa Clinic", "Mall Road, Lahore - Phone: 042-1234567"};
+        if (way != "computer") {
+            server = std::make_unique<TestDatabase>("postgresql",
+                                                    way == "server" ? TestDatabase::Content::Schema
+                                                                    : TestDatabase::Content::Empty);
+            conninfo = server->target().mid(QString("postgresql:").size());
+        }
+        if (way == "server") {
+            expected = {"Server Clinic", "Server Road"};
+            login::setUpAdministrator(server->connection(), "first-pass", kObjects, expected);
+        }
+
+        testsupport::MessageLog boxes;
         login::Login component;
         component.setRightsObjects(kObjects);
-        onNextModal([](QWidget* window) {
-            QCOMPARE(window->objectName(), QString("frmAdministrator"));
-            QTest::keyClicks(window->findChild<QLineEdit*>("txt_Password"), "first-pass");
-            QTest::keyClicks(window->findChild<QLineEdit*>("txt_ConfirmPassword"), "other-pass");
-            window->findChild<QPushButton*>("cmd_OK")->click();
-            QVERIFY(messageOf(window).contains("differ"));
-            QTest::keyClicks(window->findChild<QLineEdit*>("txt_Password"), "first-pass");
-            QTest::keyClicks(window->findChild<QLineEdit*>("txt_ConfirmPassword"), "first-pass");
-            window->findChild<QPushButton*>("cmd_OK")->click();
+        QStringList windows;
+        QString welcome;
+        bool madeBeforeChoice = true;
+        QStringList refusals;
+        const auto setUpClinic = [&](QWidget* administrator) {
+            windows << administrator->objectName();
+            using testsupport::typeInto;
+            typeInto(administrator, "txt_Password", "first-pass");
+            typeInto(administrator, "txt_ConfirmPassword", "other-pass");
+            typeInto(administrator, "txt_CompanyName", "  ");
+            typeInto(administrator, "txt_ReportFooter", expected.footer);
+            administrator->findChild<QPushButton*>("cmd_OK")->click();
+            refusals << messageOf(administrator);
+            QCOMPARE(administrator->focusWidget(),
+                     administrator->findChild<QWidget*>("txt_CompanyName"));
+            // The passwords typed stay for the box at fault to be corrected.
+            typeInto(administrator, "txt_CompanyName", "  " + expected.name + " ");
+            administrator->findChild<QPushButton*>("cmd_OK")->click();
+            refusals << messageOf(administrator);
+            testsupport::setUpNewClinic(administrator, "first-pass", expected.name,
+                                        expected.footer + "  ");
+        };
+        onNextModal([&](QWidget* connection) {
+            windows << connection->objectName();
+            welcome = connection->findChild<QLabel*>("lbl_FirstStart")->text();
+            madeBeforeChoice = QFile::exists(file);
+            // A clinic database on a server is used as it is; nothing more is asked.
+            if (way != "server")
+                onNextModal(setUpClinic);
+            testsupport::chooseClinicDatabase(connection, conninfo);
         });
         QVERIFY(component.Connected());
-        QVERIFY(ownerOnly(login::ConnectionSettings::defaultSqliteFile(),
-                          QFile::ReadOwner | QFile::WriteOwner));
-        QVERIFY(ownerOnly(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QCOMPARE(login::authenticate(component.Connection(), "admin", "first-pass"),
-                 std::optional<int>(1));
-        component.Connection().close();
-        QFile::remove(login::ConnectionSettings::defaultSqliteFile());
+        QVERIFY(!madeBeforeChoice);
+        QVERIFY2(welcome.contains("no clinic database yet") && welcome.contains("server") &&
+                     welcome.contains("on this computer"),
+                 qPrintable(welcome));
+        db::Connection c = component.Connection();
+        QCOMPARE(login::authenticate(c, "admin", "first-pass"), std::optional<int>(1));
+        QCOMPARE(login::clinicProfile(c).name, expected.name);
+        QCOMPARE(login::clinicProfile(c).footer, expected.footer);
+        const login::ConnectionSettings saved = login::ConnectionSettings::load();
+        if (way == "computer") {
+            QCOMPARE(windows, (QStringList{"frmConnection", "frmAdministrator"}));
+            QCOMPARE(refusals, (QStringList{"Company Name is missing...",
+                                            "The two passwords differ. Please type them again."}));
+            QCOMPARE(c.filePath(), QFileInfo(file).absoluteFilePath());
+            QVERIFY(ownerOnly(file, QFile::ReadOwner | QFile::WriteOwner));
+            QVERIFY(ownerOnly(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(boxes.messages.isEmpty());
+        } else {
+            QCOMPARE(saved.engine, login::ConnectionSettings::Engine::PostgreSQL);
+            QCOMPARE(saved.postgresConnection, conninfo);
+            QVERIFY(!QFile::exists(file));
+            const bool setUp = way == "empty server";
+            QCOMPARE(windows, (setUp ? QStringList{"frmConnection", "frmAdministrator"}
+                                     : QStringList{"frmConnection"}));
+            QCOMPARE(boxes.messages.size(), setUp ? 1 : 0);
+            if (setUp)
+                QVERIFY(
+                    boxes.messages.first().text.contains("Set it up as a new clinic database?"));
+        }
+        c.close();
+        QFile::remove(file);
     }
 
     // The set-up tool takes the administrator's password from standard input, never from the
@@ -782,7 +863,7 @@ private Q_SLOTS:
         const QString file = dir.filePath("clinic data/clinic.sqlite");
         QProcess tool;
         tool.start(TIBRA_DB_TOOL, {"init", file});
-        tool.write("tool-password\n");
+        tool.write("tool-password\nShifa Clinic\nMall Road\n");
         tool.closeWriteChannel();
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
@@ -800,11 +881,63 @@ private Q_SLOTS:
 
         QProcess weak;
         weak.start(TIBRA_DB_TOOL, {"init", dir.filePath("other.sqlite")});
-        weak.write("abc\n");
+        weak.write("abc\nShifa Clinic\nMall Road\n");
         weak.closeWriteChannel();
         QVERIFY(weak.waitForFinished(60000));
         QCOMPARE(weak.exitCode(), 1);
         QVERIFY(!QFile::exists(dir.filePath("other.sqlite")));
+    }
+
+    // The set-up tool stores the clinic's name and letterhead footer, read after the
+    // administrator's password, without surrounding blanks; without both no database is made.
+    void setUpToolStoresTheClinicProfile_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("name"); // empty: no database made
+        QTest::addColumn<QString>("told");
+        for (const QString& e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + " name and footer"))
+                << e << "tool-password\n  Shifa Clinic \nMall Road - Phone: 042-1234567\n"
+                << "Shifa Clinic"
+                << "Created a new clinic database";
+            QTest::newRow(qPrintable(e + " no footer"))
+                << e << "tool-password\nShifa Clinic\n"
+                << ""
+                << "Company address or Report Footer is missing...";
+            QTest::newRow(qPrintable(e + " password only")) << e << "tool-password\n"
+                                                            << ""
+                                                            << "Company Name is missing...";
+            QTest::newRow(qPrintable(e + " name too long"))
+                << e << "tool-password\n" + QString(61, 'N') + "\nMall Road\n"
+                << ""
+                << "at most 60 characters";
+        }
+    }
+    void setUpToolStoresTheClinicProfile()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, input);
+        QFETCH(QString, name);
+        QFETCH(QString, told);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        QProcess tool;
+        tool.start(TIBRA_DB_TOOL, {"init", t.target()});
+        tool.write(input.toUtf8());
+        tool.closeWriteChannel();
+        QVERIFY(tool.waitForFinished(60000));
+        const QString said = tool.readAllStandardOutput() + tool.readAllStandardError();
+        QVERIFY2(said.contains(told), qPrintable(said));
+        QCOMPARE(tool.exitCode(), name.isEmpty() ? 1 : 0);
+        if (name.isEmpty()) {
+            QVERIFY(schema::isEmpty(t.connection()));
+            return;
+        }
+        QCOMPARE(login::clinicProfile(t.connection()).name, name);
+        QCOMPARE(login::clinicProfile(t.connection()).footer,
+                 QString("Mall Road - Phone: 042-1234567"));
+        QCOMPARE(login::authenticate(t.connection(), "admin", "tool-password"),
+                 std::optional<int>(1));
     }
 };
 

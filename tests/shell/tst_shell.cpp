@@ -653,8 +653,9 @@ private Q_SLOTS:
         core::LoadConfiguration();
         QCOMPARE(core::gDefaultPrescriptionVoucher, 0);
         QCOMPARE(core::gAutoPrint, 0);
-        QCOMPARE(core::gCompanyName, core::kDefaultCompanyName);
-        QCOMPARE(core::gLetterHeadFooter, core::kDefaultLetterHeadFooter);
+        // No profile stored: no name or address of the program's own.
+        QCOMPARE(core::gCompanyName, QString());
+        QCOMPARE(core::gLetterHeadFooter, QString());
         QCOMPARE(core::gToday, QDate::currentDate());
         QCOMPARE(core::gFirstVoucherDate, QDate::currentDate());
         QCOMPARE(core::gShowMyToolBar, 0);

@@ -480,10 +480,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath("new clinic's.db");
         QProcess tool;
-        // The administrator's password comes on standard input, never on the command line.
+        // The administrator's password, then the clinic's name and letterhead footer, come on
+        // standard input, never on the command line.
         const auto run = [&](const QStringList& args) {
             tool.start(TIBRA_DB_TOOL, args);
-            tool.write("first-secret\n");
+            tool.write("first-secret\nShifa Clinic\nMall Road\n");
             tool.closeWriteChannel();
             return tool.waitForFinished(60000);
         };
