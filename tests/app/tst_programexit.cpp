@@ -32,9 +32,9 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
-// As a user at the program: the log-in window filled in and OK, then, once the main window
-// has come up, Ctrl+W and Yes to the exit question. Runs as the program's application object
-// is made, so that it waits on the program's own event loop.
+// As a user at the program: the log-in window, once it is the active window, filled in and
+// OK clicked, then, once the main window has come up, Ctrl+W and Yes to the exit question. Runs as
+// the program's application object is made, so that it waits on the program's own event loop.
 void useTheProgram()
 {
     ui::setMessageHandler([](const ui::Message& m) {
@@ -54,13 +54,14 @@ void useTheProgram()
         }
         if (!loggedIn) {
             for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (window->objectName() != QLatin1String("frmLogin") || !window->isVisible())
+                if (window->objectName() != QLatin1String("frmLogin") || !window->isActiveWindow())
                     continue;
                 window->findChild<QLineEdit*>(QStringLiteral("txt_UserName"))->setText("admin");
                 window->findChild<QLineEdit*>(QStringLiteral("txt_Password"))->setText(kPassword);
                 loggedIn = true;
                 say(QStringLiteral("logging in"));
-                window->findChild<QPushButton*>(QStringLiteral("cmd_OK"))->click();
+                QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmd_OK")),
+                                  Qt::LeftButton);
                 return;
             }
             return;
@@ -118,12 +119,14 @@ private Q_SLOTS:
         program.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(program.waitForStarted());
         const bool finished = program.waitForFinished(120000);
-        const QString output = QString::fromLocal8Bit(program.readAll());
+        const QString output =
+            QString::fromLocal8Bit(program.readAll()) + QStringLiteral("(exit status %1, code %2)")
+                                                            .arg(int(program.exitStatus()))
+                                                            .arg(program.exitCode());
         QVERIFY2(finished, qPrintable(output));
         QVERIFY2(output.contains("shutting down"), qPrintable(output));
         QVERIFY2(program.exitStatus() == QProcess::NormalExit, qPrintable(output));
-        QVERIFY2(program.exitCode() == 0,
-                 qPrintable(QString::number(program.exitCode()) + '\n' + output));
+        QVERIFY2(program.exitCode() == 0, qPrintable(output));
     }
 };
 

@@ -128,6 +128,19 @@ struct Clinic : searchfixture::SearchClinic<registers::SearchWindowProducts>
         return texts;
     }
 
+    // Closes the window the way named: "Cancel", "Escape" or "close box".
+    void closeWithoutChoice(const QString& how)
+    {
+        if (how == "Cancel") {
+            click("Cmd_Cancel");
+        } else if (how == "Escape") {
+            code()->setFocus();
+            QTest::keyClick(code(), Qt::Key_Escape);
+        } else {
+            qobject_cast<QMdiSubWindow*>(window->parentWidget())->close();
+        }
+    }
+
     Caller* caller = nullptr;
 };
 
@@ -508,14 +521,7 @@ private Q_SLOTS:
         QVERIFY(first);
         s.choose("dbc_Group", "Tablets");
         s.click("cmd_Show");
-        if (how == "Cancel") {
-            s.click("Cmd_Cancel");
-        } else if (how == "Escape") {
-            s.code()->setFocus();
-            QTest::keyClick(s.code(), Qt::Key_Escape);
-        } else {
-            qobject_cast<QMdiSubWindow*>(s.window->parentWidget())->close();
-        }
+        s.closeWithoutChoice(how);
         Clinic::settle();
         QVERIFY(!first);
         QVERIFY(s.caller->isEnabled());
@@ -555,16 +561,10 @@ private Q_SLOTS:
         s.click("cmd_Show");
         QCOMPARE(s.gridColumn(2).value(2), QString("Brufen"));
         const bool choice = how == "click" || how == "Space" || how == "Enter";
-        if (choice) {
+        if (choice)
             s.chooseRow(3, how);
-        } else if (how == "Cancel") {
-            s.click("Cmd_Cancel");
-        } else if (how == "Escape") {
-            s.code()->setFocus();
-            QTest::keyClick(s.code(), Qt::Key_Escape);
-        } else {
-            qobject_cast<QMdiSubWindow*>(s.window->parentWidget())->close();
-        }
+        else
+            s.closeWithoutChoice(how);
         Clinic::settle();
         QVERIFY(!s.window);
         QCOMPARE(s.area->activeSubWindow(), callerWindow);
