@@ -1,16 +1,14 @@
 #include "screenvocabulary.h"
 
 #include "core/services/formservices.h"
+#include "platform/ui/messagebox.h"
 
 namespace core::screens {
 
-void guarded(const std::function<void()>& handler)
+void tellRecordGone()
 {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        services::ShowError(error);
-    }
+    ui::showMessage(QStringLiteral("Sorry.. Voucher No Not Found..."), ui::Buttons::Ok,
+                    ui::Icon::Information);
 }
 
 void focusIfEnabled(QWidget* control)

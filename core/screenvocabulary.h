@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/services/formservices.h"
+
 #include <QWidget>
-#include <functional>
 
 namespace core::screens {
 
@@ -24,9 +25,13 @@ enum ControlAction : int
     ClearValues = 2   // every value emptied
 };
 
-// Runs a handler; an unexpected error is shown in a box titled "Error occured" and the
-// program goes on.
-void guarded(const std::function<void()>& handler);
+// Runs a handler; an unexpected error is shown in a box titled "Error occured", written to
+// the log, and the program goes on.
+using services::guarded;
+
+// Tells the user that the record a save or delete was meant for is gone (deleted on another
+// workstation meanwhile), so nothing was written: "Sorry.. Voucher No Not Found...".
+void tellRecordGone();
 
 // Moves the focus to a control when it can take it (enabled and shown).
 void focusIfEnabled(QWidget* control);

@@ -51,6 +51,16 @@ bool FileExists(const QString& fileName)
     return QFileInfo(QDir(programFolder()).filePath(fileName)).isFile();
 }
 
+void closeDatabase()
+{
+    // Copies of the handle (the log-in component's, the screens') share the one connection:
+    // closing it closes them all.
+    gConnection.close();
+    if (gLogin)
+        gLogin->Connection().close();
+    gConnection = db::Connection();
+}
+
 int currentUserCode()
 {
     return gLogin ? gLogin->UserCode() : 0;

@@ -38,6 +38,10 @@ QString programFolder();
 // True when a file of that name exists in the program folder; never raises an error.
 bool FileExists(const QString& fileName);
 
+// Closes the program's database connection and lets go of it, so that nothing is left to
+// close once the database layer has gone; the program's end runs it.
+void closeDatabase();
+
 // The logged-in user's code (0 when nobody is logged in).
 int currentUserCode();
 

@@ -238,12 +238,16 @@ bool ProductGroupChange::validated()
         return false;
     }
     if (!dbc_Product->hasChosenRow()) {
-        critical(
-            QStringLiteral("Pleases Select A Valid Product To Shifts Its Group And Category."));
-        dbc_Product->setFocus();
+        refuseProduct();
         return false;
     }
     return true;
+}
+
+void ProductGroupChange::refuseProduct()
+{
+    critical(QStringLiteral("Pleases Select A Valid Product To Shifts Its Group And Category."));
+    dbc_Product->setFocus();
 }
 
 void ProductGroupChange::transfer()
@@ -261,6 +265,7 @@ void ProductGroupChange::transfer()
 
 void ProductGroupChange::shiftProduct()
 {
+    bool shifted = false;
     {
         db::Connection db = connection();
         db::Transaction transaction(db);
@@ -268,7 +273,13 @@ void ProductGroupChange::shiftProduct()
             QStringLiteral("UPDATE ProductsInfo SET GroupID = ?, CategoryID = ? "
                            "WHERE ProductID = ?"),
             {dbc_Group->boundValue(), dbc_Category->boundValue(), dbc_Product->boundValue()});
+        // A product deleted on another workstation meanwhile: nothing was shifted.
+        shifted = db.rowsAffected() > 0;
         transaction.commit();
+    }
+    if (!shifted) {
+        refuseProduct();
+        return;
     }
     ui::showMessage(successText(), ui::Buttons::Ok, ui::Icon::Information,
                     QStringLiteral("Shifting Data Confirmation"));

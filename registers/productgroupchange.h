@@ -36,7 +36,10 @@ private:
     void productChanged();
     void transfer();
     bool validated();
-    // The update and the commit; the success message follows the commit.
+    // No product chosen, or the chosen one is gone: the user picks another.
+    void refuseProduct();
+    // The update and the commit; the success message follows the commit, or the refusal
+    // when no product was shifted.
     void shiftProduct();
     QString successText() const;
     void setBusy(bool busy);

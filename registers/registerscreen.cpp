@@ -968,9 +968,11 @@ void RegisterScreen::SaveUpdate()
     if (!ValidateUpdate())
         return;
     const qint32 key = m_nav.CurrentID;
+    bool gone = false;
     numbering::writeRetrying(connection(), [&](const db::Connection& db) {
-        // A row deleted on another workstation meanwhile is not written.
         db::updateRow(db, m_spec.table, rowValues(false), m_spec.keyColumn, key);
+        // A row deleted on another workstation meanwhile: nothing was written.
+        gone = db.rowsAffected() == 0;
     });
     SetButtons(Browse);
     // The row just updated, by its key; the newest when it is gone.
@@ -981,6 +983,8 @@ void RegisterScreen::SaveUpdate()
         markShownGridRow(m_spec.scrollAfterSave);
     showRecord();
     SetControls(LockControls);
+    if (gone)
+        tellRecordGone();
 }
 
 // ---- Delete ------------------------------------------------------------------------------------
@@ -1040,6 +1044,8 @@ void RegisterScreen::DeleteRecord()
     SetButtons(Browse);
     fillGrid();
     showRecord();
+    if (!deleted)
+        tellRecordGone();
 }
 
 } // namespace registers

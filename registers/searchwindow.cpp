@@ -225,6 +225,20 @@ void SearchWindow::unload()
     m_exists = false;
     setCallerEnabled(true);
     Q_EMIT unloaded(gSelectedId);
+    returnToCaller();
+}
+
+void SearchWindow::returnToCaller()
+{
+    // While this window is still the active one, so that the work area does not hand the
+    // activation on to whichever child window comes next; the caller's activation then shows
+    // the choice.
+    if (QMdiSubWindow* child = childWindowOf(gCallingObject)) {
+        if (QMdiArea* area = child->mdiArea())
+            area->setActiveSubWindow(child);
+    } else if (gCallingObject) {
+        gCallingObject->activateWindow();
+    }
 }
 
 bool SearchWindow::eventFilter(QObject* watched, QEvent* event)

@@ -85,9 +85,10 @@ BoundQuery boundQuery(const FilteredQuery<Filter>& query, KeyOf&& keyOf)
 //
 // From its first showing to its closing the screen that opened it (gCallingObject) is
 // disabled with its child window; whatever closes the window (a choice, Cancel, Escape, the close
-// box, the program ending) enables the caller again and reports the chosen key, or nothing
-// (unloaded). Show is the default button until the grid first has the focus. A click, Space or
-// Enter on a found row chooses it and closes the window.
+// box, the program ending) enables the caller again, reports the chosen key, or nothing
+// (unloaded), and gives the caller's window the front and the focus back. Show is the default
+// button until the grid first has the focus. A click, Space or Enter on a found row chooses it and
+// closes the window.
 class SearchWindow : public QWidget
 {
     Q_OBJECT
@@ -164,6 +165,8 @@ private:
     void dropDefaultButton();
     void closeWindow();
     void setCallerEnabled(bool enabled);
+    // The caller's window comes to the front with the focus.
+    void returnToCaller();
     void unload();
 
     QGridLayout* m_filterRows = nullptr;

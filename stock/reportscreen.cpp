@@ -1,6 +1,7 @@
 #include "reportscreen.h"
 
 #include "core/pictures.h"
+#include "core/screenvocabulary.h"
 #include "core/services/lookups.h"
 #include "core/services/searchlists.h"
 #include "core/session.h"
@@ -74,7 +75,10 @@ ReportScreen::ReportScreen(const Spec& spec, QWidget* parent)
     cmd_Close = button(m_frame, QStringLiteral("cmd_Close"), QStringLiteral("&Close"));
     m_filters->addWidget(cmd_Show, 0, kButtonColumn);
     m_filters->addWidget(cmd_Close, 1, kButtonColumn);
-    connect(cmd_Show, &QPushButton::clicked, this, [this] { ShowReport(); });
+    connect(cmd_Show, &QPushButton::clicked, this, [this] {
+        core::screens::guarded([this] { ShowReport(); });
+        cmd_Show->setEnabled(true); // also after a failure, for another try
+    });
     connect(cmd_Close, &QPushButton::clicked, this, [this] {
         if (auto* window = parentWidget())
             window->close();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -341,12 +342,35 @@ void ShowError(const QString& description)
                     QStringLiteral("Error occured"));
 }
 
-void ShowError(const std::exception& error)
+namespace {
+
+QString errorText(const std::exception& error)
 {
     if (const auto* dbError = dynamic_cast<const db::Error*>(&error))
-        ShowError(dbError->message());
-    else
-        ShowError(QString::fromLocal8Bit(error.what()));
+        return dbError->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+} // namespace
+
+void ShowError(const std::exception& error)
+{
+    ShowError(errorText(error));
+}
+
+void reportUnexpectedError(const std::exception& error)
+{
+    qCritical().noquote() << "Error occured:" << errorText(error);
+    ShowError(error);
+}
+
+void guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        reportUnexpectedError(error);
+    }
 }
 
 // ---- Picture folders -------------------------------------------------------------------------

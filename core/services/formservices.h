@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 #include <exception>
+#include <functional>
 
 class QWidget;
 
@@ -58,6 +59,14 @@ bool IsRecordReferenced(const db::Connection& connection, const QString& tableNa
 // An unexpected error in a critical box titled "Error occured".
 void ShowError(const QString& description);
 void ShowError(const std::exception& error);
+
+// An error that no handler expected: written to the log, then shown with ShowError.
+void reportUnexpectedError(const std::exception& error);
+
+// Runs a handler of a screen (a button, a key, a text change, a timer): an unexpected error
+// is reported (reportUnexpectedError) and the program goes on with what the screen holds.
+// Every handler that reaches the database runs through it.
+void guarded(const std::function<void()>& handler);
 
 // The folder under which the patients' picture folders live: the program folder when it is
 // writable, otherwise the user's data location. setDataFolder overrides it (settings, tests);

@@ -1,5 +1,6 @@
 #include "lookups.h"
 
+#include "formservices.h"
 #include "platform/ui/datacombo.h"
 
 #include <QLineEdit>
@@ -179,9 +180,10 @@ QString GetEmployeeCode(const db::Connection& connection, int employeeId)
 PatientPickList::PatientPickList(ui::DataCombo* combo, std::function<db::Connection()> connection)
     : m_combo(combo), m_connection(std::move(connection))
 {
-    // Only what the user types refills the list; texts the program sets keep it.
+    // Only what the user types refills the list; texts the program sets keep it. A text the
+    // database refuses leaves the list as it was and the typed name in the box.
     QObject::connect(m_combo->lineEdit(), &QLineEdit::textEdited, m_combo,
-                     [this](const QString& text) { typed(text); });
+                     [this](const QString& text) { guarded([&] { typed(text); }); });
 }
 
 db::Recordset PatientPickList::namesBeginningWith(const db::Connection& connection,

@@ -205,6 +205,32 @@ private Q_SLOTS:
         QVERIFY(s.screen->findChild<QWidget*>("cmd_Transfer")->isEnabled());
     }
 
+    // A product deleted on another workstation after it was chosen: nothing is shifted, the
+    // user is told to choose a valid product instead of a success, and the screen goes on.
+    void productDeletedMeanwhile_data() { testdb::addEngineRows(); }
+    void productDeletedMeanwhile()
+    {
+        QFETCH(QString, engine);
+        Screen s(engine);
+        s.choose("dbc_Group", "Syrups");
+        s.choose("dbc_Category", "Cough");
+        s.choose("dbc_Product", "Brufen");
+        db::Connection other = s.database.openAnother();
+        other.execute("DELETE FROM ProductsInfo WHERE ProductID = 2");
+        other.close();
+        s.boxes.clear();
+        s.transfer();
+        QCOMPARE(s.boxes.texts(),
+                 (QStringList{s.boxes.shown.first().text,
+                              "Pleases Select A Valid Product To Shifts Its Group And Category."}));
+        QCOMPARE(s.boxes.shown.first().buttons, ui::Buttons::YesNo);
+        QCOMPARE(s.row(1), (QVariantList{"1", "1", "11", "Panadol", "7"}));
+        QVERIFY(!s.database.connection().inTransaction());
+        QVERIFY(s.main.isEnabled());
+        QVERIFY(s.screen->findChild<QWidget*>("cmd_Transfer")->isEnabled());
+        QVERIFY(s.list("dbc_Product")->hasFocus());
+    }
+
     // A failing update is rolled back, reported, and leaves everything enabled.
     void failingUpdate_data() { testdb::addEngineRows(); }
     void failingUpdate()

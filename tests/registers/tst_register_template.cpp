@@ -341,8 +341,8 @@ private Q_SLOTS:
     }
 
     // The row shown (neither the oldest nor the newest) is deleted on another workstation
-    // meanwhile: an update or a delete of it writes nothing, shows no error, and the newest
-    // row takes its place.
+    // meanwhile: an update or a delete of it writes nothing, the user is told as on the
+    // voucher screens (once the transaction has ended), and the newest row takes its place.
     void rowDeletedMeanwhile_data()
     {
         QTest::addColumn<QString>("engine");
@@ -380,14 +380,85 @@ private Q_SLOTS:
         other.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c.table, c.key), {gone});
         other.close();
         r.boxes.clear();
+        bool shownInTransaction = false;
+        r.boxes.onShow = [&](const ui::Message&) {
+            shownInTransaction |= r.connection().inTransaction();
+        };
         r.click(button == QLatin1String("cmd_Edit") ? "cmd_New" : "cmd_Delete");
-        for (const ui::Message& m : r.boxes.shown)
+        QVERIFY(!shownInTransaction);
+        QCOMPARE(r.boxes.last(), QStringLiteral("Sorry.. Voucher No Not Found..."));
+        QCOMPARE(r.boxes.shown.last().icon, ui::Icon::Information);
+        for (const ui::Message& m : r.boxes.shown.mid(0, r.boxes.shown.size() - 1))
             QVERIFY2(m.buttons == ui::Buttons::YesNo, qPrintable(m.text)); // a question only
         QCOMPARE(r.count(c.table), before - 1);
         QCOMPARE(r.count(c.table, c.title + QStringLiteral(" = 'B Changed'")), 0);
         QCOMPARE(r.screen->registerMode(), int(registers::Browse));
         QCOMPARE(r.screen->navigator().CurrentID, newest);
         QCOMPARE(r.text("txt_Title"), QStringLiteral("C Newest"));
+    }
+
+    // The registers with fields of their own, products and doctors, go the same way: the
+    // newest row, shown, is deleted on another workstation; an update of it keeps nothing of
+    // what was typed and says so, a delete says so, and the remaining row is shown.
+    void ownFieldsRowDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("button");
+        for (const QString& engine : testdb::engines())
+            for (const char* screen : {"frm_Product", "frm_DoctorInfo"})
+                for (const char* button : {"cmd_Edit", "cmd_Delete"})
+                    QTest::newRow(qPrintable(engine + ' ' + screen + ' ' + button))
+                        << engine << screen << button;
+    }
+    void ownFieldsRowDeletedMeanwhile()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        QFETCH(QString, button);
+        const bool products = screen == QLatin1String("frm_Product");
+        const QString table = products ? "ProductsInfo" : "DoctorInfo";
+        const QString key = products ? "ProductID" : "DoctorID";
+        const QString title = products ? "ProductTitle" : "DoctorName";
+        const auto add = [&](db::Connection& db, int code, const QString& name) {
+            if (products)
+                db.execute("INSERT INTO ProductsInfo (ProductCode, ProductTitle, GroupID, "
+                           "CategoryID, UnitID, Discontinue) VALUES (?, ?, 1, 1, 1, 0)",
+                           {code, name});
+            else
+                db.execute("INSERT INTO DoctorInfo (DoctorCode, DoctorName, Discontinue) "
+                           "VALUES (?, ?, 0)",
+                           {code, name});
+            return db.lastInsertId();
+        };
+        qint64 kept = 0;
+        qint64 gone = 0;
+        Register r(engine, screen, [&](db::Connection& db) {
+            db.execute("INSERT INTO GroupInfo (GroupID, GroupCode, GroupTitle, Discontinue) "
+                       "VALUES (1, 1, 'Tablets', 0)");
+            db.execute("INSERT INTO CategoryInfo (CategoryID, GroupID, CategoryCode, "
+                       "CategoryTitle, Discontinue) VALUES (1, 1, 1, 'Pain', 0)");
+            db.execute("INSERT INTO UnitsInfo (UnitID, UnitTitle, Scale) VALUES (1, 'Tab', 1)");
+            kept = add(db, 90, "A Kept");
+            gone = add(db, 91, "B Shown");
+        });
+        QCOMPARE(r.screen->navigator().CurrentID, gone);
+        const qint64 before = r.count(table);
+        if (button == QLatin1String("cmd_Edit")) {
+            r.click("cmd_Edit");
+            retype(r, "txt_Title", "B Changed");
+        }
+        db::Connection other = r.database.openAnother();
+        other.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key), {gone});
+        other.close();
+        r.boxes.clear();
+        r.click(button == QLatin1String("cmd_Edit") ? "cmd_New" : "cmd_Delete");
+        QCOMPARE(r.boxes.last(), QStringLiteral("Sorry.. Voucher No Not Found..."));
+        QCOMPARE(r.count(table), before - 1);
+        QCOMPARE(r.count(table, title + QStringLiteral(" = 'B Changed'")), 0);
+        QCOMPARE(r.screen->registerMode(), int(registers::Browse));
+        QCOMPARE(r.screen->navigator().CurrentID, kept);
+        QCOMPARE(r.text("txt_Title"), QStringLiteral("A Kept"));
     }
 
     // After an update the screen shows the row it updated, also when another workstation has

@@ -128,6 +128,19 @@ struct Clinic : searchfixture::SearchClinic<registers::SearchWindowProducts>
         return texts;
     }
 
+    // Closes the window the way named: "Cancel", "Escape" or "close box".
+    void closeWithoutChoice(const QString& how)
+    {
+        if (how == "Cancel") {
+            click("Cmd_Cancel");
+        } else if (how == "Escape") {
+            code()->setFocus();
+            QTest::keyClick(code(), Qt::Key_Escape);
+        } else {
+            qobject_cast<QMdiSubWindow*>(window->parentWidget())->close();
+        }
+    }
+
     Caller* caller = nullptr;
 };
 
@@ -508,14 +521,7 @@ private Q_SLOTS:
         QVERIFY(first);
         s.choose("dbc_Group", "Tablets");
         s.click("cmd_Show");
-        if (how == "Cancel") {
-            s.click("Cmd_Cancel");
-        } else if (how == "Escape") {
-            s.code()->setFocus();
-            QTest::keyClick(s.code(), Qt::Key_Escape);
-        } else {
-            qobject_cast<QMdiSubWindow*>(s.window->parentWidget())->close();
-        }
+        s.closeWithoutChoice(how);
         Clinic::settle();
         QVERIFY(!first);
         QVERIFY(s.caller->isEnabled());
@@ -531,6 +537,39 @@ private Q_SLOTS:
         QCOMPARE(s.list("dbc_Group")->text(), QString());
         QCOMPARE(s.grid()->rows(), 1);
         QCOMPARE(s.area->subWindowList().size(), 2);
+    }
+
+    // With another child window opened while the search window is open, a closing search
+    // window gives the front and the focus back to its caller, whichever way it closes; a
+    // choice is taken and shown at once, with no click into the caller.
+    void callerComesBack_data()
+    {
+        searchfixture::addEngineAndWayRows(
+            {"click", "Space", "Enter", "Cancel", "Escape", "close box"});
+    }
+    void callerComesBack()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, how);
+        Clinic s(engine);
+        auto* callerWindow = qobject_cast<QMdiSubWindow*>(s.caller->parentWidget());
+        QVERIFY(s.search());
+        // Another window opened meanwhile, then the search window in front again.
+        auto* other = new QLineEdit;
+        s.area->addSubWindow(other)->show();
+        s.area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(s.window->parentWidget()));
+        s.click("cmd_Show");
+        QCOMPARE(s.gridColumn(2).value(2), QString("Brufen"));
+        const bool choice = how == "click" || how == "Space" || how == "Enter";
+        if (choice)
+            s.chooseRow(3, how);
+        else
+            s.closeWithoutChoice(how);
+        Clinic::settle();
+        QVERIFY(!s.window);
+        QCOMPARE(s.area->activeSubWindow(), callerWindow);
+        QVERIFY(s.caller->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(s.caller->taken, choice ? QList<int>{2} : QList<int>{});
     }
 
     // A failing search is shown as an unexpected error; the window stays open and its Cancel

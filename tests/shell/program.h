@@ -1,8 +1,8 @@
 #pragma once
 
-// The whole program on a fresh SQLite clinic: every screen registered as at start-up, the
-// administrator logged in, the main window shown and active, and message boxes recorded and
-// answered with their first button.
+// The whole program on a fresh clinic (SQLite unless another engine is named): every screen
+// registered as at start-up, the administrator logged in, the main window shown and active,
+// and message boxes recorded and answered with their first button.
 #include "app/screens.h"
 #include "core/mainwindow.h"
 #include "core/security.h"
@@ -26,7 +26,8 @@ inline const QString kPassword = QStringLiteral("admin-pass");
 class Program
 {
 public:
-    explicit Program(QSize size = {1280, 1000}) : database(QStringLiteral("sqlite"))
+    explicit Program(QSize size = {1280, 1000}, const QString& engine = QStringLiteral("sqlite"))
+        : database(engine)
     {
         registerScreens();
         ui::setMessageHandler([this](const ui::Message& m) {

@@ -1,0 +1,30 @@
+#include "application.h"
+
+#include "core/services/formservices.h"
+#include "session.h"
+
+#include <QDebug>
+#include <stdexcept>
+
+namespace core {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+Application::~Application()
+{
+    closeDatabase();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        services::reportUnexpectedError(error);
+    } catch (...) {
+        services::reportUnexpectedError(std::runtime_error("Unknown error"));
+    }
+    return false;
+}
+
+} // namespace core
