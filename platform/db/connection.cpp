@@ -271,8 +271,9 @@ Recordset Connection::execute(const QString& sql, const QVariantList& params) co
     // The key an insert creates is read from the insert itself: on PostgreSQL lastval() may
     // give another sequence's value (a trigger that draws from its own).
     const QString keyColumn = s.engine == Engine::PostgreSQL ? generatedKey(sql) : QString();
+    // On a line of its own, after any comment that ends the statement's last line.
     const QString text =
-        keyColumn.isEmpty() ? sql : sql + QStringLiteral(" RETURNING ") + keyColumn;
+        keyColumn.isEmpty() ? sql : sql + QStringLiteral("\nRETURNING ") + keyColumn;
     auto rows = QSharedPointer<Recordset::Rows>::create();
     s.rowsAffected = guarded([&] {
         *rows = Recordset::Rows();

@@ -636,8 +636,10 @@ private Q_SLOTS:
                 .value(0)
                 .toLongLong();
         };
-        // The trigger's sequence runs ahead of the table's.
-        c.execute("INSERT INTO VoucherTypeInfo (VoucherType) VALUES (?)", {"Ahead"});
+        // A key given by the insert is the key it created. The trigger draws a number for it
+        // too, so from here on its sequence runs ahead of the table's.
+        c.execute("INSERT INTO Voucher (VoucherID, VoucherNo) VALUES (?, ?)", {900, "OT-900"});
+        QCOMPARE(c.lastInsertId(), 900);
         for (const QString number : {"OT-1", "OT-2", "OT-3"}) {
             c.execute(insert, {number, QDate(2024, 5, 1)});
             QCOMPARE(c.rowsAffected(), 1);
@@ -650,12 +652,12 @@ private Q_SLOTS:
             tx.commit();
         }
         QCOMPARE(c.lastInsertId(), keyOf("OT-4"));
-        // A key given by the insert is the key it created.
-        c.execute("INSERT INTO Voucher (VoucherID, VoucherNo) VALUES (?, ?)", {900, "OT-900"});
-        QCOMPARE(c.lastInsertId(), 900);
+        c.execute(insert + " -- a note that ends the statement", {"OT-5", QDate(2024, 5, 3)});
+        QCOMPARE(c.rowsAffected(), 1);
+        QCOMPARE(c.lastInsertId(), keyOf("OT-5"));
         // Statements after it leave it as it was.
         c.execute("UPDATE Voucher SET Remarks = ? WHERE VoucherID = ?", {"x", keyOf("OT-1")});
-        QCOMPARE(c.lastInsertId(), 900);
+        QCOMPARE(c.lastInsertId(), keyOf("OT-5"));
     }
 
     // A database file of the user's that others may read is made owner-only when it is
