@@ -641,7 +641,7 @@ bool RegisterScreen::titleTaken(qint64 exceptKey) const
 {
     QVariantList params{storedText(txt_Title)};
     QString sql = QStringLiteral("SELECT COUNT(*) AS RecCount FROM ") + m_spec.table +
-                  QStringLiteral(" WHERE ") + m_spec.titleColumn + QStringLiteral(" = ?");
+                  QStringLiteral(" WHERE ") + connection().dialect().sameText(m_spec.titleColumn);
     if (exceptKey) {
         sql += QStringLiteral(" AND ") + m_spec.keyColumn + QStringLiteral(" <> ?");
         params << exceptKey;

@@ -47,7 +47,9 @@ public:
     virtual QString connectionString() const { return {}; }
 };
 
-std::unique_ptr<Backend> openSqliteBackend(const QString& filePath);
+// create: the file is made when it does not exist (a new database); otherwise a missing file
+// is refused, also when the connection opens again later.
+std::unique_ptr<Backend> openSqliteBackend(const QString& filePath, bool create);
 std::unique_ptr<Backend> openPostgresBackend(const QString& conninfo, const QString& password);
 
 } // namespace db

@@ -3,6 +3,7 @@
 #include "backend.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <limits>
@@ -23,6 +24,14 @@ struct Connection::State
     QString password;
     int rowsAffected = 0;
     bool inTransaction = false;
+    // Set by close() and cleared by reopen(): a database closed on purpose (a restore is
+    // replacing it) stays closed. A connection that was lost, or could not be made again
+    // once, is tried again by the next statement.
+    bool closedOnPurpose = false;
+    // PostgreSQL: the key the last INSERT created, read from the insert itself, and the
+    // generated key column of each table written so far (empty for a table without one).
+    QVariant lastKey;
+    QHash<QString, QString> keyColumns;
 };
 
 namespace {
@@ -37,6 +46,21 @@ void requireStorable(const QVariantList& params, const QString& sql)
             throw Error(QStringLiteral("A text holds a NUL character (code 0), which cannot be "
                                        "stored in the database."),
                         sql);
+}
+
+// The table a plain INSERT statement writes into; empty for any other statement, and for an
+// INSERT that returns rows of its own.
+QString insertTable(const QString& sql)
+{
+    static const QRegularExpression insert(
+        QStringLiteral(R"(^\s*INSERT\s+INTO\s+([A-Za-z_][A-Za-z0-9_.]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression returning(QStringLiteral(R"(\bRETURNING\b)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = insert.match(sql);
+    if (!m.hasMatch() || returning.match(sql).hasMatch())
+        return {};
+    return m.captured(1);
 }
 
 // A value of a libpq connection string ("key=value" pairs, values optionally quoted).
@@ -83,7 +107,7 @@ Connection Connection::openSqlite(const QString& path, OpenMode mode)
     state->server = QSysInfo::machineHostName();
     state->database = info.completeBaseName();
     try {
-        state->backend = openSqliteBackend(state->filePath);
+        state->backend = openSqliteBackend(state->filePath, mode == OpenMode::Create);
     } catch (const Error& e) {
         throw Error(
             QStringLiteral("The database file \"%1\" cannot be opened: %2").arg(path, e.message()));
@@ -114,6 +138,8 @@ Connection Connection::openPostgres(const QString& conninfo, const QString& pass
     try {
         state->backend = openPostgresBackend(conninfo, password);
     } catch (const Error& e) {
+        if (e.code() == u"3D000") // the server answered: the database is missing
+            throw;
         throw Error(QStringLiteral("The database server cannot be reached: %1").arg(e.message()));
     }
     state->password = password;
@@ -136,18 +162,22 @@ Connection Connection::open(const QString& target, OpenMode mode)
 
 bool Connection::isOpen() const
 {
-    return d && d->backend->isOpen();
+    return d && !d->closedOnPurpose;
 }
 
 void Connection::close()
 {
-    if (d)
-        d->backend->close();
+    if (!d)
+        return;
+    d->closedOnPurpose = true;
+    d->inTransaction = false;
+    d->backend->close();
 }
 
 void Connection::reopen(const QString& password)
 {
     State& s = state();
+    s.closedOnPurpose = false;
     if (s.backend->isOpen())
         return;
     try {
@@ -183,7 +213,11 @@ void Connection::startSession() const
 template <class Action> auto Connection::guarded(Action action) const
 {
     State& s = state();
-    if (!s.inTransaction && !s.backend->isAlive())
+    if (s.closedOnPurpose)
+        throw Error(QStringLiteral("The database connection is closed."));
+    // Whatever happened before (a lost session, a reconnect that failed while the server was
+    // down), a statement outside a transaction tries once to connect again.
+    if (!s.inTransaction && !(s.backend->isOpen() && s.backend->isAlive()))
         reconnect();
     try {
         return action();
@@ -232,15 +266,25 @@ const Dialect& Connection::dialect() const
 Recordset Connection::execute(const QString& sql, const QVariantList& params) const
 {
     State& s = state();
-    if (!s.backend->isOpen())
-        throw Error(QStringLiteral("The database connection is closed."), sql);
     requireStorable(params, sql);
 
+    // The key an insert creates is read from the insert itself: on PostgreSQL lastval() may
+    // give another sequence's value (a trigger that draws from its own).
+    const QString keyColumn = s.engine == Engine::PostgreSQL ? generatedKey(sql) : QString();
+    // On a line of its own, after any comment that ends the statement's last line.
+    const QString text =
+        keyColumn.isEmpty() ? sql : sql + QStringLiteral("\nRETURNING ") + keyColumn;
     auto rows = QSharedPointer<Recordset::Rows>::create();
     s.rowsAffected = guarded([&] {
         *rows = Recordset::Rows();
-        return s.backend->run(sql, params, *rows);
+        return s.backend->run(text, params, *rows);
     });
+    if (!keyColumn.isEmpty()) {
+        s.rowsAffected = rows->rowCount;
+        if (rows->rowCount > 0)
+            s.lastKey = rows->row(rows->rowCount - 1)[0];
+        *rows = Recordset::Rows();
+    }
 
     Recordset rs;
     rs.m_rows = rows;
@@ -316,12 +360,39 @@ bool Connection::inTransaction() const
 
 qint64 Connection::lastInsertId() const
 {
-    const QString sql = engine() == Engine::SQLite ? QStringLiteral("SELECT last_insert_rowid()")
-                                                   : QStringLiteral("SELECT lastval()");
-    Recordset rs = execute(sql);
-    if (rs.isEmpty() || rs.value(0).isNull())
-        throw Error(QStringLiteral("No new key was created."), sql);
-    return rs.value(0).toLongLong();
+    const State& s = state();
+    // On SQLite the row of the insert itself: a trigger's inserts do not change it.
+    const QVariant key = s.engine == Engine::SQLite
+                             ? execute(QStringLiteral("SELECT last_insert_rowid()")).value(0)
+                             : s.lastKey;
+    if (key.isNull())
+        throw Error(QStringLiteral("No new key was created."));
+    return key.toLongLong();
+}
+
+QString Connection::generatedKey(const QString& sql) const
+{
+    const QString table = insertTable(sql);
+    if (table.isEmpty())
+        return {};
+    State& s = state();
+    const QString name = table.toLower();
+    if (const auto known = s.keyColumns.constFind(name); known != s.keyColumns.constEnd())
+        return *known;
+    const Recordset rs = execute(
+        QStringLiteral("SELECT t.oid IS NOT NULL AS found, "
+                       "(SELECT quote_ident(a.attname) FROM pg_catalog.pg_attribute a "
+                       "WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                       "AND pg_catalog.pg_get_serial_sequence(CAST(t.oid AS TEXT), a.attname) "
+                       "IS NOT NULL ORDER BY a.attnum LIMIT 1) AS keycolumn "
+                       "FROM (SELECT pg_catalog.to_regclass(?) AS oid) t"),
+        {table});
+    // A table that does not exist (yet) is looked up again next time; the insert fails.
+    if (!rs.value(QStringLiteral("found")).toBool())
+        return {};
+    const QString column = rs.text(QStringLiteral("keycolumn"));
+    s.keyColumns.insert(name, column);
+    return column;
 }
 
 void Connection::setCommandTimeout(int seconds)

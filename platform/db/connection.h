@@ -20,10 +20,11 @@ namespace db {
 // fixed identifiers. Failures throw db::Error.
 //
 // SQLite runs through Qt SQL, PostgreSQL through libpq with the values as protocol
-// parameters. When the PostgreSQL server has gone away (a restart, the network), the next
-// statement outside a transaction connects again once, with the session's password; inside a
-// transaction the statement throws a db::Error of kind ConnectionLost and the transaction is
-// over.
+// parameters. When the connection has gone (a server restart, the network, a reconnect that
+// failed while the server was down), every statement outside a transaction first tries once
+// to connect again, with the session's password; inside a transaction the statement throws a
+// db::Error of kind ConnectionLost and the transaction is over. Only close() keeps the
+// connection closed until reopen().
 class Connection
 {
 public:
@@ -43,7 +44,11 @@ public:
     // "sqlite:<path>" or "postgresql:<conninfo>"; a bare path means an SQLite file.
     static Connection open(const QString& target, OpenMode mode = OpenMode::Existing);
 
+    // True from opening until close(), also while the server cannot be reached: the next
+    // statement tries to connect again.
     bool isOpen() const;
+    // Closes the database on purpose (a restore replaces it): statements are refused until
+    // reopen().
     void close();
     // Opens the same database again after close() (a restore replaced it), with this
     // connection's session settings: the command time-out, and on PostgreSQL notices below
@@ -72,8 +77,9 @@ public:
     void rollback();
     bool inTransaction() const;
 
-    // The identity key that this connection's last insert created; call it right after the
-    // insert, inside the same transaction.
+    // The identity key that this connection's last insert created, read from the insert
+    // itself (a trigger's own inserts and sequences do not change it), inside a transaction
+    // or outside one. Throws db::Error when no insert has created a key.
     qint64 lastInsertId() const;
 
     // Seconds a statement may run, or on SQLite wait for another workstation's lock (0: no
@@ -112,6 +118,9 @@ private:
     // Runs an action on the engine; see the class comment for a connection that is gone.
     template <class Action> auto guarded(Action action) const;
     void reconnect() const;
+    // PostgreSQL: the generated key column of the table a plain INSERT writes into, to be
+    // returned by the insert; empty for other statements and tables without one.
+    QString generatedKey(const QString& sql) const;
 
     std::shared_ptr<State> d;
 };

@@ -49,6 +49,16 @@ QString Dialect::concat(const QStringList& parts) const
     return QLatin1Char('(') + cast.join(QStringLiteral(" || ")) + QLatin1Char(')');
 }
 
+QString Dialect::sameText(const QString& textExpr, const QString& placeholder) const
+{
+    // casefold() is the program's own function on every SQLite connection; PostgreSQL's lower()
+    // knows every letter of the database's character set.
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("casefold(%1) = casefold(%2)").arg(textExpr, placeholder);
+    return QStringLiteral("lower(CAST(%1 AS TEXT)) = lower(CAST(%2 AS TEXT))")
+        .arg(textExpr, placeholder);
+}
+
 QString Dialect::likePrefix(const QString& columnExpr, const QString& placeholder) const
 {
     // SQLite's LIKE is case-blind already; PostgreSQL needs ILIKE for plain text columns.

@@ -28,6 +28,10 @@ public:
     QString day(const QString& dateExpr) const;
     // Joined texts; a Null part makes the whole Null, on both engines.
     QString concat(const QStringList& parts) const;
+    // A case-blind equality of a text expression and one placeholder, for every letter (É and
+    // é alike) on both engines: duplicate checks of names go through it. A column's own
+    // comparison folds only A to Z on SQLite.
+    QString sameText(const QString& textExpr, const QString& placeholder = "?") const;
     // A case-blind "begins with" test of a text column against one placeholder; bind
     // likePrefixValue(prefix) to it.
     QString likePrefix(const QString& columnExpr, const QString& placeholder = "?") const;

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QScopeGuard>
 #include <QTime>
 #include <QVector>
 #include <cctype>
@@ -360,12 +361,17 @@ public:
                               password.isEmpty() ? nullptr : "password", nullptr};
         const char* values[] = {info.constData(), "UTF8", secret.constData(), nullptr};
         m_conn = PQconnectdbParams(keys, values, 1);
-        secret.fill('\0');
         if (PQstatus(m_conn) != CONNECTION_OK) {
             const QString reason = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            const QString missing = m_opened ? QString() : missingDatabase(secret);
+            secret.fill('\0');
             close();
+            if (!missing.isEmpty())
+                throw Error(missing, {}, Error::Kind::Other, QStringLiteral("3D000"));
             throw Error(reason);
         }
+        secret.fill('\0');
+        m_opened = true;
         // Dates come back as "yyyy-MM-dd", whatever the server's default style.
         RowData none;
         run(QStringLiteral("SET DateStyle TO ISO"), {}, none);
@@ -450,6 +456,41 @@ public:
     QString connectionString() const override { return m_conninfo; }
 
 private:
+    // After a first connection that failed: when the server answers on its maintenance
+    // database but has no database of the name asked for, what to do about it; empty
+    // otherwise. The server's own words for it depend on its language; the catalogue does not.
+    QString missingDatabase(const QByteArray& password) const
+    {
+        const QByteArray database = PQdb(m_conn);
+        const QByteArray info = m_conninfo.toUtf8();
+        // The keywords after the expanded connection string win: the same server and user,
+        // the maintenance database that every server has, and a short wait, since a server
+        // that did not answer before keeps the user waiting again.
+        const char* keys[] = {"dbname",
+                              "dbname",
+                              "connect_timeout",
+                              "client_encoding",
+                              password.isEmpty() ? nullptr : "password",
+                              nullptr};
+        const char* values[] = {info.constData(), "postgres",           "5",
+                                "UTF8",           password.constData(), nullptr};
+        PGconn* probe = PQconnectdbParams(keys, values, 1);
+        const auto finish = qScopeGuard([probe] { PQfinish(probe); });
+        if (PQstatus(probe) != CONNECTION_OK)
+            return {};
+        const char* params[] = {database.constData()};
+        const Result found =
+            wrap(PQexecParams(probe, "SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1", 1,
+                              nullptr, params, nullptr, nullptr, 0));
+        if (PQresultStatus(found.get()) != PGRES_TUPLES_OK || PQntuples(found.get()) > 0)
+            return {};
+        return QStringLiteral("The server %1 answered, but it has no database \"%2\". Make the "
+                              "database first with PostgreSQL's createdb, for example: "
+                              "createdb -h %1 -p %3 -U %4 %2")
+            .arg(QString::fromUtf8(PQhost(probe)), QString::fromUtf8(database),
+                 QString::fromUtf8(PQport(probe)), QString::fromUtf8(PQuser(probe)));
+    }
+
     // The statement prepared for this text and these parameter types, prepared now when it
     // is new.
     QByteArray preparedName(const QString& sql, const Parameters& p)
@@ -579,6 +620,7 @@ private:
 
     QString m_conninfo;
     PGconn* m_conn = nullptr;
+    bool m_opened = false; // connected once at least
     // Statement text -> parameter types -> name of the prepared statement.
     QHash<QString, QHash<QByteArray, QByteArray>> m_prepared;
     int m_preparedCount = 0;

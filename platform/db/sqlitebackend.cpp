@@ -3,10 +3,16 @@
 
 #include <QAtomicInt>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace db {
 
@@ -67,10 +73,73 @@ void normaliseSqliteValue(QVariant& value)
         value = date;
 }
 
+// casefold(text): the text with every letter in one case, by Unicode's case folding (É and é
+// alike). SQLite's own NOCASE and lower() fold only the letters A to Z; duplicate checks
+// compare through this function instead. NOCASE itself stays as it is, since the indexes of
+// existing database files are ordered by it.
+void casefold(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QString folded = QString::fromUtf16(text, bytes / int(sizeof(char16_t))).toCaseFolded();
+    sqlite3_result_text16(context, folded.utf16(), int(folded.size() * sizeof(char16_t)),
+                          SQLITE_TRANSIENT);
+}
+
+// The program's own SQL functions, on every connection it opens.
+void registerFunctions(const QSqlDatabase& handle)
+{
+    const QVariant native = handle.driver()->handle();
+    sqlite3* connection = native.isValid() && qstrcmp(native.typeName(), "sqlite3*") == 0
+                              ? *static_cast<sqlite3* const*>(native.constData())
+                              : nullptr;
+    if (!connection ||
+        sqlite3_create_function_v2(connection, "casefold", 1,
+                                   SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   casefold, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Error(QStringLiteral("The database's text functions could not be set up."));
+}
+
+// The database holds every patient's data: a file of this user's that other users may read
+// is made readable by its owner only (its journal files with it, which hold the same data).
+// The log tells of a file that was open to others before; a file just made is quietly set.
+void keepOwnerOnly(const QString& filePath, bool announce)
+{
+#ifdef Q_OS_UNIX
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString path = filePath + QLatin1String(suffix);
+        const QFileInfo info(path);
+        if (!info.isFile() || info.ownerId() != ::geteuid() || !(info.permissions() & others))
+            continue;
+        const bool done = QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (!announce)
+            continue;
+        if (done)
+            qInfo("The database file %s could be read by other users; it is now readable by "
+                  "its owner only.",
+                  qPrintable(path));
+        else
+            qWarning("The database file %s can be read by other users, and its permissions "
+                     "could not be changed.",
+                     qPrintable(path));
+    }
+#else
+    Q_UNUSED(filePath)
+    Q_UNUSED(announce)
+#endif
+}
+
 class SqliteBackend : public Backend
 {
 public:
-    explicit SqliteBackend(const QString& filePath) : m_name(newConnectionName())
+    SqliteBackend(const QString& filePath, bool create)
+        : m_name(newConnectionName()), m_path(filePath), m_create(create)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(filePath);
@@ -90,9 +159,25 @@ public:
     }
     void open(const QString&) override
     {
+        // SQLite would make an empty database in place of a file that went away (a restore
+        // that failed half-way): only the first opening of a new database makes the file.
+        const bool exists = QFileInfo::exists(m_path);
+        if (!m_create && !exists)
+            throw Error(QStringLiteral("The database file \"%1\" does not exist.").arg(m_path));
         QSqlDatabase handle = db();
         if (!handle.open())
             throw Error(errorText(handle.lastError()));
+        m_create = false;
+        try {
+            registerFunctions(handle);
+        } catch (...) {
+            handle.close();
+            throw;
+        }
+        // Only a database's file: another file opened by mistake is refused as it is.
+        QSqlQuery catalogue(handle);
+        if (catalogue.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            keepOwnerOnly(m_path, exists);
     }
 
     int run(const QString& sql, const QVariantList& params, RowData& rows) override
@@ -190,13 +275,15 @@ private:
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
     QString m_name; // Qt's connection name
+    QString m_path;
+    bool m_create = false; // the file is made by the first opening
 };
 
 } // namespace
 
-std::unique_ptr<Backend> openSqliteBackend(const QString& filePath)
+std::unique_ptr<Backend> openSqliteBackend(const QString& filePath, bool create)
 {
-    auto backend = std::make_unique<SqliteBackend>(filePath);
+    auto backend = std::make_unique<SqliteBackend>(filePath, create);
     backend->open({});
     return backend;
 }

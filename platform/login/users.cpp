@@ -23,10 +23,10 @@ void refuseTakenName(const db::Connection& connection, const QString& table,
                      int key, const QString& what)
 {
     // The table and column names are fixed by the callers below.
-    const db::Recordset rs = connection.execute(
-        QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(%3) = UPPER(?) AND %1 <> ?")
-            .arg(keyColumn, table, nameColumn),
-        {name, key});
+    const db::Recordset rs =
+        connection.execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %1 <> ?")
+                               .arg(keyColumn, table, connection.dialect().sameText(nameColumn)),
+                           {name, key});
     if (!rs.isEmpty())
         throw db::Error(QStringLiteral("Another %1 is already named \"%2\".").arg(what, name));
 }

@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <QUuid>
 #include <unistd.h>
 
 using testdb::fileBytes;
@@ -200,6 +201,9 @@ private Q_SLOTS:
 
         const int groupId = login::saveGroup(c, {0, "Reception", "ANBN"});
         QVERIFY_THROWS_EXCEPTION(db::Error, login::saveGroup(c, {0, "reception", "A"}));
+        // Every letter compares case-blind, not only A to Z.
+        login::saveGroup(c, {0, "Écoles", "A"});
+        QVERIFY_THROWS_EXCEPTION(db::Error, login::saveGroup(c, {0, "éCOLES", "A"}));
         login::User nurse{login::nextUserCode(c), "Nurse", groupId, "BNAN"};
         QCOMPARE(nurse.code, 2);
         QVERIFY_THROWS_EXCEPTION(db::Error, login::saveUser(c, nurse)); // a new user needs one
@@ -938,6 +942,34 @@ private Q_SLOTS:
                  QString("Mall Road - Phone: 042-1234567"));
         QCOMPARE(login::authenticate(t.connection(), "admin", "tool-password"),
                  std::optional<int>(1));
+    }
+
+    // A server that answers but has no database of the name given: the tool says that the
+    // database is missing and how to make it, not that the server cannot be reached, and
+    // makes nothing.
+    void setUpToolNamesMissingDatabase()
+    {
+        if (!testdb::engines().contains("postgresql"))
+            QSKIP("no PostgreSQL server for this run");
+        const QString server = qEnvironmentVariable("TIBRA_TEST_PG");
+        const QString name = "tibra_missing_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        QProcess tool;
+        tool.start(TIBRA_DB_TOOL, {"init", "postgresql:" + server + " dbname=" + name});
+        tool.write("tool-password\n");
+        tool.closeWriteChannel();
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 1);
+        const QString said = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(said.contains("answered, but it has no database \"" + name + "\""),
+                 qPrintable(said));
+        QVERIFY2(said.contains(" createdb "), qPrintable(said));
+        QVERIFY2(said.trimmed().endsWith(" " + name), qPrintable(said));
+        QVERIFY2(!said.contains("cannot be reached"), qPrintable(said));
+        db::Connection admin = db::Connection::openPostgres(server);
+        QCOMPARE(admin.execute("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {name})
+                     .value(0)
+                     .toInt(),
+                 0);
     }
 };
 

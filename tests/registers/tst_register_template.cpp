@@ -220,6 +220,35 @@ private Q_SLOTS:
         QCOMPARE(r.count(c.table, c.title + " = ?", {"GAMMA"}), 1);
     }
 
+    // Case-blind for every letter, not only A to Z: "éCOLES" is the name "Écoles" already
+    // holds, on both engines.
+    void repeatedTitleEveryLetter_data() { addRegisterRows(); }
+    void repeatedTitleEveryLetter()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        const RegisterCase c = cases::byScreen(screen);
+        Register r(engine, screen, c.prepare);
+        // Typed key by key as a keyboard with these letters sends them.
+        const auto addTitle = [&](const QString& title) {
+            r.click("cmd_New");
+            for (const QChar letter : title)
+                QTest::sendKeyEvent(QTest::Click, r.find("txt_Title"), Qt::Key_unknown,
+                                    QString(letter), Qt::NoModifier);
+            for (auto it = c.extraTyping.cbegin(); it != c.extraTyping.cend(); ++it)
+                r.type(it.key(), it.value());
+            r.click("cmd_New");
+        };
+        addTitle(QStringLiteral("Écoles"));
+        QCOMPARE(r.count(c.table, c.title + " = ?", {QStringLiteral("Écoles")}), 1);
+        const qint64 before = r.count(c.table);
+        r.boxes.clear();
+        addTitle(QStringLiteral("éCOLES"));
+        QCOMPARE(r.boxes.texts(), QStringList{c.titleRepeatedOnNew});
+        QCOMPARE(r.screen->registerMode(), int(registers::New));
+        QCOMPARE(r.count(c.table), before);
+    }
+
     // An empty title and a title of blanks are refused; the screen stays in New.
     void emptyTitle_data() { addRegisterRows(); }
     void emptyTitle()

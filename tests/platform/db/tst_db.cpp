@@ -2,9 +2,11 @@
 // on every engine the run has.
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
+#include "support/pgserver.h"
 #include "support/testdb.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QTest>
 #include <QUuid>
 #include <cmath>
@@ -528,6 +530,176 @@ private Q_SLOTS:
         }
     }
 
+    // The server stopped and started again between a workstation's actions, three times in a
+    // row: the action taken while it is down fails with the clear message, and the next one
+    // after the start succeeds, whatever failed before. Stopped before a save, the save's start
+    // finds no server; stopped inside a save, its next statement does.
+    void reconnectAfterServerRestarts_data()
+    {
+        QTest::addColumn<bool>("insideSave");
+        QTest::newRow("stopped before the save") << false;
+        QTest::newRow("stopped inside the save") << true;
+    }
+    void reconnectAfterServerRestarts()
+    {
+        QFETCH(bool, insideSave);
+        REQUIRE_POSTGRES();
+        testdb::PrivateServer server;
+        QVERIFY2(server.isRunning(), "no PostgreSQL server of the test's own could be started");
+        db::Connection c = db::Connection::openPostgres(server.connectionString());
+        c.execute("CREATE TABLE People (PersonID INTEGER PRIMARY KEY, Name VARCHAR(20))");
+        const auto save = [&](int key, bool stopFirst) {
+            db::Transaction tx(c);
+            c.execute("INSERT INTO People (PersonID, Name) VALUES (?, ?)", {key, "Visit"});
+            if (stopFirst)
+                QVERIFY(server.stop());
+            c.execute("UPDATE People SET Name = ? WHERE PersonID = ?", {"Saved", key});
+            tx.commit();
+        };
+
+        for (int round = 1; round <= 3; ++round) {
+            if (!insideSave)
+                QVERIFY(server.stop());
+            try {
+                save(round, insideSave);
+                QFAIL("a save went through while the server was down");
+            } catch (const db::Error& e) {
+                QCOMPARE(e.kind(), db::Error::Kind::ConnectionLost);
+                QVERIFY2(e.message().startsWith("The connection to the database server was lost"),
+                         qPrintable(e.message()));
+            }
+            QVERIFY(!c.inTransaction());
+            // Still down: a statement tries again and says so again.
+            try {
+                c.execute("SELECT COUNT(*) FROM People");
+                QFAIL("a statement ran while the server was down");
+            } catch (const db::Error& e) {
+                QVERIFY2(e.message().startsWith("The connection to the database server was lost "
+                                                "and could not be made again: "),
+                         qPrintable(e.message()));
+            }
+            QVERIFY(c.isOpen());
+
+            QVERIFY(server.start());
+            save(round, false);
+            QCOMPARE(c.execute("SELECT Name FROM People WHERE PersonID = ?", {round}).text("Name"),
+                     QString("Saved"));
+        }
+        QCOMPARE(c.execute("SELECT COUNT(*) FROM People").value(0).toInt(), 3);
+    }
+
+    // SQLite's equivalent: a database that could not be opened again (its file was away) is
+    // tried again by the next statement, each time; a missing file is never made anew as an
+    // empty database. Only close() keeps a connection closed.
+    void sqliteOpensAgainAfterFailedReopen()
+    {
+        TestDatabase t("sqlite", TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        fillPeople(c);
+        const QString file = c.filePath();
+        const QString away = file + ".away";
+        for (int round = 1; round <= 3; ++round) {
+            c.close();
+            QVERIFY(!c.isOpen());
+            QVERIFY_THROWS_EXCEPTION(db::Error, c.execute("SELECT * FROM People"));
+            QVERIFY(QFile::rename(file, away));
+            try {
+                c.reopen();
+                QFAIL("a missing database file was opened");
+            } catch (const db::Error& e) {
+                QVERIFY2(e.message().contains("does not exist"), qPrintable(e.message()));
+            }
+            QVERIFY(!QFile::exists(file));
+            QVERIFY_THROWS_EXCEPTION(db::Error, c.execute("SELECT * FROM People"));
+            QVERIFY(!QFile::exists(file));
+
+            QVERIFY(QFile::rename(away, file));
+            c.execute("DELETE FROM People WHERE PersonID = ?", {QList<int>{1, 4, 7}[round - 1]});
+            QCOMPARE(c.execute("SELECT * FROM People").recordCount(), 3 - round);
+        }
+    }
+
+    // The key an insert created, read from the insert itself: a Voucher's change-marker
+    // trigger draws from a sequence of its own, inside a transaction or outside one.
+    void lastInsertIdOfTheInsertItself_data()
+    {
+        testdb::addEngineRows();
+    }
+    void lastInsertIdOfTheInsertItself()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        const QString insert = "INSERT INTO Voucher (VoucherNo, VoucherDate) VALUES (?, ?)";
+        const auto keyOf = [&](const QString& number) {
+            return c.execute("SELECT VoucherID FROM Voucher WHERE VoucherNo = ?", {number})
+                .value(0)
+                .toLongLong();
+        };
+        // A key given by the insert is the key it created. The trigger draws a number for it
+        // too, so from here on its sequence runs ahead of the table's.
+        c.execute("INSERT INTO Voucher (VoucherID, VoucherNo) VALUES (?, ?)", {900, "OT-900"});
+        QCOMPARE(c.lastInsertId(), 900);
+        for (const QString number : {"OT-1", "OT-2", "OT-3"}) {
+            c.execute(insert, {number, QDate(2024, 5, 1)});
+            QCOMPARE(c.rowsAffected(), 1);
+            QCOMPARE(c.lastInsertId(), keyOf(number));
+        }
+        {
+            db::Transaction tx(c);
+            c.execute(insert, {"OT-4", QDate(2024, 5, 2)});
+            QCOMPARE(c.lastInsertId(), keyOf("OT-4"));
+            tx.commit();
+        }
+        QCOMPARE(c.lastInsertId(), keyOf("OT-4"));
+        c.execute(insert + " -- a note that ends the statement", {"OT-5", QDate(2024, 5, 3)});
+        QCOMPARE(c.rowsAffected(), 1);
+        QCOMPARE(c.lastInsertId(), keyOf("OT-5"));
+        // Statements after it leave it as it was.
+        c.execute("UPDATE Voucher SET Remarks = ? WHERE VoucherID = ?", {"x", keyOf("OT-1")});
+        QCOMPARE(c.lastInsertId(), keyOf("OT-5"));
+    }
+
+    // A database file of the user's that others may read is made owner-only when it is
+    // opened, and again when it is opened after a restore replaced it, and the log says so.
+    void fileModesAfterOpen()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("clinic.sqlite");
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        const QFile::Permissions everyone =
+            ownerOnly | QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup;
+        const auto mode = [](const QString& path) {
+            return QFile::permissions(path) &
+                   ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        };
+        db::Connection made = db::Connection::openSqlite(file, db::Connection::OpenMode::Create);
+        made.execute("CREATE TABLE People (PersonID INTEGER PRIMARY KEY)");
+        QCOMPARE(mode(file), ownerOnly);
+        made.close();
+
+        QVERIFY(QFile::setPermissions(file, everyone));
+        QFile wal(file + "-wal");
+        QVERIFY(wal.open(QIODevice::WriteOnly));
+        wal.close();
+        QVERIFY(QFile::setPermissions(wal.fileName(), everyone));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("clinic\\.sqlite could be read by other "
+                                                           "users; it is now readable by its "
+                                                           "owner only"));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("clinic\\.sqlite-wal could be read"));
+        db::Connection c = db::Connection::openSqlite(file);
+        QCOMPARE(mode(file), ownerOnly);
+        QCOMPARE(mode(wal.fileName()), ownerOnly);
+
+        // A restore put a file in its place: opened again, it is owner-only too.
+        c.close();
+        QVERIFY(QFile::setPermissions(file, everyone));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("could be read by other users"));
+        c.reopen();
+        QCOMPARE(mode(file), ownerOnly);
+        QCOMPARE(c.execute("SELECT COUNT(*) FROM People").value(0).toInt(), 0);
+    }
+
     void badTargets()
     {
         QTemporaryDir dir;
@@ -589,6 +761,53 @@ private Q_SLOTS:
         // Dates bound as dates compare as dates.
         rs = c.execute("SELECT T FROM Days WHERE D < ?", {QDate(2011, 6, 1)});
         QCOMPARE(rs.recordCount(), 1);
+    }
+
+    // Names compare case-blind for every letter, not only A to Z, on both engines; SQLite's
+    // own NOCASE, by which existing files' indexes are ordered, stays as it was.
+    void sameText_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("same");
+        for (const QString& engine : testdb::engines()) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + ": " + name)) << engine;
+            };
+            row("ASCII") << "Schools"
+                         << "sCHOOLS" << true;
+            row("accented capital") << "Écoles"
+                                    << "éCOLES" << true;
+            row("Greek") << "Σοφία"
+                         << "ΣΟΦΊΑ" << true;
+            row("Cyrillic") << "Москва"
+                            << "МОСКВА" << true;
+            row("accent differs") << "Ecoles"
+                                  << "écoles" << false;
+            row("Urdu unchanged") << "ڈاکٹر"
+                                  << "ڈاکٹر" << true;
+        }
+    }
+    void sameText()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, same);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        const QString text = engine == "postgresql" ? "citext" : "TEXT COLLATE NOCASE";
+        if (engine == "postgresql")
+            c.execute("CREATE EXTENSION IF NOT EXISTS citext");
+        c.execute("CREATE TABLE Names (NameID INTEGER PRIMARY KEY, Name " + text + ")");
+        c.execute("CREATE INDEX ix_Names ON Names (Name)");
+        c.execute("INSERT INTO Names (NameID, Name) VALUES (?, ?)", {1, stored});
+        const db::Recordset rs =
+            c.execute("SELECT COUNT(*) FROM Names WHERE " + c.dialect().sameText("Name"), {typed});
+        QCOMPARE(rs.value(0).toInt() == 1, same);
+        if (engine == "sqlite")
+            QCOMPARE(c.execute("SELECT 'É' = 'é' COLLATE NOCASE").value(0).toInt(), 0);
     }
 
     void numericValue_data()
