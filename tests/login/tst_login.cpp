@@ -955,7 +955,7 @@ private Q_SLOTS:
         const QString name = "tibra_missing_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
         QProcess tool;
         tool.start(TIBRA_DB_TOOL, {"init", "postgresql:" + server + " dbname=" + name});
-        tool.write("tool-password\n");
+        tool.write("tool-password\nShifa Clinic\nMall Road\n");
         tool.closeWriteChannel();
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 1);
