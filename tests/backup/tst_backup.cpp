@@ -93,6 +93,17 @@ class TestBackup : public QObject
         return backup::devicePath(c, backup::deviceName(c));
     }
     // What the backup folder holds, hidden entries included.
+    // The PostgreSQL backup folder is shared by the tests: a test that looks into it starts
+    // and leaves it empty, and leaves no stage hook behind.
+    [[nodiscard]] static auto emptyBackupFolder(const QString& device)
+    {
+        const auto clear = [folder = QFileInfo(device).absolutePath()] {
+            backup::setStageHook(nullptr);
+            QDir(folder).removeRecursively();
+        };
+        clear();
+        return qScopeGuard(clear);
+    }
     static QStringList folderEntries(const QString& file)
     {
         return QDir(QFileInfo(file).absolutePath())
@@ -182,9 +193,7 @@ private Q_SLOTS:
         db::Connection& c = t.connection();
         fixture::fill(c);
         const QString device = deviceOf(c);
-        const auto clear = [&] { QDir(QFileInfo(device).absolutePath()).removeRecursively(); };
-        clear();
-        const auto cleanup = qScopeGuard(clear);
+        const auto cleanup = emptyBackupFolder(device);
         const QStringList before = fixture::snapshot(c);
         backup::backUpDatabase(c, device, m_password);
         fixture::change(c);
@@ -215,10 +224,7 @@ private Q_SLOTS:
         db::Connection& c = t.connection();
         fixture::fill(c);
         const QString device = deviceOf(c);
-        const auto cleanup = qScopeGuard([&] {
-            backup::setStageHook(nullptr);
-            QDir(QFileInfo(device).absolutePath()).removeRecursively();
-        });
+        const auto cleanup = emptyBackupFolder(device);
         backup::backUpDatabase(c, device, m_password);
         fixture::change(c);
         const QStringList changed = fixture::snapshot(c);
@@ -365,10 +371,7 @@ private Q_SLOTS:
         db::Connection& c = t.connection();
         fixture::fill(c);
         const QString device = deviceOf(c);
-        // The PostgreSQL backup folder is shared by the tests: start and leave it empty.
-        const auto clear = [&] { QDir(QFileInfo(device).absolutePath()).removeRecursively(); };
-        clear();
-        const auto cleanup = qScopeGuard(clear);
+        const auto cleanup = emptyBackupFolder(device);
         backup::backUpDatabase(c, device, m_password);
         const QByteArray first = readFile(device);
         fixture::change(c);
@@ -402,9 +405,7 @@ private Q_SLOTS:
         fixture::fill(c);
         const QString device = deviceOf(c);
         // The PostgreSQL backup folder is shared by the tests: leave it empty.
-        const auto clear = [&] { QDir(QFileInfo(device).absolutePath()).removeRecursively(); };
-        clear();
-        const auto cleanup = qScopeGuard(clear);
+        const auto cleanup = emptyBackupFolder(device);
         QByteArray earlier;
         if (cause == "folder") {
             QVERIFY(QDir().mkpath(device));
@@ -455,7 +456,7 @@ private Q_SLOTS:
         fixture::fill(c);
         const QString device = deviceOf(c);
         const QString backupFolder = QFileInfo(device).absolutePath();
-        const auto cleanup = qScopeGuard([&] { QDir(backupFolder).removeRecursively(); });
+        const auto cleanup = emptyBackupFolder(device);
         backup::backUpDatabase(c, device, QStringLiteral("any"));
         const QByteArray earlier = readFile(device);
         fixture::change(c);
@@ -498,10 +499,7 @@ private Q_SLOTS:
         db::Connection& c = t.connection();
         fixture::fill(c);
         const QString device = deviceOf(c);
-        const auto cleanup = qScopeGuard([&] {
-            backup::setStageHook(nullptr);
-            QDir(QFileInfo(device).absolutePath()).removeRecursively();
-        });
+        const auto cleanup = emptyBackupFolder(device);
         QStringList seen;
         bool encrypting = false;
         backup::setStageHook([&](backup::Stage stage, const QString& file) {
@@ -586,10 +584,7 @@ private Q_SLOTS:
         db::Connection& c = t.connection();
         fixture::fill(c);
         const QString device = deviceOf(c);
-        const auto cleanup = qScopeGuard([&] {
-            backup::setStageHook(nullptr);
-            QDir(QFileInfo(device).absolutePath()).removeRecursively();
-        });
+        const auto cleanup = emptyBackupFolder(device);
         backup::backUpDatabase(c, device, m_password);
         const QByteArray earlier = readFile(device);
 
@@ -643,10 +638,7 @@ private Q_SLOTS:
         db::Connection& c = t.connection();
         fixture::fill(c);
         const QString device = deviceOf(c);
-        const auto cleanup = qScopeGuard([&] {
-            backup::setStageHook(nullptr);
-            QDir(QFileInfo(device).absolutePath()).removeRecursively();
-        });
+        const auto cleanup = emptyBackupFolder(device);
         backup::backUpDatabase(c, device, m_password);
         const QByteArray earlier = readFile(device);
         fixture::change(c);
