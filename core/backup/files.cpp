@@ -46,7 +46,7 @@ void syncFolder([[maybe_unused]] const QString& folder)
 const QString kWorkPrefix = QStringLiteral(".tibra-work-");
 const QString kInUseName = QStringLiteral("in-use.lock");
 
-QString samePath(const QString& folder)
+QString cleanAbsolutePath(const QString& folder)
 {
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
@@ -88,8 +88,8 @@ template <typename Edit> void editPlaces(Edit edit)
 
 void rememberPlace(const QString& base)
 {
-    const QString place = samePath(base);
-    if (place == samePath(QDir::tempPath()))
+    const QString place = cleanAbsolutePath(base);
+    if (place == cleanAbsolutePath(QDir::tempPath()))
         return;
     editPlaces([&](QStringList& places) {
         if (!places.contains(place))
