@@ -2,6 +2,7 @@
 
 #include "companywindow.h"
 #include "configwindow.h"
+#include "core/backup/backup.h"
 #include "core/screenregistry.h"
 #include "mainwindow.h"
 #include "menutree.h"
@@ -16,6 +17,7 @@ namespace core {
 
 void Main()
 {
+    backup::removeLeftovers(); // whatever ended the program last time: no plain copy outlives it
     auto* splash = new SplashWindow; // its Load runs; it is not shown here
     gLogin = new login::Login(qApp);
     gLogin->setAppTitle(kApplicationTitle);

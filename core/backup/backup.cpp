@@ -2,6 +2,7 @@
 
 #include "engines.h"
 #include "files.h"
+#include "keyring.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,48 +14,24 @@ namespace backup {
 
 namespace {
 
-const QString kOptionsGroup = QStringLiteral("Options");
 const QString kPasswordKey = QStringLiteral("BackupMediaPassword");
+// Where an earlier version kept the media password in plain text: the per-user settings.
+const QString kOldPasswordSetting = QStringLiteral("Options/BackupMediaPassword");
 
-// The settings file holds the media password: it is made readable only by its owner before
-// the password is written into it (the settings writer keeps an existing file's rights) and
-// again afterwards. Settings kept outside a file (the Windows registry) are per-user already.
-void protectSettingsFile(const QSettings& settings)
-{
-#ifdef Q_OS_WIN
-    if (settings.format() != QSettings::IniFormat)
-        return; // the registry
-#else
-    if (settings.format() != QSettings::IniFormat && settings.format() != QSettings::NativeFormat)
-        return;
-#endif
-    const QFileInfo file(settings.fileName());
-    if (!file.exists()) {
-        QDir().mkpath(file.absolutePath());
-        QFile create(file.absoluteFilePath());
-        if (!create.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw Error(
-                Error::Code::FileError,
-                QStringLiteral("The settings file \"%1\" cannot be written: %2")
-                    .arg(QDir::toNativeSeparators(file.absoluteFilePath()), create.errorString()));
-    }
-    files::makeOwnerOnly(file.absoluteFilePath());
-}
-
-void writePasswordSetting(const QVariant& value)
+// Moves a media password left in the settings file into the keyring, unless the keyring keeps
+// one already (it is the newer), and takes it out of the settings file either way.
+void moveOldPasswordToKeyring()
 {
     QSettings settings;
-    protectSettingsFile(settings);
-    settings.beginGroup(kOptionsGroup);
-    if (value.isValid())
-        settings.setValue(kPasswordKey, value);
-    else
-        settings.remove(kPasswordKey);
-    settings.endGroup();
+    if (!settings.contains(kOldPasswordSetting))
+        return;
+    const QString old = settings.value(kOldPasswordSetting).toString();
+    const keyring::Access& keys = keyring::current();
+    const std::optional<QString> kept = keys.read(kPasswordKey);
+    if (kept && kept->isEmpty() && !old.isEmpty())
+        keys.write(kPasswordKey, old);
+    settings.remove(kOldPasswordSetting);
     settings.sync();
-    if (settings.status() != QSettings::NoError)
-        throw Error(Error::Code::FileError, QStringLiteral("The settings cannot be saved."));
-    protectSettingsFile(settings);
 }
 
 void makeFolder(const QString& folder)
@@ -103,9 +80,48 @@ void removeStaleWork(const db::Connection& connection, const QString& deviceFold
         files::removeStaleWorkFolders(QFileInfo(connection.filePath()).absolutePath());
 }
 
-std::function<void(const QString&)>& afterWorkCopyHook()
+// The engine's own backup, without the checks and time-outs around it.
+void backUpWith(db::Connection& connection, const QString& deviceFile, const QString& password)
 {
-    static std::function<void(const QString&)> hook;
+    if (isPostgres(connection))
+        postgres::backUp(connection, deviceFile, password);
+    else
+        sqlite::backUp(connection, deviceFile, password);
+}
+
+// A file of the backup folder that no backup holds yet, for a safety copy taken now.
+QString newSafetyCopyPath(const QString& folder)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QString path = QDir(folder).filePath(safetyCopyName(now));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(safetyCopyName(now).replace(
+            kDeviceExtension, QStringLiteral(" (%1)%2").arg(n).arg(kDeviceExtension)));
+    return path;
+}
+
+// Before a restore replaces the database, it is kept as a backup in the backup folder; the
+// restore stops (Error) when it cannot be kept.
+QString keepSafetyCopy(db::Connection& connection, const QString& password)
+{
+    const QString folder = backupFolder(connection);
+    try {
+        makeFolder(folder);
+        const QString path = newSafetyCopyPath(folder);
+        connection.setCommandTimeout(kBackupTimeout);
+        backUpWith(connection, path, password);
+        connection.setCommandTimeout(kRestoreTimeout);
+        return path;
+    } catch (const Error& e) {
+        throw Error(e.code(), QStringLiteral("The current data could not be kept as a backup "
+                                             "before the restore, so nothing was restored.\n\n") +
+                                  e.message());
+    }
+}
+
+std::function<void(Stage, const QString&)>& stageHook()
+{
+    static std::function<void(Stage, const QString&)> hook;
     return hook;
 }
 
@@ -182,9 +198,8 @@ QString devicePath(const db::Connection& connection, const QString& name)
 
 QString mediaPassword()
 {
-    QSettings settings;
-    settings.beginGroup(kOptionsGroup);
-    return settings.value(kPasswordKey).toString();
+    moveOldPasswordToKeyring();
+    return keyring::current().read(kPasswordKey).value_or(QString());
 }
 
 bool hasMediaPassword()
@@ -192,16 +207,40 @@ bool hasMediaPassword()
     return !mediaPassword().isEmpty();
 }
 
-void setMediaPassword(const QString& password)
+bool setMediaPassword(const QString& password)
 {
     if (password.isEmpty())
         throw Error(Error::Code::NoPassword, QStringLiteral("The media password cannot be empty."));
-    writePasswordSetting(password);
+    moveOldPasswordToKeyring();
+    return keyring::current().write(kPasswordKey, password);
 }
 
 void clearMediaPassword()
 {
-    writePasswordSetting(QVariant());
+    moveOldPasswordToKeyring();
+    keyring::current().remove(kPasswordKey);
+}
+
+bool canKeepMediaPassword()
+{
+    return keyring::current().read(kPasswordKey).has_value();
+}
+
+void removeLeftovers()
+{
+    try {
+        files::removeLeftoverWork();
+    } catch (const Error& e) {
+        qWarning("Leftovers of an earlier backup or restore could not be looked for: %s",
+                 qUtf8Printable(e.message()));
+    }
+    moveOldPasswordToKeyring();
+}
+
+QString safetyCopyName(const QDateTime& at)
+{
+    return QStringLiteral("Before restore %1%2")
+        .arg(at.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")), kDeviceExtension);
 }
 
 void backUpDatabase(db::Connection& connection, const QString& deviceFile, const QString& password)
@@ -212,12 +251,7 @@ void backUpDatabase(db::Connection& connection, const QString& deviceFile, const
     makeFolder(QFileInfo(deviceFile).absolutePath());
     onConnection([&] { connection.setCommandTimeout(kBackupTimeout); });
     try {
-        onConnection([&] {
-            if (isPostgres(connection))
-                postgres::backUp(connection, deviceFile, password);
-            else
-                sqlite::backUp(connection, deviceFile, password);
-        });
+        onConnection([&] { backUpWith(connection, deviceFile, password); });
     } catch (...) {
         try {
             connection.setCommandTimeout(kNormalTimeout);
@@ -229,8 +263,9 @@ void backUpDatabase(db::Connection& connection, const QString& deviceFile, const
     onConnection([&] { connection.setCommandTimeout(kNormalTimeout); });
 }
 
-void restoreDatabase(db::Connection& connection, const QString& backupFile, const QString& password,
-                     const Reconnect& reconnect, const std::function<void()>& opened)
+QString restoreDatabase(db::Connection& connection, const QString& backupFile,
+                        const QString& password, const Reconnect& reconnect,
+                        const std::function<void()>& opened)
 {
     if (password.isEmpty())
         throw Error(Error::Code::NoPassword, QStringLiteral("No media password is set."));
@@ -240,14 +275,17 @@ void restoreDatabase(db::Connection& connection, const QString& backupFile, cons
                                    "try again when it is finished."));
     removeStaleWork(connection, backupFolder(connection));
     const Reconnect hooks = withDefaults(reconnect, connection);
-    const std::function<void()> onOpened = opened ? opened : [] {};
+    QString safetyCopy;
+    RestoreSteps steps;
+    steps.opened = opened ? opened : [] {};
+    steps.keepCurrent = [&] { safetyCopy = keepSafetyCopy(connection, password); };
     try {
         onConnection([&] {
             connection.setCommandTimeout(kRestoreTimeout);
             if (isPostgres(connection))
-                postgres::restore(connection, backupFile, password, hooks, onOpened);
+                postgres::restore(connection, backupFile, password, hooks, steps);
             else
-                sqlite::restore(connection, backupFile, password, hooks, onOpened);
+                sqlite::restore(connection, backupFile, password, hooks, steps);
         });
     } catch (const Error& failure) {
         try {
@@ -258,6 +296,7 @@ void restoreDatabase(db::Connection& connection, const QString& backupFile, cons
         throw;
     }
     settle(connection, hooks);
+    return safetyCopy;
 }
 
 void ensureOpen(db::Connection& connection, const Reconnect& reconnect)
@@ -297,15 +336,15 @@ void openBackup(const QString& backupFile, const QString& plainPath, const QStri
                              engineName(content), engineName(expected)));
 }
 
-void setAfterWorkCopy(std::function<void(const QString&)> hook)
+void setStageHook(std::function<void(Stage, const QString&)> hook)
 {
-    afterWorkCopyHook() = std::move(hook);
+    stageHook() = std::move(hook);
 }
 
-void afterWorkCopy(const QString& workCopy)
+void atStage(Stage stage, const QString& file)
 {
-    if (afterWorkCopyHook())
-        afterWorkCopyHook()(workCopy);
+    if (stageHook())
+        stageHook()(stage, file);
 }
 
 } // namespace backup

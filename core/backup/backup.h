@@ -3,6 +3,7 @@
 #include "error.h"
 #include "platform/db/connection.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -37,12 +38,24 @@ QString backupFolder(const db::Connection& connection);
 QString devicePath(const db::Connection& connection, const QString& deviceName);
 
 // The media password that every backup is written with and every restore is read with. It
-// has no built-in value: it is kept in the per-user settings (group "Options", readable only
-// by its owner) once the user has given it. It is never shown, logged or put into a message.
+// has no built-in value and is never written to a file of the program: it is kept in the
+// desktop's keyring once the user has given it. Where no keyring answers it is not kept, and
+// the windows ask for it at each backup and restore. It is never shown, logged or put into a
+// message. mediaPassword() is empty when none is kept.
 QString mediaPassword();
 bool hasMediaPassword();
-void setMediaPassword(const QString& password);
+// Keeps the password in the keyring; false when no keyring answers (nothing is kept then).
+// Throws Error (NoPassword) for an empty password.
+bool setMediaPassword(const QString& password);
 void clearMediaPassword();
+// True when a keyring answers, so that a media password given can be kept.
+bool canKeepMediaPassword();
+
+// Run once when the program starts: removes the work folders (plain database copies, dumps,
+// password files) that a backup or restore ended by a kill or a power cut left behind, and
+// moves a media password that an earlier version kept in the settings file into the keyring
+// (or, where no keyring answers, drops it).
+void removeLeftovers();
 
 // A restore replaces the database under the program's one connection: it is closed first
 // and opened again afterwards. The program's shell, which owns the connection, may take
@@ -66,13 +79,21 @@ void ensureOpen(db::Connection& connection, const Reconnect& reconnect = {});
 void backUpDatabase(db::Connection& connection, const QString& deviceFile, const QString& password);
 
 // Replaces the database with the backup in backupFile. The file is decrypted and its copy
-// checked first; then the database is replaced as a whole (SQLite: the file is renamed over
-// the database file; PostgreSQL: pg_restore in one transaction, refused while other
-// connections use the database). On failure (Error) the database is as it was. Either way
-// the connection is open on the program's database afterwards, with the 30-second time-out.
-// opened runs as soon as the password has opened the file, whatever happens afterwards.
-void restoreDatabase(db::Connection& connection, const QString& backupFile, const QString& password,
-                     const Reconnect& reconnect = {}, const std::function<void()>& opened = {});
+// checked first; then the database about to be replaced is kept as a backup with the same
+// password in the backup folder (safetyCopyName), so that the restore can be undone by
+// restoring that file; then the database is replaced as a whole (SQLite: the file, readable
+// only by its owner, is renamed over the database file; PostgreSQL: pg_restore in one
+// transaction, refused while other connections use the database). On failure (Error) the
+// database is as it was. Either way the connection is open on the program's database
+// afterwards, with the 30-second time-out. opened runs as soon as the password has opened the
+// file, whatever happens afterwards. Gives the path of the safety copy.
+QString restoreDatabase(db::Connection& connection, const QString& backupFile,
+                        const QString& password, const Reconnect& reconnect = {},
+                        const std::function<void()>& opened = {});
+
+// The name of the safety copy that a restore at that moment keeps: "Before restore
+// 2026-12-17 14-05-09.bak".
+QString safetyCopyName(const QDateTime& at);
 
 // The file list's pattern: wildcards "*" and "?", several patterns separated by ";", any
 // letter case ("*.Bak*" matches "x.BAK" and "x.bak1").

@@ -1,5 +1,6 @@
 #include "backupfile.h"
 
+#include "engines.h"
 #include "error.h"
 #include "files.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <sodium.h>
+#include <utility>
 #include <vector>
 
 namespace backup {
@@ -81,6 +83,26 @@ unsigned char* bytesOf(std::vector<unsigned char>& data)
     return data.data();
 }
 
+// Fills data with size bytes of the plain copy, waiting for a tool that is still writing it;
+// fewer only at its end.
+qint64 readChunk(QIODevice& plain, char* data, qint64 size)
+{
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = plain.read(data + got, size - got);
+        if (n < 0 && plain.isSequential())
+            break; // a tool's output ends so when the tool has gone
+        if (n < 0)
+            throw Error(
+                Error::Code::FileError,
+                QStringLiteral("The database copy cannot be read: %1").arg(plain.errorString()));
+        if (n == 0 && !plain.waitForReadyRead(-1))
+            break;
+        got += n;
+    }
+    return got;
+}
+
 // Removes a half-written plain copy unless the reading completes.
 struct RemoveUnlessKept
 {
@@ -95,22 +117,16 @@ struct RemoveUnlessKept
 
 } // namespace
 
-void writeBackupFile(const QString& plainPath, Content content, const QString& targetPath,
-                     const QString& password)
+void writeBackupFile(QIODevice& plain, Content content, const QString& targetPath,
+                     const QString& password, const std::function<void()>& complete)
 {
     startSodium();
-    QFile plain(plainPath);
-    if (!plain.open(QIODevice::ReadOnly))
-        throw Error(
-            Error::Code::FileError,
-            QStringLiteral("The database copy cannot be read: %1").arg(plain.errorString()));
-
     // Written in a work folder beside the target, so that renaming it into place is one step,
     // and a backup cut short by a kill is cleared with its folder by the next run.
     const QFileInfo target(targetPath);
     const files::WorkFolder work(target.absolutePath());
     QFile out(work.filePath(QStringLiteral("backup")));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throw Error(Error::Code::FileError,
                     QStringLiteral("The backup folder \"%1\" cannot be written: %2")
                         .arg(native(target.absolutePath()), out.errorString()));
@@ -135,24 +151,26 @@ void writeBackupFile(const QString& plainPath, Content content, const QString& t
 
     std::vector<char> chunk(kChunkSize);
     std::vector<unsigned char> sealed(kSealedChunkSize);
-    bool last = false;
+    bool first = true, last = false;
     do { // an empty copy still gets its final chunk
-        const qint64 n = plain.read(chunk.data(), kChunkSize);
-        if (n < 0)
-            throw Error(
-                Error::Code::FileError,
-                QStringLiteral("The database copy cannot be read: %1").arg(plain.errorString()));
-        last = plain.atEnd();
+        const qint64 n = readChunk(plain, chunk.data(), kChunkSize);
+        last = n < kChunkSize;
         unsigned long long sealedSize = 0;
         crypto_secretstream_xchacha20poly1305_push(
             &state, bytesOf(sealed), &sealedSize, reinterpret_cast<unsigned char*>(chunk.data()),
             quint64(n), bytesOf(header), quint64(header.size()),
             last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0);
         files::writeAll(out, sealed.data(), qint64(sealedSize));
+        if (std::exchange(first, false))
+            atStage(Stage::Encrypting, out.fileName());
     } while (!last);
     sodium_memzero(&state, sizeof state);
+    sodium_memzero(chunk.data(), chunk.size());
+    if (complete)
+        complete();
 
     files::syncToDisk(out);
+    atStage(Stage::Encrypted, out.fileName());
     out.close();
     files::renameOver(out.fileName(), targetPath);
 }
@@ -194,7 +212,7 @@ Content readBackupFile(const QString& backupPath, const QString& plainPath, cons
     }
 
     QFile plain(plainPath);
-    if (!plain.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!plain.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throw Error(Error::Code::FileError,
                     QStringLiteral("The work file \"%1\" cannot be made: %2")
                         .arg(native(plainPath), plain.errorString()));
@@ -236,6 +254,7 @@ Content readBackupFile(const QString& backupPath, const QString& plainPath, cons
     files::syncToDisk(plain);
     plain.close();
     cleanup.keep = true;
+    atStage(Stage::Decrypted, plainPath);
     return content;
 }
 

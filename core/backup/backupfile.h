@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QIODevice;
 
 namespace backup {
 
@@ -16,11 +19,13 @@ enum class Content
 // chunks of libsodium's secret stream. The header itself is authenticated with every chunk,
 // and the last chunk carries the final tag, so a changed, cut or lengthened file is refused.
 
-// Writes the backup of plainPath to targetPath. The file is written in a private work folder
-// beside the target, readable only by its owner, and renamed over the target once complete:
-// on any failure (Error) the target keeps what it held and no work file remains.
-void writeBackupFile(const QString& plainPath, Content content, const QString& targetPath,
-                     const QString& password);
+// Writes the backup of the plain copy that plain gives (a file, or a tool's output read as it
+// comes) to targetPath. The file is written in a private work folder beside the target,
+// readable only by its owner; once all of the copy is in it, complete runs (it throws when the
+// copy is not whole), and the file is renamed over the target: on any failure (Error) the
+// target keeps what it held and no work file remains.
+void writeBackupFile(QIODevice& plain, Content content, const QString& targetPath,
+                     const QString& password, const std::function<void()>& complete = {});
 
 // Decrypts backupPath into plainPath, a new file readable only by its owner, and tells what
 // it holds. Throws Error (NotABackup, WrongPassword, FileError); plainPath is then removed.

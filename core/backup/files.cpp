@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -43,6 +46,72 @@ void syncFolder([[maybe_unused]] const QString& folder)
 const QString kWorkPrefix = QStringLiteral(".tibra-work-");
 const QString kInUseName = QStringLiteral("in-use.lock");
 
+QString cleanAbsolutePath(const QString& folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+// The folders other than the temporary one where work folders were made, a line each, in the
+// per-user data folder: the start-up looks there for the leftovers of a killed run.
+QString placesFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("work-places"));
+}
+
+// Changes the list of places under a lock, so that two programs do not lose each other's.
+template <typename Edit> void editPlaces(Edit edit)
+{
+    const QString file = placesFile();
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        throw Error(Error::Code::FileError,
+                    QStringLiteral("The folder \"%1\" cannot be made.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.lock();
+    QStringList places;
+    QFile in(file);
+    if (in.open(QIODevice::ReadOnly | QIODevice::Text))
+        places = QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
+    in.close();
+    const QStringList before = places;
+    edit(places);
+    if (places == before)
+        return;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text) ||
+        out.write(places.join('\n').toUtf8() + '\n') < 0 || !out.commit())
+        throw Error(Error::Code::FileError,
+                    QStringLiteral("\"%1\" could not be written: %2")
+                        .arg(QDir::toNativeSeparators(file), out.errorString()));
+}
+
+void rememberPlace(const QString& base)
+{
+    const QString place = cleanAbsolutePath(base);
+    if (place == cleanAbsolutePath(QDir::tempPath()))
+        return;
+    editPlaces([&](QStringList& places) {
+        if (!places.contains(place))
+            places << place;
+    });
+}
+
+// Where a work folder is made in base; base is remembered first, so that a run killed at once
+// is found by the start-up too.
+QString workFolderTemplate(const QString& base)
+{
+    rememberPlace(base);
+    return QDir(base).filePath(kWorkPrefix + QStringLiteral("XXXXXX"));
+}
+
+bool holdsWorkFolders(const QString& base)
+{
+    return !QDir(base)
+                .entryList({kWorkPrefix + '*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
 // A failed write of file: a full disk said as such, anything else with the system's reason.
 [[noreturn]] void throwWriteFailure(const QFileDevice& file, bool diskFull, QString reason = {})
 {
@@ -55,7 +124,29 @@ const QString kInUseName = QStringLiteral("in-use.lock");
                 QStringLiteral("\"%1\" could not be written: %2").arg(name, reason));
 }
 
+SystemWrite& systemWrite()
+{
+    static SystemWrite write;
+    if (!write)
+        write = [](int handle, const char* data, qint64 size) -> qint64 {
+#ifdef Q_OS_UNIX
+            return ::write(handle, data, size_t(size));
+#else
+            Q_UNUSED(handle);
+            Q_UNUSED(data);
+            Q_UNUSED(size);
+            return -1; // Qt's own write serves there
+#endif
+        };
+    return write;
+}
+
 } // namespace
+
+void setSystemWrite(SystemWrite write)
+{
+    systemWrite() = std::move(write);
+}
 
 void makeOwnerOnly(const QString& path, bool folder)
 {
@@ -70,8 +161,26 @@ void makeOwnerOnly(const QString& path, bool folder)
 
 void writeAll(QFileDevice& file, const void* data, qint64 size)
 {
+#ifdef Q_OS_UNIX
+    // The system's own reason for each write: Qt reports a write that stops part-way on a
+    // full disk as an unknown error.
+    const char* next = static_cast<const char*>(data);
+    while (size > 0) {
+        const qint64 written = systemWrite()(file.handle(), next, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            throwWriteFailure(file, error == ENOSPC || error == EDQUOT,
+                              QString::fromLocal8Bit(std::strerror(error)));
+        }
+        next += written;
+        size -= written;
+    }
+#else
     if (file.write(static_cast<const char*>(data), size) != size)
         throwWriteFailure(file, false);
+#endif
 }
 
 void syncToDisk(QFileDevice& file)
@@ -98,8 +207,7 @@ void renameOver(const QString& from, const QString& to)
     syncFolder(QFileInfo(to).absolutePath());
 }
 
-WorkFolder::WorkFolder(const QString& base)
-    : m_dir(QDir(base).filePath(kWorkPrefix + QStringLiteral("XXXXXX")))
+WorkFolder::WorkFolder(const QString& base) : m_dir(workFolderTemplate(base))
 {
     if (!m_dir.isValid())
         throw Error(Error::Code::FileError,
@@ -130,6 +238,17 @@ void removeStaleWorkFolders(const QString& base)
         }
         QDir(folder).removeRecursively();
     }
+}
+
+void removeLeftoverWork()
+{
+    removeStaleWorkFolders(QDir::tempPath());
+    editPlaces([](QStringList& places) {
+        places.removeIf([](const QString& place) {
+            removeStaleWorkFolders(place);
+            return !holdsWorkFolders(place); // one that a running backup still uses stays
+        });
+    });
 }
 
 } // namespace backup::files

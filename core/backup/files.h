@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class QFileDevice;
@@ -14,8 +15,15 @@ namespace backup::files {
 // Makes a file or folder readable (and writable) only by its owner.
 void makeOwnerOnly(const QString& path, bool folder = false);
 
-// Writes size bytes of data to the file (Error DiskFull when the disk has no room left).
+// Writes size bytes of data to the file, which must be open unbuffered (Error DiskFull when
+// the disk has no room left, also after a part of the data was written).
 void writeAll(QFileDevice& file, const void* data, qint64 size);
+
+// A seam for the tests, the system's write in the program: a test replaces it to make a disk
+// fill up part-way through a write. Answers as the system does: the bytes written, or -1 with
+// errno set.
+using SystemWrite = std::function<qint64(int handle, const char* data, qint64 size)>;
+void setSystemWrite(SystemWrite write);
 
 // Writes what the file holds through to the disk before it is renamed into place (Error
 // DiskFull when the disk has no room left).
@@ -27,7 +35,9 @@ void renameOver(const QString& from, const QString& to);
 
 // A private folder (owner only) inside base for the plain copy of the database and the other
 // work files of one backup or restore, removed with its files when the object goes. A folder
-// that a killed run left behind is removed by removeStaleWorkFolders() when the next starts.
+// that a killed run left behind is removed by removeLeftoverWork() when the program starts
+// next, and by removeStaleWorkFolders() when the next backup or restore starts. A base other
+// than the temporary folder is remembered for that (in the per-user data folder).
 class WorkFolder
 {
 public:
@@ -44,5 +54,9 @@ private:
 
 // Removes the work folders in base whose backup or restore ended without removing them.
 void removeStaleWorkFolders(const QString& base);
+
+// Removes the work folders that ended without removing them, in the temporary folder and in
+// every other folder where work folders were made, and forgets the folders that hold none.
+void removeLeftoverWork();
 
 } // namespace backup::files

@@ -93,39 +93,49 @@ std::optional<QString> askMediaPassword(QWidget* parent, const QString& explanat
     return dialog.password();
 }
 
-bool keepMediaPassword(const QString& password)
+QString withKeepingNote(const QString& explanation)
 {
-    try {
-        setMediaPassword(password);
-    } catch (const Error& e) {
-        ui::showMessage(e.message(), ui::Buttons::Ok, ui::Icon::Critical,
-                        QStringLiteral("Error occured"));
-        return false;
-    }
-    return true;
+    if (canKeepMediaPassword())
+        return explanation;
+    return explanation + QStringLiteral("\n\nNo keyring answers on this workstation, so the "
+                                        "media password is not kept: it is asked at each "
+                                        "backup and restore.");
 }
 
 std::optional<QString> mediaPasswordFor(QWidget* parent, const QString& explanation)
 {
-    if (hasMediaPassword())
-        return mediaPassword();
+    const QString kept = mediaPassword();
+    if (!kept.isEmpty())
+        return kept;
     const std::optional<QString> password =
-        askMediaPassword(parent, explanation, MediaPasswordDialog::Confirm::Yes);
-    if (!password || !keepMediaPassword(*password))
-        return std::nullopt;
+        askMediaPassword(parent, withKeepingNote(explanation), MediaPasswordDialog::Confirm::Yes);
+    if (password)
+        setMediaPassword(*password);
     return password;
 }
 
 bool changeMediaPassword(QWidget* parent)
 {
+    if (!canKeepMediaPassword()) {
+        ui::showMessage(QStringLiteral("No keyring answers on this workstation, so the media "
+                                       "password cannot be kept: it is asked at each backup "
+                                       "and restore."),
+                        ui::Buttons::Ok, ui::Icon::Information, kTitle);
+        return false;
+    }
     const std::optional<QString> password = askMediaPassword(
         parent,
         QStringLiteral("Please type the new media password twice. Backups taken from now on are "
                        "written with it; a backup taken before can only be restored with the "
                        "password it was written with."),
         MediaPasswordDialog::Confirm::Yes);
-    if (!password || !keepMediaPassword(*password))
+    if (!password)
         return false;
+    if (!setMediaPassword(*password)) {
+        ui::showMessage(QStringLiteral("The keyring did not keep the media password."),
+                        ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Error occured"));
+        return false;
+    }
     ui::showMessage(QStringLiteral("The media password has been changed."), ui::Buttons::Ok,
                     ui::Icon::Information, kTitle);
     return true;

@@ -34,16 +34,16 @@ private:
 std::optional<QString> askMediaPassword(QWidget* parent, const QString& explanation,
                                         MediaPasswordDialog::Confirm confirm);
 
-// Keeps the password for this workstation's backups and restores; false when it cannot be
-// kept (the reason has been shown).
-bool keepMediaPassword(const QString& password);
-
-// The media password for a backup: the one kept in the per-user settings, or, when none is
-// kept yet, the one the user chooses now (asked twice, and then kept). Nothing when the user
-// cancels or it cannot be kept.
+// The media password for a backup: the one kept in the keyring, or, when none is kept, the
+// one the user chooses now (asked twice, and then kept where a keyring answers). Nothing when
+// the user cancels.
 std::optional<QString> mediaPasswordFor(QWidget* parent, const QString& explanation);
 
-// Asks for a new media password twice and keeps it; false when cancelled or not kept.
+// The explanation of a password dialog, with a word on where the password is kept.
+QString withKeepingNote(const QString& explanation);
+
+// Asks for a new media password twice and keeps it in the keyring; false when cancelled, or
+// when no keyring answers (which is told).
 bool changeMediaPassword(QWidget* parent);
 
 } // namespace backup

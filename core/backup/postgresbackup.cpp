@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -60,7 +61,7 @@ public:
         m_folder = std::make_unique<files::WorkFolder>();
         m_file = m_folder->filePath(QStringLiteral("pgpass"));
         QFile file(m_file);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             throw Error(Error::Code::FileError,
                         QStringLiteral("The password file for the PostgreSQL programs cannot be "
                                        "made: %1")
@@ -87,13 +88,11 @@ private:
     QString m_file;
 };
 
-// Runs a tool with an argument list (never through a shell) and gives its output. The
-// password is never an argument. The tool's messages are in English, so that a full disk is
-// recognised in them.
-QString runTool(const QString& tool, const QStringList& arguments, int timeoutSeconds,
-                const QString& failure, const ToolPassword& password = ToolPassword())
+// Starts a tool with an argument list (never through a shell). The password is never an
+// argument. The tool's messages are in English, so that a full disk is recognised in them.
+void startTool(QProcess& process, const QString& tool, const QStringList& arguments,
+               const ToolPassword& password)
 {
-    QProcess process;
     process.setProgram(toolPath(tool));
     process.setArguments(arguments);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -109,7 +108,16 @@ QString runTool(const QString& tool, const QStringList& arguments, int timeoutSe
         throw Error(
             Error::Code::ToolFailed,
             QStringLiteral("The program %1 could not be run: %2").arg(tool, process.errorString()));
-    if (!process.waitForFinished(timeoutSeconds > 0 ? timeoutSeconds * 1000 : -1)) {
+}
+
+// Waits for a started tool to end and gives what it wrote that was not read yet; a tool that
+// failed, or did not end in time, is told with its own reason.
+QString finishTool(QProcess& process, int timeoutSeconds, const QString& failure)
+{
+    const QString tool = QFileInfo(process.program()).fileName();
+    // A tool whose output was read to its end may have ended already.
+    if (process.state() != QProcess::NotRunning &&
+        !process.waitForFinished(timeoutSeconds > 0 ? timeoutSeconds * 1000 : -1)) {
         process.kill(); // the server undoes whatever the tool's transaction had begun
         process.waitForFinished();
         throw Error(Error::Code::ToolFailed,
@@ -124,6 +132,15 @@ QString runTool(const QString& tool, const QStringList& arguments, int timeoutSe
         throw Error(Error::Code::ToolFailed,
                     errors.isEmpty() ? failure : failure + QStringLiteral("\n\n") + errors);
     return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// Runs a tool to its end and gives its output.
+QString runTool(const QString& tool, const QStringList& arguments, int timeoutSeconds,
+                const QString& failure, const ToolPassword& password = ToolPassword())
+{
+    QProcess process;
+    startTool(process, tool, arguments, password);
+    return finishTool(process, timeoutSeconds, failure);
 }
 
 // A value of a libpq connection string, quoted.
@@ -219,29 +236,40 @@ void checkNoOtherSessions(const db::Connection& connection)
 
 } // namespace
 
+// pg_dump's archive goes from its output straight into the encryption: no plain copy of the
+// database is ever written to a disk.
 void backUp(db::Connection& connection, const QString& deviceFile, const QString& password)
 {
-    const files::WorkFolder work;
-    const QString archive = work.filePath(QStringLiteral("database.dump"));
     const ToolTarget target = toolTarget(connection);
+    const ToolPassword toolPassword(target.password);
+    QProcess dump;
+    // A backup that stops early must not leave the tool running.
+    const auto stop = qScopeGuard([&] {
+        if (dump.state() != QProcess::NotRunning) {
+            dump.kill();
+            dump.waitForFinished();
+        }
+    });
     // pg_dump reads the whole database in one snapshot: a consistent copy while others work.
-    runTool(QStringLiteral("pg_dump"),
-            {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-             QStringLiteral("--file=") + archive, QStringLiteral("--dbname=") + target.conninfo},
-            connection.commandTimeout(), QStringLiteral("The database could not be copied."),
-            ToolPassword(target.password));
-    afterWorkCopy(archive);
-    writeBackupFile(archive, Content::PostgreSQLArchive, deviceFile, password);
+    startTool(dump, QStringLiteral("pg_dump"),
+              {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+               QStringLiteral("--dbname=") + target.conninfo},
+              toolPassword);
+    const int timeout = connection.commandTimeout();
+    writeBackupFile(dump, Content::PostgreSQLArchive, deviceFile, password, [&] {
+        finishTool(dump, timeout, QStringLiteral("The database could not be copied."));
+    });
 }
 
 void restore(db::Connection& connection, const QString& backupFile, const QString& password,
-             const Reconnect& hooks, const std::function<void()>& opened)
+             const Reconnect& hooks, const RestoreSteps& steps)
 {
     const files::WorkFolder work;
     const QString archive = work.filePath(QStringLiteral("database.dump"));
-    openBackup(backupFile, archive, password, Content::PostgreSQLArchive, opened);
+    openBackup(backupFile, archive, password, Content::PostgreSQLArchive, steps.opened);
     checkArchive(archive, backupFile);
     checkNoOtherSessions(connection);
+    steps.keepCurrent();
 
     const ToolTarget target = toolTarget(connection);
     const ToolPassword toolPassword(target.password);

@@ -1,11 +1,13 @@
 #include "restorewindow.h"
 
 #include "passworddialog.h"
+#include "platform/db/values.h"
 #include "platform/ui/messagebox.h"
 #include "windowhelpers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -260,21 +262,54 @@ void RestoreWindow::restoreClicked()
                         ui::Icon::Information, QStringLiteral("Backup Validation"));
         return;
     }
+    if (!confirmRestore(path))
+        return;
+    const QString kept = mediaPassword();
     std::optional<QString> password =
-        hasMediaPassword()
-            ? mediaPassword()
+        !kept.isEmpty()
+            ? kept
             : askMediaPassword(this,
-                               QStringLiteral("Please type the media password that the backup "
-                                              "was written with."),
+                               withKeepingNote(QStringLiteral("Please type the media password "
+                                                              "that the backup was written "
+                                                              "with.")),
                                MediaPasswordDialog::Confirm::No);
     ButtonsDisabled busy({m_restore, m_close});
     while (password && restoreWith(path, *password) == Outcome::WrongPassword)
         password = askMediaPassword(
             this,
-            QStringLiteral("The media password does not open this backup. Please type the "
-                           "password it was written with; it is kept for this workstation "
-                           "once it has opened the backup."),
+            withKeepingNote(QStringLiteral("The media password does not open this backup. Please "
+                                           "type the password it was written with; it is kept "
+                                           "for this workstation once it has opened the "
+                                           "backup.")),
             MediaPasswordDialog::Confirm::No);
+}
+
+// A restore replaces all data entered since the backup: the user says so first, naming the
+// file and its date; Enter and Esc keep the current data.
+bool RestoreWindow::confirmRestore(const QString& path)
+{
+    QString folder;
+    try {
+        folder = QDir::toNativeSeparators(backupFolder(m_program.current()));
+    } catch (const std::exception& e) {
+        showUnexpectedError(e);
+        return false;
+    }
+    const QDateTime written = QFileInfo(path).lastModified();
+    ui::Message question;
+    question.text =
+        QStringLiteral("Restore the backup \"%1\" of %2?\n\nThe current data will be replaced "
+                       "by the data of this backup: whatever was entered since then will be "
+                       "gone. The current data is first kept as a backup in the folder \"%3\", "
+                       "so that the restore can be undone by restoring that file.")
+            .arg(QDir::toNativeSeparators(path),
+                 db::displayDate(written.date()) + ' ' + written.toString(QStringLiteral("HH:mm")),
+                 folder);
+    question.title = QStringLiteral("Restore Database");
+    question.icon = ui::Icon::Question;
+    question.buttons = ui::Buttons::YesNo;
+    question.defaultButton = ui::Answer::No;
+    return ui::showMessage(question) == ui::Answer::Yes;
 }
 
 // One try with a password. A password that opens the backup is kept, even when the restore
@@ -284,11 +319,13 @@ RestoreWindow::Outcome RestoreWindow::restoreWith(const QString& path, const QSt
     bool opened = false;
     const auto keepIfOpened = [&] {
         if (opened && password != mediaPassword())
-            keepMediaPassword(password);
+            setMediaPassword(password);
     };
+    QString safetyCopy;
     try {
         db::Connection database = m_program.current();
-        restoreDatabase(database, path, password, m_program.reconnect, [&] { opened = true; });
+        safetyCopy =
+            restoreDatabase(database, path, password, m_program.reconnect, [&] { opened = true; });
     } catch (const std::exception& e) {
         keepIfOpened();
         const auto* failure = dynamic_cast<const Error*>(&e);
@@ -301,8 +338,10 @@ RestoreWindow::Outcome RestoreWindow::restoreWith(const QString& path, const QSt
                                                                         : Outcome::Failed;
     }
     keepIfOpened();
-    ui::showMessage(QStringLiteral("Restore Operation was Successful"), ui::Buttons::Ok,
-                    ui::Icon::Information, QStringLiteral("Restore Database"));
+    ui::showMessage(QStringLiteral("Restore Operation was Successful\n\nThe data it replaced was "
+                                   "kept in \"%1\"; restoring that file undoes this restore.")
+                        .arg(QDir::toNativeSeparators(safetyCopy)),
+                    ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Restore Database"));
     closeScreen(this);
     if (m_program.restored)
         m_program.restored();

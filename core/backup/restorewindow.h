@@ -40,6 +40,7 @@ private:
     void applyPattern();
     void pathEntered();
     void restoreClicked();
+    bool confirmRestore(const QString& path);
     enum class Outcome
     {
         Restored,

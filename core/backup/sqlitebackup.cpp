@@ -55,26 +55,36 @@ void checkNoJournal(const QString& databaseFile)
 
 } // namespace
 
+// SQLite writes a consistent copy only into a file (VACUUM INTO, the online backup), so the
+// plain copy is a file of a private work folder, and it leaves the folder as soon as it is
+// open for encryption: from then on it lives only as long as this process holds it open.
 void backUp(db::Connection& connection, const QString& deviceFile, const QString& password)
 {
     const files::WorkFolder work;
     const QString copy = work.filePath(QStringLiteral("database"));
     // One read transaction: a consistent copy while other statements may still run.
     connection.execute(QStringLiteral("VACUUM INTO ?"), {copy});
-    afterWorkCopy(copy);
-    writeBackupFile(copy, Content::SQLiteDatabase, deviceFile, password);
+    atStage(Stage::PlainCopyWritten, copy);
+    QFile plain(copy);
+    if (!plain.open(QIODevice::ReadOnly))
+        throw Error(
+            Error::Code::FileError,
+            QStringLiteral("The database copy cannot be read: %1").arg(plain.errorString()));
+    QFile::remove(copy); // where the system allows it for an open file; else with the folder
+    writeBackupFile(plain, Content::SQLiteDatabase, deviceFile, password);
 }
 
+// The restored database is written readable only by its owner, as the decrypted copy is made.
 void restore(db::Connection& connection, const QString& backupFile, const QString& password,
-             const Reconnect& hooks, const std::function<void()>& opened)
+             const Reconnect& hooks, const RestoreSteps& steps)
 {
     const QString databaseFile = connection.filePath();
     // The copy is made beside the database, so that renaming it over the file is one step.
     const files::WorkFolder work(QFileInfo(databaseFile).absolutePath());
     const QString copy = work.filePath(QStringLiteral("database"));
-    openBackup(backupFile, copy, password, Content::SQLiteDatabase, opened);
+    openBackup(backupFile, copy, password, Content::SQLiteDatabase, steps.opened);
     checkCopy(copy, backupFile);
-    QFile::setPermissions(copy, QFile::permissions(databaseFile));
+    steps.keepCurrent();
 
     whileClosed(connection, hooks, [&] {
         checkNoJournal(databaseFile);

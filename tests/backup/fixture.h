@@ -2,14 +2,23 @@
 
 // A small clinic for the backup tests: pictures (blob bytes spanning several encrypted
 // chunks) and Urdu texts, and a snapshot of the rows to compare before and after.
+#include "core/backup/keyring.h"
 #include "platform/db/connection.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace fixture {
 
@@ -21,9 +30,73 @@ inline void isolateUserFolders(const QTemporaryDir& home)
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     QDir().mkpath(home.filePath(QStringLiteral("tmp")));
+    // The desktop's keyring is never reached: the tests put one of their own in its place.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("TMPDIR", home.filePath(QStringLiteral("tmp")).toUtf8());
     QCoreApplication::setOrganizationName(QStringLiteral("Tibra"));
     QCoreApplication::setApplicationName(QStringLiteral("Tibra"));
+}
+
+// A keyring of the test's own: it answers or not, and keeps its secrets in memory.
+struct Keyring
+{
+    bool answers = true;
+    QHash<QString, QString> secrets;
+
+    // Puts this keyring in the place of the desktop's while the object lives.
+    void install()
+    {
+        backup::keyring::Access access;
+        access.read = [this](const QString& key) -> std::optional<QString> {
+            if (!answers)
+                return std::nullopt;
+            return secrets.value(key);
+        };
+        access.write = [this](const QString& key, const QString& secret) {
+            if (answers)
+                secrets[key] = secret;
+            return answers;
+        };
+        access.remove = [this](const QString& key) {
+            secrets.remove(key);
+            return answers;
+        };
+        backup::keyring::setAccess(access);
+    }
+    ~Keyring() { backup::keyring::setAccess({}); }
+};
+
+// What the per-user settings file holds, as bytes (empty when there is none).
+inline QByteArray settingsFileBytes()
+{
+    QSettings settings;
+    settings.sync();
+    QFile file(settings.fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes every later write of the open file at path fail as on a full disk (ENOSPC), by putting
+// the system's full device in the place of its handle. False where that cannot be done.
+inline bool fillDiskUnder(const QString& path)
+{
+#ifdef Q_OS_LINUX
+    const QDir handles(QStringLiteral("/proc/self/fd"));
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QString& name :
+         handles.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(handles.filePath(name)).symLinkTarget() != target)
+            continue;
+        const int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0)
+            return false;
+        const bool done = ::dup2(full, name.toInt()) >= 0;
+        ::close(full);
+        return done;
+    }
+#else
+    Q_UNUSED(path);
+#endif
+    return false;
 }
 
 inline QByteArray picture(quint32 seed, int size)

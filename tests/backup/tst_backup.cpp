@@ -7,32 +7,44 @@
 #include "fixture.h"
 #include "support/testdb.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
+#include <unistd.h>
 
 using backup::Error;
 using testdb::TestDatabase;
 
 Q_DECLARE_METATYPE(Error::Code)
+Q_DECLARE_METATYPE(backup::Stage)
 
 namespace {
 
-// Run as "<test> --killed-during-backup <database> <device>", the test program takes a
-// backup and is killed once the plain copy is written; as "<test> --killed-at-work <folder>",
-// it makes a work folder there, writes a file into it and is killed.
-constexpr char kKilledDuringBackup[] = "--killed-during-backup";
+// Run as "<test> --killed-at <stage> <database> <device>", the test program takes a backup
+// (a restore from device, at the stage Decrypted) and is killed at that stage; as
+// "<test> --killed-at-work <folder>", it makes a work folder there, writes a file into it and
+// is killed.
+constexpr char kKilledAt[] = "--killed-at";
 constexpr char kKilledAtWork[] = "--killed-at-work";
 
-int backUpAndGetKilled(const QString& target, const QString& device)
+int runAndGetKilled(backup::Stage stage, const QString& target, const QString& device)
 {
     db::Connection c = db::Connection::open(target);
-    backup::setAfterWorkCopy([](const QString&) { std::raise(SIGKILL); });
-    backup::backUpDatabase(c, device, QStringLiteral("any"));
+    backup::setStageHook([stage](backup::Stage at, const QString&) {
+        if (at == stage)
+            std::raise(SIGKILL);
+    });
+    if (stage == backup::Stage::Decrypted)
+        backup::restoreDatabase(c, device, QStringLiteral("any"));
+    else
+        backup::backUpDatabase(c, device, QStringLiteral("any"));
     return 1; // not killed
 }
 
@@ -43,6 +55,20 @@ int workAndGetKilled(const QString& base)
     if (copy.open(QIODevice::WriteOnly) && copy.write("plain") == 5 && copy.flush())
         std::raise(SIGKILL);
     return 1;
+}
+
+// The files of the work folders in base, their lock files left out.
+QStringList workFiles(const QString& base)
+{
+    QStringList found;
+    const QDir dir(base);
+    for (const QString& folder :
+         dir.entryList({".tibra-work-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        for (const QString& file :
+             QDir(dir.filePath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (file != "in-use.lock")
+                found << dir.filePath(folder) + '/' + file;
+    return found;
 }
 
 // Runs the test program in one of the modes above; true when it was killed.
@@ -67,6 +93,17 @@ class TestBackup : public QObject
         return backup::devicePath(c, backup::deviceName(c));
     }
     // What the backup folder holds, hidden entries included.
+    // The PostgreSQL backup folder is shared by the tests: a test that looks into it starts
+    // and leaves it empty, and leaves no stage hook behind.
+    [[nodiscard]] static auto emptyBackupFolder(const QString& device)
+    {
+        const auto clear = [folder = QFileInfo(device).absolutePath()] {
+            backup::setStageHook(nullptr);
+            QDir(folder).removeRecursively();
+        };
+        clear();
+        return qScopeGuard(clear);
+    }
     static QStringList folderEntries(const QString& file)
     {
         return QDir(QFileInfo(file).absolutePath())
@@ -116,6 +153,10 @@ private Q_SLOTS:
         TestDatabase t(engine);
         db::Connection& c = t.connection();
         fixture::fill(c);
+        // A database file that others could read is written back readable by its owner only.
+        if (engine == "sqlite")
+            QFile::setPermissions(c.filePath(), QFile::permissions(c.filePath()) |
+                                                    QFile::ReadGroup | QFile::ReadOther);
         const QStringList before = fixture::snapshot(c);
         const QString device = deviceOf(c);
         QCOMPARE(QFileInfo(device).fileName(), QStringLiteral("TibraBk.bak"));
@@ -131,12 +172,76 @@ private Q_SLOTS:
         QVERIFY(fixture::snapshot(c) != before);
         backup::restoreDatabase(c, device, m_password);
         QCOMPARE(fixture::snapshot(c), before);
+        if (engine == "sqlite")
+            QVERIFY(ownerOnly(c.filePath()));
         // Keys go on from the restored rows.
         const qint64 last =
             c.execute(QStringLiteral("SELECT max(VoucherID) FROM Voucher")).value(0).toLongLong();
         c.execute(QStringLiteral("INSERT INTO Voucher (VoucherNo) VALUES (?)"),
                   {QStringLiteral("GD-2")});
         QCOMPARE(c.lastInsertId(), last + 1);
+        verifyUsable(c);
+    }
+
+    // A restore first keeps the database it replaces as a backup in the backup folder, named
+    // with the date and time; restoring that file undoes the restore.
+    void safetyCopyUndoesRestore_data() { testdb::addEngineRows(); }
+    void safetyCopyUndoesRestore()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QString device = deviceOf(c);
+        const auto cleanup = emptyBackupFolder(device);
+        const QStringList before = fixture::snapshot(c);
+        backup::backUpDatabase(c, device, m_password);
+        fixture::change(c);
+        const QStringList changed = fixture::snapshot(c);
+
+        const QString safety = backup::restoreDatabase(c, device, m_password);
+        QCOMPARE(fixture::snapshot(c), before);
+        QCOMPARE(QFileInfo(safety).absolutePath(), QFileInfo(device).absolutePath());
+        QVERIFY2(QFileInfo(safety).fileName().startsWith("Before restore "), qPrintable(safety));
+        QVERIFY(backup::matchesPattern(QFileInfo(safety).fileName(), "*.Bak*"));
+        QVERIFY(ownerOnly(safety));
+
+        const QString second = backup::restoreDatabase(c, safety, m_password);
+        QCOMPARE(fixture::snapshot(c), changed);
+        QVERIFY(second != safety); // taken in the same second, it does not replace the first
+        QVERIFY(QFileInfo::exists(safety) && QFileInfo::exists(second));
+        verifyUsable(c);
+        QCOMPARE(backup::safetyCopyName(QDateTime(QDate(2026, 12, 17), QTime(14, 5, 9))),
+                 "Before restore 2026-12-17 14-05-09.bak");
+    }
+
+    // When the database cannot be kept first (its disk is full), nothing is restored.
+    void safetyCopyFailureStopsRestore_data() { testdb::addEngineRows(); }
+    void safetyCopyFailureStopsRestore()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QString device = deviceOf(c);
+        const auto cleanup = emptyBackupFolder(device);
+        backup::backUpDatabase(c, device, m_password);
+        fixture::change(c);
+        const QStringList changed = fixture::snapshot(c);
+        backup::setStageHook([](backup::Stage stage, const QString&) {
+            if (stage == backup::Stage::Encrypting)
+                throw Error::diskFull("\"Before restore\" could not be written.");
+        });
+        try {
+            backup::restoreDatabase(c, device, m_password);
+            QFAIL("the restore went on without keeping the current data");
+        } catch (const Error& e) {
+            QCOMPARE(e.code(), Error::Code::DiskFull);
+            QVERIFY2(e.message().startsWith("The current data could not be kept"),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(fixture::snapshot(c), changed);
+        QCOMPARE(folderEntries(device), QStringList{"TibraBk.bak"});
         verifyUsable(c);
     }
 
@@ -266,6 +371,7 @@ private Q_SLOTS:
         db::Connection& c = t.connection();
         fixture::fill(c);
         const QString device = deviceOf(c);
+        const auto cleanup = emptyBackupFolder(device);
         backup::backUpDatabase(c, device, m_password);
         const QByteArray first = readFile(device);
         fixture::change(c);
@@ -299,9 +405,7 @@ private Q_SLOTS:
         fixture::fill(c);
         const QString device = deviceOf(c);
         // The PostgreSQL backup folder is shared by the tests: leave it empty.
-        const auto clear = [&] { QDir(QFileInfo(device).absolutePath()).removeRecursively(); };
-        clear();
-        const auto cleanup = qScopeGuard(clear);
+        const auto cleanup = emptyBackupFolder(device);
         QByteArray earlier;
         if (cause == "folder") {
             QVERIFY(QDir().mkpath(device));
@@ -324,34 +428,90 @@ private Q_SLOTS:
         QCOMPARE(c.commandTimeout(), backup::kNormalTimeout);
     }
 
-    // A backup killed after writing its plain copy leaves it only in a private work folder of
-    // the temporary folder, never in the backup folder. The next backup removes that folder,
-    // and leaves alone the work folder of a backup that is still running.
-    void killedBackup_data() { testdb::addEngineRows(); }
-    void killedBackup()
+    // A backup or restore killed at any point leaves its plain copy (or an unfinished backup
+    // file) only in a private work folder; what the program runs when it starts next removes
+    // every such folder, wherever it was made, and leaves alone one that is still in use.
+    void killedThenStarted_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<backup::Stage>("stage");
+        QTest::addColumn<bool>("plainLeft"); // the kill leaves a plain copy on the disk
+        for (const QString& e : testdb::engines()) {
+            const QByteArray p = e.toLatin1() + ' ';
+            if (e == "sqlite")
+                QTest::newRow(p + "backup, plain copy written")
+                    << e << backup::Stage::PlainCopyWritten << true;
+            QTest::newRow(p + "backup, encrypting") << e << backup::Stage::Encrypting << false;
+            QTest::newRow(p + "backup, encrypted") << e << backup::Stage::Encrypted << false;
+            QTest::newRow(p + "restore, decrypted") << e << backup::Stage::Decrypted << true;
+        }
+    }
+    void killedThenStarted()
+    {
+        QFETCH(QString, engine);
+        QFETCH(backup::Stage, stage);
+        QFETCH(bool, plainLeft);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QString device = deviceOf(c);
+        const QString backupFolder = QFileInfo(device).absolutePath();
+        const auto cleanup = emptyBackupFolder(device);
+        backup::backUpDatabase(c, device, QStringLiteral("any"));
+        const QByteArray earlier = readFile(device);
+        fixture::change(c);
+        const QStringList changed = fixture::snapshot(c);
+        QStringList places{QDir::tempPath(), backupFolder};
+        if (engine == "sqlite")
+            places << QFileInfo(c.filePath()).absolutePath();
+        const auto leftovers = [&] {
+            QStringList files;
+            for (const QString& place : places)
+                files << workFiles(place);
+            return files;
+        };
+
+        QVERIFY(runKilled({kKilledAt, QString::number(int(stage)), t.target(), device}));
+        const QStringList left = leftovers();
+        QVERIFY2(!left.isEmpty(), "the kill left nothing to remove");
+        const QStringList plain = left.filter(QRegularExpression("/database[^/]*$"));
+        QCOMPARE(!plain.isEmpty(), plainLeft);
+        for (const QString& file : left)
+            QVERIFY(ownerOnly(QFileInfo(file).absolutePath()));
+
+        const backup::files::WorkFolder running(QFileInfo(device).absolutePath());
+        backup::removeLeftovers();
+        QCOMPARE(leftovers(), QStringList());
+        QVERIFY(QFileInfo(running.filePath("")).isDir());
+        QCOMPARE(readFile(device), earlier);
+        QCOMPARE(fixture::snapshot(c), changed);
+        verifyUsable(c);
+    }
+
+    // While a backup encrypts, no plain copy of the database is on a disk: PostgreSQL's dump
+    // goes from pg_dump straight into the encryption, and SQLite's copy leaves its folder as
+    // soon as it is opened.
+    void noPlainCopyWhileEncrypting_data() { testdb::addEngineRows(); }
+    void noPlainCopyWhileEncrypting()
     {
         QFETCH(QString, engine);
         TestDatabase t(engine);
-        fixture::fill(t.connection());
-        const QString device = deviceOf(t.connection());
-        const QString backupFolder = QFileInfo(device).absolutePath();
-        const auto cleanup = qScopeGuard([&] { QDir(backupFolder).removeRecursively(); });
-        QVERIFY(runKilled({kKilledDuringBackup, t.target(), device}));
-
-        const QStringList left = fixture::workFolders();
-        QCOMPARE(left.size(), 1);
-        const QString stale = QDir(QDir::tempPath()).filePath(left[0]);
-        QVERIFY(ownerOnly(stale));
-        QVERIFY(!QDir(stale).entryList({"database*"}, QDir::Files).isEmpty());
-        QCOMPARE(
-            QDir(backupFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList());
-
-        const backup::files::WorkFolder running;
-        backup::backUpDatabase(t.connection(), device, m_password);
-        QVERIFY(!QFileInfo::exists(stale));
-        QCOMPARE(fixture::workFolders().size(), 1); // the running one
-        QVERIFY(QFileInfo(running.filePath("")).isDir());
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QString device = deviceOf(c);
+        const auto cleanup = emptyBackupFolder(device);
+        QStringList seen;
+        bool encrypting = false;
+        backup::setStageHook([&](backup::Stage stage, const QString& file) {
+            if (stage != backup::Stage::Encrypting)
+                return;
+            encrypting = true;
+            seen << workFiles(QDir::tempPath()) << workFiles(QFileInfo(device).absolutePath());
+            seen.removeAll(file); // the backup file being written
+        });
+        backup::backUpDatabase(c, device, m_password);
+        QVERIFY(encrypting);
+        QCOMPARE(seen, QStringList());
     }
 
     // Work folders that killed runs left, in the temporary folder, in the backup folder (a
@@ -398,7 +558,7 @@ private Q_SLOTS:
         QCOMPARE(workFolders(), QStringList());
     }
 
-    // A failure after the plain copy is written: the copy goes with its work folder, the
+    // A failure while the backup file is written: the file goes with its work folder, the
     // device keeps its earlier backup, and a full disk is told as such.
     void failureAfterWorkCopy_data()
     {
@@ -424,16 +584,15 @@ private Q_SLOTS:
         db::Connection& c = t.connection();
         fixture::fill(c);
         const QString device = deviceOf(c);
-        const auto cleanup = qScopeGuard([&] {
-            backup::setAfterWorkCopy(nullptr);
-            QDir(QFileInfo(device).absolutePath()).removeRecursively();
-        });
+        const auto cleanup = emptyBackupFolder(device);
         backup::backUpDatabase(c, device, m_password);
         const QByteArray earlier = readFile(device);
 
         QString copy;
-        backup::setAfterWorkCopy([&](const QString& workCopy) {
-            copy = workCopy;
+        backup::setStageHook([&](backup::Stage stage, const QString& workFile) {
+            if (stage != backup::Stage::Encrypting)
+                return;
+            copy = workFile;
             if (failure == "sqlite")
                 throw db::Error("write failed", "VACUUM INTO ?", db::Error::Kind::Other, "13");
             if (failure == "postgresql")
@@ -454,6 +613,67 @@ private Q_SLOTS:
         QCOMPARE(fixture::workFolders(), QStringList());
         QCOMPARE(folderEntries(device), QStringList{"TibraBk.bak"});
         QCOMPARE(readFile(device), earlier);
+        QCOMPARE(c.commandTimeout(), backup::kNormalTimeout);
+    }
+
+    // The backup folder's disk fills up while the backup file is written: the message says
+    // the disk is full (not "Unknown error"), the device keeps its earlier backup, and no
+    // work file remains. The disk is full from one write on (the system's full device in the
+    // place of the file), or it fills part-way through a write, which then writes only a part
+    // and the next write finds no room.
+    void backupFolderDiskFull_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("partWay");
+        for (const QString& e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + ", full from one write on")) << e << false;
+            QTest::newRow(qPrintable(e + ", filling part-way through a write")) << e << true;
+        }
+    }
+    void backupFolderDiskFull()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, partWay);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QString device = deviceOf(c);
+        const auto cleanup = emptyBackupFolder(device);
+        backup::backUpDatabase(c, device, m_password);
+        const QByteArray earlier = readFile(device);
+        fixture::change(c);
+        bool filled = false;
+        backup::setStageHook([&](backup::Stage stage, const QString& file) {
+            if (stage != backup::Stage::Encrypting)
+                return;
+            if (!partWay) {
+                filled = fixture::fillDiskUnder(file);
+                return;
+            }
+            filled = true;
+            backup::files::setSystemWrite(
+                [writes = 0](int handle, const char* data, qint64 size) mutable -> qint64 {
+                    if (writes++ == 0)
+                        return ::write(handle, data, size_t(size / 2));
+                    errno = ENOSPC;
+                    return -1;
+                });
+        });
+        const auto writeAgain = qScopeGuard([] { backup::files::setSystemWrite(nullptr); });
+        try {
+            backup::backUpDatabase(c, device, m_password);
+            if (!filled)
+                QSKIP("the backup file cannot be pointed at a full device here");
+            QFAIL("the backup did not fail");
+        } catch (const Error& e) {
+            QVERIFY(filled);
+            QCOMPARE(e.code(), Error::Code::DiskFull);
+            QVERIFY2(e.message().startsWith("The disk is full"), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains("Unknown error"), qPrintable(e.message()));
+        }
+        QCOMPARE(folderEntries(device), QStringList{"TibraBk.bak"});
+        QCOMPARE(readFile(device), earlier);
+        QCOMPARE(fixture::workFolders(), QStringList());
         QCOMPARE(c.commandTimeout(), backup::kNormalTimeout);
     }
 
@@ -551,7 +771,12 @@ private Q_SLOTS:
             QVERIFY(run.privateFile);
             QVERIFY(!QFileInfo::exists(run.passFile));
         }
-        QCOMPARE(tools, (QStringList{"pg_dump", "pg_restore", "pg_restore"}));
+        // pg_dump writes its archive to the encryption, never to a file; a restore lists the
+        // archive, keeps the current database (pg_dump) and then restores.
+        for (const Run& run : runs)
+            if (run.tool == "pg_dump")
+                QVERIFY(!run.arguments.join(' ').contains("--file"));
+        QCOMPARE(tools, (QStringList{"pg_dump", "pg_restore", "pg_dump", "pg_restore"}));
         QCOMPARE(fixture::workFolders(), QStringList());
     }
 
@@ -795,27 +1020,83 @@ private Q_SLOTS:
         QCOMPARE(backup::matchesPattern(file, pattern), matches);
     }
 
-    void mediaPasswordSetting()
+    // The media password is kept in the keyring where one answers, and nowhere where none
+    // does (the desktop's own, when none runs, among them); never in the settings file.
+    void mediaPasswordKept_data()
     {
+        QTest::addColumn<QString>("keyring");
+        QTest::newRow("a keyring answers") << "answers";
+        QTest::newRow("no keyring answers") << "silent";
+        QTest::newRow("the desktop's, none running") << "desktop";
+    }
+    void mediaPasswordKept()
+    {
+        QFETCH(QString, keyring);
+        fixture::Keyring own;
+        own.answers = keyring == "answers";
+        if (keyring != "desktop")
+            own.install();
+        else if (backup::canKeepMediaPassword())
+            QSKIP("a keyring runs on this desktop");
+        const bool kept = backup::setMediaPassword(m_password);
+        QCOMPARE(kept, own.answers);
+        QCOMPARE(backup::canKeepMediaPassword(), own.answers);
+        QCOMPARE(backup::mediaPassword(), own.answers ? m_password : QString());
+        QCOMPARE(backup::hasMediaPassword(), own.answers);
+        QVERIFY(!fixture::settingsFileBytes().contains("BackupMediaPassword"));
+        QVERIFY(!fixture::settingsFileBytes().contains("media"));
         backup::clearMediaPassword();
         QVERIFY(!backup::hasMediaPassword());
-        backup::setMediaPassword(m_password);
-        QCOMPARE(backup::mediaPassword(), m_password);
-        const QString file = QSettings().fileName();
-        QVERIFY(file.startsWith(m_home.path()));
-        QVERIFY(ownerOnly(file));
-        QSettings settings;
-        QCOMPARE(settings.value("Options/BackupMediaPassword").toString(), m_password);
-        backup::clearMediaPassword();
-        QVERIFY(!backup::hasMediaPassword());
+    }
+
+    // A media password that an earlier version kept in the settings file leaves it when the
+    // program starts: into the keyring where one answers (unless it keeps one already), else
+    // dropped.
+    void oldSettingMoved_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QString>("inKeyring"); // before the start
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("moved into the keyring") << true << "" << m_password;
+        QTest::newRow("the keyring's newer one kept") << true << "newer"
+                                                      << "newer";
+        QTest::newRow("dropped without a keyring") << false << ""
+                                                   << "";
+    }
+    void oldSettingMoved()
+    {
+        QFETCH(bool, answers);
+        QFETCH(QString, inKeyring);
+        QFETCH(QString, expected);
+        fixture::Keyring own;
+        own.install();
+        if (!inKeyring.isEmpty())
+            own.secrets["BackupMediaPassword"] = inKeyring;
+        own.answers = answers;
+        {
+            QSettings settings;
+            settings.setValue("Options/BackupMediaPassword", m_password);
+            settings.setValue("Options/DefaultPrinter", "Front desk");
+        }
+        QVERIFY(fixture::settingsFileBytes().contains("BackupMediaPassword"));
+        backup::removeLeftovers();
+        const QByteArray settings = fixture::settingsFileBytes();
+        QVERIFY(!settings.contains("BackupMediaPassword"));
+        QVERIFY(settings.contains("Front desk")); // the other settings stay
+        own.answers = true;
+        QCOMPARE(own.secrets.value("BackupMediaPassword"), expected);
     }
 };
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], kKilledDuringBackup) == 0)
-        return backUpAndGetKilled(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    // The killed runs keep their records where the program's own do.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tibra"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tibra"));
+    if (argc == 5 && qstrcmp(argv[1], kKilledAt) == 0)
+        return runAndGetKilled(backup::Stage(QByteArray(argv[2]).toInt()),
+                               QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (argc == 3 && qstrcmp(argv[1], kKilledAtWork) == 0)
         return workAndGetKilled(QString::fromLocal8Bit(argv[2]));
     TestBackup test;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,10 @@ class TestBackupWindows : public QObject
 
     QTemporaryDir m_home;
     QList<ui::Message> m_messages;
-    QStringList m_dialogs; // the media password dialogs that were shown
+    QList<ui::Message> m_questions; // the Yes/No questions, answered with m_answer
+    ui::Answer m_answer = ui::Answer::Yes;
+    fixture::Keyring m_keyring;
+    QStringList m_dialogs; // the media password dialogs that were shown, by their explanation
     int m_test = 0;        // answers scheduled for one test never reach the next
     const QString m_password = QStringLiteral("clinic's media");
 
@@ -61,7 +65,7 @@ class TestBackupWindows : public QObject
                     answerPasswordDialogs(dialogs, answered, tries - 1);
                 return;
             }
-            m_dialogs << dialog->windowTitle();
+            m_dialogs << dialog->findChild<QLabel*>()->text();
             const QPointer<QWidget> thisOne = dialog;
             answerPasswordDialogs(dialogs.mid(1), thisOne);
             for (const auto& [password, confirmation] : dialogs.first()) {
@@ -117,16 +121,24 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         fixture::isolateUserFolders(m_home);
         ui::setMessageHandler([this](const ui::Message& m) {
+            if (m.buttons == ui::Buttons::YesNo) {
+                m_questions << m;
+                return m_answer;
+            }
             m_messages << m;
             return ui::firstButton(m.buttons);
         });
+        m_keyring.install();
     }
     void init()
     {
         ++m_test;
         m_messages.clear();
+        m_questions.clear();
+        m_answer = ui::Answer::Yes;
         m_dialogs.clear();
-        backup::clearMediaPassword();
+        m_keyring.answers = true;
+        m_keyring.secrets.clear();
     }
 
     void registered()
@@ -239,25 +251,30 @@ private Q_SLOTS:
         backup::setMediaPassword(m_password);
         const QString file = backup::devicePath(t.connection(), "TibraBk");
         const auto cleanup = qScopeGuard([&] {
-            backup::setAfterWorkCopy(nullptr);
+            backup::setStageHook(nullptr);
             QDir(QFileInfo(file).absolutePath()).removeRecursively();
         });
+        bool filled = true;
         if (cause == "folder") {
             QVERIFY(QDir().mkpath(file)); // a folder holds the device's name
         } else {
-            backup::setAfterWorkCopy([](const QString&) {
-                throw db::Error("database or disk is full", "VACUUM INTO ?", db::Error::Kind::Other,
-                                "13");
+            // The backup folder's disk is full from the backup file's first chunk on.
+            backup::setStageHook([&filled](backup::Stage stage, const QString& workFile) {
+                if (stage == backup::Stage::Encrypting)
+                    filled = fixture::fillDiskUnder(workFile);
             });
         }
         backup::BackupWindow window(programOf(t));
         window.show();
         click(&window, "cmd_Ok");
+        if (!filled)
+            QSKIP("the backup file cannot be pointed at a full device here");
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].title, "Error occured");
         QCOMPARE(m_messages[0].icon, ui::Icon::Critical);
         QVERIFY(m_messages[0].text.startsWith("The backup was not taken.\n\n"));
         QVERIFY2(m_messages[0].text.contains(reason), qPrintable(m_messages[0].text));
+        QVERIFY2(!m_messages[0].text.contains("Unknown error"), qPrintable(m_messages[0].text));
         QVERIFY(!m_messages[0].text.contains(m_password));
         QVERIFY(window.isVisible());
         QVERIFY(window.findChild<QPushButton*>("cmd_Ok")->isEnabled());
@@ -285,6 +302,8 @@ private Q_SLOTS:
         for (const char* other : {"notes.txt", "old.bak1"})
             QVERIFY(QFile::copy(folder + "/Monday copy.BAK", folder + "/" + other));
         fixture::change(c);
+        const QStringList changed = fixture::snapshot(c);
+        QDir(backup::backupFolder(c)).removeRecursively();
         QVERIFY(QDir().mkpath(backup::backupFolder(c)));
 
         int checks = 0; // the shell checks the restored database as at a log-in
@@ -329,17 +348,128 @@ private Q_SLOTS:
         m_messages.clear();
         files->setCurrentRow(0);
         QCOMPARE(window.backupPath(), folder + "/Monday copy.BAK");
+        {
+            QFile chosen(window.backupPath());
+            QVERIFY(chosen.open(QIODevice::ReadWrite));
+            QVERIFY(chosen.setFileTime(QDateTime(QDate(2024, 2, 29), QTime(9, 5)),
+                                       QFileDevice::FileModificationTime));
+        }
         answerPasswordDialog({{m_password, m_password}});
         click(&window, "cmd_Restore");
+        // Asked first, naming the file and its date; No is the default.
+        QCOMPARE(m_questions.size(), 1);
+        const ui::Message question = m_questions[0];
+        QVERIFY2(question.text.startsWith("Restore the backup \"" +
+                                          QDir::toNativeSeparators(folder + "/Monday copy.BAK") +
+                                          "\" of 29-Feb-2024 09:05?"),
+                 qPrintable(question.text));
+        QVERIFY(question.text.contains("The current data will be replaced"));
+        QCOMPARE(question.title, "Restore Database");
+        QCOMPARE(question.icon, ui::Icon::Question);
+        QCOMPARE(question.defaultButton, ui::Answer::No);
         QCOMPARE(m_dialogs.size(), 1);
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].text, "Restore Operation was Successful");
+        const QStringList kept = QDir(backup::backupFolder(c)).entryList({"Before restore *.bak"});
+        QCOMPARE(kept.size(), 1);
+        const QString safety = QDir(backup::backupFolder(c)).filePath(kept[0]);
+        QCOMPARE(m_messages[0].text, "Restore Operation was Successful\n\nThe data it replaced was "
+                                     "kept in \"" +
+                                         QDir::toNativeSeparators(safety) +
+                                         "\"; restoring that file undoes this restore.");
         QCOMPARE(m_messages[0].title, "Restore Database");
         QVERIFY(!window.isVisible());
         QCOMPARE(backup::mediaPassword(), m_password); // kept: it opened the backup
         QCOMPARE(fixture::snapshot(c), before);
         verifyOpen(c);
         QCOMPARE(checks, 1);
+
+        // The wrong restore undone: the safety copy restored in a new window.
+        m_messages.clear();
+        backup::RestoreWindow undo(program);
+        undo.show();
+        QCOMPARE(texts(undo.findChild<QListWidget*>("File")), kept);
+        undo.findChild<QListWidget*>("File")->setCurrentRow(0);
+        click(&undo, "cmd_Restore");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].text.startsWith("Restore Operation was Successful"));
+        QCOMPARE(fixture::snapshot(c), changed);
+        QDir(backup::backupFolder(c)).removeRecursively();
+    }
+
+    // No to the question, or Enter on it: nothing is asked, kept or changed.
+    void restoreQuestionNo_data() { testdb::addEngineRows(); }
+    void restoreQuestionNo()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        QTemporaryDir place;
+        backup::backUpDatabase(c, place.filePath("TibraBk.bak"), m_password);
+        fixture::change(c);
+        const QStringList changed = fixture::snapshot(c);
+        const QString folder = backup::backupFolder(c);
+        QDir(folder).removeRecursively();
+
+        backup::RestoreWindow window(programOf(t));
+        window.show();
+        window.setFolder(place.path());
+        window.findChild<QListWidget*>("File")->setCurrentRow(0);
+        m_answer = ui::Answer::No;
+        answerPasswordDialog({{m_password, m_password}}); // would restore, if it were asked
+        click(&window, "cmd_Restore");
+        QCOMPARE(m_questions.size(), 1);
+        QCOMPARE(m_dialogs, QStringList());
+        QCOMPARE(m_messages.size(), 0);
+        QCOMPARE(fixture::snapshot(c), changed);
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(window.isVisible());
+        verifyOpen(c);
+    }
+
+    // Where no keyring answers, the media password is kept nowhere: each backup and restore
+    // asks for it and says why, the settings file never holds it, and the settings window
+    // says that it cannot be kept.
+    void noKeyringAsksEachTime()
+    {
+        m_keyring.answers = false;
+        TestDatabase t("sqlite");
+        db::Connection& c = t.connection();
+        fixture::fill(c);
+        const QString file = backup::devicePath(c, "TibraBk");
+        const auto cleanup =
+            qScopeGuard([&] { QDir(QFileInfo(file).absolutePath()).removeRecursively(); });
+        backup::BackupWindow window(programOf(t));
+        for (int backup = 1; backup <= 2; ++backup) {
+            window.show();
+            answerPasswordDialog({{m_password, m_password}});
+            click(&window, "cmd_Ok");
+            QCOMPARE(m_dialogs.size(), backup);
+            QVERIFY(!window.isVisible());
+        }
+        fixture::change(c);
+        backup::RestoreWindow restore(programOf(t));
+        restore.show();
+        restore.setFolder(QFileInfo(file).absolutePath());
+        restore.findChild<QListWidget*>("File")->setCurrentRow(0);
+        answerPasswordDialog({{m_password, m_password}});
+        click(&restore, "cmd_Restore");
+        QCOMPARE(m_dialogs.size(), 3);
+        for (const QString& explanation : m_dialogs)
+            QVERIFY2(explanation.contains("No keyring answers on this workstation"),
+                     qPrintable(explanation));
+        QVERIFY(m_messages.last().text.startsWith("Restore Operation was Successful"));
+        QVERIFY(!fixture::settingsFileBytes().contains("BackupMediaPassword"));
+        QVERIFY(!fixture::settingsFileBytes().contains(m_password.toUtf8()));
+        QVERIFY(m_keyring.secrets.isEmpty());
+
+        m_messages.clear();
+        core::ApplicationConfigurationWindow settings;
+        settings.show();
+        click(&settings, "cmd_MediaPassword");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].text.startsWith("No keyring answers on this workstation"));
+        QCOMPARE(m_dialogs.size(), 3);
     }
 
     // A refused restore reports its number and reason; the window stays open and the
