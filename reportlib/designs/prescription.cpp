@@ -259,8 +259,7 @@ Section& letterFooter(Design& design, const Options& options)
 }
 
 // The voucher rows of layout 2, told by their second diagnosis column, carry the visit's
-// occupation; their Remarks is the hospital address's remarks, and they have no hospital
-// address.
+// occupation where other rows have the voucher's remarks.
 bool visitRows(const Context& c)
 {
     return c.hasField(QStringLiteral("Diagnosis2"));
@@ -269,11 +268,6 @@ bool visitRows(const Context& c)
 bool notVisitRows(const Context& c)
 {
     return !visitRows(c);
-}
-
-QVariant hospital(const Context& c)
-{
-    return c.field(visitRows(c) ? QStringLiteral("Remarks") : QStringLiteral("Address"));
 }
 
 QVariant examination(const Context& c)
@@ -329,10 +323,7 @@ void patientBlock(Design& design, const Options& options)
         .suffix(QStringLiteral(" days"));
     grid.field(QStringLiteral("Charges:"), QStringLiteral("Amount")).number(2, true).left();
     grid.field(QStringLiteral("Address:"), QStringLiteral("PtAddress"), all);
-    if (options.extra == Extra::Clinical)
-        grid.calc(QStringLiteral("Hospital:"), hospital, all);
-    else
-        grid.field(QStringLiteral("Hospital:"), QStringLiteral("Address"), all);
+    grid.field(QStringLiteral("Hospital:"), QStringLiteral("Address"), all);
     const qreal bottom = grid.bottom();
     block.line(0, 5, w, 5).pen(0.3);
     block.line(0, bottom + 0.5, w, bottom + 0.5).pen(0.3);
