@@ -96,6 +96,18 @@ QStringList gridColumn(Fixture& f, const QString& grid, int column)
 }
 
 // The stored lines of a voucher as "TYPE key", in the order they were written.
+// The kinds of a voucher's lines in the order they were written.
+QStringList writtenKinds(Fixture& f, qint32 voucher)
+{
+    db::Recordset rows = f.db().execute(QStringLiteral("SELECT Type FROM VoucherDetails WHERE "
+                                                       "VoucherID = ? ORDER BY VoucherDetailID"),
+                                        {voucher});
+    QStringList kinds;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        kinds << rows.text(QStringLiteral("Type"));
+    return kinds;
+}
+
 QStringList storedLines(Fixture& f, qint32 voucher)
 {
     db::Recordset rows = f.db().execute(QStringLiteral("SELECT Type, COALESCE(SegmentID, "
@@ -331,6 +343,8 @@ void TestOAVoucher2::newVisitsByKeys()
     QCOMPARE(p.text(QStringLiteral("PatientName")), QStringLiteral("O'Brien"));
     QCOMPARE(p.integer(QStringLiteral("LoginID")), 7);
     QCOMPARE(storedLines(f, first), (QStringList{"ADVISED 2", "AVOID 3", "PRESCRIPTION 1/2"}));
+    // Advice, things to avoid, then the medicines.
+    QCOMPARE(writtenKinds(f, first), (QStringList{"ADVISED", "AVOID", "PRESCRIPTION"}));
     QCOMPARE(f.db()
                  .execute(QStringLiteral("SELECT Quantity FROM VoucherDetails WHERE Type = "
                                          "'PRESCRIPTION'"))

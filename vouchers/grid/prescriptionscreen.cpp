@@ -121,6 +121,8 @@ void PrescriptionScreen::buildMedicinesAdviceAndAvoid(const QStringList& pageCap
     const QList<DetailList*> lists{m_medicines, m_advised, m_avoid};
     for (int i = 0; i < lists.size(); ++i)
         addDetailList(lists[i], pageCaptions.value(i));
+    // The medicines come last in the stored lines, after the advice and the things to avoid.
+    m_saveOrder = {m_advised, m_avoid, m_medicines};
 }
 
 void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields& visitFields)
