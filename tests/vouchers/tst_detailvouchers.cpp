@@ -1534,7 +1534,8 @@ void TestDetailVouchers::updateToNewPatient()
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 3);
 }
 
-// Another workstation takes the number meanwhile: the next free one is used and told.
+// Another workstation takes the number meanwhile: the next free one is used and told, and the
+// default remarks name it.
 void TestDetailVouchers::numberTakenMeanwhile()
 {
     QFETCH(QString, engine);
@@ -1553,6 +1554,11 @@ void TestDetailVouchers::numberTakenMeanwhile()
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher WHERE VoucherNo = ?"),
                      {prefix + QStringLiteral("-2")}),
              1);
+    QCOMPARE(f.db()
+                 .execute(QStringLiteral("SELECT Remarks FROM Voucher WHERE VoucherNo = ?"),
+                          {prefix + QStringLiteral("-2")})
+                 .text(QStringLiteral("Remarks")),
+             "Patient " + prefix + ".V.No. 2");
     QCOMPARE(shownNo(f), prefix + QStringLiteral("-2"));
 }
 
