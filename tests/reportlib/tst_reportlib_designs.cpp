@@ -343,6 +343,12 @@ struct Lines
     QStringList shown;
 };
 
+// A listed title is drawn with its bullet.
+QString bulleted(const QString& title)
+{
+    return QString(QChar(0x2022)) + "  " + title;
+}
+
 QMap<QString, Lines> prescriptionLines()
 {
     return {
@@ -351,15 +357,15 @@ QMap<QString, Lines> prescriptionLines()
         {designs::kAdvised,
          {"SegmentTitle TEXT, SegmentGroup TEXT",
           {{"Hot fomentation", "Physiotherapy"}},
-          {"Hot fomentation", "Physiotherapy"}}},
+          {bulleted("Hot fomentation"), "Physiotherapy"}}},
         {designs::kTherapy,
          {"SegmentTitle TEXT, SegmentGroup TEXT",
           {{"Hot fomentation", "Physiotherapy"}},
-          {"Hot fomentation", "Physiotherapy"}}},
+          {bulleted("Hot fomentation"), "Physiotherapy"}}},
         {designs::kAvoid,
          {"SegmentTitle TEXT",
           {{QString::fromUtf8("ٹھنڈا پانی")}},
-          {QString::fromUtf8("ٹھنڈا پانی")}}},
+          {bulleted(QString::fromUtf8("ٹھنڈا پانی"))}}},
         {designs::kPrescription,
          {"ProductTitle TEXT, DoseName TEXT, Quantity REAL",
           {{"Brufen 400", QString::fromUtf8("صبح شام"), 5}},
