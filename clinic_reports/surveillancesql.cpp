@@ -110,7 +110,7 @@ Statement fortnightlyStatement(const SurveillanceFilter& filter, int style)
     // The diagnoses marked for the report count under their names, the others as 'Z.Others'.
     const auto part = [&](const char* diagnosis, int marked) {
         return QStringLiteral("SELECT Voucher.VoucherDate, %1 AS Diagnosis, %2"
-                              "CAST(COUNT(Voucher.Gender) AS INTEGER) AS Counter, %3 AS OrderBy"
+                              "COUNT(Voucher.Gender) AS Counter, %3 AS OrderBy"
                               " FROM Voucher LEFT OUTER JOIN DiagnosisInfo"
                               " ON Voucher.DiagnosisID = DiagnosisInfo.DiagnosisID"
                               " WHERE DiagnosisInfo.ViewFortNightly = %4")
@@ -121,8 +121,18 @@ Statement fortnightlyStatement(const SurveillanceFilter& filter, int style)
                QStringLiteral(
                    " GROUP BY Voucher.VoucherDate, DiagnosisInfo.Diagnosis, Voucher.Gender");
     };
-    s.sql = part("DiagnosisInfo.Diagnosis", 1);
-    s.sql += QStringLiteral(" UNION ALL ") + part("'Z.Others'", 0);
+    // Each part gives a row per real diagnosis and sex; the report prints one line per date
+    // and printed diagnosis name (and sex, where the style shows it), so those rows are added
+    // up: a diagnosis seen in a man and a woman on one day, or two diagnoses counted as
+    // 'Z.Others', make one line.
+    const QString line = QStringLiteral("VoucherDate, Diagnosis, ") +
+                         (bySex ? QStringLiteral("Gender, ") : QString()) +
+                         QStringLiteral("OrderBy");
+    s.sql = QStringLiteral("SELECT VoucherDate, Diagnosis, ") +
+            (bySex ? QStringLiteral("Gender, ") : QString()) +
+            QStringLiteral("CAST(SUM(Counter) AS INTEGER) AS Counter, OrderBy FROM (") +
+            part("DiagnosisInfo.Diagnosis", 1) + QStringLiteral(" UNION ALL ") +
+            part("'Z.Others'", 0) + QStringLiteral(") Parts GROUP BY ") + line;
     // The designs group by date ("A", "B") or by diagnosis ("C", "D") and do not sort.
     s.sql += style < 2 ? QStringLiteral(" ORDER BY VoucherDate, OrderBy, Diagnosis")
                        : QStringLiteral(" ORDER BY OrderBy, Diagnosis, VoucherDate");
@@ -159,31 +169,29 @@ Statement entryRecordStatement(const SurveillanceFilter& filter)
 
 Statement patientVisitsStatement(const SurveillanceFilter& filter, int style)
 {
-    // Vouchers without a name come first on both engines.
-    const QString byName =
-        QStringLiteral("CASE WHEN Voucher.PatientName IS NULL THEN 0 ELSE 1 END, "
-                       "Voucher.PatientName");
+    // A visit is a patient-entry voucher, whose patient is the name typed on it; vouchers of
+    // other kinds carry no name and are no one's visit.
+    const QString visits = QStringLiteral(" WHERE Voucher.PatientName IS NOT NULL");
     Statement s;
     if (style == 0) {
         s.sql = QStringLiteral("SELECT Voucher.PatientName, Voucher.Age, Voucher.Gender,"
                                " AddressInfo.Address, Voucher.FamilyNo,"
                                " CAST(COUNT(Voucher.PatientName) AS INTEGER) AS Visits"
                                " FROM Voucher INNER JOIN AddressInfo"
-                               " ON Voucher.AddressID = AddressInfo.AddressID WHERE 0 = 0") +
-                conditions(filter, s.params) +
+                               " ON Voucher.AddressID = AddressInfo.AddressID") +
+                visits + conditions(filter, s.params) +
                 QStringLiteral(" GROUP BY Voucher.PatientName, Voucher.Age, Voucher.FamilyNo,"
-                               " AddressInfo.Address, Voucher.Gender ORDER BY ") +
-                byName +
-                QStringLiteral(", Voucher.Age, Voucher.FamilyNo, AddressInfo.Address, "
-                               "Voucher.Gender");
+                               " AddressInfo.Address, Voucher.Gender"
+                               " ORDER BY Voucher.PatientName, Voucher.Age, Voucher.FamilyNo,"
+                               " AddressInfo.Address, Voucher.Gender");
     } else {
         s.sql = QStringLiteral("SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo,"
                                " Voucher.OpNo, Voucher.PatientName, Voucher.Age, Voucher.Gender,"
                                " Voucher.FamilyNo, AddressInfo.Address"
                                " FROM Voucher LEFT OUTER JOIN AddressInfo"
-                               " ON Voucher.AddressID = AddressInfo.AddressID WHERE 0 = 0") +
-                conditions(filter, s.params) + QStringLiteral(" ORDER BY ") + byName +
-                QStringLiteral(", Voucher.VoucherID");
+                               " ON Voucher.AddressID = AddressInfo.AddressID") +
+                visits + conditions(filter, s.params) +
+                QStringLiteral(" ORDER BY Voucher.PatientName, Voucher.VoucherID");
     }
     return s;
 }

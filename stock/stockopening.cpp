@@ -408,14 +408,28 @@ void frm_StockOpening::SaveOpenings()
     FillOpeningGrid();
 }
 
+// The group and category whose products are listed: the chosen ones. A group typed that names
+// none is dropped from its box and leaves the category shown, whose group it then is.
+std::pair<QString, QString> frm_StockOpening::listedGroupAndCategory() const
+{
+    const QString category = dbc_Category->hasChosenRow() ? dbc_Category->text() : QString();
+    if (dbc_Group->hasChosenRow() || !dbc_Category->hasChosenRow())
+        return {dbc_Group->hasChosenRow() ? dbc_Group->text() : QString(), category};
+    const db::Recordset group = core::gConnection.execute(
+        QStringLiteral(
+            "SELECT GroupInfo.GroupTitle FROM CategoryInfo INNER JOIN GroupInfo ON "
+            "CategoryInfo.GroupID = GroupInfo.GroupID WHERE CategoryInfo.CategoryID = ?"),
+        {dbc_Category->boundValue()});
+    return {group.isEmpty() ? QString() : group.text(QStringLiteral("GroupTitle")), category};
+}
+
 // The stored openings, signed, as the database holds them: never the grid's unsaved text.
 void frm_StockOpening::PrintOpenings()
 {
-    const QString group = dbc_Group->text();
-    const QString category = dbc_Category->text();
-    const QString criteria = printing::stockOpeningCriteria(core::gToday, group, category);
     printing::VoucherPrint job;
+    QString group, category;
     try {
+        std::tie(group, category) = listedGroupAndCategory();
         QVariantList params;
         job.main = core::gConnection.execute(
             productRows(QStringLiteral("ProductID, ProductTitle, Opening"),
@@ -425,6 +439,7 @@ void frm_StockOpening::PrintOpenings()
         core::ShowError(QString::fromUtf8(error.what()));
         return;
     }
+    const QString criteria = printing::stockOpeningCriteria(core::gToday, group, category);
     job.design = QStringLiteral("rpt_ProductsInfo3");
     job.title = QStringLiteral("Stock Opening Balances of Current ") + group + '-' + category;
     job.formulas = [criteria](report::Report& report) {

@@ -4,6 +4,7 @@
 #include "core/printing/frm_reportviewer.h"
 
 #include <QPointer>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -71,6 +72,7 @@ private:
     void BeginEdit();
     void SaveOpenings();
     void PrintOpenings();
+    std::pair<QString, QString> listedGroupAndCategory() const;
     QString productRows(const QString& columns, const QString& source, QVariantList& params) const;
     void cancelOrClose();
     void PlaceCellEditor();

@@ -93,9 +93,11 @@ db::Recordset frm_rpt_ProductsReport::rows() const
     case 0:
         // Every group, a group without categories once and a category without products once.
         // The design groups consecutive rows and does not sort, so the rows come ordered by
-        // group and category first (empty ones first, alike on both engines).
+        // group and category first (empty ones first, alike on both engines). Products tells
+        // the design which rows are products, the ones it numbers and counts.
         sql = QStringLiteral("SELECT g.GroupID, g.GroupTitle, c.CategoryID, c.CategoryTitle, "
-                             "p.ProductID, p.ProductCode, p.ProductTitle "
+                             "p.ProductID, p.ProductCode, p.ProductTitle, "
+                             "CASE WHEN p.ProductID IS NULL THEN 0 ELSE 1 END AS Products "
                              "FROM GroupInfo g "
                              "LEFT JOIN CategoryInfo c ON c.GroupID = g.GroupID "
                              "LEFT JOIN vw_ProductsInfo p ON p.CategoryID = c.CategoryID "

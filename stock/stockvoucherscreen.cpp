@@ -499,6 +499,11 @@ QString StockVoucherScreen::defaultRemark() const
     return m_variant.remarkPrefix + db::plainNumber(db::numericValue(txt_VNo->text()));
 }
 
+QString StockVoucherScreen::defaultRemarkPrefix() const
+{
+    return m_variant.remarkPrefix;
+}
+
 bool StockVoucherScreen::ValidateLine()
 {
     if (!dbc_Product->hasChosenRow())
@@ -656,8 +661,14 @@ void StockVoucherScreen::SaveNew()
     qint32 key = 0;
     const bool saved = writeInTransaction([&](const db::Connection& db) {
         voucherNo = freeVoucherNo(db, number);
-        key = voucherstore::insertVoucher(db, voucherNo, row);
-        voucherstore::insertLines(db, key, lines);
+        // Default remarks name the number the voucher is saved under.
+        voucherstore::VoucherRow numbered = row;
+        numbered.remarks = remarkForSavedNumber(row.remarks, number, voucherNo);
+        QList<voucherstore::LineRow> numberedLines = lines;
+        for (voucherstore::LineRow& line : numberedLines)
+            line.remarks = remarkForSavedNumber(line.remarks, number, voucherNo);
+        key = voucherstore::insertVoucher(db, voucherNo, numbered);
+        voucherstore::insertLines(db, key, numberedLines);
     });
     if (!saved)
         return;

@@ -122,6 +122,7 @@ private:
     void connectControls();
     void SetupGrids();
     QString defaultRemark() const;
+    QString defaultRemarkPrefix() const override;
     int remarksColumn() const;
     int quantityColumn() const;
     voucherstore::VoucherRow voucherRow() const;

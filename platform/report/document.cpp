@@ -109,7 +109,9 @@ void drawRightToLeft(QPainter& painter, const Item& item, const QString& text)
     painter.fillPath(outlines.translated(origin), QColor::fromRgba(item.colour));
 
     // The words, one line at a time, from the right end of each drawn line leftwards, with
-    // a clear gap between words so that a reader of the file sees where each one ends.
+    // a clear gap between words so that a reader of the file sees where each one ends. The
+    // plain forms are wider than the joined ones: a line of them that would reach past the
+    // place's left edge (and out of the file's text) is narrowed to fit, gaps and all.
     const QRawFont plain = QRawFont::fromFont(item.font);
     const qreal gap = item.font.pixelSize() * 0.4;
     painter.setPen(QColor(0, 0, 0, 0));
@@ -120,7 +122,7 @@ void drawRightToLeft(QPainter& painter, const Item& item, const QString& text)
         const QList<QPointF> advances = plain.advancesForGlyphIndexes(glyphs);
         QList<quint32> letters;
         QList<QPointF> positions;
-        qreal x = line.naturalTextRect().right();
+        qreal x = 0; // from the line's right end
         for (int g = 0; g < glyphs.size() && g < words.size(); ++g) {
             if (words.at(g).isSpace()) {
                 x -= qMax(advances[g].x(), gap);
@@ -134,7 +136,13 @@ void drawRightToLeft(QPainter& painter, const Item& item, const QString& text)
         run.setRawFont(plain);
         run.setGlyphIndexes(letters);
         run.setPositions(positions);
-        painter.drawGlyphRun(origin + QPointF(0, line.y() + line.ascent()), run);
+        const qreal right = qMin(line.naturalTextRect().right(), item.rect.width());
+        painter.save();
+        painter.translate(origin + QPointF(right, line.y() + line.ascent()));
+        if (-x > right && right > 0)
+            painter.scale(right / -x, 1);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        painter.restore();
     }
     painter.restore();
 }

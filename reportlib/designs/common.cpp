@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include "platform/db/values.h"
 #include "platform/report/document.h"
 #include "platform/report/fonts.h"
 
@@ -129,6 +130,21 @@ Column whole(const QString& caption, const QString& field, qreal width, bool tot
     return column;
 }
 
+Column stored(const QString& caption, const QString& field, qreal width)
+{
+    Column column = text(caption, field, width);
+    column.kind = Column::Kind::Stored;
+    column.calc = [field](const report::Context& c) -> QVariant {
+        const QVariant value = c.field(field);
+        if (value.isNull())
+            return {};
+        return db::plainNumber(value.typeId() == QMetaType::QString
+                                   ? db::numericValue(value.toString())
+                                   : value.toDouble());
+    };
+    return column;
+}
+
 Column date(const QString& caption, const QString& field, qreal width)
 {
     Column column = text(caption, field, width);
@@ -175,13 +191,15 @@ Table::Table(Design& design, std::vector<Column> columns, Section* captionSectio
         Element& caption = column.captionFormula > 0 ? captions.formula(rect, column.captionFormula)
                                                      : captions.text(rect, column.caption);
         caption.size(kCaptionSize).bold().fill(kShade).frame().pen(0.15).wrap();
-        if (column.kind == Column::Kind::Number || column.kind == Column::Kind::Whole)
+        if (column.kind == Column::Kind::Number || column.kind == Column::Kind::Whole ||
+            column.kind == Column::Kind::Stored)
             caption.right();
         else if (column.kind == Column::Kind::Urdu)
             caption.right(); // over the Urdu values, which sit on the right
     }
 
     Section& row = design.detail().setHeight(kRow);
+    m_row = &row;
     for (int i = 0; i < int(m_columns.size()); ++i)
         cell(row, i);
     row.line(0, kRow, m_fullWidth, kRow).pen(0.1).colour(kRule);
@@ -201,6 +219,9 @@ Element& Table::cell(Section& section, int column) const
         break;
     case Column::Kind::Whole:
         element.number(0, true);
+        break;
+    case Column::Kind::Stored:
+        element.right();
         break;
     case Column::Kind::Date:
         element.date();

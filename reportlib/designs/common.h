@@ -71,7 +71,8 @@ struct Column
         Number,
         Whole,
         Date,
-        Urdu
+        Urdu,
+        Stored // a number as stored: 4.5 prints "4.5", 30 prints "30"
     };
     QString caption;
     QString field;
@@ -88,6 +89,8 @@ Column text(const QString& caption, const QString& field, qreal width);
 Column number(const QString& caption, const QString& field, qreal width, int decimals = 2,
               bool total = false);
 Column whole(const QString& caption, const QString& field, qreal width, bool total = false);
+// A number printed as stored, with the decimals it has and no more (an age of 4.5 years).
+Column stored(const QString& caption, const QString& field, qreal width);
 Column date(const QString& caption, const QString& field, qreal width);
 Column urdu(const QString& caption, const QString& field, qreal width);
 // The row's place in the report (level 0) or in its group of that level.
@@ -107,6 +110,8 @@ public:
     qreal left(int column) const { return m_left[column]; }
     qreal width(int column) const { return m_width[column]; }
     qreal fullWidth() const { return m_fullWidth; }
+    // The detail section that holds one record's row.
+    Section& row() const { return *m_row; }
 
 private:
     Element& cell(Section& section, int column) const;
@@ -115,6 +120,7 @@ private:
     std::vector<qreal> m_left;
     std::vector<qreal> m_width;
     qreal m_fullWidth = 0;
+    Section* m_row = nullptr;
 };
 
 // The number of records so far in the report (level 0) or the current group of a level.

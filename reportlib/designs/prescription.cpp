@@ -71,13 +71,36 @@ QVariant days(const Context& c)
     return db::plainNumber(quantity.toDouble());
 }
 
+// A list entry with its bullet in one text, so that the bullet stands on the entry's line:
+// before an English title, and before (to the right of) an Urdu one, which runs right to left.
+QVariant bulleted(const Context& c, const QString& column)
+{
+    const QString title = textOf(c.field(column)).trimmed();
+    if (title.isEmpty())
+        return {};
+    return QString(QChar(0x2022)) + QStringLiteral("  ") + title;
+}
+
+// The joined titles as given; between Urdu titles each comma stands apart from the words on
+// both sides, so that a cursive word is not read (or copied from the PDF) together with it.
+QVariant joinedTitles(const Context& c)
+{
+    QString text = textOf(c.formula(1));
+    if (report::hasArabicScript(text))
+        text.replace(QStringLiteral(", "), QStringLiteral(" ، "));
+    return text;
+}
+
+// A list's caption over a rule; an Urdu caption beside it stands on a taller band, so that its
+// tall Nastaliq letters stay above the rule.
 void subreportHeading(Design& sub, const QString& caption, qreal width, const QString& urdu = {})
 {
-    Section& header = sub.reportHeader().setHeight(7);
-    header.text({0, 1, width, 5.5}, caption).size(9.5).bold();
+    const qreal rule = urdu.isEmpty() ? 6.5 : 10;
+    Section& header = sub.reportHeader().setHeight(rule + 0.5);
+    header.text({0, rule - 5.5, width, 5.5}, caption).size(9.5).bold();
     if (!urdu.isEmpty())
-        header.text({width / 2, 0.5, width / 2, 6}, urdu).size(9.5).bold().urdu();
-    header.line(0, 6.5, width, 6.5).pen(0.2).colour(kRule);
+        header.text({width / 2, 0, width / 2, rule - 0.5}, urdu).size(9.5).bold().urdu();
+    header.line(0, rule, width, rule).pen(0.2).colour(kRule);
 }
 
 // The five sub-reports of a design; the history design links them to each voucher, so
@@ -111,9 +134,14 @@ void addSubreports(Design& design, qreal side, qreal main)
             .underline()
             .autoUrdu()
             .grow();
-        Section& row = sub.detail().setHeight(5).when(shown);
-        row.text({1, 0, 3, 5}, QString(QChar(0x2022))).size(8.5);
-        row.field({4, 0, side - 4, 5}, QStringLiteral("SegmentTitle")).size(9).autoUrdu().grow();
+        sub.detail()
+            .setHeight(5)
+            .when(shown)
+            .calc({1, 0, side - 1, 5},
+                  [](const Context& c) { return bulleted(c, QStringLiteral("SegmentTitle")); })
+            .size(9)
+            .autoUrdu()
+            .grow();
     };
     titles(design.subreport(kAdvised), QStringLiteral("Advice"), {});
     {
@@ -126,10 +154,17 @@ void addSubreports(Design& design, qreal side, qreal main)
         Design& sub = design.subreport(kAvoid);
         sub.hideWhenEmpty();
         subreportHeading(sub, QStringLiteral("Avoid"), side, kAvoidUrdu);
-        sub.reportHeader().setHeight(1).formula({0, 0, side, 1}, 1).size(9.5).autoUrdu().grow();
-        Section& row = sub.detail().setHeight(5.5).when(noFormula(1));
-        row.text({1, 0, 3, 5.5}, QString(QChar(0x2022))).size(8.5);
-        row.field({4, 0, side - 4, 5.5}, QStringLiteral("SegmentTitle"))
+        sub.reportHeader()
+            .setHeight(1)
+            .calc({0, 0, side, 1}, joinedTitles)
+            .size(9.5)
+            .autoUrdu()
+            .grow();
+        sub.detail()
+            .setHeight(5.5)
+            .when(noFormula(1))
+            .calc({1, 0, side - 1, 5.5},
+                  [](const Context& c) { return bulleted(c, QStringLiteral("SegmentTitle")); })
             .size(9.5)
             .autoUrdu()
             .grow();
@@ -259,8 +294,7 @@ Section& letterFooter(Design& design, const Options& options)
 }
 
 // The voucher rows of layout 2, told by their second diagnosis column, carry the visit's
-// occupation; their Remarks is the hospital address's remarks, and they have no hospital
-// address.
+// occupation where other rows have the voucher's remarks.
 bool visitRows(const Context& c)
 {
     return c.hasField(QStringLiteral("Diagnosis2"));
@@ -269,11 +303,6 @@ bool visitRows(const Context& c)
 bool notVisitRows(const Context& c)
 {
     return !visitRows(c);
-}
-
-QVariant hospital(const Context& c)
-{
-    return c.field(visitRows(c) ? QStringLiteral("Remarks") : QStringLiteral("Address"));
 }
 
 QVariant examination(const Context& c)
@@ -329,10 +358,7 @@ void patientBlock(Design& design, const Options& options)
         .suffix(QStringLiteral(" days"));
     grid.field(QStringLiteral("Charges:"), QStringLiteral("Amount")).number(2, true).left();
     grid.field(QStringLiteral("Address:"), QStringLiteral("PtAddress"), all);
-    if (options.extra == Extra::Clinical)
-        grid.calc(QStringLiteral("Hospital:"), hospital, all);
-    else
-        grid.field(QStringLiteral("Hospital:"), QStringLiteral("Address"), all);
+    grid.field(QStringLiteral("Hospital:"), QStringLiteral("Address"), all);
     const qreal bottom = grid.bottom();
     block.line(0, 5, w, 5).pen(0.3);
     block.line(0, bottom + 0.5, w, bottom + 0.5).pen(0.3);

@@ -52,19 +52,27 @@ report::DesignPtr productsByGroup()
     groupHead.text({0, 2, 18, 5.5}, QStringLiteral("Group:")).size(10).bold();
     groupHead.field({18, 2, w - 18, 5.5}, QStringLiteral("GroupTitle")).size(10).bold();
     auto& category = design->group(QStringLiteral("CategoryTitle"));
-    Section& categoryHead = category.header().setHeight(6.5);
+    Section& categoryHead =
+        category.header().setHeight(6.5).when(report::fieldIsSet(QStringLiteral("CategoryID")));
     categoryHead.text({6, 1, 22, 5.5}, QStringLiteral("Category:")).size(9).bold().italic();
     categoryHead.field({28, 1, w - 28, 5.5}, QStringLiteral("CategoryTitle")).size(9).italic();
-    Table table(*design,
-                {serial(8), whole(QStringLiteral("Code"), QStringLiteral("ProductCode"), 14),
-                 text(QStringLiteral("Product"), QStringLiteral("ProductTitle"), 78)});
+    // A group without categories, or a category without products, comes as one row without a
+    // product: it shows its heading only, and neither numbers nor counts a product. Products
+    // holds 1 on the rows of a product.
+    const QString products = QStringLiteral("Products");
+    Column number = whole(QStringLiteral("S.No"), {}, 8);
+    number.calc = [products](const report::Context& c) { return c.sum(products); };
+    Table table(*design, {number, whole(QStringLiteral("Code"), QStringLiteral("ProductCode"), 14),
+                          text(QStringLiteral("Product"), QStringLiteral("ProductTitle"), 78)});
+    table.row().when(report::fieldIsSet(QStringLiteral("ProductID")));
     Section& count = category.footer().setHeight(kRow + 1);
     count.text({w - 60, 0.5, 40, kRow}, QStringLiteral("Products in category:")).size(8).italic();
-    count.count({w - 20, 0.5, 20, kRow}, 2).size(8).italic();
+    count.sum({w - 20, 0.5, 20, kRow}, products, 2).size(8).italic().number(0);
+    count.when([products](const report::Context& c) { return c.sum(products, 2) > 0; });
     Section& total = design->reportFooter().setHeight(kRow + 2);
     total.line(0, 0.5, w, 0.5).pen(0.3);
     total.text({0, 1, 60, kRow}, QStringLiteral("Total Products")).size(9).bold();
-    total.count({w - 30, 1, 30, kRow}).size(9).bold();
+    total.sum({w - 30, 1, 30, kRow}, products).size(9).bold().number(0);
     Q_UNUSED(table);
     footing(*design);
     return design;

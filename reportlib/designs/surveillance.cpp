@@ -26,7 +26,7 @@ report::DesignPtr entryRecords()
                           text(QStringLiteral("Voucher No"), QStringLiteral("VoucherNo"), 21),
                           whole(QStringLiteral("OP No"), QStringLiteral("OpNo"), 11),
                           text(QStringLiteral("Patient Name"), QStringLiteral("PatientName"), 24),
-                          number(QStringLiteral("Age"), QStringLiteral("Age"), 7, 0),
+                          stored(QStringLiteral("Age"), QStringLiteral("Age"), 7),
                           text(QStringLiteral("Sex"), QStringLiteral("Gender"), 6),
                           text(QStringLiteral("Department"), QStringLiteral("DepartmentName"), 16),
                           text(QStringLiteral("City"), QStringLiteral("CityName"), 14),

@@ -22,7 +22,7 @@ Column captioned(Column column, int formula)
 
 Column age(qreal width = 7)
 {
-    return number(QStringLiteral("Age"), QStringLiteral("Age"), width, 0);
+    return stored(QStringLiteral("Age"), QStringLiteral("Age"), width);
 }
 Column voucherDate(qreal width = 15)
 {

@@ -202,14 +202,12 @@ private Q_SLOTS:
             const auto row = [&](const char* tag) {
                 return &(QTest::newRow(qPrintable(engine + ' ' + tag)) << engine);
             };
-            // Without the sex, D1's two groups make two lines; the design adds them up.
-            *row("A") << 0 << QString()
-                      << QStringList{"D1|1|0", "D1|2|0", "Z.Others|1|1", "Z.Others|1|1"};
-            *row("B") << 1 << QString()
-                      << QStringList{"D1|F|1|0", "D1|M|2|0", "Z.Others|M|1|1", "Z.Others|M|1|1"};
-            *row("A, M") << 0 << "M" << QStringList{"D1|2|0", "Z.Others|1|1", "Z.Others|1|1"};
-            *row("C") << 2 << QString()
-                      << QStringList{"D1|1|0", "D1|2|0", "Z.Others|1|1", "Z.Others|1|1"};
+            // One line per date and printed name (and sex): D1 seen in men and a woman adds
+            // up to one line without the sex, and D2 and D3 to one "Z.Others" line.
+            *row("A") << 0 << QString() << QStringList{"D1|3|0", "Z.Others|2|1"};
+            *row("B") << 1 << QString() << QStringList{"D1|F|1|0", "D1|M|2|0", "Z.Others|M|2|1"};
+            *row("A, M") << 0 << "M" << QStringList{"D1|2|0", "Z.Others|2|1"};
+            *row("C") << 2 << QString() << QStringList{"D1|3|0", "Z.Others|2|1"};
             *row("D, F") << 3 << "F" << QStringList{"D1|F|1|0"};
         }
     }
@@ -235,10 +233,7 @@ private Q_SLOTS:
         QStringList names{"Diagnosis", "Counter", "OrderBy"};
         if (bySex)
             names.insert(1, "Gender");
-        QStringList got = rows(rs, names);
-        // Lines of one date and name may come in either order; the design sums them.
-        std::sort(got.begin(), got.end());
-        QCOMPARE(got, lines);
+        QCOMPARE(rows(rs, names), lines);
         const QStringList dates = column(rs, "VoucherDate");
         QCOMPARE(QSet<QString>(dates.begin(), dates.end()),
                  QSet<QString>{kDay.toString(Qt::ISODate)});
@@ -299,8 +294,8 @@ private Q_SLOTS:
                  QStringList(byProduct ? 1 : 3, "PE-1"));
     }
 
-    // Patient groups by name, age, family number, address and sex; vouchers without a name
-    // first.
+    // Patient groups by name, age, family number, address and sex; vouchers of other kinds,
+    // which carry no name, are no one's visit.
     void patientVisits_data()
     {
         QTest::addColumn<QString>("engine");
@@ -312,12 +307,11 @@ private Q_SLOTS:
                 return &(QTest::newRow(qPrintable(engine + ' ' + tag)) << engine);
             };
             *row("A") << 0 << QString()
-                      << QStringList{"|Main|0", "Ali|Main|3", "Ali|Main|1", "D'Souza|Main|1"};
+                      << QStringList{"Ali|Main|3", "Ali|Main|1", "D'Souza|Main|1"};
             *row("A, one patient") << 0 << "D'Souza" << QStringList{"D'Souza|Main|1"};
             *row("B") << 1 << QString()
-                      << QStringList{"|Main|SO-5",       "||SO-6",        "Ali|Main|PE-1",
-                                     "Ali|Main|PE-2",    "Ali|Main|PE-3", "Ali|Main|PE-4",
-                                     "D'Souza|Main|PE-7"};
+                      << QStringList{"Ali|Main|PE-1", "Ali|Main|PE-2", "Ali|Main|PE-3",
+                                     "Ali|Main|PE-4", "D'Souza|Main|PE-7"};
             *row("B, one patient")
                 << 1 << "ali"
                 << QStringList{"Ali|Main|PE-1", "Ali|Main|PE-2", "Ali|Main|PE-3", "Ali|Main|PE-4"};
@@ -344,7 +338,19 @@ private Q_SLOTS:
         const db::Recordset rs = run(clinic.db(), patientVisitsStatement(f, style));
         QCOMPARE(rows(rs, {"PatientName", "Address", style == 0 ? "Visits" : "VoucherNo"}), lines);
         if (style == 0 && patient.isEmpty())
-            QCOMPARE(column(rs, "Age"), QStringList({"", "30", "31", "20"}));
+            QCOMPARE(column(rs, "Age"), QStringList({"30", "31", "20"}));
+    }
+
+    // A clinic whose vouchers are all of other kinds has no visit to list in either style.
+    void patientVisitsWithoutPatientEntries_data() { testdb::addEngineRows(); }
+    void patientVisitsWithoutPatientEntries()
+    {
+        QFETCH(QString, engine);
+        Dispensary clinic(engine);
+        clinic.addStockVoucher(QDate(2024, 1, 4), clinic.addAddress("Main"));
+        clinic.addStockVoucher(QDate(2024, 1, 4));
+        for (int style : {0, 1})
+            QCOMPARE(run(clinic.db(), patientVisitsStatement(period(), style)).recordCount(), 0);
     }
 };
 

@@ -50,8 +50,8 @@ Cells prescriptionCells(const QString& design)
                 {"DoctorFooter", "TEXT", "Timings 5 to 9 pm", "Timings 5 to 9 pm"},
                 {"PatientID", "INTEGER", 12, "12"},
                 {"PatientName", "TEXT", "Zainab Bibi", "Zainab Bibi"},
-                {"Age", "REAL", 35, ""},
-                {"Gender", "TEXT", "Female", "35 / Female"},
+                {"Age", "REAL", 4.5, ""},
+                {"Gender", "TEXT", "Female", "4.5 / Female"},
                 {"PtAddress", "TEXT", "Mall Road", "Mall Road"},
                 {"HeaderImage", "BLOB", picture(Qt::blue), ""},
                 {"FooterImage", "BLOB", picture(Qt::green), ""}};
@@ -100,7 +100,8 @@ Contract contractOf(const QString& design)
     const Cell voucherNo{"VoucherNo", "TEXT", "PE-9", "PE-9"};
     const Cell patientId{"PatientID", "INTEGER", 77, "77"};
     const Cell patientName{"PatientName", "TEXT", "Bashir Ahmad", "Bashir Ahmad"};
-    const Cell age{"Age", "REAL", 44, "44"};
+    // An age prints as stored: a child of four and a half is not rounded to five.
+    const Cell age{"Age", "REAL", 4.5, "4.5"};
     if (design.startsWith("rpt_OAVoucher")) {
         c.cells = prescriptionCells(design);
         c.prescriptionFamily = true;
@@ -150,7 +151,8 @@ Contract contractOf(const QString& design)
                    {"CategoryTitle", "TEXT", "Analgesics", "Analgesics"},
                    {"ProductID", "INTEGER", 8, ""},
                    {"ProductCode", "INTEGER", 108, "108"},
-                   {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"}};
+                   {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
+                   {"Products", "INTEGER", 1, ""}};
     } else if (design == "rpt_ProductsInfo3") {
         c.formulas.insert(4, 0);
         c.cells = {{"ProductCode", "INTEGER", 108, "108"},
@@ -341,6 +343,12 @@ struct Lines
     QStringList shown;
 };
 
+// A listed title is drawn with its bullet.
+QString bulleted(const QString& title)
+{
+    return QString(QChar(0x2022)) + "  " + title;
+}
+
 QMap<QString, Lines> prescriptionLines()
 {
     return {
@@ -349,15 +357,15 @@ QMap<QString, Lines> prescriptionLines()
         {designs::kAdvised,
          {"SegmentTitle TEXT, SegmentGroup TEXT",
           {{"Hot fomentation", "Physiotherapy"}},
-          {"Hot fomentation", "Physiotherapy"}}},
+          {bulleted("Hot fomentation"), "Physiotherapy"}}},
         {designs::kTherapy,
          {"SegmentTitle TEXT, SegmentGroup TEXT",
           {{"Hot fomentation", "Physiotherapy"}},
-          {"Hot fomentation", "Physiotherapy"}}},
+          {bulleted("Hot fomentation"), "Physiotherapy"}}},
         {designs::kAvoid,
          {"SegmentTitle TEXT",
           {{QString::fromUtf8("ٹھنڈا پانی")}},
-          {QString::fromUtf8("ٹھنڈا پانی")}}},
+          {bulleted(QString::fromUtf8("ٹھنڈا پانی"))}}},
         {designs::kPrescription,
          {"ProductTitle TEXT, DoseName TEXT, Quantity REAL",
           {{"Brufen 400", QString::fromUtf8("صبح شام"), 5}},

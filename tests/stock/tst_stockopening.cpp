@@ -326,6 +326,51 @@ private Q_SLOTS:
         QVERIFY(s->cmd_Print->isEnabled());
     }
 
+    // The print names the group and category whose products are listed, also after the group
+    // was typed and the balances edited and updated: a group typed on past its name is dropped
+    // from its box when the box is left, and the category still shown names its group.
+    void printAfterTypedGroupAndUpdate_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("criteria");
+        QTest::addColumn<QString>("opening");
+        for (const QString& engine : testdb::engines()) {
+            QTest::newRow(qPrintable(engine + "/a group")) << engine << "Tablets"
+                                                           << "Group : Tablets, Category : Pain"
+                                                           << "6";
+            QTest::newRow(qPrintable(engine + "/no such group"))
+                << engine << "Tablets 2"
+                << "Group : Tablets, Category : Pain"
+                << "6";
+        }
+    }
+    void printAfterTypedGroupAndUpdate()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(QString, criteria);
+        QFETCH(QString, opening);
+        m_clinic = std::make_unique<Clinic>(engine);
+        core::gConnection = m_clinic->db();
+        auto s = open();
+        s->dbc_Group->setFocus();
+        s->dbc_Group->lineEdit()->selectAll();
+        QTest::keyClicks(s->dbc_Group, typed);
+        QTest::keyClick(s->dbc_Group, Qt::Key_Tab);
+        editCell(*s, 0, 3);
+        QTest::keyClicks(s->txt_Grid, opening);
+        QTest::keyClick(s->txt_Grid, Qt::Key_Return);
+        QTest::keyClick(s->cmd_New, Qt::Key_Space);
+        QCOMPARE(s->mode(), stock::frm_StockOpening::Browse);
+        QTest::keyClick(s->cmd_Print, Qt::Key_Space);
+        QVERIFY(s->preview());
+        std::unique_ptr<frm_ReportViewer> window(s->preview());
+        const report::ReportPtr r = window->Temp;
+        QCOMPARE(r->formula(2).toString(), "Stock Opening As On : 10-Mar-2024, " + criteria);
+        QCOMPARE(testdb::columnTexts(r->dataSource(), "Opening").value(0), opening);
+    }
+
     void failedSaveEnablesTheWindowAgain()
     {
         m_clinic = std::make_unique<Clinic>(QStringLiteral("sqlite"));

@@ -253,6 +253,12 @@ private Q_SLOTS:
                  QStringList({"syrups", "Tablets", "Tablets", "Zinc Group"}));
         QCOMPARE(columnTexts(r->dataSource(), "ProductTitle"),
                  QStringList({"Linctus", "Panadol", "Brufen", ""}));
+        // The group without products shows its heading only: no fourth numbered row, and
+        // three products in all.
+        const QStringList page = r->render().lines();
+        QVERIFY(page.contains("Zinc Group"));
+        QVERIFY(!page.contains("4"));
+        QCOMPARE(page.value(page.indexOf("Total Products") + 1), QString("3"));
 
         style->setCurrentIndex(2);
         child<QRadioButton>(screen.get(), "Opt_Title")->setChecked(true);

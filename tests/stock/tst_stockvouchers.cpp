@@ -92,7 +92,7 @@ private Q_SLOTS:
     void buttonStates();
     void numbering_data() { testdb::addEngineRows(); }
     void numbering();
-    void numberTakenMeanwhile_data() { testdb::addEngineRows(); }
+    void numberTakenMeanwhile_data();
     void numberTakenMeanwhile();
     void rowsWritten_data();
     void rowsWritten();
@@ -310,14 +310,36 @@ void TestStockVouchers::numbering()
     }
 }
 
+void TestStockVouchers::numberTakenMeanwhile_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("typedRemarks"); // typed over the default; empty keeps it
+    QTest::addColumn<QString>("savedRemarks");
+    for (const QString& engine : testdb::engines()) {
+        QTest::newRow(qPrintable(engine + "/default remarks"))
+            << engine << QString() << QStringLiteral("SO.V.No. 2");
+        QTest::newRow(qPrintable(engine + "/typed remarks"))
+            << engine << QStringLiteral("SO.V.No. 1 for ward 2")
+            << QStringLiteral("SO.V.No. 1 for ward 2");
+    }
+}
+
+// The voucher is saved under the next free number; remarks that are still the screen's own
+// default text name that number, the user's own stay as typed.
 void TestStockVouchers::numberTakenMeanwhile()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, typedRemarks);
+    QFETCH(QString, savedRemarks);
     VoucherFixture f(engine);
     stock::StockVoucherScreen& s = f.open(QStringLiteral("SO"));
     f.click("cmd_New");
     QCOMPARE(f.find<QLineEdit>("txt_VNo")->text(), QStringLiteral("1"));
+    QCOMPARE(s.txt_Remarks->text(), QStringLiteral("SO.V.No. 1"));
+    if (!typedRemarks.isEmpty())
+        f.type(s.txt_Remarks, typedRemarks);
     f.addLine("12", "4");
+    f.addLine("14", "2", {}, QStringLiteral("Ward 2"));
     // Another workstation saves SO-1 meanwhile.
     db::Connection other = f.database.openAnother();
     other.execute("INSERT INTO Voucher (VoucherNo, VoucherDate) VALUES ('SO-1', ?)",
@@ -326,9 +348,14 @@ void TestStockVouchers::numberTakenMeanwhile()
     QCOMPARE(f.texts().last(), QStringLiteral("Voucher Saved as SO-2"));
     QCOMPARE(f.find<QLineEdit>("txt_VNo")->text(), QStringLiteral("2"));
     QCOMPARE(s.voucherMode(), int(vouchers::Browse));
-    QCOMPARE(f.count("SELECT COUNT(*) FROM VoucherDetails d JOIN Voucher v ON v.VoucherID = "
-                     "d.VoucherID WHERE v.VoucherNo = 'SO-2'"),
-             1);
+    db::Recordset saved = f.db().execute(
+        "SELECT v.Remarks, d.Remarks AS LineRemarks FROM VoucherDetails d JOIN Voucher v ON "
+        "v.VoucherID = d.VoucherID WHERE v.VoucherNo = 'SO-2' ORDER BY d.VoucherDetailID");
+    QCOMPARE(saved.recordCount(), 2);
+    QCOMPARE(saved.text("Remarks"), savedRemarks);
+    QCOMPARE(saved.text("LineRemarks"), typedRemarks.isEmpty() ? savedRemarks : typedRemarks);
+    saved.moveNext();
+    QCOMPARE(saved.text("LineRemarks"), QStringLiteral("Ward 2"));
 }
 
 void TestStockVouchers::rowsWritten_data()

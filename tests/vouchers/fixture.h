@@ -21,6 +21,20 @@
 
 namespace voucherstest {
 
+// The vital signs a test stores on a visit ("UPDATE Voucher SET " + kStoredVitals), and each
+// caption with the value the designs print after it.
+inline const QString kStoredVitals =
+    QStringLiteral("Height = 172, Weight = 64, BMI = 21.63, Waist = 81, Hip = 93, WHRatio = 0.87");
+inline const QList<std::pair<QString, QString>> kPrintedVitals{
+    {"Height:", "172"}, {"Weight:", "64"}, {"BMI:", "21.63"},
+    {"Waist:", "81"},   {"Hip:", "93"},    {"W/H Ratio:", "0.87"}};
+
+// The text a page shows right after a caption.
+inline QString printedAfter(const QStringList& lines, const QString& caption)
+{
+    return lines.value(lines.indexOf(caption) + 1);
+}
+
 inline QByteArray jpegBytes(QColor colour)
 {
     QImage image(8, 8, QImage::Format_RGB32);

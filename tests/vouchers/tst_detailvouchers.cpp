@@ -82,6 +82,7 @@ struct Printed
     QStringList medicines; // title and dose of each medicine line
     QStringList avoid;     // the avoid titles
     QString voucherNo;
+    QStringList lines; // the pages' texts
 };
 
 // The folder that screenshots and printed pages are written to for a look; none: not written.
@@ -104,7 +105,7 @@ std::optional<Printed> printed(const std::function<void()>& action, const QStrin
     report::setPrintHandler([&](const report::Report& r, const QString&) {
         if (!lookFolder().isEmpty() && !pdf.isEmpty())
             r.writePdf(lookFolder() + '/' + pdf + QStringLiteral(".pdf"));
-        Printed p{r.name(), r.reportTitle(), {}, {}, {}, {}, {}, {}};
+        Printed p{r.name(), r.reportTitle(), {}, {}, {}, {}, {}, {}, r.render().lines()};
         for (int i = 1; i <= 4; ++i)
             p.formulas << r.formula(i);
         const db::Recordset& main = r.dataSource();
@@ -596,7 +597,8 @@ void TestDetailVouchers::printsOnTheLetterhead_data()
 }
 
 // Both styles on the letterhead design, without its pictures; the advice and therapy lines
-// reach both of their sub-reports.
+// reach both of their sub-reports. "Style-2" prints the letterhead doctor over the patient,
+// "Style-1" leaves the letterhead off for paper that has it printed.
 void TestDetailVouchers::printsOnTheLetterhead()
 {
     QFETCH(QString, engine);
@@ -628,6 +630,7 @@ void TestDetailVouchers::printsOnTheLetterhead()
                  ? QStringLiteral("Patient ID & Name : 12 - Ali, As On Date : 02-Jan-2024")
                  : QStringLiteral("As On Date : 02-Jan-2024"));
     QCOMPARE(print->formulas.value(3).toBool(), flag);
+    QCOMPARE(print->lines.contains(QStringLiteral("Doctor")), flag);
     QCOMPARE(print->columns.size(), 24);
     QVERIFY(!print->columns.contains("HeaderImage", Qt::CaseInsensitive));
     QVERIFY(!print->columns.contains("FooterImage", Qt::CaseInsensitive));
@@ -1534,7 +1537,8 @@ void TestDetailVouchers::updateToNewPatient()
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM PatientsInfo")), 3);
 }
 
-// Another workstation takes the number meanwhile: the next free one is used and told.
+// Another workstation takes the number meanwhile: the next free one is used and told, and the
+// default remarks name it.
 void TestDetailVouchers::numberTakenMeanwhile()
 {
     QFETCH(QString, engine);
@@ -1553,6 +1557,11 @@ void TestDetailVouchers::numberTakenMeanwhile()
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Voucher WHERE VoucherNo = ?"),
                      {prefix + QStringLiteral("-2")}),
              1);
+    QCOMPARE(f.db()
+                 .execute(QStringLiteral("SELECT Remarks FROM Voucher WHERE VoucherNo = ?"),
+                          {prefix + QStringLiteral("-2")})
+                 .text(QStringLiteral("Remarks")),
+             "Patient " + prefix + ".V.No. 2");
     QCOMPARE(shownNo(f), prefix + QStringLiteral("-2"));
 }
 

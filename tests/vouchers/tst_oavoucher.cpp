@@ -84,6 +84,8 @@ private Q_SLOTS:
     void deleteChoosesNeighbour();
     void goByNumber_data();
     void goByNumber();
+    void goShowsTheVoucherType_data() { testdb::addEngineRows(); }
+    void goShowsTheVoucherType();
     void navigatorTargetGone_data() { testdb::addEngineRows(); }
     void navigatorTargetGone();
     void cancelShowsStoredVoucher_data() { testdb::addEngineRows(); }
@@ -564,6 +566,34 @@ void TestOAVoucher::goByNumber()
     QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_VNo"))->text(),
              message.isEmpty() ? QString::number(shown) : typed);
     QCOMPARE(f.screen->navigator().Rs.text("VoucherNo"), QStringLiteral("OA-%1").arg(shown));
+}
+
+// The voucher found by Go shows its type, as Last shows it, so that it can be edited and
+// updated at once: also a type discontinued since, which the voucher shown before had too.
+void TestOAVoucher::goShowsTheVoucherType()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    f.db().execute(QStringLiteral("INSERT INTO VoucherTypeInfo (VoucherTypeCode, VoucherType, "
+                                  "Remarks, Discontinue) VALUES (9, 'GD', 'General', 1)"));
+    f.addPatient(1, QStringLiteral("Ali"));
+    const qint32 found = f.addVoucher(25, 1, {}, QStringLiteral("GD"));
+    f.addVoucher(30, 1, {}, QStringLiteral("GD"));
+    f.open();
+    auto* type = f.find<DataCombo>(QStringLiteral("dbc_VoucherType"));
+    QCOMPARE(type->text(), QStringLiteral("GD - General"));
+    f.type(QStringLiteral("txt_VNo"), QStringLiteral("25"));
+    f.click(QStringLiteral("cmd_GO"));
+    QCOMPARE(f.screen->navigator().CurrentID, found);
+    QCOMPARE(type->text(), QStringLiteral("GD - General"));
+    QCOMPARE(type->boundValue().toString(), QStringLiteral("GD"));
+
+    f.click(QStringLiteral("cmd_Edit"));
+    f.find<QLineEdit>(QStringLiteral("txt_Revisit"))->setText(QStringLiteral("14"));
+    f.click(QStringLiteral("cmd_New"));
+    QVERIFY(!f.texts().contains(QStringLiteral("Please Select The Voucher Type")));
+    QCOMPARE(f.count(QStringLiteral("SELECT Revisit FROM Voucher WHERE VoucherID = ?"), {found}),
+             14);
 }
 
 void TestOAVoucher::navigatorTargetGone()

@@ -96,6 +96,18 @@ QStringList gridColumn(Fixture& f, const QString& grid, int column)
 }
 
 // The stored lines of a voucher as "TYPE key", in the order they were written.
+// The kinds of a voucher's lines in the order they were written.
+QStringList writtenKinds(Fixture& f, qint32 voucher)
+{
+    db::Recordset rows = f.db().execute(QStringLiteral("SELECT Type FROM VoucherDetails WHERE "
+                                                       "VoucherID = ? ORDER BY VoucherDetailID"),
+                                        {voucher});
+    QStringList kinds;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        kinds << rows.text(QStringLiteral("Type"));
+    return kinds;
+}
+
 QStringList storedLines(Fixture& f, qint32 voucher)
 {
     db::Recordset rows = f.db().execute(QStringLiteral("SELECT Type, COALESCE(SegmentID, "
@@ -331,6 +343,8 @@ void TestOAVoucher2::newVisitsByKeys()
     QCOMPARE(p.text(QStringLiteral("PatientName")), QStringLiteral("O'Brien"));
     QCOMPARE(p.integer(QStringLiteral("LoginID")), 7);
     QCOMPARE(storedLines(f, first), (QStringList{"ADVISED 2", "AVOID 3", "PRESCRIPTION 1/2"}));
+    // Advice, things to avoid, then the medicines.
+    QCOMPARE(writtenKinds(f, first), (QStringList{"ADVISED", "AVOID", "PRESCRIPTION"}));
     QCOMPARE(f.db()
                  .execute(QStringLiteral("SELECT Quantity FROM VoucherDetails WHERE Type = "
                                          "'PRESCRIPTION'"))
@@ -851,8 +865,8 @@ void TestOAVoucher2::printStyles()
                                                : (QVariantList{QVariant(), QVariant()}));
 }
 
-// The voucher query's 29 columns, medicines of both dose kinds, a voucher
-// without a hospital address, and what "Style 1" shows of the visit.
+// The voucher query's 35 columns, medicines of both dose kinds, a voucher
+// without a hospital address, and what each style shows of the visit.
 void TestOAVoucher2::printedVoucher()
 {
     QFETCH(QString, engine);
@@ -863,8 +877,8 @@ void TestOAVoucher2::printedVoucher()
     f.db().execute(QStringLiteral("UPDATE SegmentInfo SET SegmentTitleUrdu = '' "
                                   "WHERE SegmentID = 2"));
     const qint32 key = addListLayoutVoucher(f, 1, 1);
-    f.db().execute(QStringLiteral("UPDATE Voucher SET Occupation = 'Farmer', Smoking = 'Never' "
-                                  "WHERE VoucherID = ?"),
+    f.db().execute(QStringLiteral("UPDATE Voucher SET Occupation = 'Farmer', Smoking = 'Never', ") +
+                       voucherstest::kStoredVitals + QStringLiteral(" WHERE VoucherID = ?"),
                    {key});
     open(f);
     std::optional<Printed> print = printFrom(f, QStringLiteral("cmd_Print"));
@@ -872,13 +886,13 @@ void TestOAVoucher2::printedVoucher()
     QStringList columns;
     for (int c = 0; c < print->main.fieldCount(); ++c)
         columns << print->main.fieldName(c).toLower(); // PostgreSQL names them in lower case
-    QCOMPARE(columns.size(), 29);
-    QCOMPARE(columns.value(7), QStringLiteral("remarks"));
+    QCOMPARE(columns.size(), 35);
+    QCOMPARE(columns.value(7), QStringLiteral("address")); // the hospital, as the designs name it
     QCOMPARE(columns.value(20), QStringLiteral("occupation"));
     QCOMPARE(columns.value(23), QStringLiteral("diagnosis"));
     QCOMPARE(columns.value(26), QStringLiteral("smoking"));
     QCOMPARE(columns.value(28), QStringLiteral("examination"));
-    QCOMPARE(print->main.text(QStringLiteral("Remarks")), QStringLiteral("Clinic Road"));
+    QCOMPARE(print->main.text(QStringLiteral("Address")), QStringLiteral("Clinic Road"));
     // Both medicines, the dose register's and the dose segment's (its empty Urdu
     // is none).
     QCOMPARE(print->medicines.recordCount(), 2);
@@ -890,6 +904,18 @@ void TestOAVoucher2::printedVoucher()
                               "Smoking:", "Never", "Diagnosis:", "Flu", "Examination:", "Pale"})
         QVERIFY2(print->lines.join('|').contains(QLatin1String(shown)), shown);
     QVERIFY(!print->lines.join('|').contains(QStringLiteral("list layout")));
+
+    // "Style 3" and "Style 4" show the same hospital and the visit's vital signs.
+    for (int style : {2, 3}) {
+        f.find<QComboBox>(QStringLiteral("Cbo_PrintStyle"))->setCurrentIndex(style);
+        const std::optional<Printed> vitals = printFrom(f, QStringLiteral("cmd_Print"));
+        QVERIFY(vitals);
+        QCOMPARE(voucherstest::printedAfter(vitals->lines, QStringLiteral("Hospital:")),
+                 QStringLiteral("Clinic Road"));
+        for (const auto& [caption, value] : voucherstest::kPrintedVitals)
+            QCOMPARE(voucherstest::printedAfter(vitals->lines, caption), value);
+    }
+    f.find<QComboBox>(QStringLiteral("Cbo_PrintStyle"))->setCurrentIndex(0);
 
     // Rows of another query keep the design as it was: the hospital's address and the
     // voucher's remarks.

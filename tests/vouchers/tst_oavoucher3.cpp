@@ -1050,7 +1050,9 @@ void TestOAVoucher3::testsEditorKeys()
 
 // The six styles on the report object: design, formula set and formula 4, the joined texts of
 // the doctor styles; medicines of both dose kinds (a segment's Urdu title, the dose register's
-// name) and a voucher without a hospital address print.
+// name) and a voucher without a hospital address print. On the page: the "Remarks:" line holds
+// the voucher's remarks (layout 5: its diagnosis), and the doctor styles the visit's vital
+// signs.
 void TestOAVoucher3::printStyles_data()
 {
     addLayoutColumns();
@@ -1082,7 +1084,10 @@ void TestOAVoucher3::printStyles()
     f.db().execute("UPDATE DoctorInfo SET Experties1st = 'Bones', Address1st = 'Lane 1'");
     f.addPatient(7, QStringLiteral("Zainab"));
     const qint32 voucher = f.addVoucher(1, 7);
-    f.db().execute("UPDATE Voucher SET AddressID = NULL WHERE VoucherID = ?", {voucher});
+    f.db().execute("UPDATE Voucher SET AddressID = NULL, Remarks = 'Knee pain', "
+                   "Diagnosis = 'Gout', " +
+                       voucherstest::kStoredVitals + " WHERE VoucherID = ?",
+                   {voucher});
     f.addLine(voucher, "ADVISED", {{"SegmentID", 1}});
     f.addLine(voucher, "AVOID", {{"SegmentID", 3}});
     f.addLine(voucher, "AVOID", {{"SegmentID", 4}});
@@ -1093,9 +1098,10 @@ void TestOAVoucher3::printStyles()
     f.find<QCheckBox>("chk_AutoPrint")->setChecked(true);
     QString printed;
     QVariantList formulas, joined;
-    QStringList doses;
+    QStringList doses, lines;
     report::setPrintHandler([&](const report::Report& report, const QString&) {
         printed = report.name();
+        lines = report.render().lines();
         for (int i = 1; i <= 6; ++i)
             formulas << report.formula(i);
         joined << report.subreport(QStringLiteral("rpt_Therapy.rpt"))->formula(1)
@@ -1116,7 +1122,11 @@ void TestOAVoucher3::printStyles()
     QCOMPARE(printed, design);
     QCOMPARE(formulas.value(3).toBool(), flag);
     QCOMPARE(doses, (QStringList{kUrduAfterMeal, "Twice a day"}));
+    QCOMPARE(voucherstest::printedAfter(lines, "Remarks:"),
+             screen == "frm_OAVoucher5" ? QStringLiteral("Gout") : QStringLiteral("Knee pain"));
     if (doctor) {
+        for (const auto& [caption, value] : voucherstest::kPrintedVitals)
+            QCOMPARE(voucherstest::printedAfter(lines, caption), value);
         QCOMPARE(formulas.value(0).toString(), QStringLiteral("Bones"));
         QCOMPARE(formulas.value(2).toString(), printing::UrduInstructionHeading);
         QCOMPARE(formulas.value(4).toString(), QStringLiteral("Lane 1"));

@@ -164,10 +164,11 @@ public:
 };
 
 // What a print handed to the printer: the design, formulas 1 to 6, the main row, the medicine
-// sub-report's titles, the joined titles and the margins.
+// sub-report's titles, the joined titles, the margins and the page's texts.
 struct Printed
 {
     QString design;
+    QStringList lines;
     QVariantList formulas;
     QVariantMap main;
     QStringList medicines;
@@ -183,6 +184,7 @@ Printed printWith(Layout6Fixture& f, int style)
     f.find<QCheckBox>("chk_AutoPrint")->setChecked(true);
     report::setPrintHandler([&](const report::Report& report, const QString&) {
         printed.design = report.name();
+        printed.lines = report.render().lines();
         for (int i = 1; i <= 6; ++i)
             printed.formulas << report.formula(i);
         db::Recordset main = report.dataSource().clone();
@@ -668,7 +670,7 @@ void TestOAVoucher6::printStyles_data()
 }
 
 // The six styles: design, formula set and formula 4; the doctor styles' joined titles in the
-// order they were saved.
+// order they were saved, and the visit's vital signs and remarks on their page.
 void TestOAVoucher6::printStyles()
 {
     QFETCH(QString, engine);
@@ -683,12 +685,18 @@ void TestOAVoucher6::printStyles()
     f.db().execute("DELETE FROM VoucherDetails WHERE Type = 'ADVISED'");
     f.addLine(visit, "ADVISED", {{"SegmentID", 2}});
     f.addLine(visit, "ADVISED", {{"SegmentID", 1}});
+    f.db().execute("UPDATE Voucher SET Remarks = 'Cough', " + voucherstest::kStoredVitals +
+                       " WHERE VoucherID = ?",
+                   {visit});
     f.openList();
     const Printed printed = printWith(f, style);
     QCOMPARE(f.texts(), QStringList());
     QCOMPARE(printed.design, design);
     QCOMPARE(printed.formulas.value(3).toBool(), flag);
     if (doctor) {
+        for (const auto& [caption, value] : voucherstest::kPrintedVitals)
+            QCOMPARE(voucherstest::printedAfter(printed.lines, caption), value);
+        QCOMPARE(voucherstest::printedAfter(printed.lines, "Remarks:"), QStringLiteral("Cough"));
         QCOMPARE(printed.formulas.value(0).toString(), QStringLiteral("Lungs"));
         QCOMPARE(printed.joined.value(0).toString(), QStringLiteral("Walk daily, Rest"));
     } else {

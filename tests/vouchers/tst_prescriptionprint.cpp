@@ -6,6 +6,9 @@
 #include "platform/report/report.h"
 #include "vouchers/common/prescriptionprint.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -162,14 +165,94 @@ private Q_SLOTS:
         QCOMPARE(listed->medicines.text(QStringLiteral("DoseName")), dose);
         listed->avoid.moveLast();
         QCOMPARE(listed->avoid.text(QStringLiteral("SegmentTitle")), avoid);
-        for (const QString& shown : {dose, avoid, QStringLiteral("Cheeni")})
-            QVERIFY2(listed->lines.contains(shown), qPrintable(shown));
-        QCOMPARE(listed->lines.count(QString(QChar(0x2022))), 2); // one bullet per title
+        const QString bullet = QString(QChar(0x2022)) + "  ";
+        QVERIFY2(listed->lines.contains(dose), qPrintable(dose));
+        for (const QString& title : {avoid, QStringLiteral("Cheeni")}) // each with its bullet
+            QVERIFY2(listed->lines.contains(bullet + title), qPrintable(title));
 
         const std::optional<Printed> joined = printVoucher(f, key, 2);
         QVERIFY(joined);
         QCOMPARE(joined->joinedAvoid, QStringLiteral("Cheeni, ") + avoid);
-        QVERIFY(joined->lines.contains(joined->joinedAvoid));
+        // Joined with Urdu, each comma stands apart from the words beside it.
+        QString drawn = joined->joinedAvoid;
+        if (avoid == kUrduAvoid)
+            drawn.replace(QStringLiteral(", "), QString::fromUtf8(" ، "));
+        QVERIFY2(joined->lines.contains(drawn), qPrintable(joined->lines.join('|')));
+    }
+
+    // Urdu avoid entries in the listing styles and joined into one text: each bullet stands on
+    // its entry's line, the Urdu heading keeps off the rule under it, and the PDF's text keeps
+    // every word of the joined titles.
+    void urduAvoidLinesAndWords_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("style");
+        for (const auto& [name, style] : {std::pair{"listed", 0}, {"joined", 2}})
+            addEngineRows(name, [style](QTestData& row) { row << style; });
+    }
+    void urduAvoidLinesAndWords()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, style);
+        const QStringList titles{QString::fromUtf8("چینی"), QString::fromUtf8("تلی ہوئی چیزیں"),
+                                 QString::fromUtf8("ٹھنڈا پانی")};
+        Fixture f(engine);
+        for (int i = 0; i < titles.size(); ++i)
+            f.db().execute(QStringLiteral("INSERT INTO SegmentInfo (SegmentID, SegmentCode, "
+                                          "SegmentTitle, SegmentTitleUrdu, SegmentGroupID, "
+                                          "Discontinue) VALUES (?, ?, ?, ?, 1, 0)"),
+                           {10 + i, 10 + i, QStringLiteral("Avoid %1").arg(i), titles[i]});
+        f.addPatient(12, QStringLiteral("Ali"));
+        const qint32 key = f.addVoucher(5, 12);
+        for (int i = 0; i < titles.size(); ++i)
+            f.addLine(key, "AVOID", {{"SegmentID", 10 + i}});
+        QString pdf;
+        report::Document page;
+        report::setPrintHandler([&](const report::Report& report, const QString&) {
+            pdf = m_dir.filePath(QStringLiteral("avoid-%1-%2.pdf").arg(engine).arg(style));
+            page = report.render();
+            return report.writePdf(pdf);
+        });
+        vouchers::printPrescription(f.db(), key, vouchers::gridPrescriptionStyles(),
+                                    {style, QStringLiteral("As On Date : 06-Jan-2024"), true});
+        report::setPrintHandler(nullptr);
+        QVERIFY(!pdf.isEmpty());
+        QCOMPARE(page.pageCount(), 1);
+        const QList<report::Item>& items = page.pages[0].items;
+
+        // The heading's place ends above the rule under it.
+        const auto heading = std::find_if(items.begin(), items.end(), [](const report::Item& i) {
+            return i.text == QString::fromUtf8("پرہیز");
+        });
+        QVERIFY(heading != items.end());
+        for (const report::Item& rule : items)
+            if (rule.kind == report::Item::Kind::Line && rule.rect.height() < 1 &&
+                rule.rect.left() < heading->rect.right() &&
+                rule.rect.right() > heading->rect.left())
+                QVERIFY(rule.rect.top() >= heading->rect.bottom() ||
+                        rule.rect.bottom() <= heading->rect.top());
+
+        // Listed, each title is drawn with its bullet, so both stand on one line.
+        if (style == 0)
+            for (const QString& title : titles)
+                QVERIFY2(page.lines().contains(QString(QChar(0x2022)) + "  " + title),
+                         qPrintable(page.lines().join('|')));
+
+        // Every word of every title can be found in the PDF's text.
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess process;
+        process.start(pdftotext, {pdf, QStringLiteral("-")});
+        QVERIFY(process.waitForFinished());
+        const QStringList words =
+            QString::fromUtf8(process.readAllStandardOutput())
+                .remove(QChar(0x202B))
+                .remove(QChar(0x202C))
+                .split(QRegularExpression(QStringLiteral("[\\s،,]+")), Qt::SkipEmptyParts);
+        for (const QString& title : titles)
+            for (const QString& word : title.split(' '))
+                QVERIFY2(words.contains(word), qPrintable(word + " in " + words.join('|')));
     }
 
     // A grid layout names the dose register (DoseID), a list layout a dose segment

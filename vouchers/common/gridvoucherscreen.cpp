@@ -180,7 +180,7 @@ void GridVoucherScreen::showDetails(const db::Recordset& row)
 
 void GridVoucherScreen::saveDetails(const db::Connection& connection, qint32 voucherId) const
 {
-    for (DetailList* list : m_lists)
+    for (DetailList* list : m_saveOrder.isEmpty() ? m_lists : m_saveOrder)
         list->save(connection, voucherId);
 }
 

@@ -104,6 +104,8 @@ protected:
 
     QTabWidget* SSTab1;
     QVector<DetailList*> m_lists;
+    // The lists in the order a save writes their lines; empty, the order of their pages.
+    QVector<DetailList*> m_saveOrder;
 
     PatientBlock* m_patient = nullptr;
     // The block's controls, by the names the screens use.

@@ -16,6 +16,12 @@ QString letterheadPeopleColumns()
         "CASE WHEN PatientsInfo.Gender = 0 THEN 'Male' ELSE 'Female' END AS Gender");
 }
 
+QString voucherVitalsColumns()
+{
+    return QStringLiteral(
+        "Voucher.Height, Voucher.Weight, Voucher.BMI, Voucher.Waist, Voucher.Hip, Voucher.WHRatio");
+}
+
 namespace {
 
 // Which letterhead a print joins. The prescription screens' hospital address is optional (some

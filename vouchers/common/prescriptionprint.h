@@ -41,6 +41,9 @@ using PrintStyleMap = QVector<PrintStyle>;
 // number, name, age and gender ("Male" or "Female").
 QString letterheadPeopleColumns();
 
+// The vital signs a visit keeps in its own Voucher row, as the designs name them.
+QString voucherVitalsColumns();
+
 // The style map of the base prescription screen and the discharge sheet.
 PrintStyleMap gridPrescriptionStyles();
 

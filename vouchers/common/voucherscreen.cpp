@@ -218,6 +218,15 @@ QString VoucherScreen::freeVoucherNo(const db::Connection& connection, double nu
            QString::number(numbering::takeVoucherNo(connection, prefix, qint64(number)));
 }
 
+QString VoucherScreen::remarkForSavedNumber(const QString& remark, double typed,
+                                            const QString& savedVoucherNo) const
+{
+    const QString prefix = defaultRemarkPrefix();
+    if (prefix.isEmpty() || remark != prefix + db::plainNumber(typed))
+        return remark;
+    return prefix + numberPart(savedVoucherNo);
+}
+
 bool VoucherScreen::saveNewVoucher(
     const store::VoucherRow& row, const QStringList& columns,
     const std::function<void(const db::Connection&, qint32)>& writeLines,
@@ -235,8 +244,13 @@ bool VoucherScreen::saveNewVoucher(
         voucherNo = freeVoucherNo(db, number);
         written.VoucherNo = voucherNo;
         written.PatientID = writePatient(db);
-        store::updateVoucher(db, key, written,
-                             {QStringLiteral("VoucherNo"), QStringLiteral("PatientID")});
+        QStringList numbered{QStringLiteral("VoucherNo"), QStringLiteral("PatientID")};
+        if (columns.contains(QStringLiteral("Remarks"), Qt::CaseInsensitive) &&
+            !row.Remarks.isNull()) {
+            written.Remarks = remarkForSavedNumber(row.Remarks.toString(), number, voucherNo);
+            numbered << QStringLiteral("Remarks");
+        }
+        store::updateVoucher(db, key, written, numbered);
     });
     if (!saved)
         return false;

@@ -67,6 +67,13 @@ protected:
     // "prefix-number", or the next free number of the prefix when another workstation has
     // taken that one meanwhile.
     QString freeVoucherNo(const db::Connection& connection, double number) const;
+    // The text a new voucher's remarks start with, followed by its number ("SO.V.No. 8");
+    // empty on screens that give none.
+    virtual QString defaultRemarkPrefix() const { return {}; }
+    // A remark of a voucher saved under another number than the one typed: while it is still
+    // the screen's default text for the typed number, it names the saved number instead.
+    QString remarkForSavedNumber(const QString& remark, double typed,
+                                 const QString& savedVoucherNo) const;
     // A new voucher's save in one transaction: the row with its lines (writeLines) first, its
     // number and patient (writePatient gives the patient's number) last, as every workstation
     // shares them and waits for them only to the end. Then the saved voucher is shown and a

@@ -121,6 +121,8 @@ void PrescriptionScreen::buildMedicinesAdviceAndAvoid(const QStringList& pageCap
     const QList<DetailList*> lists{m_medicines, m_advised, m_avoid};
     for (int i = 0; i < lists.size(); ++i)
         addDetailList(lists[i], pageCaptions.value(i));
+    // The medicines come last in the stored lines, after the advice and the things to avoid.
+    m_saveOrder = {m_advised, m_avoid, m_medicines};
 }
 
 void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields& visitFields)
@@ -289,11 +291,15 @@ void PrescriptionScreen::showRow(const db::Recordset& row)
     dtp_Date->setDate(shownDate(row.value(QStringLiteral("VoucherDate"))));
     const QVariant address = row.value(QStringLiteral("AddressID"));
     const QVariant type = row.value(QStringLiteral("VoucherType"));
-    const bool unlisted = (!address.isNull() && dbc_Address->rowWithKey(address) < 0) ||
-                          (!type.isNull() && dbc_VoucherType->rowWithKey(type) < 0);
-    // The lists hold another voucher's discontinued choices no longer than it is shown.
-    if (unlisted || m_listsKeepChoices)
-        fillHeaderLists(unlisted ? address : QVariant(), unlisted ? type : QVariant());
+    // The lists hold another voucher's discontinued choices no longer than it is shown; this
+    // voucher's own are added to the active ones (also when the voucher shown before had the
+    // same).
+    if (m_listsKeepChoices)
+        fillHeaderLists({}, {});
+    const bool addressUnlisted = !address.isNull() && dbc_Address->rowWithKey(address) < 0;
+    const bool typeUnlisted = !type.isNull() && dbc_VoucherType->rowWithKey(type) < 0;
+    if (addressUnlisted || typeUnlisted)
+        fillHeaderLists(addressUnlisted ? address : QVariant(), typeUnlisted ? type : QVariant());
     dbc_Address->setBoundValue(address);
     txt_VNo->setText(numberPart(row.text(QStringLiteral("VoucherNo"))));
     dbc_VoucherType->setBoundValue(type);

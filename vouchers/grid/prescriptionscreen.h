@@ -75,6 +75,7 @@ protected:
     void SetControls(int action) override;
     void showRow(const db::Recordset& row) override;
     void prepareNewEntry() override;
+    QString defaultRemarkPrefix() const override { return m_newRemarks; }
     QWidget* firstEditControl() const override;
     void SaveNew() override;
     void SaveUpdate() override;

@@ -13,10 +13,12 @@
 
 namespace vouchers {
 
+// Layout 5's prints show the visit's diagnosis on their "Remarks:" line.
 frm_OAVoucher5::frm_OAVoucher5(QWidget* parent)
-    : ListVoucherScreen({QStringLiteral(" Patients Prescription Entry (5)"),
-                         QStringLiteral("Patients Prescription Entry"),
-                         frm_OAVoucher3::printStyles()},
+    : ListVoucherScreen({.windowTitle = QStringLiteral(" Patients Prescription Entry (5)"),
+                         .caption = QStringLiteral("Patients Prescription Entry"),
+                         .printStyles = frm_OAVoucher3::printStyles(),
+                         .printedRemarks = QStringLiteral("Voucher.Diagnosis")},
                         parent)
 {
     setObjectName(QStringLiteral("frm_OAVoucher5"));

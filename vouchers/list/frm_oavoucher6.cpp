@@ -37,7 +37,8 @@ const QString kNewPatientAddress = QStringLiteral("Norvale");
 
 // The voucher as layout 6 prints it: its weight, blood pressure and occupation in the columns
 // the designs show as identity number, phone and address; the smoking status as the screen
-// shows it (bound first); every partner row optional. Then one bound VoucherID.
+// shows it (bound first); the vital signs, blood pressure and remarks the visit keeps, for the
+// designs that show them; every partner row optional. Then one bound VoucherID.
 const QString kPrintQuery =
     QStringLiteral(
         "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
@@ -48,7 +49,10 @@ const QString kPrintQuery =
         "Voucher.Occupation, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
         "CAST(? AS VARCHAR(50)) AS Smoking, Voucher.Diagnosis, Voucher.Examination, "
         "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
-        "DoctorInfo.Address2nd "
+        "DoctorInfo.Address2nd, ") +
+    voucherVitalsColumns() +
+    QStringLiteral(
+        ", Voucher.BP, Voucher.Remarks "
         "FROM Voucher LEFT JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
         "LEFT JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorCode "
         "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "

@@ -121,22 +121,26 @@ QString joinWithin(const QStringList& titles, int length)
 }
 
 // One bound VoucherID.
-QString ListVoucherScreen::printQuery(const QString& phone, const QString& address)
+QString ListVoucherScreen::printQuery(const QString& phone, const QString& address,
+                                      const QString& remarks)
 {
     return (QStringLiteral(
                 "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
                 "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, ") +
             letterheadPeopleColumns() +
             QStringLiteral(
-                ", PatientsInfo.NICNo, %1 AS PhoneNo, %2 AS PtAddress, "
+                ", PatientsInfo.NICNo, %1 AS PhoneNo, %2 AS PtAddress, %3 AS Remarks, "
                 "Voucher.Diagnosis, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
                 "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
-                "DoctorInfo.Address2nd "
+                "DoctorInfo.Address2nd, ") +
+            voucherVitalsColumns() +
+            QStringLiteral(
+                ", Voucher.Smoking, Voucher.Examination "
                 "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorCode "
                 "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
                 "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
                 "WHERE Voucher.VoucherID = ?"))
-        .arg(phone, address);
+        .arg(phone, address, remarks);
 }
 
 ListVoucherScreen::ListVoucherScreen(const Layout& layout, QWidget* parent)
@@ -1053,7 +1057,9 @@ PrescriptionPrintRequest ListVoucherScreen::printRequest() const
     return {.styleIndex = printStyleIndex(),
             .criteriaLine = prescriptionCriteriaLine(*m_patient->dbc_Patient, dtp_Date->date()),
             .printAtOnce = chk_AutoPrint->isChecked(),
-            .mainQuery = printQuery()};
+            .mainQuery =
+                printQuery(QStringLiteral("PatientsInfo.PhoneNo"),
+                           QStringLiteral("PatientsInfo.Address"), m_layout.printedRemarks)};
 }
 
 void ListVoucherScreen::PrintVoucher()

@@ -58,6 +58,8 @@ public:
         bool findings = true;
         QString duplicateMedicine = QStringLiteral("This Item Name Already has Been Entered...");
         int medicineRowsInView = 8;
+        // The voucher column the prints show as "Remarks:".
+        QString printedRemarks = QStringLiteral("Voucher.Remarks");
     };
 
     // One segment list: its control, fixed segment group and the Type of its lines.
@@ -151,10 +153,12 @@ protected:
     void showPage(int page);
     // The page that holds a box in front, where the box stands on a page.
     void showPageOf(const QWidget* box);
-    // The voucher's print query: its letterhead doctor, patient and hospital address. The
-    // phone and patient-address columns are the given expressions.
+    // The voucher's print query: its letterhead doctor, patient and hospital address, and what
+    // the visit keeps on the voucher (vital signs, remarks, examination) for the designs that
+    // show them. The phone, patient-address and remarks columns are the given expressions.
     static QString printQuery(const QString& phone = QStringLiteral("PatientsInfo.PhoneNo"),
-                              const QString& address = QStringLiteral("PatientsInfo.Address"));
+                              const QString& address = QStringLiteral("PatientsInfo.Address"),
+                              const QString& remarks = QStringLiteral("Voucher.Remarks"));
 
     QLabel* lbl_Caption = nullptr;
     QTabWidget* SSTab1 = nullptr;
