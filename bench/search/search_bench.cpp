@@ -7,8 +7,9 @@
 // as the large generated clinic) through the generator, on SQLite and, when TIBRA_TEST_PG
 // holds a connection string, on PostgreSQL. It opens the patients' search list R times and
 // measures the time from the call to the first painted rows (the list window closes itself
-// right after), then R times more with a key typed right after that first paint, timed from
-// the key to the list painted with the rows it finds (whatever the list is doing when the key
+// right after), then R times more with a key typed right after that first paint (1, 100 and
+// 250 ms after it: the slowest median counts), timed from the key to the list painted with
+// the rows it finds (whatever the list is doing when the key
 // comes, the key waits for), and presses Show in the product search window with no filter R
 // times, from the click to the painted grid. Prints each median beside its goal and the time
 // its query alone takes. The goals are under 300 ms for the list's first rows, under 20 ms for
@@ -40,6 +41,25 @@ namespace {
 using bench::median;
 using bench::out;
 
+// The search list's window when event paints its rows, else nothing.
+QWidget* listPainted(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Paint)
+        return nullptr;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !w->parentWidget() || w->parentWidget()->objectName() != "lst_Rows")
+        return nullptr;
+    return w->window();
+}
+
+void closeList()
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget* list = QApplication::activeModalWidget())
+            list->close();
+    });
+}
+
 // Notes the first paint of the list's rows and closes the list window.
 class FirstPaint : public QObject
 {
@@ -50,43 +70,38 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || ms >= 0)
+        if (ms >= 0 || !listPainted(watched, event))
             return false;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !w->parentWidget() || w->parentWidget()->objectName() != "lst_Rows")
-            return false;
-        ms = clock.nsecsElapsed() / 1e6 - 1;
-        QTimer::singleShot(0, [] {
-            if (QWidget* list = QApplication::activeModalWidget())
-                list->close();
-        });
+        ms = clock.nsecsElapsed() / 1e6;
+        closeList();
         return false;
     }
 };
 
-// Types a key into the list 1 ms after its first rows are painted, as a user who starts typing
-// at once, and notes when the list is painted again with what the key finds; then closes it.
+// Types a key into the list a little after its first rows are painted, as a user who starts
+// typing at once, and notes when the list is painted again with what the key finds; then
+// closes it.
 class KeyAfterPaint : public QObject
 {
 public:
-    QElapsedTimer clock; // from the first paint; the key comes 1 ms later
+    explicit KeyAfterPaint(int delayMs) : delay(delayMs) {}
+
+    QElapsedTimer clock; // from the first paint; the key comes delay ms later
     double ms = -1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || ms >= 0)
+        QWidget* list = ms < 0 ? listPainted(watched, event) : nullptr;
+        if (!list)
             return false;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !w->parentWidget() || w->parentWidget()->objectName() != "lst_Rows")
-            return false;
-        auto* find = w->window()->findChild<QLineEdit*>("txt_Find");
+        auto* find = list->findChild<QLineEdit*>("txt_Find");
         if (!typed) {
             typed = true;
-            // The key is due 1 ms after the paint; while the list is busy it waits, as a
+            // The key is due delay ms after the paint; while the list is busy it waits, as a
             // user's key waits in the window system's queue.
             clock.start();
-            QTimer::singleShot(1, Qt::PreciseTimer, this, [find] {
+            QTimer::singleShot(delay, Qt::PreciseTimer, this, [find] {
                 QCoreApplication::postEvent(
                     find, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
             });
@@ -94,15 +109,13 @@ protected:
         }
         if (find->text().isEmpty())
             return false;
-        ms = clock.nsecsElapsed() / 1e6;
-        QTimer::singleShot(0, [] {
-            if (QWidget* list = QApplication::activeModalWidget())
-                list->close();
-        });
+        ms = clock.nsecsElapsed() / 1e6 - delay;
+        closeList();
         return false;
     }
 
-public:
+private:
+    const int delay;
     bool typed = false;
 };
 
@@ -132,17 +145,21 @@ double run(const db::Connection& c, const QString& engine, int repeat)
     }
     qApp->removeEventFilter(&watcher);
 
-    QList<double> keyed;
-    for (int i = 0; i < repeat; ++i) {
-        KeyAfterPaint key;
-        qApp->installEventFilter(&key);
-        services::SearchPatients(c);
-        qApp->removeEventFilter(&key);
-        keyed << key.ms;
+    // The key comes at once, or while the list takes its later rows: the slowest of these.
+    double key = 0;
+    for (const int delay : {1, 100, 250}) {
+        QList<double> keyed;
+        for (int i = 0; i < repeat; ++i) {
+            KeyAfterPaint typing(delay);
+            qApp->installEventFilter(&typing);
+            services::SearchPatients(c);
+            qApp->removeEventFilter(&typing);
+            keyed << typing.ms;
+        }
+        key = qMax(key, median(keyed));
     }
 
     const double first = median(shown);
-    const double key = median(keyed);
     out() << QStringLiteral("%1  %2 patients  query alone %3 ms\n")
                  .arg(engine, -10)
                  .arg(patients)

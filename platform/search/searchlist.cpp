@@ -12,7 +12,7 @@ namespace {
 constexpr int kFirstPage = 200;
 // Rows fetched at a time after the first page: a few milliseconds' work, so a key typed
 // meanwhile waits no longer.
-constexpr int kSlice = 1000;
+constexpr int kSlice = 500;
 
 // The rows of a list a part at a time, all from one state of the database, so that no row
 // comes twice or goes missing when others write meanwhile: inside a read transaction, through
