@@ -3,6 +3,7 @@
 // What every benchmark prints with and how it takes its figures: the median of timed runs.
 #include <QElapsedTimer>
 #include <QList>
+#include <QString>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
@@ -35,6 +36,15 @@ inline double medianMs(int runs, const std::function<void()>& step)
         times << clock.nsecsElapsed() / 1e6;
     }
     return median(times);
+}
+
+// A figure beside its goal, as every benchmark prints it: "12.30 ms  goal < 20 ms  met".
+inline QString besideGoal(double ms, double goalMs)
+{
+    return QStringLiteral("%1 ms  goal < %2 ms  %3")
+        .arg(ms, 8, 'f', 2)
+        .arg(goalMs, 0, 'g', 4)
+        .arg(ms < goalMs ? QStringLiteral("met") : QStringLiteral("missed"));
 }
 
 } // namespace bench

@@ -1,24 +1,29 @@
-// tibra-bench-navigator: what one move of the record navigator costs on a large voucher table.
+// tibra-bench-navigator: what one move of the record navigator costs a user on a large clinic.
 //
-//   tibra-bench-navigator [--vouchers N[,N...]] [--repeat R] [--max-ms X] [database]
+//   tibra-bench-navigator [--vouchers N[,N...]] [--repeat R] [--check] [database]
 //
-// For each size (default 10,000 and 500,000 vouchers) a new clinic database is made and filled
-// by the generator, on SQLite and, when TIBRA_TEST_PG holds a connection string, on
-// PostgreSQL. Each move (newest, previous, next, a key) runs over the prescription set and
-// over a filtered set with a bound value; the median time of each is printed beside the
-// median of a single look-up of one voucher by its key, with their ratio; each move is timed
-// on an unchanged database and right after a write (when the counters are counted afresh). With
-// --max-ms the exit code is 1 when a move at the largest size takes longer. The goal is under 50 ms
-// per move at 500,000 vouchers.
+// Runs on a filled database given by its connection (an SQLite file or "postgresql:<...>"),
+// or else on new clinic databases filled by the generator (default 10,000 and 500,000
+// vouchers), on SQLite and, when TIBRA_TEST_PG holds a connection string, on PostgreSQL.
+// Each move runs over the voucher screens' own sets (the prescription screens' listed types,
+// and one number prefix) as a user meets it:
+//   - previous and next from the middle of the set, on an unchanged database;
+//   - next right after another workstation saved two vouchers (one of the screen's own
+//     kind, one of another kind), inserted from a second connection before every move;
+//   - a key ("go"): every repetition goes to another voucher, spread over the whole set.
+// Each median is printed beside its goal with "met" or "missed"; with --check the exit code
+// is 1 when a goal is missed.
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "bench/scratchdatabase.h"
 #include "core/services/navigator.h"
+#include "core/services/numbering.h"
 #include "platform/login/databasesetup.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -35,61 +40,101 @@ struct BaseQuery
     const char* name;
     QString sql;
     QVariantList params;
+    QString ownPrefix;   // the kind of voucher the screen saves
+    QString otherPrefix; // a kind that another screen saves
 };
 
-const QList<BaseQuery>& baseQueries()
+QList<BaseQuery> baseQueries(db::Engine engine)
 {
-    static const QList<BaseQuery> queries = {
+    return {
         {"prescriptions",
          "SELECT     *  FROM Voucher WHERE 0=0  And VoucherType IN (SELECT VoucherType From "
          "VoucherTypeInfo)",
-         {}},
-        {"stock out (bound)", "SELECT * FROM Voucher WHERE VoucherNo LIKE ?", {"SO-%"}},
+         {},
+         "OA",
+         "SO"},
+        {"stock out",
+         "SELECT * FROM Voucher WHERE " + numbering::voucherPrefixCondition(engine),
+         {"SO"},
+         "SO",
+         "OA"},
     };
-    return queries;
 }
 
-// The median time of work; setup runs before each timing, untimed.
-double timeMs(const std::function<void()>& work, int repeat,
-              const std::function<void()>& setup = {})
+// The goals of the moves: previous and next on an unchanged database stay as quick as they
+// are; every other move stays under 20 ms.
+double stepGoal(db::Engine engine)
 {
-    if (setup)
-        setup();
-    work(); // warm the caches
+    return engine == db::Engine::SQLite ? 5 : 10;
+}
+constexpr double kMoveGoal = 20;
+
+// The median time of work(i) for i in 0..repeat-1; before(i) runs untimed ahead of each.
+double timeMs(int repeat, const std::function<void(int)>& work,
+              const std::function<void(int)>& before = {})
+{
+    if (before)
+        before(repeat);
+    work(repeat); // warm the caches
     QList<double> times;
     for (int i = 0; i < repeat; ++i) {
-        if (setup)
-            setup();
+        if (before)
+            before(i);
         QElapsedTimer t;
         t.start();
-        work();
+        work(i);
         times << t.nsecsElapsed() / 1e6;
     }
     return median(times);
 }
 
-// The slowest move over every base query; prints one line per move. Each move is timed
-// twice: on an unchanged database, where the counters of the previous move stand, and right
-// after a write, where they are counted afresh.
-double run(const db::Connection& c, const QString& engine, int repeat)
+// Keys of the set spread evenly over it, count of them.
+QList<int> spreadKeys(const db::Connection& c, const BaseQuery& base, int count)
 {
-    const qint64 vouchers = c.execute("SELECT COUNT(*) AS n FROM Voucher").integer("n");
-    const qint64 middle =
-        c.execute("SELECT MIN(VoucherID) + (MAX(VoucherID) - MIN(VoucherID)) / 2 AS k FROM Voucher")
-            .integer("k");
-    const double lookUp =
-        timeMs([&] { c.execute("SELECT * FROM Voucher WHERE VoucherID = ?", {middle}); }, repeat);
-    out() << QStringLiteral("%1  %2 vouchers  key look-up %3 ms\n")
+    db::Recordset keys = c.execute(
+        "SELECT VoucherID FROM (" + base.sql + ") NavSet ORDER BY VoucherID", base.params);
+    QList<int> spread;
+    const int rows = keys.recordCount();
+    for (int i = 0; i < count && rows > 0; ++i) {
+        keys.setPosition(int((qint64(i) * 2 + 1) * rows / (count * 2)));
+        spread << int(keys.integer("VoucherID"));
+    }
+    return spread;
+}
+
+// Prints one move's figure beside its goal; true when it met the goal.
+bool report(const QString& engine, const BaseQuery& base, const char* move, double records,
+            double ms, double goal)
+{
+    out() << QStringLiteral("%1  %2  %3  of %4  %5\n")
                  .arg(engine, -10)
-                 .arg(vouchers)
-                 .arg(lookUp, 0, 'f', 3);
-    // A write that changes no voucher, so that the next move counts again.
-    const auto write = [&] {
-        c.execute("UPDATE DoseInfo SET Remarks = Remarks WHERE DoseID = ?", {1});
+                 .arg(QString::fromLatin1(base.name), -13)
+                 .arg(QString::fromLatin1(move), -18)
+                 .arg(records, 7, 'f', 0)
+                 .arg(bench::besideGoal(ms, goal));
+    out().flush();
+    return ms < goal;
+}
+
+// Times every move over every set; other is a second connection to the same database, the
+// other workstation. True when every goal is met.
+bool run(const db::Connection& c, const db::Connection& other, int repeat)
+{
+    const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
+    const qint64 vouchers = c.execute("SELECT COUNT(*) AS n FROM Voucher").integer("n");
+    out() << QStringLiteral("%1  %2 vouchers\n").arg(engine, -10).arg(vouchers);
+    // Voucher numbers of the benchmark's own, far above the generator's; a stock voucher
+    // has no type.
+    QStringList saved;
+    const auto save = [&](const QString& prefix) {
+        saved << prefix + "-" + QString::number(900000000 + saved.size());
+        other.execute(
+            "INSERT INTO Voucher (VoucherNo, VoucherType, VoucherDate) VALUES (?, ?, ?)",
+            {saved.last(), prefix == "SO" ? QVariant() : QVariant(prefix), QDate::currentDate()});
     };
 
-    double worst = 0;
-    for (const BaseQuery& base : baseQueries()) {
+    bool met = true;
+    for (const BaseQuery& base : baseQueries(c.engine())) {
         services::NavigatorState state;
         state.BaseSQL = base.sql;
         state.BaseParams = base.params;
@@ -97,48 +142,40 @@ double run(const db::Connection& c, const QString& engine, int repeat)
             services::NavigateRecords(c, state, "Voucher", "VoucherID", mode);
         };
         navigate(services::NavigateNewest);
-        // A key of the set in its middle: the previous and next moves start there.
-        const db::Recordset middleRow = c.execute("SELECT MIN(VoucherID) AS k FROM (" + base.sql +
-                                                      ") NavSet WHERE VoucherID >= ?",
-                                                  base.params + QVariantList{middle});
-        const int key = middleRow.isNull("k") ? state.CurrentID : int(middleRow.integer("k"));
-
-        // Each move with what comes before it, untimed: the previous and next moves start
-        // from the middle key.
-        const struct
-        {
-            const char* name;
-            int mode;
-            std::function<void()> before;
-        } moves[] = {
-            {"newest", services::NavigateNewest, {}},
-            {"previous", services::NavigatePrevious, [&] { navigate(key); }},
-            {"next", services::NavigateNext, [&] { navigate(key); }},
-            {"key", key, {}},
+        const QList<int> keys = spreadKeys(c, base, repeat + 1);
+        if (keys.isEmpty())
+            continue;
+        const int middle = keys[keys.size() / 2];
+        const auto fromMiddle = [&](int) { navigate(middle); };
+        const double records = state.RecordCount;
+        const auto step = [&](const char* name, int mode) {
+            met &= report(engine, base, name, records,
+                          timeMs(
+                              repeat, [&](int) { navigate(mode); }, fromMiddle),
+                          stepGoal(c.engine()));
         };
-        for (const auto& m : moves) {
-            const auto move = [&] { navigate(m.mode); };
-            const double unchanged = timeMs(move, repeat, m.before);
-            const double afterWrite = timeMs(move, repeat, [&] {
-                if (m.before)
-                    m.before();
-                write();
-            });
-            worst = qMax(worst, qMax(unchanged, afterWrite));
-            out() << QStringLiteral("%1  %2  %3 of %4  unchanged %5 ms (x%6)  after a write "
-                                    "%7 ms (x%8)\n")
-                         .arg(engine, -10)
-                         .arg(QString::fromLatin1(base.name), -18)
-                         .arg(QString::fromLatin1(m.name), -8)
-                         .arg(state.RecordCount, 0, 'f', 0)
-                         .arg(unchanged, 7, 'f', 2)
-                         .arg(unchanged / lookUp, 0, 'f', 0)
-                         .arg(afterWrite, 7, 'f', 2)
-                         .arg(afterWrite / lookUp, 0, 'f', 0);
-        }
-        out().flush();
+        step("previous", services::NavigatePrevious);
+        step("next", services::NavigateNext);
+        met &= report(engine, base, "next after a write", records,
+                      timeMs(
+                          repeat, [&](int) { navigate(services::NavigateNext); },
+                          [&](int i) {
+                              fromMiddle(i);
+                              save(base.ownPrefix);
+                              save(base.otherPrefix);
+                          }),
+                      kMoveGoal);
+        met &= report(engine, base, "newest", records,
+                      timeMs(repeat, [&](int) { navigate(services::NavigateNewest); }), kMoveGoal);
+        // Each go starts on the voucher the one before went to, and goes to another one.
+        met &= report(engine, base, "go to a voucher", records,
+                      timeMs(repeat, [&](int i) { navigate(keys[(i + 1) % keys.size()]); }),
+                      kMoveGoal);
     }
-    return worst;
+    // The benchmark's own vouchers go again.
+    for (const QString& number : saved)
+        other.execute("DELETE FROM Voucher WHERE VoucherNo = ?", {number});
+    return met;
 }
 
 void fill(db::Connection& c, int vouchers)
@@ -153,18 +190,24 @@ void fill(db::Connection& c, int vouchers)
     generator::generate(c, o);
 }
 
+// Runs on the database that target names, with a second connection as the other workstation.
+bool runOn(const QString& target, int repeat)
+{
+    const db::Connection c = db::Connection::open(target);
+    const db::Connection other = db::Connection::open(target);
+    return run(c, other, repeat);
+}
+
 // A new database on the PostgreSQL server for one run, dropped again afterwards.
-double runPostgres(const QString& server, int vouchers, int repeat)
+bool runPostgres(const QString& server, int vouchers, int repeat)
 {
     const bench::ScratchPostgres scratch(server);
-    db::Connection c = login::createDatabase(scratch.target());
-    fill(c, vouchers);
-    // Settle the new tables first: the background clean-up after a bulk load writes to
-    // the server's log, which makes the navigator count again.
-    c.execute("VACUUM ANALYZE");
-    const double worst = run(c, "postgresql", repeat);
-    c.close();
-    return worst;
+    {
+        db::Connection c = login::createDatabase(scratch.target());
+        fill(c, vouchers);
+        c.execute("VACUUM ANALYZE");
+    }
+    return runOn(scratch.target(), repeat);
 }
 
 } // namespace
@@ -175,12 +218,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription("Times the record navigator's moves on large voucher tables.");
+    p.setApplicationDescription("Times the record navigator's moves as a user meets them.");
     p.addHelpOption();
     p.addOptions(
         {{"vouchers", "Sizes to run, comma-separated (default 10000,500000).", "N", "10000,500000"},
          {"repeat", "Timed runs of each move (default 9).", "R", "9"},
-         {"max-ms", "Fail when a move at the largest size takes longer.", "X"}});
+         {"check", "Fail when a move misses its goal."}});
     p.addPositionalArgument("database", "A filled database to use instead of new ones.");
     p.process(app);
     const int repeat = qMax(1, p.value("repeat").toInt());
@@ -192,30 +235,27 @@ int main(int argc, char** argv)
     ui::setMessageHandler([](const ui::Message&) { return ui::Answer::Ok; });
 
     try {
-        double worst = 0;
+        bool met = true;
         if (!p.positionalArguments().isEmpty()) {
-            db::Connection c = db::Connection::open(p.positionalArguments().first());
-            worst = run(c, c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql", repeat);
+            met = runOn(p.positionalArguments().first(), repeat);
         } else {
             const QString pg = qEnvironmentVariable("TIBRA_TEST_PG").trimmed();
             for (int vouchers : sizes) {
-                double sizeWorst = 0;
+                QTemporaryDir dir;
+                const QString file = dir.filePath("bench.sqlite");
                 {
-                    QTemporaryDir dir;
-                    db::Connection c = login::createDatabase(dir.filePath("bench.sqlite"));
+                    db::Connection c = login::createDatabase(file);
                     fill(c, vouchers);
                     c.execute("ANALYZE");
-                    sizeWorst = run(c, "sqlite", repeat);
                 }
+                met &= runOn(file, repeat);
                 if (!pg.isEmpty())
-                    sizeWorst = qMax(sizeWorst, runPostgres(pg, vouchers, repeat));
-                worst = sizeWorst; // the largest size counts
+                    met &= runPostgres(pg, vouchers, repeat);
             }
         }
-        out() << "Slowest move at the largest size: " << worst << " ms (goal: under 50 ms)\n";
-        if (p.isSet("max-ms") && worst > p.value("max-ms").toDouble())
-            return 1;
-        return 0;
+        out() << (met ? "Every move met its goal.\n" : "A move missed its goal.\n");
+        out().flush();
+        return p.isSet("check") && !met ? 1 : 0;
     } catch (const db::Error& e) {
         QTextStream(stderr) << "tibra-bench-navigator: " << e.message() << "\n";
         return 1;

@@ -7,10 +7,14 @@
 // as the large generated clinic) through the generator, on SQLite and, when TIBRA_TEST_PG
 // holds a connection string, on PostgreSQL. It opens the patients' search list R times and
 // measures the time from the call to the first painted rows (the list window closes itself
-// right after), and presses Show in the product search window with no filter R times, from the
-// click to the painted grid. Prints each median beside the time its query alone takes. The
-// goals are under 300 ms for the list and under 100 ms for Show; with --max-ms the exit code is
-// 1 when the list's median is above X.
+// right after), then R times more with a key typed right after that first paint (1, 100 and
+// 250 ms after it: the slowest median counts), timed from the key to the list painted with
+// the rows it finds (whatever the list is doing when the key
+// comes, the key waits for), and presses Show in the product search window with no filter R
+// times, from the click to the painted grid. Prints each median beside its goal and the time
+// its query alone takes. The goals are under 300 ms for the list's first rows, under 20 ms for
+// the typed key and under 100 ms for Show; with --max-ms the exit code is 1 when the list's
+// median is above X.
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "bench/scratchdatabase.h"
@@ -23,6 +27,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -35,6 +41,25 @@ namespace {
 using bench::median;
 using bench::out;
 
+// The search list's window when event paints its rows, else nothing.
+QWidget* listPainted(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Paint)
+        return nullptr;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !w->parentWidget() || w->parentWidget()->objectName() != "lst_Rows")
+        return nullptr;
+    return w->window();
+}
+
+void closeList()
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget* list = QApplication::activeModalWidget())
+            list->close();
+    });
+}
+
 // Notes the first paint of the list's rows and closes the list window.
 class FirstPaint : public QObject
 {
@@ -45,18 +70,53 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || ms >= 0)
-            return false;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !w->parentWidget() || w->parentWidget()->objectName() != "lst_Rows")
+        if (ms >= 0 || !listPainted(watched, event))
             return false;
         ms = clock.nsecsElapsed() / 1e6;
-        QTimer::singleShot(0, [] {
-            if (QWidget* list = QApplication::activeModalWidget())
-                list->close();
-        });
+        closeList();
         return false;
     }
+};
+
+// Types a key into the list a little after its first rows are painted, as a user who starts
+// typing at once, and notes when the list is painted again with what the key finds; then
+// closes it.
+class KeyAfterPaint : public QObject
+{
+public:
+    explicit KeyAfterPaint(int delayMs) : delay(delayMs) {}
+
+    QElapsedTimer clock; // from the first paint; the key comes delay ms later
+    double ms = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QWidget* list = ms < 0 ? listPainted(watched, event) : nullptr;
+        if (!list)
+            return false;
+        auto* find = list->findChild<QLineEdit*>("txt_Find");
+        if (!typed) {
+            typed = true;
+            // The key is due delay ms after the paint; while the list is busy it waits, as a
+            // user's key waits in the window system's queue.
+            clock.start();
+            QTimer::singleShot(delay, Qt::PreciseTimer, this, [find] {
+                QCoreApplication::postEvent(
+                    find, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+            });
+            return false;
+        }
+        if (find->text().isEmpty())
+            return false;
+        ms = clock.nsecsElapsed() / 1e6 - delay;
+        closeList();
+        return false;
+    }
+
+private:
+    const int delay;
+    bool typed = false;
 };
 
 double run(const db::Connection& c, const QString& engine, int repeat)
@@ -85,15 +145,34 @@ double run(const db::Connection& c, const QString& engine, int repeat)
     }
     qApp->removeEventFilter(&watcher);
 
+    // The key comes at once, or while the list takes its later rows: the slowest of these.
+    double key = 0;
+    for (const int delay : {1, 100, 250}) {
+        QList<double> keyed;
+        for (int i = 0; i < repeat; ++i) {
+            KeyAfterPaint typing(delay);
+            qApp->installEventFilter(&typing);
+            services::SearchPatients(c);
+            qApp->removeEventFilter(&typing);
+            keyed << typing.ms;
+        }
+        key = qMax(key, median(keyed));
+    }
+
     const double first = median(shown);
-    out() << QStringLiteral("%1  %2 patients  first rows painted %3 ms (goal 300 ms)  query "
-                            "alone %4 ms\n")
+    out() << QStringLiteral("%1  %2 patients  query alone %3 ms\n")
                  .arg(engine, -10)
                  .arg(patients)
-                 .arg(first, 0, 'f', 1)
                  .arg(median(query), 0, 'f', 1);
+    out() << QStringLiteral("%1  patient search list: first rows painted  %2\n")
+                 .arg(engine, -10)
+                 .arg(bench::besideGoal(first, 300));
+    out() << QStringLiteral("%1  patient search list: a key typed right after the first paint  "
+                            "%2\n")
+                 .arg(engine, -10)
+                 .arg(bench::besideGoal(key, 20));
     out().flush();
-    return first;
+    return qMax(first, key);
 }
 
 // Show in the product search window with no filter: the search, the grid filled and painted.

@@ -88,6 +88,7 @@ const QList<Step> kSteps = {
     {5, QStringLiteral("005-stock-lines"), {}},
     {6, QStringLiteral("006-staff-and-parties"), {}},
     {7, QStringLiteral("007-general-type-discontinued"), {}},
+    {8, QStringLiteral("008-voucher-counts"), {}},
 };
 
 std::optional<QList<Step>>& overridden()

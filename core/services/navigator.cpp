@@ -1,5 +1,6 @@
 #include "navigator.h"
 
+#include "numbering.h"
 #include "platform/ui/messagebox.h"
 
 namespace services {
@@ -7,6 +8,10 @@ namespace services {
 namespace {
 
 const QString kWhere = QStringLiteral(" WHERE ");
+
+// The keys of a block of VoucherCounts: a position sums the blocks below the record's own and
+// counts the few vouchers of its block.
+constexpr qint64 kCountBlock = 2048;
 
 // The first position from which the text holds as many "(" as ")" and begins with word (any
 // letter case); -1 when there is none.
@@ -134,6 +139,15 @@ Marker changeMarker(const db::Connection& connection, const QString& table)
     }
 }
 
+// The rows of VoucherCounts whose sums are the set's counts: a condition over its columns and
+// the values bound to it. Empty where the set is counted instead.
+struct KeptSet
+{
+    QString where;
+    QVariantList params;
+    explicit operator bool() const { return !where.isEmpty(); }
+};
+
 class Mover
 {
 public:
@@ -148,14 +162,24 @@ public:
     // not exist while the set is not empty.
     bool moveTo(int mode)
     {
+        const bool sameBase = s.Counted.sql == base.sql && s.Counted.params == base.params &&
+                              s.Counted.table == table && s.Counted.key == key;
+        kept = keptSet();
+        if (kept && !(sameBase && s.Counted.keptCounts) &&
+            !c.hasTable(QStringLiteral("VoucherCounts")))
+            kept = {};
+        // PostgreSQL brings the kept counts up to date when the writer commits: inside a
+        // transaction they do not show its own writes yet.
+        if (kept && c.inTransaction() && c.engine() == db::Engine::PostgreSQL)
+            kept = {};
         const Marker marker = changeMarker(c, table);
         const bool sameSet = marker.value.isValid() && s.Counted.changeMarker.isValid() &&
-                             s.Counted.sql == base.sql && s.Counted.params == base.params &&
-                             s.Counted.table == table && s.Counted.key == key &&
-                             s.Counted.tableMarker == marker.perTable;
+                             sameBase && s.Counted.tableMarker == marker.perTable &&
+                             s.Counted.keptCounts == bool(kept);
         bool counted = sameSet && s.Counted.changeMarker == marker.value;
+        // Kept counts are simply read again after any change.
         const bool oneRowChanged =
-            sameSet && marker.perTable && base.overTableAlone &&
+            !kept && sameSet && marker.perTable && base.overTableAlone &&
             marker.value.toLongLong() == s.Counted.changeMarker.toLongLong() + 1;
         const qint64 previousId = s.CurrentID;
         double previousPosition = s.RecordPosition;
@@ -170,7 +194,7 @@ public:
         if (!counted && oneRowChanged && found)
             counted = adjustForOneRow(current, mode, previousId, previousPosition);
         // The marker is read before counting, so a change while counting is seen next time.
-        s.Counted = {base.sql, base.params, table, key, marker.value, marker.perTable};
+        s.Counted = {base.sql, base.params, table, key, marker.value, marker.perTable, bool(kept)};
         if (!counted)
             countSet();
         s.CurrentID = 0;
@@ -190,8 +214,92 @@ private:
         return QStringLiteral(" From (") + base.sql + QStringLiteral(") NavSet");
     }
 
+    // The kept counts that make up the set, when the database keeps them: the vouchers of one
+    // number prefix as the numbering reads them (a voucher screen's set), or those of the
+    // types that VoucherTypeInfo lists (the prescription screens').
+    KeptSet keptSet() const
+    {
+        const auto same = [](const QString& a, const QString& b) {
+            return a.simplified().compare(b, Qt::CaseInsensitive) == 0;
+        };
+        if (!base.overTableAlone || !same(table, QStringLiteral("Voucher")) ||
+            !same(key, QStringLiteral("VoucherID")))
+            return {};
+        if (base.tailParams.size() == 1 && !base.tailParams.first().toString().isEmpty() &&
+            same(base.tail,
+                 QStringLiteral("WHERE ") + numbering::voucherPrefixCondition(c.engine())))
+            return {QStringLiteral("Prefix = ?"), base.tailParams};
+        // The kept types are in lower case; a voucher without a type counts under the empty
+        // type, which no listed type names.
+        if (base.tailParams.isEmpty() &&
+            same(base.tail, QStringLiteral("WHERE 0=0 And VoucherType IN (SELECT VoucherType "
+                                           "From VoucherTypeInfo)")))
+            return {QStringLiteral("VoucherType <> '' AND VoucherType IN (SELECT "
+                                   "lower(CAST(VoucherType AS text)) FROM VoucherTypeInfo)"),
+                    {}};
+        return {};
+    }
+
+    // The set's rows whose keys lie in a range, read by the key alone: SQLite would otherwise
+    // walk the prefix's whole stretch of the numbering index for a few keys.
+    QString inKeyRange(const QString& upper) const
+    {
+        const QString keyed =
+            c.engine() == db::Engine::SQLite ? table + QStringLiteral(" NOT INDEXED") : table;
+        return QStringLiteral(" From ") + keyed + base.filterAnd() + key +
+               QStringLiteral(">=? AND ") + key + upper;
+    }
+
+    void countKept()
+    {
+        const db::Recordset blocks =
+            c.execute(QStringLiteral("SELECT COALESCE(SUM(Rows), 0) AS RecCount, MIN(CASE WHEN "
+                                     "Rows > 0 THEN Block END) AS FirstBlock, MAX(CASE WHEN "
+                                     "Rows > 0 THEN Block END) AS LastBlock FROM VoucherCounts "
+                                     "WHERE ") +
+                          kept.where,
+                      kept.params);
+        s.RecordCount = s.TableCount = blocks.value(QStringLiteral("RecCount")).toDouble();
+        s.MaxID = s.MinID = 0;
+        if (s.RecordCount <= 0)
+            return;
+        const auto keys = [&](const QString& column) {
+            const qint64 block = blocks.value(column).toLongLong();
+            return base.tailParams + QVariantList{block * kCountBlock, (block + 1) * kCountBlock};
+        };
+        const QString range = inKeyRange(QStringLiteral("<?"));
+        const db::Recordset ends =
+            c.execute(QStringLiteral("SELECT (SELECT MIN(") + key + ')' + range +
+                          QStringLiteral(") AS MnID, (SELECT MAX(") + key + ')' + range +
+                          QStringLiteral(") AS MxID"),
+                      keys(QStringLiteral("FirstBlock")) + keys(QStringLiteral("LastBlock")));
+        s.MinID = ends.value(QStringLiteral("MnID")).toDouble();
+        s.MaxID = ends.value(QStringLiteral("MxID")).toDouble();
+    }
+
+    // The kept counts of the blocks below the record's own, and of its block's vouchers those
+    // up to it, counted from the nearer end of the block.
+    double keptPosition(qint64 current) const
+    {
+        const qint64 block = current / kCountBlock;
+        const qint64 start = block * kCountBlock;
+        const bool fromStart = current - start < kCountBlock / 2;
+        const QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(Rows), 0) FROM "
+                                           "VoucherCounts WHERE ") +
+                            kept.where +
+                            (fromStart ? QStringLiteral(" AND Block < ?) + (SELECT COUNT(*)")
+                                       : QStringLiteral(" AND Block <= ?) - (SELECT COUNT(*)")) +
+                            inKeyRange(fromStart ? QStringLiteral("<=?") : QStringLiteral("<?")) +
+                            QStringLiteral(") AS RecCount");
+        const QVariantList range = fromStart ? QVariantList{start, current}
+                                             : QVariantList{current + 1, start + kCountBlock};
+        return firstNumber(c, sql, kept.params + QVariantList{block} + base.tailParams + range);
+    }
+
     void countSet()
     {
+        if (kept)
+            return countKept();
         s.RecordCount =
             firstNumber(c, QStringLiteral("Select Count(*) as RecCount") + navSet(), base.params);
         s.TableCount = base.overTableAlone
@@ -269,6 +377,8 @@ private:
             if (base.overTableAlone && mode == NavigateNext)
                 return previousPosition + 1;
         }
+        if (kept)
+            return keptPosition(current);
         // SQLite would walk the table's rows by key range; a plus sign on the key keeps it on
         // the narrower index that the filter uses. PostgreSQL plans the range well itself.
         const QString keyTerm = c.engine() == db::Engine::SQLite ? '+' + key : key;
@@ -286,6 +396,7 @@ private:
     const BaseQuery base;
     const QString table;
     const QString key;
+    KeptSet kept; // empty: the set is counted
 };
 
 } // namespace

@@ -51,6 +51,7 @@ struct NavigatorState
         QString key;
         QVariant changeMarker;    // invalid: nothing counted yet, or no marker to trust
         bool tableMarker = false; // changeMarker counts the rows inserted and deleted
+        bool keptCounts = false;  // the counters were read from VoucherCounts
     } Counted;
 };
 
@@ -74,7 +75,10 @@ enum class NavigateResult
 // row inserted into or deleted from the table (by this or another connection) they are
 // adjusted where the move shows which row it was: the newly shown record above the largest
 // key, or the record shown before that is gone. After any other change they are counted
-// afresh.
+// afresh. The voucher screens' sets (the vouchers of one number prefix, or of the types that
+// VoucherTypeInfo lists) are never counted: their count and every position are read from the
+// kept counts of VoucherCounts, which each saving transaction brings up to date, so a move
+// costs the same on a clinic of any size.
 NavigateResult NavigateRecords(const db::Connection& connection, NavigatorState& state,
                                const QString& tableName, const QString& keyField, int mode);
 

@@ -17,34 +17,58 @@ namespace search {
 
 RowsModel::RowsModel(const db::Recordset& rows, const QVector<Column>& columns, int findColumn,
                      QObject* parent)
-    : QAbstractTableModel(parent), m_rows(rows.clone()), m_columns(columns),
-      m_findColumn(findColumn)
+    : QAbstractTableModel(parent), m_columns(columns),
+      m_findField(findColumn >= 0 ? rows.fieldName(findColumn) : QString())
 {
-    for (const Column& c : columns)
-        m_fields << m_rows.columnIndex(c.field);
+    append(rows);
 }
 
-void RowsModel::setRows(const db::Recordset& rows)
+void RowsModel::append(const db::Recordset& rows)
 {
-    beginResetModel();
-    m_rows = rows.clone();
-    for (int c = 0; c < m_columns.size(); ++c)
-        m_fields[c] = m_rows.columnIndex(m_columns[c].field);
-    m_folded.clear();
-    m_all = true;
-    m_listed.clear();
-    endResetModel();
-    const QString text = m_lastText;
-    m_lastText.clear();
-    if (!text.isEmpty())
-        find(text, m_lastBeginsWith);
+    Part part{rows.clone(), {}, m_total};
+    for (const Column& c : m_columns)
+        part.fields << part.rows.columnIndex(c.field);
+    const int count = part.rows.recordCount();
+    if (count == 0)
+        return;
+    // Folding as the rows come keeps a find over a long list quick.
+    const int findColumn = part.rows.columnIndex(m_findField);
+    m_folded.reserve(m_total + count);
+    for (int r = 0; r < count; ++r) {
+        part.rows.setPosition(r);
+        m_folded << part.rows.value(findColumn).toString().toCaseFolded();
+    }
+    m_parts << part;
+    const int first = m_total;
+    m_total += count;
+    if (m_all) {
+        beginInsertRows({}, first, m_total - 1);
+        endInsertRows();
+        return;
+    }
+    QVector<int> found;
+    for (int r = first; r < m_total; ++r)
+        if (this->found(r))
+            found << r;
+    if (found.isEmpty())
+        return;
+    beginInsertRows({}, int(m_listed.size()), int(m_listed.size() + found.size()) - 1);
+    m_listed += found;
+    endInsertRows();
+}
+
+const RowsModel::Part& RowsModel::partOf(int sourceRow) const
+{
+    const auto after = std::upper_bound(m_parts.begin(), m_parts.end(), sourceRow,
+                                        [](int row, const Part& p) { return row < p.first; });
+    return *(after - 1);
 }
 
 int RowsModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_all ? m_rows.recordCount() : int(m_listed.size());
+    return m_all ? m_total : int(m_listed.size());
 }
 
 int RowsModel::columnCount(const QModelIndex& parent) const
@@ -56,8 +80,10 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    m_rows.setPosition(sourceRow(index.row()));
-    const QVariant value = m_rows.value(m_fields[index.column()]);
+    const int row = sourceRow(index.row());
+    const Part& part = partOf(row);
+    part.rows.setPosition(row - part.first);
+    const QVariant value = part.rows.value(part.fields[index.column()]);
     return value.isNull() ? QVariant(QString()) : value;
 }
 
@@ -68,49 +94,50 @@ QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
 }
 
+QVariant RowsModel::value(int row, const QString& field) const
+{
+    const int source = sourceRow(row);
+    const Part& part = partOf(source);
+    part.rows.setPosition(source - part.first);
+    return part.rows.value(field);
+}
+
 int RowsModel::sourceRow(int row) const
 {
     return m_all ? row : m_listed.value(row, -1);
 }
 
-const QString& RowsModel::folded(int sourceRow) const
+bool RowsModel::found(int sourceRow) const
 {
-    if (m_folded.isEmpty() && m_rows.recordCount() > 0) {
-        m_folded.reserve(m_rows.recordCount());
-        for (int r = 0; r < m_rows.recordCount(); ++r) {
-            m_rows.setPosition(r);
-            m_folded << m_rows.value(m_findColumn).toString().toCaseFolded();
-        }
-    }
-    return m_folded[sourceRow];
+    const QString& value = m_folded[sourceRow];
+    return m_lastBeginsWith ? value.startsWith(m_lastText) : value.contains(m_lastText);
 }
 
 void RowsModel::find(const QString& text, bool beginsWith)
 {
     const QString wanted = text.toCaseFolded();
-    QVector<int> listed;
-    if (!wanted.isEmpty()) {
-        // A longer text finds a part of what the shorter one found: search only those rows.
-        const bool narrowing = !m_all && beginsWith == m_lastBeginsWith &&
-                               wanted.startsWith(m_lastText) && !m_lastText.isEmpty();
-        const int count = narrowing ? int(m_listed.size()) : m_rows.recordCount();
-        for (int i = 0; i < count; ++i) {
-            const int row = narrowing ? m_listed[i] : i;
-            const QString& value = folded(row);
-            if (beginsWith ? value.startsWith(wanted) : value.contains(wanted))
-                listed << row;
-        }
-    }
+    // A longer text finds a part of what the shorter one found: search only those rows.
+    const bool narrowing = !m_all && beginsWith == m_lastBeginsWith &&
+                           wanted.startsWith(m_lastText) && !m_lastText.isEmpty();
+    const QVector<int> searched = narrowing ? m_listed : QVector<int>();
     beginResetModel();
     m_all = wanted.isEmpty();
-    m_listed = std::move(listed);
     m_lastText = wanted;
     m_lastBeginsWith = beginsWith;
+    m_listed.clear();
+    if (!m_all) {
+        const int count = narrowing ? int(searched.size()) : m_total;
+        for (int i = 0; i < count; ++i) {
+            const int row = narrowing ? searched[i] : i;
+            if (found(row))
+                m_listed << row;
+        }
+    }
     endResetModel();
 }
 
 SearchDialog::SearchDialog(const SearchList& list, const db::Recordset& rows, QWidget* parent)
-    : QDialog(parent), m_rows(rows), m_returnField(list.returnField()),
+    : QDialog(parent), m_returnField(list.returnField()), m_slices(new QTimer(this)),
       m_beginsWith(list.searchType() != 2)
 {
     setObjectName(QStringLiteral("SearchList"));
@@ -154,52 +181,59 @@ SearchDialog::SearchDialog(const SearchList& list, const db::Recordset& rows, QW
     m_find->setFocus();
 }
 
+void SearchDialog::setRest(std::function<db::Recordset()> nextRows)
+{
+    m_nextRows = std::move(nextRows);
+    // One slice each time the window has nothing else to do: keys and paints come between.
+    connect(m_slices, &QTimer::timeout, this, [this] {
+        if (!fetchSlice())
+            m_slices->stop();
+    });
+}
+
 void SearchDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Where nothing is painted (no screen), the rest comes all the same.
-    if (m_fetchRest)
-        QTimer::singleShot(200, this, &SearchDialog::fetchRest);
+    QTimer::singleShot(200, this, [this] {
+        if (m_nextRows && !m_slices->isActive())
+            m_slices->start(0);
+    });
 }
 
-void SearchDialog::fetchRest()
+bool SearchDialog::fetchSlice()
 {
-    if (!m_fetchRest)
-        return;
-    const auto fetch = std::move(m_fetchRest);
-    m_fetchRest = nullptr;
-    const QModelIndex current = m_view->currentIndex();
-    QVariant currentKey;
-    if (current.isValid()) {
-        m_rows.setPosition(m_model->sourceRow(current.row()));
-        currentKey = m_rows.value(m_returnField);
-    }
+    if (!m_nextRows)
+        return false;
+    db::Recordset rows;
     try {
-        m_rows = fetch();
+        rows = m_nextRows();
     } catch (const db::Error& error) {
-        // The first page stays listed.
+        m_nextRows = nullptr;
+        // The rows fetched so far stay listed.
         ui::showMessage(error.message(), ui::Buttons::Ok, ui::Icon::Critical,
                         QStringLiteral("Error occured"));
-        return;
+        return false;
     }
-    m_model->setRows(m_rows);
-    // The row the user was on stays current (a list without an order may come back in
-    // another one).
-    const int column = current.isValid() ? current.column() : 0;
-    for (int r = 0; currentKey.isValid() && r < m_model->rowCount(); ++r) {
-        m_rows.setPosition(m_model->sourceRow(r));
-        if (m_rows.value(m_returnField) == currentKey) {
-            m_view->setCurrentIndex(m_model->index(r, column));
-            return;
-        }
+    if (rows.isEmpty()) {
+        m_nextRows = nullptr;
+        return false;
     }
-    if (m_model->rowCount() > 0)
-        m_view->setCurrentIndex(m_model->index(0, column));
+    m_model->append(rows);
+    if (!m_view->currentIndex().isValid() && m_model->rowCount() > 0)
+        m_view->setCurrentIndex(m_model->index(0, 0));
+    return true;
+}
+
+void SearchDialog::fetchAll()
+{
+    while (fetchSlice()) {
+    }
+    m_slices->stop();
 }
 
 void SearchDialog::find(const QString& text)
 {
-    fetchRest();
     m_model->find(text, m_beginsWith);
     if (m_model->rowCount() > 0) {
         m_view->setCurrentIndex(m_model->index(0, 0));
@@ -209,10 +243,13 @@ void SearchDialog::find(const QString& text)
 
 void SearchDialog::choose()
 {
+    // Chosen before the rows that the typed text finds came in: they are fetched first.
+    if (!m_view->currentIndex().isValid())
+        fetchAll();
     const QModelIndex current = m_view->currentIndex();
     if (!current.isValid())
         return;
-    m_chosen = m_model->sourceRow(current.row());
+    m_chosen = m_model->value(current.row(), m_returnField);
     accept();
 }
 
@@ -242,15 +279,16 @@ void SearchDialog::sizeColumns(const QVector<Column>& columns)
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    // Once the first page is painted, the rest is fetched.
-    if (event->type() == QEvent::Paint && watched == m_view->viewport() && m_fetchRest)
-        QTimer::singleShot(0, this, &SearchDialog::fetchRest);
+    // Once the first page is painted, the rest comes a slice at a time.
+    if (event->type() == QEvent::Paint && watched == m_view->viewport() && m_nextRows &&
+        !m_slices->isActive())
+        m_slices->start(0);
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    // A move may go past the first page.
-    if (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown || key->key() == Qt::Key_End)
-        fetchRest();
+    // The end of the list is its last row.
+    if (key->key() == Qt::Key_End)
+        fetchAll();
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

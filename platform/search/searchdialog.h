@@ -8,11 +8,13 @@
 
 class QLineEdit;
 class QTableView;
+class QTimer;
 
 namespace search {
 
-// The rows of a search list as a table: a view over the recordset's own rows (no copies), the
-// columns in the order they were added, and the rows that the typed text finds.
+// The rows of a search list as a table: a view over the recordsets' own rows (no copies), the
+// columns in the order they were added, and the rows that the typed text finds. Rows may come
+// in several recordsets, one after another, as the list fetches them.
 class RowsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -26,28 +28,35 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Takes these rows instead (the whole list after its first page): the find and its
-    // text stay.
-    void setRows(const db::Recordset& rows);
+    // Adds rows at the end of the list; the text being found finds among them too.
+    void append(const db::Recordset& rows);
 
     // Keeps the rows whose find column contains (or, with beginsWith, begins with) the text,
     // case-blind; an empty text keeps every row.
     void find(const QString& text, bool beginsWith);
-    // The recordset row (from 0) of a listed row.
-    int sourceRow(int row) const;
+    // The value of a field of a listed row.
+    QVariant value(int row, const QString& field) const;
 
 private:
-    const QString& folded(int sourceRow) const;
+    struct Part
+    {
+        mutable db::Recordset rows;
+        QVector<int> fields; // the columns' fields in these rows
+        int first = 0;       // its first row in the whole list
+    };
+    const Part& partOf(int sourceRow) const;
+    int sourceRow(int row) const;
+    bool found(int sourceRow) const;
 
-    mutable db::Recordset m_rows;
+    QVector<Part> m_parts;
+    int m_total = 0;
     QVector<Column> m_columns;
-    QVector<int> m_fields;
-    int m_findColumn;
-    QVector<int> m_listed; // recordset rows in list order; empty while every row is listed
+    QString m_findField;
+    QVector<int> m_listed; // source rows in list order; empty while every row is listed
     bool m_all = true;
     QString m_lastText;
     bool m_lastBeginsWith = false;
-    mutable QVector<QString> m_folded; // the find column case-folded, made on first find
+    QVector<QString> m_folded; // the find column case-folded, made as rows come
 };
 
 // The modal window of a search list.
@@ -58,35 +67,34 @@ class SearchDialog : public QDialog
 public:
     SearchDialog(const SearchList& list, const db::Recordset& rows, QWidget* parent = nullptr);
 
-    // The list shows rows, the first of the list; when the list has more, fetchRest gives
-    // them all. They are fetched once the first page is on screen, or as soon as the user
-    // looks for a row (finds, or moves past the first page).
-    void setRest(std::function<db::Recordset()> fetchRest) { m_fetchRest = std::move(fetchRest); }
-    // The rows the list holds now; chosenRow() counts in them.
-    const db::Recordset& rows() const { return m_rows; }
+    // The list shows rows, the first of the list; when the list has more, nextRows gives them
+    // a slice at a time, and an empty recordset once every row is in. The slices are fetched
+    // between the user's keys, from the first paint on; a key is never held for the rest.
+    void setRest(std::function<db::Recordset()> nextRows);
 
-    // The chosen recordset row (from 0), -1 when none was chosen.
-    int chosenRow() const { return m_chosen; }
+    // The return field's value of the chosen row; invalid when none was chosen.
+    QVariant chosenValue() const { return m_chosen; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
     void showEvent(QShowEvent* event) override;
 
 private:
     void sizeColumns(const QVector<Column>& columns);
     void find(const QString& text);
     void choose();
-    void fetchRest();
+    // Takes the next slice of rows; false once every row is in (or the fetch failed).
+    bool fetchSlice();
+    void fetchAll();
 
-    db::Recordset m_rows;
     QString m_returnField;
-    std::function<db::Recordset()> m_fetchRest;
+    std::function<db::Recordset()> m_nextRows;
+    QTimer* m_slices;
     RowsModel* m_model;
     QLineEdit* m_find;
     QTableView* m_view;
     bool m_beginsWith;
-    int m_chosen = -1;
+    QVariant m_chosen;
 };
 
 } // namespace search

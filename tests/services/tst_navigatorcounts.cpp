@@ -1,7 +1,10 @@
 // The record navigator keeps its counters over writes, on every engine: after one row
 // inserted or deleted by this or another connection it shows the counts that a fresh count
 // gives, and a write elsewhere (another table, another database) leaves its change marker.
+// The voucher screens' sets (the vouchers of one number prefix, or of the listed types) take
+// their counts and positions from the database's kept counts, which follow every write.
 #include "core/services/navigator.h"
+#include "core/services/numbering.h"
 #include "platform/ui/messagebox.h"
 #include "support/testdb.h"
 #include "vouchersets.h"
@@ -34,7 +37,7 @@ void move(const db::Connection& c, NavigatorState& s, int mode)
 QString freshCounters(const db::Connection& c, qint32 current)
 {
     NavigatorState fresh;
-    fresh.BaseSQL = kPrescriptions;
+    fresh.BaseSQL = kPrescriptionsCounted;
     move(c, fresh, current > 0 ? current : services::NavigateNewest);
     return countersOf(fresh);
 }
@@ -58,6 +61,7 @@ private Q_SLOTS:
     void countsAfterWrites_data()
     {
         QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("base");
         QTest::addColumn<int>("start");
         QTest::addColumn<bool>("own");
         QTest::addColumn<QStringList>("writes");
@@ -136,14 +140,18 @@ private Q_SLOTS:
              NavigateNewest,
              "current 120, position 1 of 1 (table 1), keys 120..120"},
         };
+        const QList<std::pair<const char*, QString>> bases{{"kept", kPrescriptions},
+                                                           {"counted", kPrescriptionsCounted}};
         for (const QString& engine : testdb::engines())
-            for (const auto& [name, start, own, writes, moveTo, expected] : cases)
-                QTest::addRow("%s: %s", qPrintable(engine), name)
-                    << engine << start << own << writes << moveTo << expected;
+            for (const auto& [counts, base] : bases)
+                for (const auto& [name, start, own, writes, moveTo, expected] : cases)
+                    QTest::addRow("%s, %s: %s", qPrintable(engine), counts, name)
+                        << engine << base << start << own << writes << moveTo << expected;
     }
     void countsAfterWrites()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, base);
         QFETCH(int, start);
         QFETCH(bool, own);
         QFETCH(QStringList, writes);
@@ -154,8 +162,9 @@ private Q_SLOTS:
         const db::Connection& c = t.connection();
         addVouchers(c);
         NavigatorState s;
-        s.BaseSQL = kPrescriptions;
+        s.BaseSQL = base;
         move(c, s, start);
+        QCOMPARE(s.Counted.keptCounts, base == kPrescriptions);
         const db::Connection other = t.openAnother();
         for (const QString& sql : writes)
             (own ? c : other).execute(sql);
@@ -176,7 +185,7 @@ private Q_SLOTS:
         const db::Connection& c = t.connection();
         addVouchers(c);
         NavigatorState s;
-        s.BaseSQL = kPrescriptions;
+        s.BaseSQL = kPrescriptionsCounted;
         move(c, s, services::NavigateNewest);
         const QVariant marker = s.Counted.changeMarker;
         QVERIFY(s.Counted.tableMarker);
@@ -186,6 +195,82 @@ private Q_SLOTS:
         move(c, s, services::NavigatePrevious);
         QCOMPARE(s.Counted.changeMarker, marker);
         QCOMPARE(countersOf(s), freshCounters(c, s.CurrentID));
+    }
+
+    // The vouchers of one prefix, in several blocks of kept counts, after writes of another
+    // connection: the counters of every record, reached by a key, by the newest move and by
+    // next moves, are those a full count gives.
+    void keptCountsOfOnePrefix_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("writes");
+        const QList<std::pair<const char*, QStringList>> cases{
+            {"nothing written", {}},
+            {"a voucher of the prefix and one of another",
+             {"INSERT INTO Voucher (VoucherNo, VoucherType) VALUES ('OA-90', 'OA')",
+              "INSERT INTO Voucher (VoucherNo, VoucherType) VALUES ('SO-91', 'SO')"}},
+            {"deletes in the first and a middle block",
+             {"DELETE FROM Voucher WHERE VoucherID IN (5, 4096)"}},
+            {"every voucher of a block deleted", {"DELETE FROM Voucher WHERE VoucherID = 12000"}},
+            {"a voucher numbered over into the prefix and one out of it",
+             {"UPDATE Voucher SET VoucherNo = 'oa-6000' WHERE VoucherID = 6000",
+              "UPDATE Voucher SET VoucherNo = 'SI-40000' WHERE VoucherID = 40000"}},
+            {"a number whose prefix holds a hyphen",
+             {"INSERT INTO Voucher (VoucherID, VoucherNo) VALUES (40500, 'X-OA-1')"}},
+        };
+        for (const QString& engine : testdb::engines())
+            for (const auto& [name, writes] : cases)
+                QTest::addRow("%s: %s", qPrintable(engine), name) << engine << writes;
+    }
+    void keptCountsOfOnePrefix()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, writes);
+        Ui quiet;
+        TestDatabase t(engine);
+        const db::Connection& c = t.connection();
+        for (int id : {5, 4095, 4096, 8191, 12000, 40000})
+            addVoucher(c, id, "OA");
+        for (int id : {6000, 12001})
+            addVoucher(c, id, "SI");
+        const QString condition = numbering::voucherPrefixCondition(c.engine());
+        NavigatorState s;
+        s.BaseSQL = "SELECT * FROM Voucher WHERE " + condition;
+        s.BaseParams = {"OA"};
+        move(c, s, services::NavigateNewest);
+        QVERIFY(s.Counted.keptCounts);
+        move(c, s, 8191);
+
+        const db::Connection other = t.openAnother();
+        for (const QString& sql : writes)
+            other.execute(sql);
+        // The same set in words the navigator counts in full.
+        const auto counted = [&](int mode) {
+            NavigatorState fresh;
+            fresh.BaseSQL = "SELECT * FROM Voucher WHERE 0=0 AND " + condition;
+            fresh.BaseParams = {"OA"};
+            move(c, fresh, mode);
+            return fresh.Counted.keptCounts ? QStringLiteral("not counted in full")
+                                            : countersOf(fresh);
+        };
+        move(c, s, services::NavigateNext);
+        QCOMPARE(countersOf(s), counted(s.CurrentID));
+        db::Recordset keys = c.execute(
+            "SELECT VoucherID FROM Voucher WHERE " + condition + " ORDER BY VoucherID", {"OA"});
+        for (int row = 0; row < keys.recordCount(); ++row) {
+            keys.setPosition(row);
+            const int key = int(keys.integer("VoucherID"));
+            move(c, s, key);
+            QCOMPARE(countersOf(s), counted(key));
+            QCOMPARE(s.RecordPosition, double(row + 1));
+        }
+        move(c, s, services::NavigateNewest);
+        QCOMPARE(countersOf(s), counted(services::NavigateNewest));
+        move(c, s, services::NavigateFirst);
+        for (int position = 2; position <= keys.recordCount(); ++position) {
+            move(c, s, services::NavigateNext);
+            QCOMPARE(s.RecordPosition, double(position));
+        }
     }
 };
 

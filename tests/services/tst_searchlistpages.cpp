@@ -1,10 +1,13 @@
-// A long search list opens on its first page and takes the rest of its rows once that page is
-// shown, or at once when the user finds or moves past it; the row chosen is the row shown.
+// A long search list opens on its first page and takes the rest of its rows a slice at a time
+// once that page is shown, between the user's keys: a key typed meanwhile is handled at once,
+// finds among the rows as they come, and the list is whole afterwards; the row chosen is the
+// row shown.
 #include "platform/search/searchlist.h"
 #include "support/testdb.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -90,15 +93,69 @@ private Q_SLOTS:
                 return;
             }
             QTest::keyClick(find, Qt::Key(key));
-            afterKey = listed(dialog);
-            if (key == Qt::Key_PageDown)
+            if (key == Qt::Key_PageDown) {
+                QTRY_COMPARE(listed(dialog), kRows);
+                afterKey = listed(dialog);
                 QTest::keyClick(find, Qt::Key_Escape);
+            }
         });
         QCOMPARE(list.showList(), chosen.isValid());
         QVERIFY(firstShown < kRows);
         QCOMPARE(list.selectedValue().toInt(), chosen.toInt());
         if (key == Qt::Key_PageDown)
             QCOMPARE(afterKey, kRows);
+    }
+
+    // A key typed while the rest of a long list comes in is handled before the rest: the list
+    // shows what it finds among the rows in so far, then among every row as they come, each
+    // row once, as the database stood when the list opened.
+    void keyWhileTheRestComes_data() { testdb::addEngineRows(); }
+    void keyWhileTheRestComes()
+    {
+        QFETCH(QString, engine);
+        constexpr int kMany = 20000;
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        c.execute("CREATE TABLE Many (ID INTEGER, Name VARCHAR(20))");
+        c.execute("INSERT INTO Many (ID, Name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                  "i + 1 FROM n WHERE i < ?) SELECT i, 'Patient ' || i FROM n",
+                  {kMany});
+        const db::Connection other = t.openAnother();
+        search::SearchList list;
+        list.setConnection(c);
+        list.setSQLString("SELECT Name, ID FROM Many");
+        list.addColumn(6000, "Name", "Name");
+        list.addColumn(1200, "ID", "ID");
+        list.setReturnField("ID");
+        list.setFindField("Name");
+        int withNine = 0; // the names that hold a 9
+        for (int i = 1; i <= kMany; ++i)
+            withNine += QString::number(i).contains('9');
+        int whenTyped = 0;
+        QSet<int> found;
+        whenOpen([&](QWidget* dialog) {
+            auto* find = dialog->findChild<QLineEdit*>("txt_Find");
+            QTest::keyClicks(find, "9");
+            whenTyped = listed(dialog);
+            // Rows written on the server after the list opened are not listed, and no row
+            // comes twice. (SQLite serves one workstation: a writer there waits until the
+            // list is read.)
+            if (engine == "postgresql") {
+                other.execute("UPDATE Many SET Name = Name || '9'");
+                other.execute("INSERT INTO Many (ID, Name) VALUES (?, 'Patient 9 new')",
+                              {kMany + 1});
+            }
+            const QAbstractItemModel* rows = dialog->findChild<QTableView*>("lst_Rows")->model();
+            QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), withNine, 20000);
+            QTest::qWait(50);
+            for (int r = 0; r < rows->rowCount(); ++r)
+                found << rows->index(r, 1).data().toInt();
+            QTest::keyClick(find, Qt::Key_Escape);
+        });
+        QVERIFY(!list.showList());
+        QVERIFY2(whenTyped < withNine, qPrintable(QString::number(whenTyped)));
+        QCOMPARE(found.size(), withNine);
+        QVERIFY(!found.contains(kMany + 1));
     }
 };
 

@@ -11,6 +11,11 @@ inline const QString kPrescriptions =
     QStringLiteral("SELECT     *  FROM Voucher WHERE 0=0  And VoucherType IN (SELECT VoucherType "
                    "From VoucherTypeInfo)");
 
+// The same set in words that the navigator counts in full instead of reading kept counts.
+inline const QString kPrescriptionsCounted =
+    QStringLiteral("SELECT * FROM Voucher WHERE (0=0) And VoucherType IN (SELECT VoucherType "
+                   "From VoucherTypeInfo)");
+
 inline void addVoucher(const db::Connection& c, int id, const QString& type)
 {
     c.execute("INSERT INTO Voucher (VoucherID, VoucherNo, VoucherType) VALUES (?, ?, ?)",

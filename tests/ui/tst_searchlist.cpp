@@ -249,7 +249,8 @@ private Q_SLOTS:
         whenOpen([](QWidget* dialog) {
             auto* find = dialog->findChild<QLineEdit*>("txt_Find");
             QTest::keyClicks(find, "patient 9999");
-            QCOMPARE(rowsOf(dialog)->model()->rowCount(), 11);
+            // The rows the text finds come in with the rest of the list.
+            QTRY_COMPARE(rowsOf(dialog)->model()->rowCount(), 11);
             QTest::keyClick(find, Qt::Key_Return);
         });
         QVERIFY(list.showList());

@@ -310,6 +310,62 @@ private Q_SLOTS:
         QCOMPARE(numbering::nextVoucherNo(c, "O%"), 1); // a wildcard in a type matches itself
     }
 
+    // The kept voucher counts hold, per number prefix, type and block of keys, the vouchers
+    // that a count of the vouchers themselves gives: after the upgrade that adds them to a
+    // database with vouchers, and after inserts, deletes and renumbering.
+    void voucherCountsFollowVouchers_data() { testdb::addEngineRows(); }
+    void voucherCountsFollowVouchers()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        const int counted = 8; // the version that keeps the counts
+        makeAt(t, schema::steps(), counted - 1);
+        const auto add = [&](qint64 id, const QString& no, const QVariant& type) {
+            c.execute("INSERT INTO Voucher (VoucherID, VoucherNo, VoucherType) VALUES (?, ?, ?)",
+                      {id, no, type});
+        };
+        add(1, "OA-1", "OA");
+        add(2, "oa-2", "oa");
+        add(5000, "OA-3", "OA");
+        add(3, "SO-1", QVariant());
+        add(4, "X-OA-1", "OA");
+        add(5, "NOHYPHEN", "GD");
+        add(6, QString(), QVariant());
+        const QString prefix =
+            numbering::voucherPrefixCondition(c.engine()).chopped(QStringLiteral(" = ?").size());
+        const auto compare = [&] {
+            const QString kept = "SELECT Prefix, UPPER(VoucherType) AS VoucherType, Block, "
+                                 "SUM(Rows) AS Rows FROM VoucherCounts GROUP BY Prefix, "
+                                 "UPPER(VoucherType), Block HAVING SUM(Rows) <> 0 ORDER BY 1, 2, 3";
+            const QString counted = "SELECT COALESCE(" + prefix +
+                                    ", '') AS Prefix, UPPER(COALESCE(VoucherType, '')) AS "
+                                    "VoucherType, VoucherID / 2048 AS Block, COUNT(*) AS Rows "
+                                    "FROM Voucher GROUP BY 1, 2, 3 ORDER BY 1, 2, 3";
+            const auto rows = [&](const QString& sql) {
+                db::Recordset rs = c.execute(sql);
+                QStringList lines;
+                for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                    lines << QStringLiteral("%1 %2 %3: %4")
+                                 .arg(rs.text("Prefix"), rs.text("VoucherType"))
+                                 .arg(rs.integer("Block"))
+                                 .arg(rs.integer("Rows"));
+                return lines;
+            };
+            const QStringList a = rows(kept), b = rows(counted);
+            return a == b ? QString() : a.join(", ") + " against " + b.join(", ");
+        };
+        schema::upgrade(c, schema::steps().mid(0, counted - 1));
+        QCOMPARE(compare(), QString());
+        add(7, "OA-4", "OA");
+        c.execute("DELETE FROM Voucher WHERE VoucherID IN (1, 4)");
+        c.execute("UPDATE Voucher SET VoucherNo = 'GD-9' WHERE VoucherID = 5000");
+        c.execute("UPDATE Voucher SET VoucherType = 'FP' WHERE VoucherID = 2");
+        c.execute("UPDATE Voucher SET VoucherID = 9000 WHERE VoucherID = 3");
+        c.execute("UPDATE Voucher SET Remarks = 'seen' WHERE VoucherID = 5");
+        QCOMPARE(compare(), QString());
+    }
+
     // A database made at one version and upgraded has the schema and seed rows of a new
     // database of the version it reaches, for the program's own steps and for a list of the
     // tests' own.
