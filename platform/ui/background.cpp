@@ -15,9 +15,12 @@ public:
     StretchedBackground(QWidget* screen, const QPixmap& picture)
         : QObject(screen), m_screen(screen), m_picture(picture)
     {
+        setObjectName(kName);
         screen->installEventFilter(this);
         follow();
     }
+
+    static inline const QString kName = QStringLiteral("tibra_StretchedBackground");
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -48,7 +51,8 @@ void setBackgroundPicture(QWidget* screen, const QPixmap& picture)
 {
     if (picture.isNull())
         return;
-    delete screen->findChild<StretchedBackground*>(QString(), Qt::FindDirectChildrenOnly);
+    // A screen laid out again takes its picture again: the earlier one goes.
+    delete screen->findChild<QObject*>(StretchedBackground::kName, Qt::FindDirectChildrenOnly);
     screen->setAutoFillBackground(true);
     QPalette palette = screen->palette();
     palette.setBrush(QPalette::Window, picture);

@@ -117,6 +117,7 @@ private Q_SLOTS:
         QCOMPARE(r.status(), QStringLiteral("Record(s) : 0/0"));
         for (const char* box : preset)
             QVERIFY2(r.text(box).isEmpty(), box);
+        r.boxes.clear(); // the Cancel's question
         r.click("cmd_New");
         QCOMPARE(r.text("txt_Code"), QStringLiteral("1"));
         const std::pair<const char*, const char*> boxes[] = {
