@@ -2,8 +2,15 @@
 
 #include "core/services/formservices.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <cmath>
 
 namespace core {
 
@@ -17,9 +24,127 @@ namespace {
 // The text of a locked box: dark on the disabled background, not pale grey on grey.
 const QColor kLockedText(0x40, 0x40, 0x40);
 
-// Keeps a child window at least as large as its screen's layout needs. It watches the window
-// itself, which hears each time the screen's needs change: while the window is being torn
-// down the screen may still send events, and the window must not be asked then.
+// The gap a screen too large for the work area keeps between and around the items of its
+// layouts.
+constexpr int kTightGap = 2;
+// The lines of text a shortened grid or list still shows.
+constexpr int kLeastGridLines = 4;
+
+// The size a screen's layout needs: a layout that fixes its screen's size takes its preferred
+// size, any other its least size.
+QSize layoutNeeds(const QWidget* screen)
+{
+    const QLayout* layout = screen->layout();
+    return layout->sizeConstraint() == QLayout::SetFixedSize ? layout->totalSizeHint()
+                                                             : layout->totalMinimumSize();
+}
+
+bool fits(const QSize& size, const QSize& room)
+{
+    return size.width() <= room.width() && size.height() <= room.height();
+}
+
+// The room the work area leaves a child window's screen, inside the window's frame.
+QSize roomFor(const QMdiSubWindow* window)
+{
+    const QMdiArea* area = window->mdiArea();
+    if (!area)
+        return {};
+    const QMargins frame = window->contentsMargins();
+    return area->viewport()->size().shrunkBy(frame);
+}
+
+void closeUpGaps(QWidget* screen)
+{
+    for (QLayout* layout : screen->findChildren<QLayout*>()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            grid->setHorizontalSpacing(std::min(grid->horizontalSpacing(), kTightGap));
+            grid->setVerticalSpacing(std::min(grid->verticalSpacing(), kTightGap));
+        } else if (layout->spacing() > kTightGap) {
+            layout->setSpacing(kTightGap);
+        }
+        const QMargins m = layout->contentsMargins();
+        layout->setContentsMargins(std::min(m.left(), kTightGap), std::min(m.top(), kTightGap),
+                                   std::min(m.right(), kTightGap), std::min(m.bottom(), kTightGap));
+    }
+    // The layouts above keep the sizes they were told before; tell them again now.
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        w->updateGeometry();
+    screen->layout()->invalidate();
+}
+
+// The grids and lists of a screen that keep a height of their own, with the height each can
+// give up: down to a few lines under their header. A combo box's drop-down list is no part of
+// the screen.
+struct Shortenable
+{
+    QAbstractItemView* view;
+    int height;
+    int spare;
+};
+
+QList<Shortenable> shortenableGrids(QWidget* screen)
+{
+    QList<Shortenable> grids;
+    for (QAbstractItemView* view : screen->findChildren<QAbstractItemView*>()) {
+        bool inCombo = false;
+        for (QWidget* w = view->parentWidget(); w && w != screen; w = w->parentWidget())
+            inCombo = inCombo || qobject_cast<QComboBox*>(w) || w->isWindow();
+        const int height = view->minimumHeight();
+        const int least = std::max(view->minimumSizeHint().height(),
+                                   kLeastGridLines * (view->fontMetrics().lineSpacing() + 6));
+        if (!inCombo && height > least)
+            grids.append({view, height, height - least});
+    }
+    return grids;
+}
+
+// Takes a share of the height a screen lacks from each grid, in proportion to what it can give.
+void shortenGrids(QWidget* screen, int lacking)
+{
+    const QList<Shortenable> grids = shortenableGrids(screen);
+    int spare = 0;
+    for (const Shortenable& g : grids)
+        spare += g.spare;
+    if (spare <= 0)
+        return;
+    for (const Shortenable& g : grids) {
+        const int cut =
+            std::min(g.spare, int(std::ceil(double(lacking) * g.spare / double(spare))));
+        if (g.view->maximumHeight() == g.height)
+            g.view->setFixedHeight(g.height - cut);
+        else
+            g.view->setMinimumHeight(g.height - cut);
+    }
+}
+
+// Brings a screen larger than its room down to it where its layout allows: first the gaps,
+// then the grids. A screen of a fixed size (its twips size) is its own room as well: its
+// controls shrink to fit into it, and it takes the size its layout then needs, but no more
+// than the work area's room where it can do with less.
+void shrinkInto(QWidget* screen, QSize room)
+{
+    if (!screen->layout() || room.isEmpty())
+        return;
+    const bool fixed = screen->minimumSize() == screen->maximumSize();
+    if (fixed)
+        room = room.boundedTo(screen->maximumSize());
+    const QSize taken = fixed ? screen->size() : screen->minimumSize();
+    if (fits(layoutNeeds(screen), room) && fits(taken, room))
+        return;
+    closeUpGaps(screen);
+    const int lacking = layoutNeeds(screen).height() - room.height();
+    if (lacking > 0)
+        shortenGrids(screen, lacking);
+    screen->layout()->invalidate();
+    if (fixed)
+        screen->setFixedSize(room.expandedTo(layoutNeeds(screen)));
+}
+
+// Keeps a child window at least as large as its screen's layout needs, and the screen within
+// the work area where it can shrink. It watches the window itself, which hears each time the
+// screen's needs change: while the window is being torn down the screen may still send
+// events, and the window must not be asked then.
 class LeastSize : public QObject
 {
 public:
@@ -35,7 +160,20 @@ protected:
     }
 
 private:
-    void follow() { m_window->setMinimumSize(m_window->minimumSizeHint()); }
+    void follow()
+    {
+        QWidget* screen = m_window->widget();
+        if (!screen)
+            return;
+        shrinkInto(screen, roomFor(m_window));
+        m_window->setMinimumSize(m_window->minimumSizeHint());
+        // A window that opened larger than the work area comes down to it where its screen
+        // can do with less.
+        if (const QMdiArea* area = m_window->mdiArea(); area && !m_window->isMaximized())
+            m_window->resize(m_window->size()
+                                 .boundedTo(area->viewport()->size())
+                                 .expandedTo(m_window->minimumSize()));
+    }
 
     QMdiSubWindow* m_window;
 };
@@ -49,6 +187,38 @@ void fitIntoChildWindow(QMdiSubWindow* window)
     readable.setColor(QPalette::Disabled, QPalette::Text, kLockedText);
     screen->setPalette(readable);
     window->installEventFilter(new LeastSize(window));
+}
+
+void keepInsideWorkArea(QMdiSubWindow* window)
+{
+    const QMdiArea* area = window->mdiArea();
+    if (!area || window->isMaximized())
+        return;
+    const QSize room = area->viewport()->size();
+    const int x = std::clamp(window->x(), 0, std::max(0, room.width() - window->width()));
+    const int y = std::clamp(window->y(), 0, std::max(0, room.height() - window->height()));
+    window->move(x, y);
+}
+
+void scrollToFocus(QMdiArea* area, QWidget* control)
+{
+    QWidget* view = area->viewport();
+    if (!control || control == view || !view->isAncestorOf(control))
+        return;
+    const QRect shown = view->rect();
+    const QRect place(control->mapTo(view, QPoint(0, 0)), control->size());
+    // Past the far edge: bring its far edge in; then its near edge wins over the far one.
+    const auto shift = [](int nearEdge, int farEdge, int viewNear, int viewFar) {
+        int by = std::max(0, farEdge - viewFar);
+        if (nearEdge - by < viewNear)
+            by = nearEdge - viewNear;
+        return by;
+    };
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    across->setValue(across->value() +
+                     shift(place.left(), place.right(), shown.left(), shown.right()));
+    down->setValue(down->value() + shift(place.top(), place.bottom(), shown.top(), shown.bottom()));
 }
 
 } // namespace core

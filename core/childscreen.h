@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QMdiArea;
 class QMdiSubWindow;
 
 namespace core {
@@ -23,7 +24,18 @@ public:
 // What every screen gets from the child window that shows it: its locked boxes (Browse) show
 // their text dark on the disabled background, and the window never gets smaller than the
 // least size the screen's layout needs, now or after the screen lays itself out again, so
-// nothing on it overlaps. A work area too small for the window scrolls instead.
+// nothing on it overlaps. A screen too large for the work area first closes up the gaps of its
+// layouts and then shortens its grids and lists (never its type) until it fits; a work area
+// still too small for the window scrolls instead.
 void fitIntoChildWindow(QMdiSubWindow* window);
+
+// Moves a child window so that as much of it as the work area holds is in view, its title bar
+// always: a window placed beyond an edge (a screen centring itself in a smaller area) comes
+// back inside.
+void keepInsideWorkArea(QMdiSubWindow* window);
+
+// Scrolls the work area so that a control that has just taken the focus is in view; controls
+// outside the work area's child windows are left alone.
+void scrollToFocus(QMdiArea* area, QWidget* control);
 
 } // namespace core

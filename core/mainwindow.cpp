@@ -263,6 +263,8 @@ MainWindow::MainWindow()
     buildToolbar();
     buildStatusBar();
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::notifyActivated);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { scrollToFocus(m_mdi, now); });
     qApp->installEventFilter(this);
 
     // Load.
@@ -286,6 +288,7 @@ MainWindow::~MainWindow()
 {
     // The child windows go after this object's members: they must not report back.
     disconnect(m_mdi, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     if (mainWindow() == this)
         setMainWindow(nullptr);
@@ -641,7 +644,8 @@ QWidget* MainWindow::openScreen(const QString& name)
         window->show();
     }
     m_mdi->setActiveSubWindow(window);
-    notifyActivated(window);
+    notifyActivated(window); // the screen's first activation may centre it again
+    keepInsideWorkArea(window);
     widget->installEventFilter(new CloseFollower(window));
     return widget;
 }

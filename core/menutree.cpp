@@ -58,7 +58,8 @@ MenuEntry menu(Kind kind, const char* caption, const char* key, bool bold, QList
 }
 
 // One entry per mode of a search window, captioned by the mode's window caption without
-// "Search Window - " and keyed by the window's name and the mode ("mnuSearchWindowSystem3").
+// "Search Window - " (the two party modes by the kind of party each finds) and keyed by the
+// window's name and the mode ("mnuSearchWindowSystem3").
 QList<MenuEntry> searchWindowEntries(const char* window, const QStringList& captions)
 {
     QList<MenuEntry> entries;
@@ -78,8 +79,8 @@ QList<MenuEntry> searchWindowEntries(const char* window, const QStringList& capt
 // entries is a rights object.
 MenuEntry searchWindowsMenu()
 {
-    QList<MenuEntry> entries =
-        searchWindowEntries("frm_SearchWindowProducts", {"Products", "Parties", "Parties"});
+    QList<MenuEntry> entries = searchWindowEntries(
+        "frm_SearchWindowProducts", {"Products", "Parties (Type 1)", "Parties (Type 2)"});
     entries << unnumbered(sep());
     entries << searchWindowEntries("frm_SearchWindowSystem",
                                    {"Purchase Vouchers", "Purchase Return Vouchers",

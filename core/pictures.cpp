@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include "mainwindow.h"
+#include "platform/ui/background.h"
 #include "session.h"
 
 #include <QLinearGradient>
@@ -345,10 +346,7 @@ void setBackgroundPicture(QWidget* screen, const QString& desktopKey)
     const QPixmap picture = (main ? main->img_Desktop() : fallback).picture(desktopKey);
     if (picture.isNull())
         return;
-    QPalette palette = screen->palette();
-    palette.setBrush(QPalette::Window, QBrush(picture));
-    screen->setPalette(palette);
-    screen->setAutoFillBackground(true);
+    ui::setBackgroundPicture(screen, picture);
 }
 
 } // namespace core

@@ -7,6 +7,7 @@
 #include "platform/ui/urdufont.h"
 #include "textboxes.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +78,11 @@ void DoctorRegister::addTextRow(const QString& column, const QString& label, qre
     }
     box->setObjectName(QStringLiteral("txt_") + column);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setFixedHeight(52);
+    // An Urdu box shows a whole line of the Nastaliq face, which stands taller than Latin text.
+    if (urduPointSize > 0)
+        ui::fitLines(box, 1);
+    else
+        box->setFixedHeight(52);
     addFieldRow(new QLabel(label, this), box);
     m_texts.push_back({column, box});
 }
@@ -138,6 +143,55 @@ void DoctorRegister::controlsBuilt()
     if (QWidget* label = findChild<QWidget*>(QStringLiteral("Label2")))
         label->hide();
     txt_Remarks->setObjectName(QStringLiteral("txt_Qualification1st"));
+    pairFields();
+}
+
+// The fields in two columns: each Urdu box beside its English box, the footer across both,
+// the second expertise and address beside the first. One field under another would make the
+// screen taller than a laptop's display.
+void DoctorRegister::pairFields()
+{
+    QGridLayout* grid = fieldsGrid();
+    const auto box = [this](const QString& column) {
+        for (const TextColumn& text : m_texts)
+            if (text.column == column)
+                return text.box;
+        return static_cast<QWidget*>(nullptr);
+    };
+    struct Place
+    {
+        QWidget* field;
+        int row;
+        int column; // of the label; the field stands right of it
+        int span;
+    };
+    const int top = grid->rowCount();
+    const QList<Place> places{
+        {txt_Title, top, 0, 1},
+        {txt_TitleUrdu, top, 2, 1},
+        {txt_Remarks, top + 1, 0, 1},
+        {box(QStringLiteral("Qualification1stUrdu")), top + 1, 2, 1},
+        {box(QStringLiteral("Qualification2nd")), top + 2, 0, 1},
+        {box(QStringLiteral("Qualification2ndUrdu")), top + 2, 2, 1},
+        {box(QStringLiteral("DoctorFooter")), top + 3, 0, 3},
+        {box(QStringLiteral("Experties1st")), top + 4, 0, 1},
+        {box(QStringLiteral("Experties2nd")), top + 4, 2, 1},
+        {box(QStringLiteral("Address1st")), top + 5, 0, 1},
+        {box(QStringLiteral("Address2nd")), top + 5, 2, 1},
+    };
+    QList<QWidget*> labels;
+    for (const Place& place : places) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(place.field), &row, &column, &rows, &columns);
+        labels << grid->itemAtPosition(row, 0)->widget();
+    }
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const Place& place = places[i];
+        grid->removeWidget(labels[i]);
+        grid->removeWidget(place.field);
+        grid->addWidget(labels[i], place.row, place.column, Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(place.field, place.row, place.column + 1, 1, place.span);
+    }
 }
 
 QList<QWidget*> DoctorRegister::trailingFieldTabControls() const

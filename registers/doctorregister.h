@@ -49,6 +49,7 @@ private:
     };
     void addTextRow(const QString& column, const QString& label, qreal urduPointSize);
     ui::PictureBox* addPicture(QWidget* frame, const QString& name);
+    void pairFields();
 
     QList<TextColumn> m_texts;
     QPushButton* cmd_BrowseH = nullptr;

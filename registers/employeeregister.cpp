@@ -239,21 +239,25 @@ void EmployeeRegister::SetControls(int action)
         dbc_StaffGroup->setEnabled(action == OpenControls && registerMode() == New);
         txt_AccountNo->setEnabled(false);
         break;
-    case ClearValues:
-        // The pick lists keep the staff group and business unit shown before.
+    case ClearValues: {
+        // The pick lists keep the staff group and business unit shown before. Only a new
+        // record starts from the defaults: in Browse (an empty register) the boxes are empty.
+        const bool fresh = registerMode() == New;
+        const auto preset = [fresh](const QString& value) { return fresh ? value : QString(); };
         txt_AccountNo->clear();
         setBoxText(txt_Address, QString());
         txt_MonthlySalary->clear();
         DTHireDate->setValue(QDate::currentDate());
-        txt_City->setText(kCity);
-        txt_Country->setText(kCountry);
-        txt_NICNo->setText(kNicPrefix);
-        txt_Mobile->setText(kMobilePrefix);
-        txt_Email->setText(kEmailSuffix);
-        txt_Phone->setText(kPhoneAreaCode);
+        txt_City->setText(preset(kCity));
+        txt_Country->setText(preset(kCountry));
+        txt_NICNo->setText(preset(kNicPrefix));
+        txt_Mobile->setText(preset(kMobilePrefix));
+        txt_Email->setText(preset(kEmailSuffix));
+        txt_Phone->setText(preset(kPhoneAreaCode));
         chk_Salesman->setChecked(false);
         Chk_SalariedEmployee->setChecked(false);
         break;
+    }
     default:
         break;
     }

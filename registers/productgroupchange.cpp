@@ -5,6 +5,7 @@
 #include "core/services/searchlists.h"
 #include "environment.h"
 #include "picklists.h"
+#include "platform/ui/background.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/twips.h"
@@ -58,11 +59,10 @@ void ProductGroupChange::buildControls()
 {
     QPalette palette = this->palette();
     const QPixmap picture = environment().picture(QStringLiteral("formGraphicsMedium"));
-    if (!picture.isNull())
-        palette.setBrush(QPalette::Window, QBrush(picture));
-    else
+    if (picture.isNull())
         palette.setColor(QPalette::Window, kLightGrey);
     setPalette(palette);
+    ui::setBackgroundPicture(this, picture);
     setAutoFillBackground(true);
 
     auto* lbl_Caption = new QLabel(QStringLiteral("Product Group Category Shifting"), this);

@@ -6,6 +6,7 @@
 #include "environment.h"
 #include "picklists.h"
 #include "platform/db/values.h"
+#include "platform/ui/background.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
@@ -332,11 +333,10 @@ void RegisterScreen::applyBackground()
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     const QPixmap picture = environment().picture(m_spec.background);
-    if (!picture.isNull())
-        palette.setBrush(QPalette::Window, QBrush(picture));
-    else if (!m_spec.systemWindowColour)
+    if (picture.isNull() && !m_spec.systemWindowColour)
         palette.setColor(QPalette::Window, kLightGrey);
     setPalette(palette);
+    ui::setBackgroundPicture(this, picture);
 }
 
 void RegisterScreen::setupGrids()

@@ -266,6 +266,8 @@ protected:
     // a record.
     QPushButton* addRecordButton(const QString& name, const QString& caption);
     QVBoxLayout* leftColumn() const { return m_leftColumn; }
+    // The fields frame's grid: a label in column 0 and its field from column 1 on.
+    QGridLayout* fieldsGrid() const { return m_fields; }
     QFrame* makeFrame(const QString& name);
     // Makes the grid tall enough for this many lines under its header (one and a half lines
     // high), the lines its scrolling rules keep in view.

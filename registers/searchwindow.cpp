@@ -3,6 +3,7 @@
 #include "core/services/formservices.h"
 #include "environment.h"
 #include "platform/db/values.h"
+#include "platform/ui/background.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/taborder.h"
 #include "platform/ui/twips.h"
@@ -79,10 +80,9 @@ void SearchWindow::buildControls()
     const QPixmap picture = environment().picture
                                 ? environment().picture(QStringLiteral("formGraphicsLarge"))
                                 : QPixmap();
-    if (!picture.isNull())
-        palette.setBrush(QPalette::Window, QBrush(picture));
     setPalette(palette);
     setAutoFillBackground(true);
+    ui::setBackgroundPicture(this, picture);
 
     lbl_Caption = new QLabel(this);
     lbl_Caption->setObjectName(QStringLiteral("lbl_Caption"));

@@ -222,6 +222,8 @@ QComboBox* ReportScreen::addChoice(const QString& name, const QString& label,
 {
     auto* list = new QComboBox(this);
     list->setObjectName(name);
+    // As wide as its longest choice (the style list's report titles).
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     list->addItems(items);
     addFilter(label, list, row, column);
     return list;

@@ -76,6 +76,9 @@ UrduTextBox::UrduTextBox(QWidget* parent) : QPlainTextEdit(parent)
     option.setTextDirection(Qt::RightToLeft);
     document()->setDefaultTextOption(option);
     setTabChangesFocus(true);
+    // The box looks like any other: say that the letter keys type Urdu here.
+    setPlaceholderText(QStringLiteral("Urdu"));
+    setToolTip(QStringLiteral("Urdu box: the letter keys type Urdu letters"));
 }
 
 void UrduTextBox::keyPressEvent(QKeyEvent* event)

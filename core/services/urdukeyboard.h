@@ -25,7 +25,8 @@ const QList<UrduKeyEntry>& urduKeyTable();
 QChar UrduKey(QChar key, QPlainTextEdit& box);
 
 // The Urdu text box of the registers: several lines, right-aligned, in the Urdu face
-// (ui::urduFont), typing through UrduKey. Enter never reaches its text.
+// (ui::urduFont), typing through UrduKey. Enter never reaches its text. Its placeholder and
+// tooltip tell the user that it takes Urdu.
 class UrduTextBox : public QPlainTextEdit
 {
     Q_OBJECT

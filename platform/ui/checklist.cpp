@@ -2,9 +2,16 @@
 
 #include "urdufont.h"
 
+#include <QFontMetrics>
 #include <QScopedValueRollback>
 
 namespace ui {
+
+namespace {
+
+constexpr int kLeastUrduLines = 3;
+
+} // namespace
 
 CheckList::CheckList(QWidget* parent, Script script) : QListWidget(parent)
 {
@@ -12,6 +19,12 @@ CheckList::CheckList(QWidget* parent, Script script) : QListWidget(parent)
     if (script == Script::Urdu) {
         setFont(urduFont(font().pointSizeF() * 1.3));
         setLayoutDirection(Qt::RightToLeft);
+        // A long Urdu entry goes on over more lines rather than out of sight, and the list is
+        // tall enough for a few whole lines of the Nastaliq face, whose letters reach far above
+        // and below the line.
+        setWordWrap(true);
+        setResizeMode(QListView::Adjust);
+        setMinimumHeight(kLeastUrduLines * QFontMetrics(font()).lineSpacing() + 2 * frameWidth());
     }
     connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!m_settingTicks)

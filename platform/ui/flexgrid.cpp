@@ -2,7 +2,9 @@
 
 #include "twips.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 
 namespace ui {
 
@@ -207,6 +209,19 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     if (col < 0 || col >= cols() || row < 0 || row >= rows())
         return;
     m_model->setCell(row - 1, col, text);
+    if (row == 0 && m_widths.value(col) > 0)
+        setColumnWidth(col, std::max(columnWidth(col), captionWidth(col)));
+}
+
+int FlexGrid::captionWidth(int col) const
+{
+    // The header wraps its captions between words, never inside one.
+    const QFontMetrics metrics(horizontalHeader()->font());
+    int widest = 0;
+    for (const QString& word : textMatrix(0, col).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    return widest > 0 ? widest + 2 * margin + 4 : 0;
 }
 
 void FlexGrid::addItem(const QString& line)
@@ -252,7 +267,7 @@ void FlexGrid::setColWidth(int col, int twips)
     m_widths[col] = qMax(0, twips);
     setColumnHidden(col, twips <= 0);
     if (twips > 0)
-        setColumnWidth(col, twipsToPixels(twips));
+        setColumnWidth(col, std::max(twipsToPixels(twips), captionWidth(col)));
     else if (row() > 0 && this->col() == col)
         setCurrentIndex(m_model->index(row() - 1, shownColumn(col)));
 }

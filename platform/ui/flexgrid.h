@@ -67,6 +67,9 @@ private:
     int shownColumn(int col) const;
 
     FlexGridModel* m_model;
+    // The least width of a column that shows its caption's every word whole.
+    int captionWidth(int col) const;
+
     QVector<int> m_widths; // twips, so hidden columns keep their width of 0
     int m_headerTwips = -1;
 };

@@ -1,6 +1,10 @@
 #include "textlimit.h"
 
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace ui {
 
@@ -19,6 +23,27 @@ void limitLength(QPlainTextEdit* box, int maxLength)
         cursor.setPosition(cut);
         box->setTextCursor(cursor);
     });
+}
+
+} // namespace ui
+
+namespace ui {
+
+void fitWidthTo(QLineEdit* box, const QString& longest)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QMargins text = box->textMargins();
+    // A line edit keeps a small margin of its own either side of the text and the cursor.
+    constexpr int kInnerMargin = 2;
+    const QSize content(QFontMetrics(box->font()).horizontalAdvance(longest) + text.left() +
+                            text.right() + 2 * kInnerMargin + 1,
+                        box->sizeHint().height());
+    const int width =
+        box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, box).width();
+    box->setMinimumWidth(std::max(box->minimumWidth(), width));
 }
 
 } // namespace ui

@@ -1,6 +1,8 @@
 #pragma once
 
+class QLineEdit;
 class QPlainTextEdit;
+class QString;
 
 namespace ui {
 
@@ -8,5 +10,9 @@ namespace ui {
 // length does: the characters just typed or pasted that do not fit are dropped, the rest of
 // the text stays.
 void limitLength(QPlainTextEdit* box, int maxLength);
+
+// Keeps a one-line box at least wide enough to show the longest text it is given in practice
+// whole, in its own font.
+void fitWidthTo(QLineEdit* box, const QString& longest);
 
 } // namespace ui

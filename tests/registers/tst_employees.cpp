@@ -99,7 +99,8 @@ private Q_SLOTS:
     }
 
     // New on an empty table: the code 1, the fixed defaults, the seeded group and unit (the
-    // unit locked, being the only one), the focus on the staff group.
+    // unit locked, being the only one), the focus on the staff group. Browse on the empty table
+    // shows no defaults, before the New and after a Cancel.
     void defaults_data() { testdb::addEngineRows(); }
     void defaults()
     {
@@ -107,6 +108,16 @@ private Q_SLOTS:
         StaffScreen r(engine, noEmployees);
         QCOMPARE(r.status(), QStringLiteral("Record(s) : 0/0"));
         QVERIFY(!r.enabled("dbc_BusinessUnit"));
+        const char* const preset[] = {"txt_City",   "txt_Country", "txt_NICNo",
+                                      "txt_Mobile", "txt_Email",   "txt_Phone"};
+        for (const char* box : preset)
+            QVERIFY2(r.text(box).isEmpty(), box);
+        r.click("cmd_New");
+        r.click("cmd_Close");
+        QCOMPARE(r.status(), QStringLiteral("Record(s) : 0/0"));
+        for (const char* box : preset)
+            QVERIFY2(r.text(box).isEmpty(), box);
+        r.boxes.clear(); // the Cancel's question
         r.click("cmd_New");
         QCOMPARE(r.text("txt_Code"), QStringLiteral("1"));
         const std::pair<const char*, const char*> boxes[] = {

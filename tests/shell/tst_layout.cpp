@@ -2,6 +2,8 @@
 // a main window smaller than a screen scrolls it, locked boxes stay readable, and a screen
 // without a maximise box opens as a normal window also beside maximised ones.
 #include "core/screenregistry.h"
+#include "platform/ui/checklist.h"
+#include "platform/ui/flexgrid.h"
 #include "program.h"
 #include "registers/fixture.h"
 
@@ -13,18 +15,31 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextEdit>
+#include <QToolBar>
 
 namespace {
+
+// The commonest clinic monitor and laptop display.
+constexpr QSize kSmallDisplay(1366, 768);
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 
 // The controls the user sees and works: a compound control (a status bar with its panels)
 // counts once.
@@ -109,6 +124,207 @@ private Q_SLOTS:
         const int room = program.main->mdiArea()->viewport()->width();
         QVERIFY2(window->width() <= room,
                  qPrintable(QStringLiteral("%1 px wide in %2 px").arg(window->width()).arg(room)));
+    }
+
+    // Opened in the main window of a 1366 x 768 display with its menu, toolbar and status bar,
+    // every screen's window lies whole inside the work area, title bar included, and nothing
+    // on it overlaps.
+    void screensOpenWholeOnASmallDisplay_data() { addScreenRows(); }
+    void screensOpenWholeOnASmallDisplay()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program(kSmallDisplay);
+        addProduct(program);
+        program.main->Toolbar1()->show();
+        QCoreApplication::processEvents();
+        QWidget* w = openOrSkip(program, screen);
+        if (!w)
+            return;
+        const QMdiSubWindow* window = program.windowOf(w);
+        const QRect area = program.main->mdiArea()->viewport()->rect();
+        QVERIFY2(area.contains(window->geometry()),
+                 qPrintable(
+                     QStringLiteral("%1 in %2").arg(rectText(window->geometry()), rectText(area))));
+        const QStringList faults = overlaps(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+    }
+
+    // On a display too small for a screen, the work area scrolls along with the focus: each
+    // control that Tab reaches is in view.
+    void focusStaysInView_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("doctors") << "frm_DoctorInfo";
+        QTest::newRow("discharge sheet") << "frm_DSVoucher";
+    }
+    void focusStaysInView()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program(QSize(800, 420));
+        QWidget* w = openOrSkip(program, screen);
+        if (!w)
+            return;
+        QMdiArea* area = program.main->mdiArea();
+        QVERIFY(program.windowOf(w)->height() > area->viewport()->height());
+        w->findChild<QPushButton*>("cmd_New")->click();
+        QCoreApplication::processEvents();
+        QStringList reached;
+        for (int step = 0; step < 30; ++step) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus && w->isAncestorOf(focus));
+            const QRect place(focus->mapTo(area->viewport(), QPoint(0, 0)), focus->size());
+            const QRect shown = area->viewport()->rect();
+            // Whole, or from its top left corner on where it is larger than the work area.
+            const QRect seen = place & shown;
+            QVERIFY2(
+                seen.topLeft() == place.topLeft() &&
+                    seen.width() == std::min(place.width(), shown.width()) &&
+                    seen.height() == std::min(place.height(), shown.height()),
+                qPrintable(nameOf(focus) + " at " + rectText(place) + " in " + rectText(shown)));
+            reached << nameOf(focus);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        reached.removeDuplicates();
+        QVERIFY2(reached.size() > 8, qPrintable(reached.join(", ")));
+    }
+
+    // No caption, grid header or list choice of any screen is cut: each shows its whole text in
+    // the widget's own font.
+    void textsFitTheirControls_data() { addScreenRows(); }
+    void textsFitTheirControls()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program;
+        addProduct(program);
+        QWidget* w = openOrSkip(program, screen);
+        if (!w)
+            return;
+        const QStringList faults = cutTexts(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    // The longest texts these controls are given in practice, Urdu among them, show whole:
+    // a box's text in one line of its width, an Urdu box's line and a list's rows in whole
+    // lines of the Nastaliq face, a grid's lines within their columns.
+    void longTextsShowWhole_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        const QString urduDose = QStringLiteral(
+            "\u0627\u06CC\u06A9 \u06AF\u0648\u0644\u06CC \u0635\u0628\u062D \u0627\u06CC\u06A9 "
+            "\u06AF\u0648\u0644\u06CC \u0634\u0627\u0645 \u06A9\u06BE\u0627\u0646\u06D2 "
+            "\u06A9\u06D2 "
+            "\u0628\u0639\u062F");
+        const QString urduQualification =
+            QStringLiteral("\u0627\u06CC\u0645 \u0628\u06CC \u0628\u06CC \u0627\u06CC\u0633\u060C "
+                           "\u0627\u06CC\u0641 \u0633\u06CC \u067E\u06CC \u0627\u06CC\u0633");
+        QTest::newRow("layout 6 dose list") << "frm_OAVoucher6"
+                                            << "Lst_Dose" << urduDose;
+        QTest::newRow("layout 6 avoid list") << "frm_OAVoucher6"
+                                             << "Lst_Avoid" << urduDose;
+        QTest::newRow("Urdu qualification") << "frm_DoctorInfo"
+                                            << "txt_Qualification1stUrdu" << urduQualification;
+        QTest::newRow("Urdu address") << "frm_DoctorInfo"
+                                      << "txt_Address1st" << urduQualification;
+        QTest::newRow("identity card") << "frm_OAVoucher"
+                                       << "txt_NICNo"
+                                       << "35202-1234567-1";
+        QTest::newRow("address") << "frm_OAVoucher"
+                                 << "txt_Address"
+                                 << "Mohallah Islampura, Gujranwala";
+        QTest::newRow("last visit marker") << "frm_OAVoucher"
+                                           << "Grid_Prv"
+                                           << "   >>>>> SEGMENTS <<<<<   ";
+        QTest::newRow("visits report styles") << "frm_rpt_PatientVisitsOPReport"
+                                              << "Cbo_Style"
+                                              << "Patients Visits Detail Report";
+    }
+    void longTextsShowWhole()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        programtest::Program program(kSmallDisplay);
+        program.main->Toolbar1()->show();
+        QWidget* w = openOrSkip(program, screen);
+        if (!w)
+            return;
+        QWidget* target = w->findChild<QWidget*>(control);
+        QVERIFY(target);
+        if (auto* box = qobject_cast<QLineEdit*>(target)) {
+            box->setText(text);
+            const QRect room = box->contentsRect().marginsRemoved(box->textMargins());
+            QVERIFY2(fitsIn(box->font(), text, room.adjusted(2, 0, -2, 0), false),
+                     qPrintable(QString("%1 px").arg(room.width())));
+        } else if (auto* box = qobject_cast<QPlainTextEdit*>(target)) {
+            box->setPlainText(text);
+            QCoreApplication::processEvents();
+            const int lines = int(box->document()->size().height());
+            const int needed = lines * QFontMetrics(box->font()).lineSpacing();
+            QVERIFY2(lines == 1 && box->viewport()->height() >= needed,
+                     qPrintable(QString("%1 lines of %2 px in %3 px")
+                                    .arg(lines)
+                                    .arg(needed)
+                                    .arg(box->viewport()->height())));
+        } else if (auto* list = qobject_cast<ui::CheckList*>(target)) {
+            list->clear();
+            list->addEntry(text, 1);
+            list->addEntry(text.left(10), 2);
+            list->addEntry(text.left(20), 3);
+            QCoreApplication::processEvents();
+            const QFontMetrics metrics(list->font());
+            // Each row as tall as its text, wrapped beside the check box; the longest in view.
+            const int box = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8;
+            for (int row = 0; row < list->count(); ++row) {
+                const QRect line = list->visualItemRect(list->item(row));
+                const QRect needed =
+                    metrics.boundingRect(QRect(0, 0, line.width() - box, 10000), Qt::TextWordWrap,
+                                         list->item(row)->text());
+                QVERIFY2(line.height() >= needed.height(), qPrintable(QString("row %1: %2 < %3")
+                                                                          .arg(row)
+                                                                          .arg(line.height())
+                                                                          .arg(needed.height())));
+            }
+            const QRect first = list->visualItemRect(list->item(0));
+            QVERIFY2(list->viewport()->rect().contains(first), qPrintable(rectText(first)));
+        } else if (auto* grid = qobject_cast<ui::FlexGrid*>(target)) {
+            grid->addItem("1\t" + text + "\t" + text);
+            const QFontMetrics metrics(grid->font());
+            for (int col = 1; col < grid->cols(); ++col)
+                QVERIFY2(grid->columnWidth(col) >= metrics.horizontalAdvance(text) + 4,
+                         qPrintable(QString("%1 < %2")
+                                        .arg(grid->columnWidth(col))
+                                        .arg(metrics.horizontalAdvance(text))));
+        } else if (auto* combo = qobject_cast<QComboBox*>(target)) {
+            QVERIFY(combo->findText(text) >= 0);
+            QCOMPARE(cutTexts(w).filter(control), QStringList());
+        } else {
+            QFAIL("no check for this control");
+        }
+    }
+
+    // A maximised screen's background picture is stretched over the whole screen.
+    void backgroundCoversMaximisedScreen_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("voucher") << "frm_OAVoucher";
+        QTest::newRow("discharge sheet") << "frm_DSVoucher";
+        QTest::newRow("report") << "frm_rpt_PatientVisitsReport";
+    }
+    void backgroundCoversMaximisedScreen()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program(QSize(1920, 1080));
+        QWidget* w = openOrSkip(program, screen);
+        if (!w)
+            return;
+        program.windowOf(w)->showMaximized();
+        QCoreApplication::processEvents();
+        QVERIFY(w->height() > 900);
+        const QBrush background = w->palette().brush(QPalette::Window);
+        QVERIFY(!background.texture().isNull());
+        QCOMPARE(background.texture().size(), w->size());
     }
 
     // Tiled in a main window of 1000 x 768, the windows lie clear of one another, each at least
@@ -275,6 +491,10 @@ private Q_SLOTS:
                                  << "txt_TitleUrdu";
         QTest::newRow("address remarks") << "frm_AddressInfo"
                                          << "txt_Remarks";
+        QTest::newRow("doctor footer") << "frm_DoctorInfo"
+                                       << "txt_DoctorFooter";
+        QTest::newRow("doctor expertise") << "frm_DoctorInfo"
+                                          << "txt_Experties2nd";
     }
     void urduBoxes()
     {
@@ -291,12 +511,102 @@ private Q_SLOTS:
                                      ? QStringLiteral("Noto Nastaliq Urdu")
                                      : QStringLiteral("Nafees Web Naskh");
         QCOMPARE(face, expected);
+        // The box says that it takes Urdu, whatever its caption.
+        QVERIFY(!urdu->placeholderText().isEmpty());
+        QVERIFY(urdu->toolTip().contains(QStringLiteral("Urdu")));
         const int line = QFontMetrics(urdu->font()).lineSpacing();
         QVERIFY2(urdu->viewport()->height() >= line,
                  qPrintable(QString("%1 < %2").arg(urdu->viewport()->height()).arg(line)));
     }
 
 private:
+    // The text a widget shows, without the access-key marks of a caption.
+    static QString shownText(const QString& caption)
+    {
+        QString text = caption;
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        text.remove(QLatin1Char('&'));
+        text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        return text;
+    }
+
+    // Whether a text fits a width, and a height where it may wrap.
+    static bool fitsIn(const QFont& font, const QString& text, const QRect& room, bool wraps)
+    {
+        const QFontMetrics metrics(font);
+        const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 10000),
+                                                  wraps ? int(Qt::TextWordWrap) : 0, text);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    }
+
+    // Captions, grid headers, list rows and combo choices that show less than their text.
+    static QStringList cutTexts(QWidget* screen)
+    {
+        QStringList faults;
+        for (QLabel* label : screen->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(screen) || label->text().isEmpty() ||
+                label->textFormat() == Qt::RichText || !label->pixmap().isNull())
+                continue;
+            const QRect room = label->contentsRect().marginsRemoved(
+                QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+            if (!fitsIn(label->font(), shownText(label->text()), room, label->wordWrap()))
+                faults << nameOf(label) + " \"" + label->text() + "\"";
+        }
+        for (QComboBox* combo : screen->findChildren<QComboBox*>()) {
+            if (!combo->isVisibleTo(screen) || combo->isEditable())
+                continue;
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                               QStyle::SC_ComboBoxEditField, combo);
+            for (int i = 0; i < combo->count(); ++i)
+                if (!fitsIn(combo->font(), combo->itemText(i), field, false))
+                    faults << nameOf(combo) + " \"" + combo->itemText(i) + "\"";
+        }
+        for (QHeaderView* header : screen->findChildren<QHeaderView*>()) {
+            auto* grid = qobject_cast<QTableView*>(header->parentWidget());
+            if (!grid || !grid->isVisibleTo(screen) || header->isHidden() ||
+                header->orientation() != Qt::Horizontal)
+                continue;
+            for (int section = 0; section < header->count(); ++section) {
+                const QString text =
+                    header->model()->headerData(section, Qt::Horizontal).toString().trimmed();
+                const int width = header->sectionSize(section);
+                if (header->isSectionHidden(section) || width == 0 || text.isEmpty())
+                    continue;
+                const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+                const QRect room(0, 0, width - 2 * margin, header->height());
+                if (!fitsIn(header->font(), text, room, true))
+                    faults << nameOf(grid) + " column \"" + text + "\"";
+            }
+        }
+        for (QListView* list : screen->findChildren<QListView*>()) {
+            if (!list->isVisibleTo(screen) || !list->model())
+                continue;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                const QRect line = list->visualRect(index);
+                const QString text = index.data().toString();
+                if (line.height() < QFontMetrics(list->font()).height() ||
+                    line.width() < QFontMetrics(list->font()).horizontalAdvance(text))
+                    faults << nameOf(list) + " row \"" + text + "\"";
+            }
+        }
+        return faults;
+    }
+
+    // A product, with its group, category and unit, so that the screens that need one open.
+    static void addProduct(programtest::Program& program)
+    {
+        db::Connection& c = program.database.connection();
+        c.execute("INSERT INTO UnitsInfo (UnitID, UnitTitle) VALUES (1, 'Tab')");
+        c.execute("INSERT INTO GroupInfo (GroupID, GroupTitle) VALUES (1, 'Pain')");
+        c.execute("INSERT INTO CategoryInfo (CategoryID, CategoryTitle, GroupID) "
+                  "VALUES (1, 'Tablets', 1)");
+        c.execute("INSERT INTO ProductsInfo (ProductID, ProductCode, ProductTitle, UnitID, "
+                  "GroupID, CategoryID) VALUES (1, '101', 'Panadol', 1, 1, 1)");
+    }
+
     // The screen open in its child window; a skip when it declined to open here (a screen that
     // needs rows of another register first says so and closes).
     static QWidget* openOrSkip(programtest::Program& program, const QString& name)

@@ -579,10 +579,10 @@ private Q_SLOTS:
         for (QAction* entry : searches->actions())
             captions << entry->text();
         QCOMPARE(captions,
-                 (QStringList{"Products", "Parties", "Parties", "", "Purchase Vouchers",
-                              "Purchase Return Vouchers", "Sales Vouchers", "Sales Return Vouchers",
-                              "Stock Issue Vouchers", "Stock Receive Vouchers",
-                              "Daily Sales Vouchers", "Net Cash Sales"}));
+                 (QStringList{"Products", "Parties (Type 1)", "Parties (Type 2)", "",
+                              "Purchase Vouchers", "Purchase Return Vouchers", "Sales Vouchers",
+                              "Sales Return Vouchers", "Stock Issue Vouchers",
+                              "Stock Receive Vouchers", "Daily Sales Vouchers", "Net Cash Sales"}));
         const QStringList screensBefore = main.openScreens();
         m_searches.clear();
         searches->actions()[1]->trigger();

@@ -18,11 +18,13 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -123,6 +125,14 @@ void GridVoucherScreen::SetupGrids()
         grid->setWordWrap(true);
         grid->setRows(1);
     }
+    // The last visit's section markers show whole: the medicines column and the dose column
+    // are at least as wide as the widest of them.
+    const QFontMetrics metrics(Grid_Prv->font());
+    const int cellMargins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
+    const int marker =
+        metrics.horizontalAdvance(QStringLiteral("   >>>>> SEGMENTS <<<<<   ")) + cellMargins;
+    for (int col : {1, 2})
+        Grid_Prv->setColumnWidth(col, std::max(Grid_Prv->columnWidth(col), marker));
 }
 
 QVariantList GridVoucherScreen::lastVisitColumns() const

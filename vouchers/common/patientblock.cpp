@@ -5,6 +5,7 @@
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/textlimit.h"
 #include "voucherscreen.h"
 
 #include <QCheckBox>
@@ -44,6 +45,9 @@ PatientBlock::PatientBlock(QWidget* owner, std::function<db::Connection()> conne
     txt_NICNo = textBox(owner, QStringLiteral("txt_NICNo"), 30);
     txt_Phone = textBox(owner, QStringLiteral("txt_Phone"), 30);
     txt_Address = textBox(owner, QStringLiteral("txt_Address"), options.addressLength);
+    // Wide enough for an identity-card number and a usual address.
+    ui::fitWidthTo(txt_NICNo, QStringLiteral("35202-1234567-1"));
+    ui::fitWidthTo(txt_Address, QStringLiteral("Mohallah Islampura, Gujranwala"));
     Chk_NewEntry = new QCheckBox(options.newEntryCaption, owner);
     Chk_NewEntry->setObjectName(QStringLiteral("Chk_NewEntry"));
 

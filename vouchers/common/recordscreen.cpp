@@ -4,6 +4,7 @@
 #include "core/services/numbering.h"
 #include "environment.h"
 #include "platform/db/values.h"
+#include "platform/ui/background.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
@@ -180,12 +181,7 @@ void RecordScreen::LayoutScreen()
 {
     const QString key = backgroundKey();
     const QPixmap background = key.isEmpty() ? QPixmap() : environment().picture(key);
-    if (!background.isNull()) {
-        QPalette palette = this->palette();
-        palette.setBrush(QPalette::Window, background);
-        setPalette(palette);
-        setAutoFillBackground(true);
-    }
+    ui::setBackgroundPicture(this, background);
     if (QWidget* main = environment().mainWindow())
         services::CenterForm(this, main);
 }
