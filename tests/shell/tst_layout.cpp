@@ -84,7 +84,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         programtest::Program program(QSize(640, 480));
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         QMdiSubWindow* window = program.windowOf(w);
@@ -102,7 +102,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         programtest::Program program(QSize(1280, 1024));
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         const QMdiSubWindow* window = program.windowOf(w);
@@ -170,7 +170,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         programtest::Program program;
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         const QList<QWidget*> boxes = w->findChildren<QWidget*>();
@@ -281,7 +281,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         QFETCH(QString, box);
         programtest::Program program;
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         auto* urdu = w->findChild<QPlainTextEdit*>(box);
@@ -297,19 +297,6 @@ private Q_SLOTS:
     }
 
 private:
-    // The screen open in its child window; a skip when it declined to open here (a screen that
-    // needs rows of another register first says so and closes).
-    static QWidget* openOrSkip(programtest::Program& program, const QString& name)
-    {
-        QWidget* w = program.open(name);
-        if (w && program.windowOf(w))
-            return w;
-        const QString why = program.messages.isEmpty() ? QStringLiteral("no child screen")
-                                                       : program.messages.last().text;
-        QTest::qSkip(qPrintable("not open: " + why), __FILE__, __LINE__);
-        return nullptr;
-    }
-
     static void addScreenRows()
     {
         QTest::addColumn<QString>("screen");
