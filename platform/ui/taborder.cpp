@@ -1,7 +1,9 @@
 #include "taborder.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -66,6 +68,7 @@ private:
         pages->tabBar()->setFocusPolicy(Qt::NoFocus);
         connect(pages, &QTabWidget::currentChanged, this, &PageFocus::pageShown);
         connect(qApp, &QApplication::focusChanged, this, &PageFocus::focusMoved);
+        pages->tabBar()->installEventFilter(this);
         if (pages->tabBar()->hasFocus())
             if (QWidget* box = target(pages->currentIndex()))
                 box->setFocus(Qt::TabFocusReason);
@@ -77,6 +80,21 @@ private:
     }
 
     void focusMoved(QWidget*, QWidget* now) { m_settled = now; }
+
+    // The access key of the page in front changes no page: it still puts the focus on the
+    // page's first box.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut || watched != m_pages->tabBar())
+            return false;
+        const int current = m_pages->currentIndex();
+        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+        if (current < 0 || QKeySequence::mnemonic(m_pages->tabText(current)) != key)
+            return false;
+        if (QWidget* box = target(current))
+            box->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
 
     void pageShown(int index)
     {
