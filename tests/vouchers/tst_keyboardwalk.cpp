@@ -121,7 +121,8 @@ private Q_SLOTS:
                                "Alt+S",
                                "Alt+P"}
             << QStringList{"PRESCRIPTION", "ADVISED", "AVOID"};
-        QTest::newRow("layout 3") << "frm_OAVoucher3"
+        for (const char* screen : {"frm_OAVoucher3", "frm_OAVoucher5"})
+            QTest::newRow(screen) << screen
                                   << QStringList{"Alt+N",
                                                  "@txt_PatientID",
                                                  "Shift+Tab",
@@ -223,7 +224,7 @@ private:
         if (QTest::currentTestFailed())
             return;
         const qint64 vouchers = f.count("SELECT COUNT(*) FROM Voucher");
-        QCOMPARE(vouchers, 1);
+        QVERIFY2(vouchers == 1, qPrintable(engine + ": " + f.texts().join(" / ")));
         QStringList saved;
         db::Recordset rs =
             f.db().execute("SELECT Type FROM VoucherDetails ORDER BY VoucherDetailID");
