@@ -199,7 +199,7 @@ void frm_OPVoucher::layoutControls()
     const QList<Field> headerFields{{QStringLiteral("Address :"), c.dbc_Address, 0, 0, 3},
                                     {QStringLiteral("Operation Date :"), dtp_Date, 0, 3},
                                     {QStringLiteral("injury Date :"), c.dtp_injuryDate, 0, 4},
-                                    {QStringLiteral("&Entry No : #"), txt_VNo, 0, 5},
+                                    {QStringLiteral("Entr&y No : #"), txt_VNo, 0, 5},
                                     {QString(), cmd_GO, 0, 6}};
     const QList<Field> patientFields{
         {QString(), p.Chk_NewEntry, 0, 2, 1, true},

@@ -1,8 +1,10 @@
 #include "childscreen.h"
 
 #include "core/services/formservices.h"
+#include "platform/ui/taborder.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -10,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <cmath>
 
 namespace core {
@@ -17,6 +20,25 @@ namespace core {
 ChildScreen::ChildScreen(QWidget* parent) : QWidget(parent)
 {
     services::installFormKeys(this);
+}
+
+void ChildScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    for (QTabWidget* pages : findChildren<QTabWidget*>())
+        ui::followPages(pages);
+}
+
+bool ChildScreen::focusNextPrevChild(bool next)
+{
+    QWidget* focus = QApplication::focusWidget();
+    // A control being hidden (its tab page going back) hands the focus on without bringing
+    // another page forward: the page that comes forward takes it.
+    if (!focus || !isAncestorOf(focus) || !focus->isVisible())
+        return QWidget::focusNextPrevChild(next);
+    // The focus stays on the screen: with no other control to take it, it stays where it is.
+    services::TabFocus(this, focus, !next);
+    return true;
 }
 
 namespace {

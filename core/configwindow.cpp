@@ -35,10 +35,11 @@ bool isEnter(const QKeyEvent* e)
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
-// A typed character (what a key-press handler for characters would see).
+// A typed character (what a key-press handler for characters would see); Tab moves the focus
+// and types nothing.
 bool typesCharacter(const QKeyEvent* e)
 {
-    return !e->text().isEmpty();
+    return !e->text().isEmpty() && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab;
 }
 
 } // namespace

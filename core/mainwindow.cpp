@@ -2,6 +2,7 @@
 
 #include "childscreen.h"
 #include "core/screenregistry.h"
+#include "core/services/formservices.h"
 #include "platform/login/users.h"
 #include "platform/report/report.h"
 #include "security.h"
@@ -23,6 +24,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -147,12 +149,13 @@ private:
     QMdiSubWindow* m_window;
 };
 
-// A child window's own keys (its system menu's Ctrl+W close) give way to the keys of the main
-// window's menu, which would otherwise both be ambiguous and do nothing.
-void yieldMenuShortcuts(QMdiSubWindow* window, const QMenuBar* menu)
+// A child window's own keys (its system menu's Ctrl+W and Ctrl+F4 close) give way to the keys
+// of the main window (its menu's Ctrl+W Shut Down, its Ctrl+F4), which would otherwise both be
+// ambiguous and do nothing.
+void yieldMenuShortcuts(QMdiSubWindow* window, const QMainWindow* main)
 {
     QList<QKeySequence> taken;
-    for (const QAction* action : menu->findChildren<QAction*>())
+    for (const QAction* action : main->menuBar()->findChildren<QAction*>() + main->actions())
         taken << action->shortcuts();
     if (!window->systemMenu())
         return;
@@ -161,6 +164,32 @@ void yieldMenuShortcuts(QMdiSubWindow* window, const QMenuBar* menu)
         own.removeIf([&](const QKeySequence& key) { return taken.contains(key); });
         action->setShortcuts(own);
     }
+}
+
+// Enter on a push button that has the focus presses it, as Space does, in every window of the
+// program; a button that is no dialog's default would otherwise let Enter pass.
+bool pressFocusedButton(QObject* watched, const QKeyEvent* key)
+{
+    auto* button = qobject_cast<QPushButton*>(watched);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & ~Qt::KeypadModifier) || !button || !button->hasFocus() ||
+        !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
+// A screen that gives the focus to none of its controls as it opens starts on the first one in
+// its tab order, so that the keyboard works it at once.
+void focusFirstControl(QWidget* screen)
+{
+    if (screen->isAncestorOf(QApplication::focusWidget()))
+        return;
+    for (QWidget* control : services::tabOrder(screen))
+        if (services::CanTakeFocus(control) && control->isVisible()) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 // A screen without a maximise box keeps its own size: it is never maximised along with the
@@ -265,6 +294,21 @@ MainWindow::MainWindow()
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::notifyActivated);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { scrollToFocus(m_mdi, now); });
+    // Ctrl+F4 closes the active child window, whichever it is (a screen, a print preview).
+    auto* closeChild = new QAction(this);
+    closeChild->setObjectName(QStringLiteral("act_CloseChildWindow"));
+    closeChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    closeChild->setShortcutContext(Qt::WindowShortcut);
+    connect(closeChild, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow* active = m_mdi->activeSubWindow())
+            active->close();
+    });
+    addAction(closeChild);
+    // Every child window, a print preview too, leaves the menu's keys (Ctrl+W) to the menu.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (window)
+            yieldMenuShortcuts(window, this);
+    });
     qApp->installEventFilter(this);
 
     // Load.
@@ -439,6 +483,8 @@ void MainWindow::updateKeyPanels()
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        if (pressFocusedButton(watched, static_cast<QKeyEvent*>(event)))
+            return true;
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_CapsLock:
             m_capsLock = !m_capsLock;
@@ -629,7 +675,7 @@ QWidget* MainWindow::openScreen(const QString& name)
     fitIntoChildWindow(window);
     keepNormalWhenFixed(window, widget);
     window->setWindowIcon(QIcon(m_toolbarPictures.picture(29)));
-    yieldMenuShortcuts(window, menuBar());
+    yieldMenuShortcuts(window, this);
     m_screens.insert(name, window);
     if (maximized) {
         window->showMaximized();
@@ -646,6 +692,7 @@ QWidget* MainWindow::openScreen(const QString& name)
     m_mdi->setActiveSubWindow(window);
     notifyActivated(window); // the screen's first activation may centre it again
     keepInsideWorkArea(window);
+    focusFirstControl(widget);
     widget->installEventFilter(new CloseFollower(window));
     return widget;
 }

@@ -170,28 +170,49 @@ QList<QWidget*> tabOrder(QWidget* screen)
     return controls;
 }
 
-void MoveFocus(QWidget* screen, QWidget* active, int backward)
+namespace {
+
+// Moves the focus from the active control to the next (or previous) control in tab order that
+// can take it; past either end it goes round again when wrap is set. False when nothing moved.
+bool stepFocus(QWidget* screen, QWidget* active, bool backward, bool wrap)
 {
     if (!screen || !active)
-        return;
+        return false;
     active = controlOf(active, screen);
     if (!CanTakeFocus(active))
-        return;
+        return false;
     const QList<QWidget*> controls = tabOrder(screen);
     const qsizetype from = controls.indexOf(active);
     if (from < 0)
-        return;
-    const int step = backward ? -1 : 1;
-    for (qsizetype i = from + step; i >= 0 && i < controls.size(); i += step) {
-        QWidget* next = controls[i];
+        return false;
+    const qsizetype n = controls.size();
+    const qsizetype step = backward ? -1 : 1;
+    for (qsizetype k = 1; k < n; ++k) {
+        const qsizetype i = from + step * k;
+        if (!wrap && (i < 0 || i >= n))
+            return false;
+        QWidget* next = controls[(i % n + n) % n];
         if (!CanTakeFocus(next))
             continue;
         bringForward(next);
         if (isTextBox(next))
             selectWholeText(next);
         next->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        return;
+        return true;
     }
+    return false;
+}
+
+} // namespace
+
+void MoveFocus(QWidget* screen, QWidget* active, int backward)
+{
+    stepFocus(screen, active, backward != 0, false);
+}
+
+bool TabFocus(QWidget* screen, QWidget* active, bool backward)
+{
+    return stepFocus(screen, active, backward, true);
 }
 
 namespace {

@@ -35,6 +35,9 @@ QList<QWidget*> tabOrder(QWidget* screen);
 // selected. An active control that cannot take the focus leaves the focus alone. A non-zero
 // backward moves to the previous control instead.
 void MoveFocus(QWidget* screen, QWidget* active, int backward = 0);
+// Tab and Shift+Tab: the same move through the same order, going round past either end, so
+// the boxes of the pages not in front are reached too. False when no control took the focus.
+bool TabFocus(QWidget* screen, QWidget* active, bool backward);
 
 // Gives a screen the program's keyboard conventions: Enter moves the focus to the next control
 // (MoveFocus) before the control's own Enter handling runs (a push button is clicked instead;

@@ -623,13 +623,13 @@ UsersWindow::UsersWindow(Login& login, QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("User code:"), m_code);
-    form->addRow(QStringLiteral("User &name:"), m_name);
+    form->addRow(QStringLiteral("&User name:"), m_name);
     auto* groupRow = new QHBoxLayout;
     groupRow->addWidget(m_group, 1);
     groupRow->addWidget(groupRights);
     form->addRow(QStringLiteral("Group:"), groupRow);
     form->addRow(QStringLiteral("&Password:"), m_password);
-    form->addRow(QStringLiteral("Password &again:"), m_confirm);
+    form->addRow(QStringLiteral("Password aga&in:"), m_confirm);
     layOut(form, QSize(820, 600));
 
     connect(m_list, &QListWidget::currentRowChanged, this, &UsersWindow::showUser);
@@ -733,7 +733,7 @@ GroupsWindow::GroupsWindow(Login& login, QWidget* parent)
 {
     m_name = lineEdit(this, QStringLiteral("txt_GroupName"), 50);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Group &name:"), m_name);
+    form->addRow(QStringLiteral("&Group name:"), m_name);
     layOut(form, QSize(760, 560));
     connect(m_list, &QListWidget::currentRowChanged, this, &GroupsWindow::showGroup);
     reload(0);

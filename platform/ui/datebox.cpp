@@ -12,4 +12,9 @@ DateBox::DateBox(const QDate& date, QWidget* parent) : QDateEdit(parent)
     setDate(date);
 }
 
+bool DateBox::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next);
+}
+
 } // namespace ui

@@ -13,6 +13,11 @@ class DateBox : public QDateEdit
 public:
     explicit DateBox(QWidget* parent = nullptr);
     explicit DateBox(const QDate& date, QWidget* parent = nullptr);
+
+protected:
+    // Tab and Shift+Tab leave the box, as from any other box; the arrow keys move between the
+    // day, the month and the year.
+    bool focusNextPrevChild(bool next) override;
 };
 
 } // namespace ui

@@ -66,6 +66,9 @@ bool NumericKeyFilter::keyPassesRule(const QLineEdit* box, const QKeyEvent* key)
         key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (typed.size() != 1 || typed[0] == QChar(127) || shortcut == Qt::ControlModifier)
         return true;
+    // Alt with a key is an access key (Alt+1 brings a page forward); it never types.
+    if (shortcut == Qt::AltModifier)
+        return false;
     return numericKeyAccepted(box->text(), typed[0]);
 }
 

@@ -1,6 +1,9 @@
 // The keyboard as a user works it: Enter in the same box again, Enter that adds a line on a
 // tab page, numeric boxes clicked and edited with the editing shortcuts, the program's own
 // shortcuts while child screens are open, and Esc after a message box.
+#include "core/printing/frm_reportviewer.h"
+#include "core/printing/preview.h"
+#include "core/screenregistry.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "program.h"
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 
 namespace {
@@ -169,6 +173,95 @@ private Q_SLOTS:
         QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(boxes.texts(), QStringList{"Are You Sure You Want to Exit....."});
         QCOMPARE(program.main->openScreens().size(), screens.size());
+    }
+
+    // Ctrl+W is Shut Down also while a print preview is the active child window; the preview
+    // closes with Esc and with Ctrl+F4 as any child window does, a register with Ctrl+F4 too.
+    void previewKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("shutDownAsked");
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier) << true;
+        QTest::newRow("Ctrl+F4") << int(Qt::Key_F4) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+    }
+    void previewKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, shutDownAsked);
+        programtest::Program program;
+        fixture::Boxes boxes;
+        boxes.answers << ui::Answer::No;
+        QVERIFY(program.open(QStringLiteral("frm_CityInfo")));
+        QPointer<frm_ReportViewer> preview = new frm_ReportViewer;
+        printing::placeWindow(preview);
+        QTRY_VERIFY(program.main->mdiArea()->activeSubWindow() &&
+                    program.main->mdiArea()->activeSubWindow()->widget() == preview);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                      : static_cast<QWidget*>(preview);
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::processEvents();
+        if (shutDownAsked) {
+            QCOMPARE(boxes.texts(), QStringList{"Are You Sure You Want to Exit....."});
+            QVERIFY(preview);
+        } else {
+            QCOMPARE(boxes.texts(), QStringList());
+            QTRY_VERIFY(!preview);
+            QVERIFY(program.main->screen(QStringLiteral("frm_CityInfo")));
+        }
+    }
+
+    // Ctrl+F4 closes the active child window.
+    void closeChildWindowKey()
+    {
+        programtest::Program program;
+        QWidget* screen = program.open(QStringLiteral("frm_CityInfo"));
+        QVERIFY(screen);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(!program.main->screen(QStringLiteral("frm_CityInfo")));
+    }
+
+    // Enter on a focused push button presses it, also on a window that moves no focus with
+    // Enter of its own: the backup window's Cancel closes it.
+    void enterPressesFocusedButton()
+    {
+        programtest::Program program;
+        QWidget* screen = program.open(QStringLiteral("frm_BackUpDB"));
+        QVERIFY(screen);
+        auto* cancel = screen->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel"));
+        QVERIFY(cancel);
+        for (int i = 0; i < 10 && !cancel->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(cancel->hasFocus(), qPrintable(focusName()));
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QTRY_VERIFY(!program.main->screen(QStringLiteral("frm_BackUpDB")));
+    }
+
+    // Each report screen's Show runs by its access key as by its click.
+    void reportShowByAccessKey_data()
+    {
+        QTest::addColumn<QString>("screen");
+        programtest::Program::registerScreens();
+        for (const QString& name : core::registeredScreens())
+            if (name.startsWith(QStringLiteral("frm_rpt_")))
+                QTest::newRow(qPrintable(name)) << name;
+    }
+    void reportShowByAccessKey()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program;
+        program.addProduct();
+        QWidget* w = program.openOrSkip(screen);
+        if (!w)
+            return;
+        auto* show = w->findChild<QPushButton*>(QStringLiteral("cmd_Show"));
+        QVERIFY(show);
+        QSignalSpy shown(show, &QPushButton::clicked);
+        QVERIFY2(w->isAncestorOf(QApplication::focusWidget()), qPrintable(focusName()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+        QTRY_COMPARE(shown.count(), 1);
     }
 
     // Esc closes the register right after a message box has closed, without a click first.

@@ -99,7 +99,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         programtest::Program program(QSize(640, 480));
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         QMdiSubWindow* window = program.windowOf(w);
@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         programtest::Program program(QSize(1280, 1024));
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         const QMdiSubWindow* window = program.windowOf(w);
@@ -137,7 +137,7 @@ private Q_SLOTS:
         addProduct(program);
         program.main->Toolbar1()->show();
         QCoreApplication::processEvents();
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         const QMdiSubWindow* window = program.windowOf(w);
@@ -161,7 +161,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         programtest::Program program(QSize(800, 420));
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         QMdiArea* area = program.main->mdiArea();
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         programtest::Program program;
         addProduct(program);
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         const QStringList faults = cutTexts(w);
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         programtest::Program program(kSmallDisplay);
         program.main->Toolbar1()->show();
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         QWidget* target = w->findChild<QWidget*>(control);
@@ -316,7 +316,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         programtest::Program program(QSize(1920, 1080));
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         program.windowOf(w)->showMaximized();
@@ -386,7 +386,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         programtest::Program program;
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         const QList<QWidget*> boxes = w->findChildren<QWidget*>();
@@ -501,7 +501,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         QFETCH(QString, box);
         programtest::Program program;
-        QWidget* w = openOrSkip(program, screen);
+        QWidget* w = program.openOrSkip(screen);
         if (!w)
             return;
         auto* urdu = w->findChild<QPlainTextEdit*>(box);
@@ -607,18 +607,6 @@ private:
                   "GroupID, CategoryID) VALUES (1, '101', 'Panadol', 1, 1, 1)");
     }
 
-    // The screen open in its child window; a skip when it declined to open here (a screen that
-    // needs rows of another register first says so and closes).
-    static QWidget* openOrSkip(programtest::Program& program, const QString& name)
-    {
-        QWidget* w = program.open(name);
-        if (w && program.windowOf(w))
-            return w;
-        const QString why = program.messages.isEmpty() ? QStringLiteral("no child screen")
-                                                       : program.messages.last().text;
-        QTest::qSkip(qPrintable("not open: " + why), __FILE__, __LINE__);
-        return nullptr;
-    }
 
     static void addScreenRows()
     {

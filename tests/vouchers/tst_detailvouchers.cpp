@@ -1310,7 +1310,6 @@ void TestDetailVouchers::focusOrder()
                                "txt_Amount",
                                "txt_Revisit",
                                "Chk_Panel",
-                               "SSTab1",
                                "txt_DiseasesCode",
                                "dbc_Diseases",
                                "txt_PatientValue",
@@ -1360,12 +1359,11 @@ void TestDetailVouchers::focusOrder()
                                "Cbo_PrintStyle",
                                "Grid_Prv"};
     QStringList order;
+    // The tab control is no stop: its bar never takes the focus.
     for (QWidget* control : services::tabOrder(f.screen.get())) {
-        // The tab control takes the focus on its bar.
-        const QString name = qobject_cast<QTabBar*>(control) ? control->parent()->objectName()
-                                                             : control->objectName();
-        if (expected.contains(name))
-            order << name;
+        QVERIFY(!qobject_cast<QTabBar*>(control));
+        if (expected.contains(control->objectName()))
+            order << control->objectName();
     }
     QCOMPARE(order, expected);
 

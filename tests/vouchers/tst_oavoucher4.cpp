@@ -366,8 +366,8 @@ void TestOAVoucher4::pageAfterModesAndSaves()
 
 // A save from the medicines page: a failed number check keeps the page; a failed patient
 // number, name or age check shows the patient page, also when the age box is locked (the focus
-// then rests off the pages); the focus on the patient number after "Invalid Patient ID..."
-// shows its page too.
+// then goes to the page's first box, the patient number); the focus on the patient number after
+// "Invalid Patient ID..." shows its page too.
 void TestOAVoucher4::failedChecks_data()
 {
     QTest::addColumn<QString>("engine");
@@ -380,7 +380,7 @@ void TestOAVoucher4::failedChecks_data()
         {"no patient number", "Invalid or Missing Patient ID", 0, "txt_PatientID"},
         {"new patient without name", "Patient Name is missing...", 0, "dbc_Patient"},
         {"new patient without age", "Invalid or Missing Age", 0, "txt_Age"},
-        {"registered patient without age", "Invalid or Missing Age", 0, ""},
+        {"registered patient without age", "Invalid or Missing Age", 0, "txt_PatientID"},
         {"unregistered patient", "Invalid Patient ID...", 0, "txt_PatientID"},
     };
     for (const QString& engine : testdb::engines())

@@ -143,6 +143,12 @@ void DetailList::addToRow(int column, const QString& label, QWidget* control, in
         m_rowLayout->addWidget(new QLabel(label, m_entryRow), 0, column);
     m_rowLayout->addWidget(control, 1, column);
     m_rowLayout->setColumnStretch(column, stretch);
+    m_rowOrder << control;
+}
+
+QList<QWidget*> DetailList::focusOrder() const
+{
+    return m_rowOrder + QList<QWidget*>{m_grid, m_clearGrid};
 }
 
 void DetailList::onEnter(QWidget* box, std::function<void()> action)

@@ -58,6 +58,8 @@ public:
     // The entry row's panel; shown only while a voucher is entered or edited.
     QWidget* entryRow() const { return m_entryRow; }
     virtual QWidget* firstBox() const = 0;
+    // The page's controls in tab order: the entry row left to right, the grid, "Clear Grid".
+    QList<QWidget*> focusOrder() const;
 
     // Caption, width in twips and alignment code of each column.
     virtual QVariantList gridColumns() const = 0;
@@ -127,6 +129,7 @@ protected:
     QCheckBox* m_clearGrid;
     QPushButton* m_add;
     QPushButton* m_clear;
+    QList<QWidget*> m_rowOrder;
 };
 
 // Other details and diseases with the patient's value ("OTHERDETAIL").

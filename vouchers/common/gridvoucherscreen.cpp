@@ -12,6 +12,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picturebox.h"
+#include "platform/ui/taborder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,8 +46,6 @@ GridVoucherScreen::GridVoucherScreen(QWidget* parent) : VoucherScreen(parent)
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     buildPatientBlock();
-    connect(SSTab1, &QTabWidget::tabBarClicked, this,
-            [this](int page) { guarded([&] { pageClicked(page); }); });
 }
 
 GridVoucherScreen::~GridVoucherScreen() = default;
@@ -154,15 +153,41 @@ void GridVoucherScreen::PlaceGrids()
         list->entryRow()->setVisible(m_mode != Browse);
 }
 
-void GridVoucherScreen::pageClicked(int page)
+QList<QWidget*> GridVoucherScreen::pageOrder() const
 {
-    if (m_mode != Browse && !m_lists.isEmpty()) {
-        // The picture page sends the focus to the medicine row, the last list.
-        DetailList* list = page < m_lists.size() ? m_lists[page] : m_lists.last();
-        SSTab1->setCurrentIndex(page);
-        focusIfEnabled(list->firstBox());
+    QList<QWidget*> order;
+    for (int page = 0; page < SSTab1->count(); ++page) {
+        for (DetailList* list : m_lists)
+            if (list->page() == SSTab1->widget(page))
+                order += list->focusOrder();
+        for (const PictureSlot& picture : m_pictures)
+            if (SSTab1->widget(page)->isAncestorOf(picture.add))
+                order << picture.add << picture.clear;
     }
-    QCoreApplication::processEvents();
+    return order;
+}
+
+QList<QWidget*> GridVoucherScreen::commandOrder() const
+{
+    return {cmd_First, cmd_Previous, cmd_Next,   cmd_Last,  cmd_New,
+            cmd_Edit,  cmd_Delete,   cmd_Search, cmd_Print, cmd_Close};
+}
+
+void GridVoucherScreen::applyFocusOrder(const QList<QWidget*>& order)
+{
+    ui::setTabOrder(order);
+    QList<QWidget*> firstBoxes;
+    for (int page = 0; page < SSTab1->count(); ++page) {
+        QWidget* box = nullptr;
+        for (DetailList* list : m_lists)
+            if (list->page() == SSTab1->widget(page))
+                box = list->firstBox();
+        // The picture page sends the focus to the medicine row, the last list.
+        if (!box && !m_lists.isEmpty())
+            box = m_lists.last()->firstBox();
+        firstBoxes << box;
+    }
+    ui::setFirstBoxes(SSTab1, firstBoxes);
 }
 
 void GridVoucherScreen::fillDetailLists()

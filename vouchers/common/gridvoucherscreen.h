@@ -61,6 +61,12 @@ protected:
     virtual QVariantList lastVisitColumns() const;
     void PlaceGrids() override;
     void selectFirstPage() override;
+    // The pages' controls in tab order, page after page, and the command buttons in theirs.
+    QList<QWidget*> pageOrder() const;
+    QList<QWidget*> commandOrder() const;
+    // Hands the screen's focus order to the tab order; each page brought forward puts the
+    // focus on its entry row's first box (the picture page on the medicine row's).
+    void applyFocusOrder(const QList<QWidget*>& order);
     void fillDetailLists();
     void showDetails(const db::Recordset& row);
     // The lines of a new voucher.
@@ -134,7 +140,6 @@ private:
     void buildPatientBlock();
     void patientNumberTyped();
     void showLastVisit(qint32 voucherId);
-    void pageClicked(int page);
     QVariantList carriedValues() const;
     void showCarriedValues(const QVariantList& values);
 

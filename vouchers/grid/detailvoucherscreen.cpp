@@ -2,7 +2,6 @@
 
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
-#include "platform/ui/taborder.h"
 #include "platform/ui/twips.h"
 #include "vouchers/common/detaillists.h"
 
@@ -163,7 +162,7 @@ void DetailVoucherScreen::setFocusOrder()
     for (const char* name : kFocusOrder)
         if (auto* control = findChild<QWidget*>(QLatin1String(name)))
             order << control;
-    ui::setTabOrder(order);
+    applyFocusOrder(order);
 }
 
 QVariantList DetailVoucherScreen::lastVisitColumns() const

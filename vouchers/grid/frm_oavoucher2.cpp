@@ -2,7 +2,6 @@
 
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
-#include "platform/ui/taborder.h"
 #include "vouchers/common/keyhook.h"
 #include "vouchers/common/vitalsset.h"
 
@@ -114,7 +113,7 @@ void frm_OAVoucher2::layoutScreen()
     auto* header = new QGroupBox(this);
     header->setObjectName(QStringLiteral("Frame2"));
     auto* h = new QHBoxLayout(header);
-    QLabel* entryNo = label(QStringLiteral("&Entry No : #"));
+    QLabel* entryNo = label(QStringLiteral("Entr&y No : #"));
     entryNo->setBuddy(txt_VNo);
     h->addWidget(label(QStringLiteral("Entry Date :")));
     h->addWidget(dtp_Date);
@@ -169,7 +168,6 @@ void frm_OAVoucher2::layoutScreen()
     column(row, label(QStringLiteral("Presenting Complaints :")), txt_Remarks, 4);
     column(row, label(QStringLiteral("Examination :")), txt_Examination, 3);
     column(row, label(QStringLiteral("Diagnosis :")), txt_Diagnosis, 3);
-    order << SSTab1;
 
     // What layout 2 does not have stays out of sight.
     for (QWidget* unused :
@@ -201,8 +199,12 @@ void frm_OAVoucher2::layoutScreen()
     screen->addWidget(m_commandBar);
     screen->addWidget(stb_Message);
 
-    // Enter and Tab follow the screen from top to bottom.
-    ui::setTabOrder(order);
+    // Enter and Tab follow the screen from top to bottom: the pages' entry rows after the
+    // diagnosis, then the button bar as it stands.
+    QList<QWidget*> commands = commandOrder();
+    commands.insert(commands.indexOf(cmd_Close), chk_AutoPrint);
+    commands.insert(commands.indexOf(chk_AutoPrint), Cbo_PrintStyle);
+    applyFocusOrder(order + pageOrder() + commands);
     resize(1100, 680);
 }
 

@@ -8,7 +8,6 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
-#include "platform/ui/taborder.h"
 #include "vouchers/common/detaillists.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/patientblock.h"
@@ -132,7 +131,7 @@ void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields
 
     auto* header = new QGroupBox(this);
     auto* h = new QGridLayout(header);
-    QLabel* entryNo = label(QStringLiteral("&Entry No : #"));
+    QLabel* entryNo = label(QStringLiteral("Entr&y No : #"));
     entryNo->setBuddy(txt_VNo);
     Fields headerRow;
     if (m_typesChargesAndPictures)
@@ -204,7 +203,7 @@ void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields
     p->setColumnStretch(1, 1);
     p->setColumnStretch(3, 1);
     p->setColumnStretch(5, 1);
-    order << chk_AutoPrint << Cbo_PrintStyle << SSTab1;
+    order << chk_AutoPrint << Cbo_PrintStyle;
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(patient, 3);
@@ -218,8 +217,8 @@ void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields
     screen->addWidget(m_commandBar);
     screen->addWidget(stb_Message);
 
-    // Enter and Tab follow the screen from top to bottom.
-    ui::setTabOrder(order);
+    // Enter and Tab follow the screen from top to bottom, the pages' boxes page after page.
+    applyFocusOrder(order + pageOrder() + commandOrder());
     resize(1000, 720);
 }
 

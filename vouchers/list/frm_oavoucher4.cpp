@@ -135,7 +135,6 @@ void frm_OAVoucher4::layoutPages()
                                         diagnosisPage(), prescriptionPage(), advisedPage()};
     for (std::size_t page = 0; page < pages.size(); ++page)
         SSTab1->addTab(pages[page], QString::fromLatin1(kTabCaptions[page]));
-    SSTab1->tabBar()->setFocusPolicy(Qt::NoFocus);
     m_firstBoxes = {m_patient->txt_PatientID,
                     m_vitals->txt_Weight,
                     Lst_Complaints,
@@ -192,7 +191,7 @@ QWidget* frm_OAVoucher4::basicsPage()
     auto* page = new QWidget(this);
     auto* g = new QGridLayout(page);
     addRow(g, 0, 0, QStringLiteral("Entry Date :"), dtp_Date);
-    addRow(g, 0, 2, QStringLiteral("&Entry # :"), txt_VNo);
+    addRow(g, 0, 2, QStringLiteral("Entr&y # :"), txt_VNo);
     g->addWidget(cmd_GO, 0, 4);
     const QList<std::pair<QString, QLineEdit*>> vitals{
         {QStringLiteral("Weight :"), m_vitals->txt_Weight},

@@ -259,8 +259,6 @@ void ListVoucherScreen::connectControls()
             [this] { guarded([this] { pullBackMedicine(); }); });
     connect(m_tests, &TestsGrid::passedLastRow, this, [this] { afterTests(); });
     connect(m_tests, &TestsGrid::passedFirstRow, this, [this] { afterTests(); });
-    connect(SSTab1, &QTabWidget::tabBarClicked, this,
-            [this](int page) { guarded([&] { pageClicked(page); }); });
 }
 
 QList<QWidget*> ListVoucherScreen::tabOrder() const
@@ -315,7 +313,7 @@ void ListVoucherScreen::layoutControls()
         secondRow.append({caption, box});
     secondRow << QPair<QString, QWidget*>{QStringLiteral("Revisit"), txt_Revisit}
               << QPair<QString, QWidget*>{QStringLiteral("Entry Date :"), dtp_Date}
-              << QPair<QString, QWidget*>{QStringLiteral("&Entry No : #"), txt_VNo}
+              << QPair<QString, QWidget*>{QStringLiteral("Entr&y No : #"), txt_VNo}
               << QPair<QString, QWidget*>{QString(), cmd_GO};
     column = 0;
     for (const auto& [text, control] : secondRow) {
@@ -383,6 +381,7 @@ void ListVoucherScreen::stackScreen(QWidget* header, QWidget* body, const QList<
     screen->addWidget(m_commandBar);
     screen->addWidget(stb_Message);
     ui::setTabOrder(order);
+    ui::setFirstBoxes(SSTab1, m_firstBoxes);
 }
 
 void ListVoucherScreen::LayoutScreen()
@@ -518,17 +517,11 @@ void ListVoucherScreen::selectFirstPage()
         SSTab1->setCurrentIndex(0);
 }
 
-void ListVoucherScreen::pageClicked(int page)
-{
-    if (entering())
-        showPage(page);
-    yieldForPaint();
-}
-
 void ListVoucherScreen::showPage(int page)
 {
     SSTab1->setCurrentIndex(page);
-    focusIfEnabled(m_firstBoxes.value(page));
+    // Also when the page was in front already.
+    focusIfEnabled(ui::pageFocusTarget(SSTab1, page));
 }
 
 void ListVoucherScreen::showPageOf(const QWidget* box)

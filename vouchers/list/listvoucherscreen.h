@@ -149,7 +149,7 @@ protected:
     // The caption, the header (if any), the body, the button bar with the print style and Auto
     // Print before Close, and the status bar, one below the other; Tab follows the order.
     void stackScreen(QWidget* header, QWidget* body, const QList<QWidget*>& order);
-    // Brings a page forward and focuses its first box when that box is enabled.
+    // Brings a page forward and focuses its first box (a step button, Enter that hands over).
     void showPage(int page);
     // The page that holds a box in front, where the box stands on a page.
     void showPageOf(const QWidget* box);
@@ -183,7 +183,7 @@ protected:
     QPushButton* cmd_ClearPrescription = nullptr;
     QCheckBox* Check1 = nullptr;
     ui::FlexGrid* Grid_Med = nullptr;
-    // Each page's first box, which a step or a tab click focuses.
+    // Each page's first box, which the focus goes to whenever the page comes forward.
     QList<QWidget*> m_firstBoxes;
     // The frame whose caption tells the last visit.
     QGroupBox* m_lastVisitFrame = nullptr;
@@ -194,7 +194,6 @@ private:
     bool fixedTypeListed();
     void connectControls();
     void fillSegmentLists();
-    void pageClicked(int page);
     void chooseByNumber();
     void itemChosen();
     // The current line's product's doses in the dose list.

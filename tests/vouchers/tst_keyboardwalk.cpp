@@ -1,0 +1,239 @@
+// A new visit entered, saved and printed with the keyboard alone, on every prescription and
+// detail screen: real key presses on whichever control has the focus, one line on every page.
+#include "core/printing/preview.h"
+#include "fixture.h"
+#include "platform/report/report.h"
+#include "vouchers/common/gridvoucherscreen.h"
+#include "vouchers/grid/gridscreens.h"
+#include "vouchers/list/listscreens.h"
+#include "vouchers/list/listvoucherscreen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeySequence>
+#include <QTest>
+
+namespace {
+
+QString focusName()
+{
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->objectName().isEmpty() && w->parentWidget())
+        w = w->parentWidget();
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+bool buttonDown(const QWidget* window)
+{
+    const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+    return std::any_of(buttons.cbegin(), buttons.cend(),
+                       [](const QAbstractButton* b) { return b->isDown(); });
+}
+
+// Presses the keys of a walk on the focused control: "Tab", "Enter", "Space", "Down",
+// "Alt+S" (any key sequence), or "=text" typed as it stands. A step "@name" checks that the
+// focus has come to that control.
+void walk(const QStringList& steps, QStringList* trail)
+{
+    for (const QString& step : steps) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus, qPrintable("no focus before " + step + " after " + trail->join(" ")));
+        if (step.startsWith('@')) {
+            QVERIFY2(focusName() == step.mid(1),
+                     qPrintable(step + ": at " + focusName() + " after " + trail->join(" ")));
+            continue;
+        }
+        if (step.startsWith('=')) {
+            QTest::keyClicks(focus, step.mid(1));
+        } else if (step == QLatin1String("Enter")) {
+            QTest::keyClick(focus, Qt::Key_Return);
+        } else {
+            const QKeyCombination key = QKeySequence(step)[0];
+            QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+            // An access key presses its button down and lets it go, clicked, a moment later.
+            if (key.keyboardModifiers() & Qt::AltModifier)
+                QTRY_VERIFY_WITH_TIMEOUT(!buttonDown(focus->window()), 3000);
+        }
+        *trail << step + "->" + focusName();
+        // The screen after each step, for a look, when asked for.
+        if (!qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR"))
+            focus->window()->grab().save(QStringLiteral("%1/walk-%2-%3.png")
+                                             .arg(qEnvironmentVariable("TIBRA_SCREENSHOT_DIR"),
+                                                  focus->window()->objectName())
+                                             .arg(trail->size(), 2, 10, QLatin1Char('0')));
+    }
+}
+
+} // namespace
+
+class TestKeyboardWalk : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newVisitByKeys_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("lines"); // the Type of each line saved
+        // A new patient: New, "New Entry" ticked, the name and the age.
+        const QStringList newPatient{"Alt+N",      "Space", "Enter",    "@dbc_Patient",
+                                     "=Sara Khan", "Tab",   "@txt_Age", "=30"};
+        QTest::newRow("layout 2")
+            << "frm_OAVoucher2"
+            << newPatient +
+                   QStringList{// On to the diagnosis with Tab, on into the medicine row with Enter.
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "Tab",
+                               "@txt_Diagnosis",
+                               "=Flu",
+                               "Enter",
+                               "@txt_ItemCode",
+                               "=101",
+                               "Enter",
+                               "@txt_DoseCode",
+                               "Enter",
+                               "@txt_Days",
+                               "=3",
+                               "Enter",
+                               "@txt_ItemCode",
+                               "Alt+2",
+                               "@txt_CategoryAdvised",
+                               "=2",
+                               "Enter",
+                               "Alt+3",
+                               "@txt_CategoryAvoid",
+                               "=1",
+                               "Enter",
+                               "Alt+S",
+                               "Alt+P"}
+            << QStringList{"PRESCRIPTION", "ADVISED", "AVOID"};
+        for (const char* screen : {"frm_OAVoucher3", "frm_OAVoucher5"})
+            QTest::newRow(screen) << screen
+                                  << QStringList{"Alt+N",
+                                                 "@txt_PatientID",
+                                                 "Shift+Tab",
+                                                 "@Chk_NewEntry",
+                                                 "Space",
+                                                 "Enter",
+                                                 "@dbc_Patient",
+                                                 "=Sara Khan",
+                                                 "Tab",
+                                                 "@txt_Age",
+                                                 "=30",
+                                                 "Alt+1",
+                                                 "@Lst_Complaints",
+                                                 "Space",
+                                                 "Alt+2",
+                                                 "@txt_ItemCode",
+                                                 "Tab",
+                                                 "Tab",
+                                                 "Tab",
+                                                 "Tab",
+                                                 "Tab",
+                                                 "Tab",
+                                                 "Tab",
+                                                 "@Lst_Dose",
+                                                 "Tab",
+                                                 "@Lst_Advised",
+                                                 "Space",
+                                                 "Tab",
+                                                 "@Lst_Avoid",
+                                                 "Space",
+                                                 "Alt+S",
+                                                 "Alt+P"}
+                                  << QStringList{"COMPLAINTS", "ADVISED", "AVOID"};
+        // The detail screens: a line typed by its codes on each of the five pages.
+        const QStringList detailPages{
+            "Alt+1", "@txt_DiseasesCode", "=11", "Enter", "@txt_PatientValue", "=140/90", "Enter",
+            "Alt+2", "@txt_GroupAdvised", "=2", "Enter", "@txt_CategoryAdvised", "=1", "Enter",
+            "Alt+3", "@txt_GroupTherapy", "=2", "Enter", "@txt_CategoryTherapy", "=2", "Enter",
+            "Alt+4", "@txt_GroupAvoid", "=1", "Enter", "@txt_CategoryAvoid", "=1", "Enter", "Alt+5",
+            "@txt_ItemCode", "=101", "Enter", "@txt_DoseCode", "=2", "Enter", "@txt_Days", "=3",
+            "Enter",
+            // The save asks for the hospital address first and puts the focus on its list.
+            "Alt+S", "@dbc_Address", "=Main Clinic", "Tab", "Alt+S", "Alt+P"};
+        const QStringList detailPatient{
+            "Alt+N",      "@txt_PatientID", "Tab",          "Tab",        "@Chk_NewEntry",
+            "Space",      "Shift+Tab",      "@dbc_Patient", "=Sara Khan", "Tab",
+            "Tab",        "@txt_Age",       "=30",          "Tab",        "Tab",
+            "@txt_Phone", "=0300",          "Tab",          "Tab",        "@txt_Address",
+            "=Street 1"};
+        for (const char* screen : {"frm_FRVoucher", "frm_BKVoucher", "frm_RAVoucher"})
+            QTest::newRow(screen) << screen << detailPatient + detailPages
+                                  << QStringList{"OTHERDETAIL", "ADVISED", "THERAPY", "AVOID",
+                                                 "PRESCRIPTION"};
+    }
+    void newVisitByKeys()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, lines);
+        for (const QString& engine : testdb::engines()) {
+            walkOn(engine, screen, steps, lines);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+private:
+    // The walk on one engine: one voucher saved with its lines, and printed.
+    static void walkOn(const QString& engine, const QString& screen, const QStringList& steps,
+                       const QStringList& lines)
+    {
+        voucherstest::Fixture f(engine);
+        // A complaint to tick on the list layouts.
+        f.db().execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
+                       "SegmentGroupID, Discontinue) VALUES (4, 1, 'Fever', 3, 0)");
+        std::unique_ptr<vouchers::RecordScreen> shown(
+            screen.startsWith(QLatin1String("frm_OAVoucher")) &&
+                    QStringList{"frm_OAVoucher3", "frm_OAVoucher4", "frm_OAVoucher5",
+                                "frm_OAVoucher6"}
+                        .contains(screen)
+                ? static_cast<vouchers::RecordScreen*>(vouchers::createListScreen(screen))
+                : vouchers::createGridScreen(screen));
+        f.activate(shown.get());
+        QVERIFY(QTest::qWaitForWindowActive(shown.get()));
+        // What reaches the printer and the print previews that open, each closed again.
+        int printed = 0;
+        report::setPrintHandler([&](const report::Report&, const QString&) {
+            ++printed;
+            return true;
+        });
+        printing::setWindowPlacer([&](QWidget* window) {
+            ++printed;
+            window->deleteLater();
+        });
+        QStringList trail;
+        walk(steps, &trail);
+        printing::setWindowPlacer(nullptr);
+        report::setPrintHandler(nullptr);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 vouchers = f.count("SELECT COUNT(*) FROM Voucher");
+        QVERIFY2(vouchers == 1, qPrintable(engine + ": " + f.texts().join(" / ")));
+        QStringList saved;
+        db::Recordset rs =
+            f.db().execute("SELECT Type FROM VoucherDetails ORDER BY VoucherDetailID");
+        for (; !rs.eof(); rs.moveNext())
+            saved << rs.text("Type");
+        QVERIFY2(saved == lines, qPrintable(engine + ": " + saved.join(", ")));
+        QVERIFY(printed >= 1);
+    }
+};
+
+QTEST_MAIN(TestKeyboardWalk)
+#include "tst_keyboardwalk.moc"
