@@ -607,7 +607,6 @@ private:
                   "GroupID, CategoryID) VALUES (1, '101', 'Panadol', 1, 1, 1)");
     }
 
-
     static void addScreenRows()
     {
         QTest::addColumn<QString>("screen");
