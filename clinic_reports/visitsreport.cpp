@@ -11,9 +11,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 namespace clinic_reports {
 
@@ -123,7 +121,8 @@ frm_rpt_PatientVisitsOPReport::frm_rpt_PatientVisitsOPReport(QWidget* parent)
     });
     connect(dbc_Patient, &ui::DataCombo::keyDown, this,
             [this](ui::KeyArgs& key) { guarded([&] { patientKeyDown(key); }); });
-    dbc_Patient->installEventFilter(this);
+    m_patients =
+        std::make_unique<services::PatientPickList>(dbc_Patient, [this] { return connection(); });
 }
 
 void frm_rpt_PatientVisitsOPReport::activated()
@@ -161,35 +160,13 @@ void frm_rpt_PatientVisitsOPReport::FillCombos()
         QStringLiteral("Remarks"), QStringLiteral("VoucherType"));
 }
 
-void frm_rpt_PatientVisitsOPReport::FillPatients()
-{
-    if (m_patientsFilled)
-        return;
-    m_patientsFilled = true;
-    const QString typed = dbc_Patient->text();
-    QSignalBlocker quiet(dbc_Patient);
-    fillList(dbc_Patient,
-             QStringLiteral("SELECT DISTINCT PatientName, PatientID FROM PatientsInfo "
-                            "ORDER BY PatientName"),
-             QStringLiteral("PatientName"), QStringLiteral("PatientID"));
-    dbc_Patient->setText(typed);
-}
-
-bool frm_rpt_PatientVisitsOPReport::eventFilter(QObject* watched, QEvent* event)
-{
-    // Typing into the patient list or opening it reads its rows first.
-    if (watched == dbc_Patient &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
-        guarded([this] { FillPatients(); });
-    return ReportScreen::eventFilter(watched, event);
-}
-
 void frm_rpt_PatientVisitsOPReport::patientIdTyped()
 {
-    FillPatients();
     // Only the number the text begins with counts; one that no patient has chooses none.
     const double id = db::numericValue(txt_PatientID->text());
-    dbc_Patient->setBoundValue(db::plainNumber(id));
+    const auto key = qint64(id);
+    if (double(key) != id || !m_patients->choose(key))
+        m_patients->clear();
 }
 
 void frm_rpt_PatientVisitsOPReport::patientChosen()
@@ -208,7 +185,7 @@ void frm_rpt_PatientVisitsOPReport::patientKeyDown(ui::KeyArgs& key)
     const QVariant chosen = services::SearchPatients(connection(), this);
     if (!chosen.isValid() || chosen.toString().isEmpty())
         return;
-    dbc_Patient->setBoundValue(chosen);
+    m_patients->choose(chosen.toLongLong());
     patientChosen();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/services/lookups.h"
 #include "platform/ui/keyargs.h"
 #include "stock/reportscreen.h"
+
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -30,16 +33,15 @@ public:
 protected:
     void InitReportFilters() override;
     printing::ScreenReport job() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The patient list is long: it is read when the user first reaches for it.
-    void FillPatients();
     void patientIdTyped();
     void patientChosen();
     void patientKeyDown(ui::KeyArgs& key);
 
-    bool m_patientsFilled = false;
+    // The patient list is long: it holds the names that begin with what is typed, read as the
+    // user types, as on the voucher screens.
+    std::unique_ptr<services::PatientPickList> m_patients;
 };
 
 // The screen by name, for the main window's dispatch.

@@ -318,12 +318,16 @@ private Q_SLOTS:
         QCOMPARE(r->dataSource().recordCount(), rows);
     }
 
-    // Choosing in the list writes the ID; typed text that matches no row goes on leaving.
+    // Choosing in the list writes the ID; typed text that matches no row goes on leaving. The
+    // list holds only the names that begin with the typed text, never every patient.
     void patientByName()
     {
         auto& screen = open();
         typeInto(screen.dbc_Patient, "sara");
         QVERIFY(screen.dbc_Patient->hasChosenRow());
+        for (int row = 0; row < screen.dbc_Patient->count(); ++row)
+            QVERIFY2(screen.dbc_Patient->itemText(row).startsWith("sara", Qt::CaseInsensitive),
+                     qPrintable(screen.dbc_Patient->itemText(row)));
         QCOMPARE(screen.txt_PatientID->text(), QString("2"));
         typeInto(screen.dbc_Patient, "Sarah");
         QCOMPARE(screen.txt_PatientID->text(), QString());
