@@ -31,7 +31,8 @@ void LoadConfiguration();
 void ReloadConfiguration();
 
 // The per-user settings, section "Options" ("ShowMyToolBar", "ShowMySideToolBar",
-// "Show Tips at Startup", "DefaultPrinter", "BackupMediaPassword", ...).
+// "Show Tips at Startup", "DefaultPrinter", ...). The backup media password is never kept
+// here: it lives in the desktop's keyring, or is asked at each backup and restore.
 QVariant option(const QString& name, const QVariant& defaultValue = {});
 void setOption(const QString& name, const QVariant& value);
 
