@@ -120,7 +120,7 @@ private Q_SLOTS:
                                "Enter",
                                "Alt+S",
                                "Alt+P"}
-            << QStringList{"PRESCRIPTION", "ADVISED", "AVOID"};
+            << QStringList{"ADVISED", "AVOID", "PRESCRIPTION"}; // layout 2 writes its lines so
         for (const char* screen : {"frm_OAVoucher3", "frm_OAVoucher5"})
             QTest::newRow(screen) << screen
                                   << QStringList{"Alt+N",
