@@ -249,6 +249,11 @@ void DataCombo::keyPressEvent(QKeyEvent* event)
 void DataCombo::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
+    // The screen moving the focus here (New, Enter carrying on, a failed check) shows the
+    // choice selected as Tab does, so that the start of another one typed replaces it and the
+    // list completes it, instead of being added to the end of the shown text.
+    if (event->reason() == Qt::OtherFocusReason)
+        lineEdit()->selectAll();
     if (event->reason() != Qt::PopupFocusReason)
         Q_EMIT gotFocus();
 }

@@ -120,60 +120,132 @@ private Q_SLOTS:
                                "Enter",
                                "Alt+S",
                                "Alt+P"}
-            << QStringList{"ADVISED", "AVOID", "PRESCRIPTION"}; // layout 2 writes its lines so
-        for (const char* screen : {"frm_OAVoucher3", "frm_OAVoucher5"})
-            QTest::newRow(screen) << screen
-                                  << QStringList{"Alt+N",
-                                                 "@txt_PatientID",
-                                                 "Shift+Tab",
-                                                 "@Chk_NewEntry",
-                                                 "Space",
-                                                 "Enter",
-                                                 "@dbc_Patient",
-                                                 "=Sara Khan",
-                                                 "Tab",
-                                                 "@txt_Age",
-                                                 "=30",
-                                                 "Alt+1",
-                                                 "@Lst_Complaints",
-                                                 "Space",
-                                                 "Alt+2",
-                                                 "@txt_ItemCode",
-                                                 "Tab",
-                                                 "Tab",
-                                                 "Tab",
-                                                 "Tab",
-                                                 "Tab",
-                                                 "Tab",
-                                                 "Tab",
-                                                 "@Lst_Dose",
-                                                 "Tab",
-                                                 "@Lst_Advised",
-                                                 "Space",
-                                                 "Tab",
-                                                 "@Lst_Avoid",
-                                                 "Space",
-                                                 "Alt+S",
-                                                 "Alt+P"}
-                                  << QStringList{"COMPLAINTS", "ADVISED", "AVOID"};
+            << QStringList{"ADVISED", "AVOID", "PRESCRIPTION"};
         // The detail screens: a line typed by its codes on each of the five pages.
-        const QStringList detailPages{
-            "Alt+1", "@txt_DiseasesCode", "=11", "Enter", "@txt_PatientValue", "=140/90", "Enter",
-            "Alt+2", "@txt_GroupAdvised", "=2", "Enter", "@txt_CategoryAdvised", "=1", "Enter",
-            "Alt+3", "@txt_GroupTherapy", "=2", "Enter", "@txt_CategoryTherapy", "=2", "Enter",
-            "Alt+4", "@txt_GroupAvoid", "=1", "Enter", "@txt_CategoryAvoid", "=1", "Enter", "Alt+5",
-            "@txt_ItemCode", "=101", "Enter", "@txt_DoseCode", "=2", "Enter", "@txt_Days", "=3",
-            "Enter",
-            // The save asks for the hospital address first and puts the focus on its list.
-            "Alt+S", "@dbc_Address", "=Main Clinic", "Tab", "Alt+S", "Alt+P"};
+        const QStringList detailPages{"Alt+1",
+                                      "@txt_DiseasesCode",
+                                      "=11",
+                                      "Enter",
+                                      "@txt_PatientValue",
+                                      "=140/90",
+                                      "Enter",
+                                      "Alt+2",
+                                      "@txt_GroupAdvised",
+                                      "=2",
+                                      "Enter",
+                                      "@txt_CategoryAdvised",
+                                      "=1",
+                                      "Enter",
+                                      "Alt+3",
+                                      "@txt_GroupTherapy",
+                                      "=2",
+                                      "Enter",
+                                      "@txt_CategoryTherapy",
+                                      "=2",
+                                      "Enter",
+                                      "Alt+4",
+                                      "@txt_GroupAvoid",
+                                      "=1",
+                                      "Enter",
+                                      "@txt_CategoryAvoid",
+                                      "=1",
+                                      "Enter",
+                                      "Alt+5",
+                                      "@txt_ItemCode",
+                                      "=101",
+                                      "Enter",
+                                      "@txt_DoseCode",
+                                      "=2",
+                                      "Enter",
+                                      "@txt_Days",
+                                      "=3",
+                                      "Enter"};
+        // The save asks for the hospital address first and puts the focus on its list.
+        const QStringList saveWithAddress{"Alt+S", "@dbc_Address", "=Main Clinic",
+                                          "Tab",   "Alt+S",        "Alt+P"};
+        // A new patient on the prescription grids: the name, the age and the phone.
+        const QStringList gridPatient{"@txt_PatientID",
+                                      "Tab",
+                                      "@dbc_Patient",
+                                      "Tab",
+                                      "@Chk_NewEntry",
+                                      "Space",
+                                      "Shift+Tab",
+                                      "@dbc_Patient",
+                                      "=Sara Khan",
+                                      "Tab",
+                                      "Tab",
+                                      "@txt_Age",
+                                      "=30",
+                                      "Tab",
+                                      "Tab",
+                                      "Tab",
+                                      "@txt_Phone",
+                                      "=0300",
+                                      "Tab",
+                                      "@txt_Address",
+                                      "=Street 1"};
+        QTest::newRow("layout 1") << "frm_OAVoucher"
+                                  << QStringList{"Alt+N", "@dbc_VoucherType", "=OA",
+                                                 "Enter", "@dbc_Address",     "=Main Clinic",
+                                                 "Enter", "@dtp_Date",        "Tab"} +
+                                         gridPatient + detailPages + QStringList{"Alt+S", "Alt+P"}
+                                  << QStringList{"OTHERDETAIL", "ADVISED", "THERAPY", "AVOID",
+                                                 "PRESCRIPTION"};
+        for (const char* screen : {"frm_OAVoucher3", "frm_OAVoucher5"})
+            QTest::newRow(screen)
+                << screen
+                << QStringList{"Alt+N", "@txt_PatientID", "Shift+Tab", "@Chk_NewEntry", "Space",
+                               "Enter", "@dbc_Patient", "=Sara Khan", "Tab", "@txt_Age", "=30",
+                               "Alt+1", "@Lst_Complaints", "Space", "Alt+2", "@txt_ItemCode",
+                               "=101", "Enter", "@txt_Days", "=3",
+                               // On to the product's doses, one ticked, and
+                               // back to Add.
+                               "Tab", "Tab", "Tab", "Tab", "Tab", "@Lst_Dose", "Space", "Shift+Tab",
+                               "Shift+Tab", "Shift+Tab", "Shift+Tab", "@cmd_AddPrescription",
+                               "Space", "@txt_ItemCode", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab",
+                               "Tab", "@Lst_Dose", "Tab", "@Lst_Advised", "Space", "Tab",
+                               "@Lst_Avoid", "Space", "Alt+S", "Alt+P"}
+                << QStringList{"COMPLAINTS", "ADVISED", "AVOID", "PRESCRIPTION"};
+        // A medicine by its code and days, its dose ticked, added with the Add button.
+        const QStringList medicineByDose{
+            "@txt_ItemCode", "=101",         "Enter", "@txt_Days", "=3",
+            "Tab",           "@Lst_Dose",    "Space", "Tab",       "@cmd_AddPrescription",
+            "Space",         "@txt_ItemCode"};
+        QTest::newRow("layout 4") << "frm_OAVoucher4"
+                                  << QStringList{"Alt+N", "@Chk_NewEntry",   "Space",
+                                                 "Enter", "@dbc_Patient",    "=Sara Khan",
+                                                 "Tab",   "@txt_Age",        "=30",
+                                                 "Alt+3", "@Lst_Complaints", "Space",
+                                                 "Alt+5"} +
+                                         medicineByDose +
+                                         QStringList{"Alt+6",      "@Lst_Advised", "Space", "Tab",
+                                                     "@Lst_Avoid", "Space",        "Alt+S", "Alt+P"}
+                                  << QStringList{"COMPLAINTS", "ADVISED", "AVOID", "PRESCRIPTION"};
+        QTest::newRow("layout 6") << "frm_OAVoucher6"
+                                  << QStringList{"Alt+N", "@dbc_Patient", "=Sara Khan",
+                                                 "Tab",   "@txt_Age",     "=30",
+                                                 "Tab",   "Tab",          "Tab",
+                                                 "Tab",   "Tab",          "Tab",
+                                                 "Tab",   "Tab",          "@Lst_Diagnosis",
+                                                 "Space", "Tab"} +
+                                         medicineByDose +
+                                         QStringList{"Tab",        "Tab",   "Tab",  "Tab",
+                                                     "Tab",        "Tab",   "Tab",  "Tab",
+                                                     "@Lst_Avoid", "Space", "Tab",  "@Lst_Advised",
+                                                     "Space",      "Alt+S", "Alt+P"}
+                                  << QStringList{"DIAGNOSIS", "ADVISED", "AVOID", "PRESCRIPTION"};
         const QStringList detailPatient{
             "Alt+N",      "@txt_PatientID", "Tab",          "Tab",        "@Chk_NewEntry",
             "Space",      "Shift+Tab",      "@dbc_Patient", "=Sara Khan", "Tab",
             "Tab",        "@txt_Age",       "=30",          "Tab",        "Tab",
             "@txt_Phone", "=0300",          "Tab",          "Tab",        "@txt_Address",
             "=Street 1"};
+        QTest::newRow("discharge sheet")
+            << "frm_DSVoucher" << QStringList{"Alt+N"} + gridPatient + detailPages + saveWithAddress
+            << QStringList{"OTHERDETAIL", "ADVISED", "THERAPY", "AVOID", "PRESCRIPTION"};
         for (const char* screen : {"frm_FRVoucher", "frm_BKVoucher", "frm_RAVoucher"})
-            QTest::newRow(screen) << screen << detailPatient + detailPages
+            QTest::newRow(screen) << screen << detailPatient + detailPages + saveWithAddress
                                   << QStringList{"OTHERDETAIL", "ADVISED", "THERAPY", "AVOID",
                                                  "PRESCRIPTION"};
     }
@@ -195,16 +267,25 @@ private:
                        const QStringList& lines)
     {
         voucherstest::Fixture f(engine);
-        // A complaint to tick on the list layouts.
+        // A complaint and a diagnosis to tick on the list layouts.
         f.db().execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
                        "SegmentGroupID, Discontinue) VALUES (4, 1, 'Fever', 3, 0)");
+        f.db().execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
+                       "SegmentGroupID, Discontinue) VALUES (5, 1, 'Flu', 5, 0)");
+        const bool listLayout =
+            QStringList{"frm_OAVoucher3", "frm_OAVoucher4", "frm_OAVoucher5", "frm_OAVoucher6"}
+                .contains(screen);
+        // The list layouts tick the product's doses, the segments of the product's own group.
+        if (listLayout) {
+            f.db().execute("INSERT INTO SegmentGroupInfo (SegmentGroupID, SegmentGroupCode, "
+                           "SegmentGroup, Discontinue) VALUES (6, 6, 'Doses', 0)");
+            f.db().execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
+                           "SegmentGroupID, Discontinue) VALUES (50, 1, 'After meal', 6, 0)");
+            f.db().execute("UPDATE ProductsInfo SET SegmentGroupID = 6 WHERE ProductID = 1");
+        }
         std::unique_ptr<vouchers::RecordScreen> shown(
-            screen.startsWith(QLatin1String("frm_OAVoucher")) &&
-                    QStringList{"frm_OAVoucher3", "frm_OAVoucher4", "frm_OAVoucher5",
-                                "frm_OAVoucher6"}
-                        .contains(screen)
-                ? static_cast<vouchers::RecordScreen*>(vouchers::createListScreen(screen))
-                : vouchers::createGridScreen(screen));
+            listLayout ? static_cast<vouchers::RecordScreen*>(vouchers::createListScreen(screen))
+                       : vouchers::createGridScreen(screen));
         f.activate(shown.get());
         QVERIFY(QTest::qWaitForWindowActive(shown.get()));
         // What reaches the printer and the print previews that open, each closed again.
