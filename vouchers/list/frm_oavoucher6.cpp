@@ -188,12 +188,12 @@ void frm_OAVoucher6::layoutOwnControls()
     m_entryRowExtras = {item, days, Check1};
     medicines->addWidget(item, 0, 0, 1, 2);
     medicines->addWidget(days, 0, 2);
-    medicines->addWidget(Check1, 0, 3, 1, 2);
     medicines->addWidget(txt_ItemCode, 1, 0);
     medicines->addWidget(dbc_Item, 1, 1);
     medicines->addWidget(txt_Days, 1, 2);
     medicines->addWidget(cmd_AddPrescription, 1, 3);
     medicines->addWidget(cmd_ClearPrescription, 1, 4);
+    medicines->addWidget(Check1, 1, 5, Qt::AlignLeft);
     medicines->addWidget(Grid_Med, 2, 0, 1, 5, Qt::AlignBottom);
     medicines->addWidget(Lst_Dose, 2, 5);
     medicines->addWidget(label(QStringLiteral("Avoid to Do"), Lst_Avoid), 3, 0, 1, 5);
@@ -214,7 +214,7 @@ void frm_OAVoucher6::layoutOwnControls()
     txt_VNo->setFixedWidth(ui::twipsToPixels(800));
     for (QWidget* b :
          {static_cast<QWidget*>(cmd_AddPrescription), static_cast<QWidget*>(cmd_ClearPrescription)})
-        b->setFixedWidth(ui::twipsToPixels(900));
+        b->setFixedSize(ui::twipsToPixels(900), txt_ItemCode->sizeHint().height());
 
     auto* entry = new QHBoxLayout;
     entry->addLayout(form);
