@@ -16,12 +16,14 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -219,8 +221,18 @@ private Q_SLOTS:
         const QString urduQualification =
             QStringLiteral("\u0627\u06CC\u0645 \u0628\u06CC \u0628\u06CC \u0627\u06CC\u0633\u060C "
                            "\u0627\u06CC\u0641 \u0633\u06CC \u067E\u06CC \u0627\u06CC\u0633");
+        const QString longUrduDose = QStringLiteral(
+            "\u0627\u06CC\u06A9 \u06AF\u0648\u0644\u06CC \u0635\u0628\u062D\u060C "
+            "\u0627\u06CC\u06A9 \u062F\u0648\u067E\u06C1\u0631 \u0627\u0648\u0631 "
+            "\u0627\u06CC\u06A9 \u0631\u0627\u062A \u06A9\u0648 \u06A9\u06BE\u0627\u0646\u06D2 "
+            "\u06A9\u06D2 \u0628\u0639\u062F \u067E\u0627\u0646\u06CC \u06A9\u06D2 "
+            "\u0633\u0627\u062A\u06BE");
         QTest::newRow("layout 6 dose list") << "frm_OAVoucher6"
-                                            << "Lst_Dose" << urduDose;
+                                            << "Lst_Dose" << longUrduDose;
+        QTest::newRow("layout 6 medicine line")
+            << "frm_OAVoucher6"
+            << "Grid_Med"
+            << "12\tPAN5\tTab. Panadol 500 mg\t3\tBD\t1 + 0 + 1\t10\t4";
         QTest::newRow("layout 6 avoid list") << "frm_OAVoucher6"
                                              << "Lst_Avoid" << urduDose;
         QTest::newRow("Urdu qualification") << "frm_DoctorInfo"
@@ -235,7 +247,8 @@ private Q_SLOTS:
                                  << "Mohallah Islampura, Gujranwala";
         QTest::newRow("last visit marker") << "frm_OAVoucher"
                                            << "Grid_Prv"
-                                           << "   >>>>> SEGMENTS <<<<<   ";
+                                           << "1\t   >>>>> SEGMENTS <<<<<   \t"
+                                              "   >>>>> SEGMENTS <<<<<   ";
         QTest::newRow("visits report styles") << "frm_rpt_PatientVisitsOPReport"
                                               << "Cbo_Style"
                                               << "Patients Visits Detail Report";
@@ -252,6 +265,12 @@ private Q_SLOTS:
             return;
         QWidget* target = w->findChild<QWidget*>(control);
         QVERIFY(target);
+        // Grabbed, also when a check fails, for a look at the text as a user sees it.
+        const auto look = qScopeGuard([&] {
+            if (!qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR"))
+                w->grab().save(qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") +
+                               QStringLiteral("/fit-%1-%2.png").arg(screen, control));
+        });
         if (auto* box = qobject_cast<QLineEdit*>(target)) {
             box->setText(text);
             const QRect room = box->contentsRect().marginsRemoved(box->textMargins());
@@ -267,6 +286,21 @@ private Q_SLOTS:
                                     .arg(lines)
                                     .arg(needed)
                                     .arg(box->viewport()->height())));
+            // No letter reaches the box's top or bottom edge, where it would be cut.
+            const QImage shown = box->viewport()->grab().toImage();
+            const QColor base = box->palette().color(QPalette::Base);
+            int top = shown.height(), bottom = -1;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (qGray(shown.pixel(x, y)) < qGray(base.rgb()) - 96) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            QVERIFY2(top > 0 && bottom >= 0 && bottom < shown.height() - 1,
+                     qPrintable(QString("letters from %1 to %2 in %3 px")
+                                    .arg(top)
+                                    .arg(bottom)
+                                    .arg(shown.height())));
         } else if (auto* list = qobject_cast<ui::CheckList*>(target)) {
             list->clear();
             list->addEntry(text, 1);
@@ -286,16 +320,33 @@ private Q_SLOTS:
                                                                           .arg(line.height())
                                                                           .arg(needed.height())));
             }
+            // The long text reads on one or two lines, not a word or two a line.
             const QRect first = list->visualItemRect(list->item(0));
             QVERIFY2(list->viewport()->rect().contains(first), qPrintable(rectText(first)));
+            QVERIFY2(first.height() <= 2 * metrics.lineSpacing() + 8,
+                     qPrintable(QString("%1 px for lines of %2 px")
+                                    .arg(first.height())
+                                    .arg(metrics.lineSpacing())));
         } else if (auto* grid = qobject_cast<ui::FlexGrid*>(target)) {
-            grid->addItem("1\t" + text + "\t" + text);
+            // Every shown column of the line wide enough for its value and inside the view.
+            grid->addItem(text);
+            QCoreApplication::processEvents();
             const QFontMetrics metrics(grid->font());
-            for (int col = 1; col < grid->cols(); ++col)
-                QVERIFY2(grid->columnWidth(col) >= metrics.horizontalAdvance(text) + 4,
-                         qPrintable(QString("%1 < %2")
+            const int row = grid->rows() - 1;
+            for (int col = 0; col < grid->cols(); ++col) {
+                if (grid->columnWidth(col) == 0 || grid->isColumnHidden(col))
+                    continue;
+                const QString cell = grid->textMatrix(row, col);
+                const int right = grid->columnViewportPosition(col) + grid->columnWidth(col);
+                QVERIFY2(grid->columnWidth(col) >= metrics.horizontalAdvance(cell) + 4 &&
+                             right <= grid->viewport()->width(),
+                         qPrintable(QString("column %1 \"%2\": %3 px ending at %4 of %5")
+                                        .arg(col)
+                                        .arg(grid->textMatrix(0, col))
                                         .arg(grid->columnWidth(col))
-                                        .arg(metrics.horizontalAdvance(text))));
+                                        .arg(right)
+                                        .arg(grid->viewport()->width())));
+            }
         } else if (auto* combo = qobject_cast<QComboBox*>(target)) {
             QVERIFY(combo->findText(text) >= 0);
             QCOMPARE(cutTexts(w).filter(control), QStringList());

@@ -136,31 +136,45 @@ void frm_OAVoucher6::layoutOwnControls()
           static_cast<QWidget*>(m_vitals->txt_WHRatio)})
         unused->hide();
 
-    auto* form = new QGridLayout;
-    const QList<std::pair<QString, QWidget*>> rows{
-        {QStringLiteral("Date :"), dtp_Date},
-        {QStringLiteral("ID # :"), m_patient->txt_PatientID},
-        {QStringLiteral("Name :"), m_patient->dbc_Patient},
-        {QStringLiteral("Age :"), m_patient->txt_Age},
-        {QStringLiteral("Gender :"), m_patient->Cbo_Gender},
-        {QStringLiteral("Weight :"), m_vitals->txt_Weight},
-        {QStringLiteral("B / P :"), m_vitals->txt_BP},
-        {QStringLiteral("Occupation :"), txt_Occupation},
-        {QStringLiteral("H/O A.T.T :"), txt_HOATT},
-        {QStringLiteral("Smoking :"), cbo_Smoke},
-        {QStringLiteral("Revisit :"), txt_Revisit}};
-    for (int row = 0; row < rows.size(); ++row) {
-        QLabel* caption = label(rows[row].first, rows[row].second);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        form->addWidget(caption, row, 0);
-        form->addWidget(rows[row].second, row, 1);
-    }
+    // One column of captioned rows, the record number and the new-patient tick among them, so
+    // that the medicine frame has the width to show the doses whole.
     auto* number = new QHBoxLayout;
-    number->addWidget(label(QStringLiteral("Record # :"), txt_VNo));
     number->addWidget(txt_VNo);
     number->addWidget(cmd_GO);
-    form->addLayout(number, 0, 2);
-    form->addWidget(m_patient->Chk_NewEntry, 1, 2);
+    struct Row
+    {
+        QString caption;
+        QWidget* field;
+        QLayout* fieldLayout = nullptr;
+    };
+    const QList<Row> rows{{QStringLiteral("Date :"), dtp_Date},
+                          {QStringLiteral("Record # :"), txt_VNo, number},
+                          {QStringLiteral("ID # :"), m_patient->txt_PatientID},
+                          {QString(), m_patient->Chk_NewEntry},
+                          {QStringLiteral("Name :"), m_patient->dbc_Patient},
+                          {QStringLiteral("Age :"), m_patient->txt_Age},
+                          {QStringLiteral("Gender :"), m_patient->Cbo_Gender},
+                          {QStringLiteral("Weight :"), m_vitals->txt_Weight},
+                          {QStringLiteral("B / P :"), m_vitals->txt_BP},
+                          {QStringLiteral("Occupation :"), txt_Occupation},
+                          {QStringLiteral("H/O A.T.T :"), txt_HOATT},
+                          {QStringLiteral("Smoking :"), cbo_Smoke},
+                          {QStringLiteral("Revisit :"), txt_Revisit}};
+    auto* form = new QGridLayout;
+    for (int row = 0; row < rows.size(); ++row) {
+        const Row& r = rows[row];
+        if (r.caption.isEmpty()) {
+            form->addWidget(r.field, row, 0, 1, 2, Qt::AlignRight);
+            continue;
+        }
+        QLabel* caption = label(r.caption, r.field);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        form->addWidget(caption, row, 0);
+        if (r.fieldLayout)
+            form->addLayout(r.fieldLayout, row, 1);
+        else
+            form->addWidget(r.field, row, 1);
+    }
     form->setColumnMinimumWidth(1, ui::twipsToPixels(1725));
     form->setRowStretch(rows.size(), 1);
 
@@ -174,12 +188,12 @@ void frm_OAVoucher6::layoutOwnControls()
     m_entryRowExtras = {item, days, Check1};
     medicines->addWidget(item, 0, 0, 1, 2);
     medicines->addWidget(days, 0, 2);
-    medicines->addWidget(Check1, 0, 3, 1, 2);
     medicines->addWidget(txt_ItemCode, 1, 0);
     medicines->addWidget(dbc_Item, 1, 1);
     medicines->addWidget(txt_Days, 1, 2);
     medicines->addWidget(cmd_AddPrescription, 1, 3);
     medicines->addWidget(cmd_ClearPrescription, 1, 4);
+    medicines->addWidget(Check1, 1, 5, Qt::AlignLeft);
     medicines->addWidget(Grid_Med, 2, 0, 1, 5, Qt::AlignBottom);
     medicines->addWidget(Lst_Dose, 2, 5);
     medicines->addWidget(label(QStringLiteral("Avoid to Do"), Lst_Avoid), 3, 0, 1, 5);
@@ -187,15 +201,20 @@ void frm_OAVoucher6::layoutOwnControls()
     medicines->addWidget(Lst_Avoid, 4, 0, 1, 5);
     medicines->addWidget(Lst_Advised, 4, 5);
     medicines->setColumnStretch(1, 3);
+    // Close gaps leave the grid and the lists under it their heights within the screen's size.
+    medicines->setVerticalSpacing(0);
+    medicines->setContentsMargins(4, 0, 4, 0);
+    // The dose list, and the advised tests under it, wide enough for a long Urdu dose on one or
+    // two lines.
     for (QWidget* list : {static_cast<QWidget*>(Lst_Dose), static_cast<QWidget*>(Lst_Advised)})
-        list->setFixedWidth(ui::twipsToPixels(1400));
+        list->setFixedWidth(ui::twipsToPixels(3600));
     txt_ItemCode->setFixedWidth(ui::twipsToPixels(700));
     txt_Days->setFixedWidth(ui::twipsToPixels(600));
     Lst_Diagnosis->setFixedWidth(ui::twipsToPixels(1700));
-    txt_VNo->setFixedWidth(ui::twipsToPixels(900));
+    txt_VNo->setFixedWidth(ui::twipsToPixels(800));
     for (QWidget* b :
          {static_cast<QWidget*>(cmd_AddPrescription), static_cast<QWidget*>(cmd_ClearPrescription)})
-        b->setFixedWidth(ui::twipsToPixels(900));
+        b->setFixedSize(ui::twipsToPixels(900), txt_ItemCode->sizeHint().height());
 
     auto* entry = new QHBoxLayout;
     entry->addLayout(form);
