@@ -106,9 +106,9 @@ private Q_SLOTS:
             return;
         QMdiSubWindow* window = program.windowOf(w);
         window->resize(200, 150);
-        QCoreApplication::processEvents();
-        const QStringList faults = overlaps(w);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+        // A list filled after the screen opened may still be widening to its longest choice:
+        // what counts is the layout once it has settled.
+        QTRY_VERIFY2(overlaps(w).isEmpty(), qPrintable(overlaps(w).join(", ")));
         QVERIFY2(reachable(program.main->mdiArea(), window), qPrintable(screen));
     }
 
