@@ -82,23 +82,9 @@ private Q_SLOTS:
         QTest::newRow("layout 2")
             << "frm_OAVoucher2"
             << newPatient +
-                   QStringList{// On to the diagnosis with Tab, on into the medicine row with Enter.
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "Tab",
-                               "@txt_Diagnosis",
+                   // On to the diagnosis with Tab, on into the medicine row with Enter.
+                   QStringList(15, "Tab") +
+                   QStringList{"@txt_Diagnosis",
                                "=Flu",
                                "Enter",
                                "@txt_ItemCode",
@@ -224,15 +210,11 @@ private Q_SLOTS:
                                   << QStringList{"COMPLAINTS", "ADVISED", "AVOID", "PRESCRIPTION"};
         QTest::newRow("layout 6") << "frm_OAVoucher6"
                                   << QStringList{"Alt+N", "@dbc_Patient", "=Sara Khan",
-                                                 "Tab",   "@txt_Age",     "=30",
-                                                 "Tab",   "Tab",          "Tab",
-                                                 "Tab",   "Tab",          "Tab",
-                                                 "Tab",   "Tab",          "@Lst_Diagnosis",
-                                                 "Space", "Tab"} +
-                                         medicineByDose +
-                                         QStringList{"Tab",        "Tab",   "Tab",  "Tab",
-                                                     "Tab",        "Tab",   "Tab",  "Tab",
-                                                     "@Lst_Avoid", "Space", "Tab",  "@Lst_Advised",
+                                                 "Tab",   "@txt_Age",     "=30"} +
+                                         QStringList(8, "Tab") +
+                                         QStringList{"@Lst_Diagnosis", "Space", "Tab"} +
+                                         medicineByDose + QStringList(8, "Tab") +
+                                         QStringList{"@Lst_Avoid", "Space", "Tab",  "@Lst_Advised",
                                                      "Space",      "Alt+S", "Alt+P"}
                                   << QStringList{"DIAGNOSIS", "ADVISED", "AVOID", "PRESCRIPTION"};
         const QStringList detailPatient{
