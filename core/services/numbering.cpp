@@ -53,22 +53,6 @@ const VoucherNoParts& voucherNoParts(db::Engine engine)
     return engine == db::Engine::SQLite ? sqlite : postgres;
 }
 
-// A sequence's lock key: the first eight bytes of a digest of its name, the same on every
-// workstation.
-qint64 sequenceKey(const QString& sequence)
-{
-    const QByteArray digest =
-        QCryptographicHash::hash(sequence.toUtf8(), QCryptographicHash::Sha256);
-    return qFromBigEndian<qint64>(digest.constData());
-}
-
-QString voucherSequence(const QString& prefix)
-{
-    return QStringLiteral("Voucher.VoucherNo:") + prefix.toUpper();
-}
-
-const QString kPatientSequence = QStringLiteral("PatientsInfo.PatientID");
-
 // The highest number under the prefix bound to its one placeholder, Null when there is none:
 // read backwards from the index on both parts.
 QString highestNumber(const VoucherNoParts& parts)
@@ -79,6 +63,24 @@ QString highestNumber(const VoucherNoParts& parts)
 }
 
 } // namespace
+
+qint64 sequenceLockKey(const QString& sequence)
+{
+    // The first eight bytes of a digest of the name: the same on every workstation.
+    const QByteArray digest =
+        QCryptographicHash::hash(sequence.toUtf8(), QCryptographicHash::Sha256);
+    return qFromBigEndian<qint64>(digest.constData());
+}
+
+QString voucherSequence(const QString& prefix)
+{
+    return QStringLiteral("Voucher.VoucherNo:") + prefix.toUpper();
+}
+
+QString patientSequence()
+{
+    return QStringLiteral("PatientsInfo.PatientID");
+}
 
 int nextCode(const db::Connection& connection, const QString& table, const QString& codeColumn)
 {
@@ -127,7 +129,7 @@ void holdSequence(const db::Connection& connection, const QString& sequence)
             QStringLiteral("A sequence is held only inside a transaction: %1").arg(sequence));
     const QString lock = connection.dialect().sequenceLock();
     if (!lock.isEmpty())
-        connection.execute(lock, {sequenceKey(sequence)});
+        connection.execute(lock, {sequenceLockKey(sequence)});
 }
 
 QString codeSequence(const QString& table, const QString& codeColumn, const QVariantList& scope)
@@ -155,12 +157,12 @@ qint64 takeVoucherNo(const db::Connection& connection, const QString& prefix, qi
 
 int takePatientId(const db::Connection& connection)
 {
-    holdSequence(connection, kPatientSequence);
+    holdSequence(connection, patientSequence());
     return nextPatientId(connection);
 }
 
-void writeRetrying(db::Connection connection,
-                   const std::function<void(const db::Connection&)>& write)
+int writeRetrying(db::Connection connection,
+                  const std::function<void(const db::Connection&)>& write)
 {
     // Each round holds the sequence before it reads, so only a writer that holds nothing can
     // take a number between the read and the insert; a few rounds outlast any such race.
@@ -170,7 +172,7 @@ void writeRetrying(db::Connection connection,
             db::Transaction transaction(connection);
             write(connection);
             transaction.commit();
-            return;
+            return round - 1;
         } catch (const db::Error& error) {
             if (!error.isUniqueViolation() || round == kRounds)
                 throw;

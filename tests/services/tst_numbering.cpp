@@ -196,7 +196,7 @@ private Q_SLOTS:
         inserted.acquire();
         int rounds = 0;
         saving.release();
-        numbering::writeRetrying(t.connection(), [&](const db::Connection& db) {
+        const int retries = numbering::writeRetrying(t.connection(), [&](const db::Connection& db) {
             ++rounds;
             const qint64 number = numbering::takeVoucherNo(db, "ABC", 1);
             addVoucher(db, "ABC-" + QString::number(number));
@@ -206,6 +206,7 @@ private Q_SLOTS:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(voucherNumbers(t.connection()), (QStringList{"ABC-1", "ABC-2"}));
         QCOMPARE(rounds, engine == QLatin1String("sqlite") ? 1 : 2);
+        QCOMPARE(retries, rounds - 1);
     }
 
     // A unique key that no new number can free is reported after a few rounds, nothing kept.
