@@ -62,6 +62,17 @@ QString highestNumber(const VoucherNoParts& parts)
         .arg(parts.prefix, parts.number);
 }
 
+// Runs a server function that holds a sequence and reads its next value in one call: the other
+// workstations of the sequence wait from the lock on until this transaction ends, so each call
+// saved while it is held shortens their wait. Like holdSequence(), only inside a transaction.
+db::Recordset heldRead(const db::Connection& connection, const QString& sql,
+                       const QVariantList& params)
+{
+    if (!connection.inTransaction())
+        throw db::Error(QStringLiteral("A sequence is held only inside a transaction."), sql);
+    return connection.execute(sql, params);
+}
+
 } // namespace
 
 qint64 sequenceLockKey(const QString& sequence)
@@ -142,21 +153,35 @@ QString codeSequence(const QString& table, const QString& codeColumn, const QVar
 
 qint64 takeVoucherNo(const db::Connection& connection, const QString& prefix, qint64 shown)
 {
-    holdSequence(connection, voucherSequence(prefix));
-    if (shown <= 0 || prefix.isEmpty())
+    const QString sequence = voucherSequence(prefix);
+    if (shown <= 0 || prefix.isEmpty()) {
+        holdSequence(connection, sequence);
         return nextVoucherNo(connection, prefix);
+    }
     // One statement while the sequence is held: the highest number when the one shown is
     // taken, Null when it is free.
-    const db::Recordset highest = connection.execute(
-        QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM Voucher WHERE VoucherNo = ?) "
-                       "THEN ") +
-            highestNumber(voucherNoParts(connection.engine())) + QStringLiteral(" END AS Highest"),
-        {prefix + '-' + QString::number(shown), prefix.toUpper()});
+    const QVariantList values{prefix + '-' + QString::number(shown), prefix.toUpper()};
+    db::Recordset highest;
+    if (connection.engine() == db::Engine::PostgreSQL) {
+        highest = heldRead(connection, QStringLiteral("SELECT take_voucher_number(?, ?, ?)"),
+                           QVariantList{sequenceLockKey(sequence)} + values);
+    } else {
+        holdSequence(connection, sequence);
+        highest = connection.execute(
+            QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM Voucher WHERE VoucherNo = ?) "
+                           "THEN ") +
+                highestNumber(voucherNoParts(connection.engine())) +
+                QStringLiteral(" END AS Highest"),
+            values);
+    }
     return highest.isEmpty() || highest.value(0).isNull() ? shown : nextAfter(highest);
 }
 
 int takePatientId(const db::Connection& connection)
 {
+    if (connection.engine() == db::Engine::PostgreSQL)
+        return int(nextAfter(heldRead(connection, QStringLiteral("SELECT take_patient_number(?)"),
+                                      {sequenceLockKey(patientSequence())})));
     holdSequence(connection, patientSequence());
     return nextPatientId(connection);
 }
