@@ -18,9 +18,9 @@
 // Each run prints:
 // - retries: saves whose transaction ran again after meeting a number that another
 //   workstation took meanwhile (numbering::writeRetrying);
-// - lock waits: pg_stat_activity with pg_locks sampled every millisecond from a connection of
-//   its own; a save counts as having waited when its transaction is seen waiting for a lock at
-//   least once (a wait shorter than the interval may be missed), and the share of the
+// - lock waits: pg_stat_activity with pg_locks sampled every millisecond (--sample-every) from
+//   a connection of its own; a save counts as having waited when its transaction is seen waiting
+//   for a lock at least once (a wait shorter than the interval may be missed), and the share of the
 //   workstations' time spent waiting is given per lock: per numbering sequence ("voucher OA",
 //   "patient", ...), else by the kind of lock ("advisory" is a sequence's lock seen waiting in
 //   one view and already granted in the other);
@@ -292,7 +292,9 @@ private:
 class LockWaits
 {
 public:
-    LockWaits(const QString& target, const QStringList& prefixes) : m_target(target)
+    // Every intervalMs milliseconds; 0 samples nothing.
+    LockWaits(const QString& target, const QStringList& prefixes, int intervalMs)
+        : m_target(target), m_intervalMs(intervalMs)
     {
         for (const QString& prefix : prefixes)
             name(numbering::voucherSequence(prefix), "voucher " + prefix);
@@ -305,11 +307,15 @@ public:
 
     void start()
     {
+        if (m_intervalMs <= 0)
+            return;
         m_thread = QThread::create([this] { sample(); });
         m_thread->start();
     }
     void stop()
     {
+        if (!m_thread)
+            return;
         m_stop = true;
         m_thread->wait();
         delete m_thread;
@@ -319,6 +325,8 @@ public:
     // The share of the workstations' time spent waiting, per lock.
     QString shares(int workstations) const
     {
+        if (m_intervalMs <= 0)
+            return QStringLiteral("not sampled");
         QStringList parts;
         qint64 all = 0;
         for (auto it = m_byLock.begin(); it != m_byLock.end(); ++it) {
@@ -362,7 +370,7 @@ private:
                 ++m_byLock[lock];
             }
             ++m_samples;
-            QThread::usleep(1000);
+            QThread::usleep(ulong(m_intervalMs) * 1000);
         }
         c.close();
     }
@@ -370,6 +378,7 @@ private:
     QMap<quint64, QString> m_names;
     QMap<QString, qint64> m_byLock;
     QString m_target;
+    int m_intervalMs;
     QThread* m_thread = nullptr;
     std::atomic<bool> m_stop{false};
     qint64 m_samples = 0;
@@ -396,6 +405,7 @@ struct RunOptions
     int seconds = 10;
     int prefixes = 4;
     bool bare = false;
+    int sampleMs = 1;
 };
 
 Result runWorkstations(const QString& target, int workstations, const RunOptions& o)
@@ -450,7 +460,7 @@ Result runWorkstations(const QString& target, int workstations, const RunOptions
                 reported[it.key()] += it.value();
         });
     }
-    LockWaits waits(target, prefixes);
+    LockWaits waits(target, prefixes, o.sampleMs);
     waits.start();
     clock.start();
     for (QThread* thread : threads)
@@ -622,6 +632,8 @@ int main(int argc, char** argv)
     p.addOption({"prefixes", "Voucher types the workstations save under (1-8).", "N", "4"});
     p.addOption({"rounds", "Times each count runs; the median rate counts.", "R", "3"});
     p.addOption({"bare", "The same statements without the numbering."});
+    p.addOption(
+        {"sample-every", "Milliseconds between samples of the lock waits (0: none).", "MS", "1"});
     p.addOption({"next-at", "Also time the next numbers among N rows.", "N"});
     p.process(app);
     const QString server = qEnvironmentVariable("TIBRA_TEST_PG");
@@ -633,6 +645,7 @@ int main(int argc, char** argv)
     options.seconds = std::max(1, p.value("seconds").toInt());
     options.prefixes = std::clamp(p.value("prefixes").toInt(), 1, int(kTypes.size()));
     options.bare = p.isSet("bare");
+    options.sampleMs = std::max(0, p.value("sample-every").toInt());
     const int rounds = std::max(1, p.value("rounds").toInt());
     QList<int> counts;
     for (const QString& count : p.value("workstations").split(','))
