@@ -53,10 +53,31 @@ const VoucherNoParts& voucherNoParts(db::Engine engine)
     return engine == db::Engine::SQLite ? sqlite : postgres;
 }
 
-// A sequence's lock key: the first eight bytes of a digest of its name, the same on every
-// workstation.
-qint64 sequenceKey(const QString& sequence)
+// The highest number under the prefix bound to its one placeholder, Null when there is none:
+// read backwards from the index on both parts.
+QString highestNumber(const VoucherNoParts& parts)
 {
+    return QStringLiteral("(SELECT %2 FROM Voucher WHERE %1 = ? AND %2 IS NOT NULL ORDER BY %2 "
+                          "DESC LIMIT 1)")
+        .arg(parts.prefix, parts.number);
+}
+
+// Runs a server function that holds a sequence and reads its next value in one call: the other
+// workstations of the sequence wait from the lock on until this transaction ends, so each call
+// saved while it is held shortens their wait. Like holdSequence(), only inside a transaction.
+db::Recordset heldRead(const db::Connection& connection, const QString& sql,
+                       const QVariantList& params)
+{
+    if (!connection.inTransaction())
+        throw db::Error(QStringLiteral("A sequence is held only inside a transaction."), sql);
+    return connection.execute(sql, params);
+}
+
+} // namespace
+
+qint64 sequenceLockKey(const QString& sequence)
+{
+    // The first eight bytes of a digest of the name: the same on every workstation.
     const QByteArray digest =
         QCryptographicHash::hash(sequence.toUtf8(), QCryptographicHash::Sha256);
     return qFromBigEndian<qint64>(digest.constData());
@@ -67,18 +88,10 @@ QString voucherSequence(const QString& prefix)
     return QStringLiteral("Voucher.VoucherNo:") + prefix.toUpper();
 }
 
-const QString kPatientSequence = QStringLiteral("PatientsInfo.PatientID");
-
-// The highest number under the prefix bound to its one placeholder, Null when there is none:
-// read backwards from the index on both parts.
-QString highestNumber(const VoucherNoParts& parts)
+QString patientSequence()
 {
-    return QStringLiteral("(SELECT %2 FROM Voucher WHERE %1 = ? AND %2 IS NOT NULL ORDER BY %2 "
-                          "DESC LIMIT 1)")
-        .arg(parts.prefix, parts.number);
+    return QStringLiteral("PatientsInfo.PatientID");
 }
-
-} // namespace
 
 int nextCode(const db::Connection& connection, const QString& table, const QString& codeColumn)
 {
@@ -127,7 +140,7 @@ void holdSequence(const db::Connection& connection, const QString& sequence)
             QStringLiteral("A sequence is held only inside a transaction: %1").arg(sequence));
     const QString lock = connection.dialect().sequenceLock();
     if (!lock.isEmpty())
-        connection.execute(lock, {sequenceKey(sequence)});
+        connection.execute(lock, {sequenceLockKey(sequence)});
 }
 
 QString codeSequence(const QString& table, const QString& codeColumn, const QVariantList& scope)
@@ -140,27 +153,41 @@ QString codeSequence(const QString& table, const QString& codeColumn, const QVar
 
 qint64 takeVoucherNo(const db::Connection& connection, const QString& prefix, qint64 shown)
 {
-    holdSequence(connection, voucherSequence(prefix));
-    if (shown <= 0 || prefix.isEmpty())
+    const QString sequence = voucherSequence(prefix);
+    if (shown <= 0 || prefix.isEmpty()) {
+        holdSequence(connection, sequence);
         return nextVoucherNo(connection, prefix);
+    }
     // One statement while the sequence is held: the highest number when the one shown is
     // taken, Null when it is free.
-    const db::Recordset highest = connection.execute(
-        QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM Voucher WHERE VoucherNo = ?) "
-                       "THEN ") +
-            highestNumber(voucherNoParts(connection.engine())) + QStringLiteral(" END AS Highest"),
-        {prefix + '-' + QString::number(shown), prefix.toUpper()});
+    const QVariantList values{prefix + '-' + QString::number(shown), prefix.toUpper()};
+    db::Recordset highest;
+    if (connection.engine() == db::Engine::PostgreSQL) {
+        highest = heldRead(connection, QStringLiteral("SELECT take_voucher_number(?, ?, ?)"),
+                           QVariantList{sequenceLockKey(sequence)} + values);
+    } else {
+        holdSequence(connection, sequence);
+        highest = connection.execute(
+            QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM Voucher WHERE VoucherNo = ?) "
+                           "THEN ") +
+                highestNumber(voucherNoParts(connection.engine())) +
+                QStringLiteral(" END AS Highest"),
+            values);
+    }
     return highest.isEmpty() || highest.value(0).isNull() ? shown : nextAfter(highest);
 }
 
 int takePatientId(const db::Connection& connection)
 {
-    holdSequence(connection, kPatientSequence);
+    if (connection.engine() == db::Engine::PostgreSQL)
+        return int(nextAfter(heldRead(connection, QStringLiteral("SELECT take_patient_number(?)"),
+                                      {sequenceLockKey(patientSequence())})));
+    holdSequence(connection, patientSequence());
     return nextPatientId(connection);
 }
 
-void writeRetrying(db::Connection connection,
-                   const std::function<void(const db::Connection&)>& write)
+int writeRetrying(db::Connection connection,
+                  const std::function<void(const db::Connection&)>& write)
 {
     // Each round holds the sequence before it reads, so only a writer that holds nothing can
     // take a number between the read and the insert; a few rounds outlast any such race.
@@ -170,7 +197,7 @@ void writeRetrying(db::Connection connection,
             db::Transaction transaction(connection);
             write(connection);
             transaction.commit();
-            return;
+            return round - 1;
         } catch (const db::Error& error) {
             if (!error.isUniqueViolation() || round == kRounds)
                 throw;

@@ -38,6 +38,13 @@ QString voucherPrefixCondition(db::Engine engine);
 // sequence is named by codeSequence(); the others are held by the take...() functions.
 void holdSequence(const db::Connection& connection, const QString& sequence);
 
+// The names of the voucher numbers' sequence under a prefix and of the patient numbers'.
+QString voucherSequence(const QString& prefix);
+QString patientSequence();
+
+// The key of a sequence's lock on the server, as the server's list of locks shows it.
+qint64 sequenceLockKey(const QString& sequence);
+
 // The name of a register's code sequence; scope names the group where codes run per group.
 QString codeSequence(const QString& table, const QString& codeColumn,
                      const QVariantList& scope = {});
@@ -52,8 +59,8 @@ int takePatientId(const db::Connection& connection);
 // Runs write in one transaction. When it meets a unique key that another workstation took
 // meanwhile, the transaction is rolled back and write runs again from the start in a new one,
 // where it takes the next free number; after a few such rounds the last failure is thrown.
-// Any other failure rolls back and is thrown.
-void writeRetrying(db::Connection connection,
-                   const std::function<void(const db::Connection&)>& write);
+// Any other failure rolls back and is thrown. Returns how many times write ran again.
+int writeRetrying(db::Connection connection,
+                  const std::function<void(const db::Connection&)>& write);
 
 } // namespace numbering

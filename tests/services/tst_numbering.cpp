@@ -137,22 +137,30 @@ private Q_SLOTS:
         QCOMPARE(numbering::nextVoucherNo(t.connection(), prefix), next);
     }
 
-    // Inside the save: the number shown while it is free, else the next free one.
+    // Inside the save: the number shown while it is free, else the next free one of its own
+    // prefix, whatever the letter case typed.
     void takeVoucherNo_data()
     {
         QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("prefix");
         QTest::addColumn<qint64>("shown");
         QTest::addColumn<qint64>("taken");
         for (const QString& e : testdb::engines()) {
-            QTest::newRow(qPrintable(e + " free")) << e << qint64(3) << qint64(3);
-            QTest::newRow(qPrintable(e + " taken meanwhile")) << e << qint64(2) << qint64(3);
-            QTest::newRow(qPrintable(e + " a gap below the highest"))
-                << e << qint64(1) << qint64(1);
+            auto row = [&](const char* name, const char* prefix, qint64 shown, qint64 taken) {
+                QTest::newRow(qPrintable(e + ' ' + name)) << e << prefix << shown << taken;
+            };
+            row("free", "ABC", 3, 3);
+            row("taken meanwhile", "ABC", 2, 3);
+            row("a gap below the highest", "ABC", 1, 1);
+            row("taken, typed in another letter case", "abc", 2, 3);
+            row("taken under the other prefix only", "ABC", 7, 7);
+            row("the other prefix's own", "OA", 7, 8);
         }
     }
     void takeVoucherNo()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, prefix);
         QFETCH(qint64, shown);
         QFETCH(qint64, taken);
         TestDatabase t(engine);
@@ -160,9 +168,69 @@ private Q_SLOTS:
         addVoucher(t.connection(), "OA-7");
         qint64 number = 0;
         numbering::writeRetrying(t.connection(), [&](const db::Connection& db) {
-            number = numbering::takeVoucherNo(db, "ABC", shown);
+            number = numbering::takeVoucherNo(db, prefix, shown);
         });
         QCOMPARE(number, taken);
+    }
+
+    // A save that has taken a number holds its sequence until it commits: another
+    // workstation's save of the same sequence waits for it, then takes the number after it
+    // without running again.
+    void takeWaitsForTheHolder_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("patient");
+        for (const QString& e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + " voucher number")) << e << false;
+            QTest::newRow(qPrintable(e + " patient number")) << e << true;
+        }
+    }
+    void takeWaitsForTheHolder()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, patient);
+        TestDatabase t(engine);
+        const auto save = [patient](const db::Connection& db) -> qint64 {
+            if (patient) {
+                const int id = numbering::takePatientId(db);
+                db.execute(QStringLiteral("INSERT INTO PatientsInfo (PatientID, PatientName) "
+                                          "VALUES (?, 'p')"),
+                           {id});
+                return id;
+            }
+            const qint64 number = numbering::takeVoucherNo(db, "ABC", 1);
+            addVoucher(db, "ABC-" + QString::number(number));
+            return number;
+        };
+        db::Connection holder = t.connection();
+        db::Transaction transaction(holder);
+        const qint64 first = save(holder);
+        std::atomic<bool> committed{false};
+        bool sawCommit = false;
+        qint64 second = 0;
+        int rounds = -1;
+        QString failure;
+        QThread* other = QThread::create([&] {
+            try {
+                db::Connection c = t.openAnother();
+                rounds = numbering::writeRetrying(c, [&](const db::Connection& db) {
+                    second = save(db);
+                    sawCommit = committed;
+                });
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+        other->start();
+        const bool endedFirst = other->wait(400);
+        committed = true;
+        transaction.commit();
+        other->wait();
+        delete other;
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(!endedFirst && sawCommit, "the other save did not wait for the holder");
+        QCOMPARE(second, first + 1);
+        QCOMPARE(rounds, 0);
     }
 
     // A workstation that holds no sequence commits the number between this save's read and
@@ -196,7 +264,7 @@ private Q_SLOTS:
         inserted.acquire();
         int rounds = 0;
         saving.release();
-        numbering::writeRetrying(t.connection(), [&](const db::Connection& db) {
+        const int retries = numbering::writeRetrying(t.connection(), [&](const db::Connection& db) {
             ++rounds;
             const qint64 number = numbering::takeVoucherNo(db, "ABC", 1);
             addVoucher(db, "ABC-" + QString::number(number));
@@ -206,6 +274,7 @@ private Q_SLOTS:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(voucherNumbers(t.connection()), (QStringList{"ABC-1", "ABC-2"}));
         QCOMPARE(rounds, engine == QLatin1String("sqlite") ? 1 : 2);
+        QCOMPARE(retries, rounds - 1);
     }
 
     // A unique key that no new number can free is reported after a few rounds, nothing kept.

@@ -1,0 +1,1 @@
+-- Nothing changes on SQLite: its one writer at a time needs no lock on a number's sequence.
