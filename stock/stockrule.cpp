@@ -59,6 +59,37 @@ QString lineSums(const QString& sums, const QString& dateCondition, const Condit
         .arg(sums, dateCondition, lines.sql);
 }
 
+// Probes of the voucher date index that read no line: whether a voucher is dated before the
+// bound day; whether one is dated before the first or after the second bound day, or has none.
+const QString kVoucherBefore =
+    QStringLiteral("EXISTS (SELECT 1 FROM Voucher WHERE VoucherDate < ?)");
+const QString kVoucherOutside =
+    QStringLiteral("(EXISTS (SELECT 1 FROM Voucher WHERE VoucherDate < ?) "
+                   "OR EXISTS (SELECT 1 FROM Voucher WHERE VoucherDate > ?) "
+                   "OR EXISTS (SELECT 1 FROM Voucher WHERE VoucherDate IS NULL))");
+
+// The period's per-product In and Out sums (bound: from, to, from, to, the lines' values,
+// from, to, the lines' values). When every voucher lies in the period, so does every line: the
+// sums are then those of all the lines, read from the stock index alone. Matching each line to
+// its voucher's date instead costs a lookup per line and, on SQLite, a sort of every line;
+// over all dates that outgrows the clinic. The choice is made within the one statement, so
+// that a voucher saved meanwhile cannot fall between the choice and the sums.
+QString periodSums(const Conditions& lines)
+{
+    const QString dated =
+        lineSums(QStringLiteral("SUM(InQuantity) AS InQuantity, SUM(OutQuantity) AS OutQuantity"),
+                 QStringLiteral("VoucherDate BETWEEN ? AND ? AND ") + kVoucherOutside, lines);
+    // The view's In and Out quantities, taken from the lines without their vouchers.
+    const QString every =
+        QStringLiteral("SELECT ProductID, "
+                       "SUM(CASE WHEN InOrOut = 'In' THEN COALESCE(Quantity, 0) ELSE 0 END), "
+                       "SUM(CASE WHEN InOrOut = 'Out' THEN COALESCE(Quantity, 0) ELSE 0 END) "
+                       "FROM VoucherDetails WHERE ProductID IS NOT NULL AND NOT %1%2 "
+                       "GROUP BY ProductID")
+            .arg(kVoucherOutside, lines.sql);
+    return dated + QStringLiteral(" UNION ALL ") + every;
+}
+
 } // namespace
 
 db::Recordset productStock(const db::Connection& connection, const ProductFilter& filter,
@@ -78,6 +109,7 @@ db::Recordset productStock(const db::Connection& connection, const ProductFilter
                              "%2 AS InQuantity")
                   .arg(opening, in, out);
 
+    // The lines before the period are read only when a voucher is dated before it.
     QString sql =
         QStringLiteral("SELECT %1 FROM vw_ProductsInfo p "
                        "LEFT JOIN (%2) b ON b.ProductID = p.ProductID "
@@ -85,17 +117,17 @@ db::Recordset productStock(const db::Connection& connection, const ProductFilter
                        "WHERE 0 = 0%4")
             .arg(select,
                  lineSums(QStringLiteral("SUM(InQuantity) - SUM(OutQuantity) AS Quantity"),
-                          QStringLiteral("VoucherDate < ?"), lines),
-                 lineSums(QStringLiteral("SUM(InQuantity) AS InQuantity, "
-                                         "SUM(OutQuantity) AS OutQuantity"),
-                          QStringLiteral("VoucherDate BETWEEN ? AND ?"), lines),
-                 products.sql);
+                          QStringLiteral("VoucherDate < ? AND ") + kVoucherBefore, lines),
+                 periodSums(lines), products.sql);
     if (!showAll)
         sql += QStringLiteral(" AND ABS(%1 + %2 - %3) > 0.000000001").arg(opening, in, out);
     sql += QStringLiteral(" ORDER BY p.ProductTitle");
 
     QVariantList params;
-    params << from << lines.params << from << to << lines.params << products.params;
+    params << from << from << lines.params;                          // before the period
+    params << from << to << from << to << lines.params << from << to // in the period
+           << lines.params;
+    params << products.params;
     return connection.execute(sql, params);
 }
 

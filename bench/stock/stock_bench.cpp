@@ -1,34 +1,82 @@
-// tibra-bench-stock: the stock reports over a whole clinic, from Show to the report shown,
-// beside the bare statement that feeds each.
+// tibra-bench-stock: the stock reports over a whole clinic, from Show to the report painted,
+// query included, beside the bare statement that feeds each.
 //
-//   tibra-bench-stock [--from 2024-01-01] [--to 2024-12-31] [--repeat R] database
+//   tibra-bench-stock [--year | --from D --to D] [--repeat R] [--small database] database
 //
 // database is what db::Connection::open() takes (an SQLite file or "postgresql:<conninfo>"),
-// typically a large clinic made by tibra-gen. Reported: the all-products stock and the current
-// balance of every product over the period (group cleared), and the ledger of the product with
-// the most lines over all dates. Medians of R runs, in milliseconds.
+// typically a large clinic made by tibra-gen; the benchmark only reads it. The period is every
+// day from the clinic's first voucher to its last, as a user asks for the stock over all dates;
+// --year takes the last year of it, --from and --to any period. Reported: the all-products
+// stock and the current balance of every product (group cleared), and the ledger of a product
+// over the period, another product at every run, spread from the busiest to the quietest.
+// Each figure is the median of R runs, in milliseconds, with the first Show (the connection's
+// page cache as the screen finds it) beside it, each beside its goal with "met" or "missed".
+//
+// With --small, the same figures are taken on a smaller clinic first, and each Show of the
+// larger clinic's is given as a multiple of the smaller one's, beside the goal of at most 2x.
+// The statements read every line of the period, so they are also given per line read (the
+// statement's multiple over the lines' multiple), whose goal of at most 2x holds when the time
+// grows no faster than the lines. A small clinic's statements are mostly fixed costs, which
+// hide how the time grows: compare the large clinic with a medium one (tibra-gen --size
+// medium) for that figure.
 #include "bench/measure.h"
+#include "core/printing/reportlibrary.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/messagebox.h"
 #include "stock/stockreports.h"
 #include "stock/stockrule.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QLineEdit>
+#include <QFile>
 #include <QTextStream>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
 
-using bench::medianMs;
+using bench::besideGoal;
+using bench::median;
 using bench::out;
 
-template <typename Screen> std::unique_ptr<Screen> open(const QDate& from, const QDate& to)
+constexpr double kGoalMs = 1000;
+constexpr double kGoalMultiple = 2;
+
+struct Period
+{
+    QDate from, to;
+};
+
+// One report's figures on one clinic.
+struct Figures
+{
+    QString name;
+    double statement = 0;
+    double firstShow = 0;
+    double show = 0;
+};
+
+// A clinic measured: its figures, and the product lines in the period that its statements read.
+struct Clinic
+{
+    QList<Figures> reports;
+    qint64 lines = 0;
+};
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
+}
+
+template <typename Screen> std::unique_ptr<Screen> open(const Period& period)
 {
     auto screen = std::make_unique<Screen>();
     screen->resize(1400, 900);
@@ -36,18 +84,146 @@ template <typename Screen> std::unique_ptr<Screen> open(const QDate& from, const
     screen->activated();
     if (auto* group = screen->template findChild<ui::DataCombo*>("dbc_Group"))
         group->setText(QString());
-    screen->template findChild<ui::DateBox*>("dtp_From")->setDate(from);
-    screen->template findChild<ui::DateBox*>("dtp_To")->setDate(to);
+    screen->template findChild<ui::DateBox*>("dtp_From")->setDate(period.from);
+    screen->template findChild<ui::DateBox*>("dtp_To")->setDate(period.to);
     return screen;
 }
 
-void line(const QString& what, double statement, double shown)
+// The times of runs of a step, in milliseconds; the step is given the run's number.
+QList<double> timesMs(int runs, const std::function<void(int)>& step)
 {
-    out() << qSetFieldWidth(34) << Qt::left << what << qSetFieldWidth(0)
-          << QStringLiteral("statement %1 ms, Show %2 ms, ratio %3\n")
-                 .arg(statement, 0, 'f', 0)
-                 .arg(shown, 0, 'f', 0)
-                 .arg(shown / std::max(statement, 0.001), 0, 'f', 2);
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        step(run);
+        times << clock.nsecsElapsed() / 1e6;
+    }
+    return times;
+}
+
+// Show pressed until the report is painted: the query, the layout and the viewer's paint.
+template <typename Screen> void showAndPaint(Screen& screen)
+{
+    screen.ShowReport();
+    screen.repaint();
+}
+
+Figures timed(const QString& name, int runs, const std::function<void(int)>& statement,
+              const std::function<void(int)>& show)
+{
+    Figures f;
+    f.name = name;
+    const QList<double> shows = timesMs(runs, show); // first, as the user's first Show meets it
+    f.firstShow = shows.first();
+    f.show = median(shows);
+    f.statement = median(timesMs(runs, statement));
+    return f;
+}
+
+// Products spread from the one with the most lines to the one with the fewest.
+QList<int> productsByLines(const db::Connection& c, int count)
+{
+    QList<int> all;
+    db::Recordset rows = c.execute("SELECT ProductID FROM VoucherDetails WHERE ProductID IS NOT "
+                                   "NULL GROUP BY ProductID ORDER BY COUNT(*) DESC, ProductID");
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        all << rows.value(0).toInt();
+    QList<int> spread;
+    for (int i = 0; i < count && !all.isEmpty(); ++i)
+        spread << all[int(qint64(i) * (all.size() - 1) / std::max(1, count - 1))];
+    return spread;
+}
+
+Clinic measure(const QString& database, const std::optional<Period>& asked, bool lastYear, int runs)
+{
+    core::gConnection = db::Connection::open(database);
+    const db::Connection& c = core::gConnection;
+    const db::Recordset span = c.execute("SELECT MIN(VoucherDate), MAX(VoucherDate) FROM Voucher");
+    Period period{span.value(0).toDate(), span.value(1).toDate()};
+    if (lastYear)
+        period.from = period.to.addYears(-1).addDays(1);
+    if (asked)
+        period = *asked;
+    core::gToday = period.to;
+    core::gFirstVoucherDate = period.from;
+
+    out() << QStringLiteral("%1: from %2 to %3, load %4\n")
+                 .arg(database, period.from.toString(Qt::ISODate), period.to.toString(Qt::ISODate),
+                      loadAverage());
+    out().flush();
+
+    Clinic clinic;
+    const stock::ProductFilter all;
+    const auto statement = [&](stock::StockColumns columns) {
+        return [&, columns](int) {
+            stock::productStock(c, all, period.from, period.to, false, columns);
+        };
+    };
+    {
+        auto screen = open<stock::frm_rpt_ProductWiseStockReport>(period);
+        clinic.reports << timed("All products stock", runs,
+                                statement(stock::StockColumns::WithUnit),
+                                [&](int) { showAndPaint(*screen); });
+    }
+    {
+        auto screen = open<stock::frm_rpt_ProductCurrentBalanceReport>(period);
+        clinic.reports << timed("Current balance", runs,
+                                statement(stock::StockColumns::OutBeforeIn),
+                                [&](int) { showAndPaint(*screen); });
+    }
+    {
+        const QList<int> products = productsByLines(c, runs);
+        auto screen = open<stock::frm_rpt_ProductLedgerReport>(period);
+        auto* product = screen->findChild<ui::DataCombo*>("dbc_Product");
+        clinic.reports << timed(
+            "Ledger of a product", runs,
+            [&](int run) { stock::ProductOpeningQty(c, products[run], period.from, false); },
+            [&](int run) {
+                product->setBoundValue(products[run]);
+                showAndPaint(*screen);
+            });
+    }
+    // Counted after the runs, so that the first Show finds the page cache as a user does.
+    clinic.lines = c.execute("SELECT COUNT(*) FROM vw_StockLines WHERE VoucherDate BETWEEN ? AND ?",
+                             {period.from, period.to})
+                       .value(0)
+                       .toLongLong();
+    out() << QStringLiteral("%1 product lines in the period, load %2\n")
+                 .arg(clinic.lines)
+                 .arg(loadAverage());
+    for (const Figures& f : clinic.reports) {
+        const auto row = [&](const char* what, double ms) {
+            out() << qSetFieldWidth(22) << Qt::left << f.name << qSetFieldWidth(12) << what
+                  << qSetFieldWidth(0) << besideGoal(ms, kGoalMs) << '\n';
+        };
+        row("statement", f.statement);
+        row("first Show", f.firstShow);
+        row("Show", f.show);
+    }
+    out().flush();
+    return clinic;
+}
+
+QString multiple(double times)
+{
+    return QStringLiteral("%1x  goal <= %2x  %3")
+        .arg(times, 8, 'f', 2)
+        .arg(kGoalMultiple)
+        .arg(times <= kGoalMultiple ? QStringLiteral("met") : QStringLiteral("missed"));
+}
+
+void compare(const Clinic& small, const Clinic& large)
+{
+    const double lines = double(large.lines) / std::max<qint64>(1, small.lines);
+    out() << QStringLiteral("against the smaller clinic (%1x the lines)\n").arg(lines, 0, 'f', 1);
+    for (int i = 0; i < large.reports.size(); ++i) {
+        const Figures& l = large.reports[i];
+        const Figures& s = small.reports[i];
+        out() << qSetFieldWidth(22) << Qt::left << l.name << qSetFieldWidth(0) << "Show "
+              << multiple(l.show / std::max(s.show, 0.001)) << ";  statement per line "
+              << multiple(l.statement / std::max(s.statement, 0.001) / lines) << '\n';
+    }
     out().flush();
 }
 
@@ -58,50 +234,34 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({"from", "First day of the period.", "date", "2024-01-01"});
-    parser.addOption({"to", "Last day of the period.", "date", "2024-12-31"});
-    parser.addOption({"repeat", "Runs of each figure.", "R", "3"});
+    parser.addOption({"year", "The clinic's last year instead of all its dates."});
+    parser.addOption({"from", "First day of the period (with --to).", "date"});
+    parser.addOption({"to", "Last day of the period (with --from).", "date"});
+    parser.addOption({"repeat", "Runs of each figure.", "R", "5"});
+    parser.addOption({"small", "A small clinic to compare the figures with.", "database"});
     parser.addPositionalArgument("database", "The clinic database.");
     parser.process(app);
-    if (parser.positionalArguments().size() != 1)
+    if (parser.positionalArguments().size() != 1 || parser.isSet("from") != parser.isSet("to"))
         parser.showHelp(2);
-    const QDate from = QDate::fromString(parser.value("from"), Qt::ISODate);
-    const QDate to = QDate::fromString(parser.value("to"), Qt::ISODate);
-    const int repeat = std::max(1, parser.value("repeat").toInt());
+    std::optional<Period> asked;
+    if (parser.isSet("from"))
+        asked = Period{QDate::fromString(parser.value("from"), Qt::ISODate),
+                       QDate::fromString(parser.value("to"), Qt::ISODate)};
+    const bool lastYear = parser.isSet("year");
+    const int runs = std::max(1, parser.value("repeat").toInt());
+    // A report that fails has no time worth printing: its message ends the run.
+    ui::setMessageHandler([](const ui::Message& message) -> ui::Answer {
+        out() << message.title << ": " << message.text << '\n';
+        out().flush();
+        std::exit(1);
+    });
 
-    core::gConnection = db::Connection::open(parser.positionalArguments().first());
-    core::gToday = to;
-    core::gFirstVoucherDate = QDate(2000, 1, 1);
-    const db::Connection& c = core::gConnection;
-
-    const stock::ProductFilter all;
-    {
-        auto screen = open<stock::frm_rpt_ProductWiseStockReport>(from, to);
-        const double bare = medianMs(repeat, [&] {
-            stock::productStock(c, all, from, to, false, stock::StockColumns::WithUnit);
-        });
-        line("All products stock", bare, medianMs(repeat, [&] { screen->ShowReport(); }));
-    }
-    {
-        auto screen = open<stock::frm_rpt_ProductCurrentBalanceReport>(from, to);
-        const double bare = medianMs(repeat, [&] {
-            stock::productStock(c, all, from, to, false, stock::StockColumns::OutBeforeIn);
-        });
-        line("Current balance", bare, medianMs(repeat, [&] { screen->ShowReport(); }));
-    }
-    {
-        const int busiest =
-            c.execute("SELECT ProductID FROM VoucherDetails WHERE ProductID IS NOT NULL "
-                      "GROUP BY ProductID ORDER BY COUNT(*) DESC LIMIT 1")
-                .value(0)
-                .toInt();
-        const QDate first = c.execute("SELECT MIN(VoucherDate) FROM Voucher").value(0).toDate();
-        auto screen = open<stock::frm_rpt_ProductLedgerReport>(first, to.addYears(10));
-        screen->findChild<ui::DataCombo*>("dbc_Product")->setBoundValue(busiest);
-        const double opening =
-            medianMs(repeat, [&] { stock::ProductOpeningQty(c, busiest, first, false); });
-        line(QStringLiteral("Ledger of product %1").arg(busiest), opening,
-             medianMs(repeat, [&] { screen->ShowReport(); }));
-    }
+    printing::reportLibrary(); // loaded once when the program shows its first report
+    std::optional<Clinic> small;
+    if (parser.isSet("small"))
+        small = measure(parser.value("small"), asked, lastYear, runs);
+    const Clinic large = measure(parser.positionalArguments().first(), asked, lastYear, runs);
+    if (small)
+        compare(*small, large);
     return 0;
 }

@@ -60,7 +60,7 @@ public:
                      {prefix + '-' + QString::number(++m_vouchers), date, patient, address});
         return int(db().lastInsertId());
     }
-    void addLine(int voucher, int product, const QString& direction, double quantity,
+    void addLine(int voucher, int product, const QString& direction, const QVariant& quantity,
                  const QString& type = {})
     {
         db().execute(

@@ -159,6 +159,139 @@ private Q_SLOTS:
         QCOMPARE(rs.value("Opening").toDouble(), 15.0);
         QCOMPARE(rs.value("InQuantity").toDouble() + rs.value("OutQuantity").toDouble(), 0.0);
     }
+
+    // Every product's row over periods that leave lines before, after or outside them, and
+    // over periods that hold every voucher. The dispensary: Panadol (opening 10) and Brufen (no
+    // opening, in a category) of Tablets, Arinac (opening 2) and Zinc (no line) of Syrups; lines
+    // on 28-Feb, 1-Mar, 15-Mar, 31-Mar and 1-Apr-2024, one of them without a quantity.
+    void productRows_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("showAll");
+        QTest::addColumn<bool>("undatedVoucher");
+        QTest::addColumn<QStringList>("rows");
+        struct Case
+        {
+            const char* name;
+            QDate from, to;
+            const char* chosen; // "", "group", "category" or "product"
+            bool showAll;
+            bool undated;
+            QStringList rows; // code|title|unit|opening|in|out, by title
+        };
+        const QDate march1(2024, 3, 1), march31(2024, 3, 31);
+        const QDate first(2024, 2, 28), last(2024, 4, 1);
+        const QStringList march{"3|Arinac|Bottle|2|6|1.5", "2|Brufen||-1|2|0",
+                                "1|Panadol|Tabs|15|4|3"};
+        const QStringList every{"3|Arinac|Bottle|2|6|1.5", "2|Brufen||0|3|1",
+                                "1|Panadol|Tabs|10|16|3"};
+        const QList<Case> cases = {
+            {"March, lines before and after it", march1, march31, "", false, false, march},
+            {"March with a voucher without a date", march1, march31, "", false, true, march},
+            {"March, every product", march1, march31, "", true, false,
+             march + QStringList{"4|Zinc|Bottle|0|0|0"}},
+            {"first to last voucher's day", first, last, "", false, false, every},
+            {"a year around every voucher", QDate(2024, 1, 1), QDate(2024, 12, 31), "", false,
+             false, every},
+            {"every day with a voucher without a date", first, last, "", false, true, every},
+            {"every day but the last",
+             first,
+             last.addDays(-1),
+             "",
+             false,
+             false,
+             {"3|Arinac|Bottle|2|6|1.5", "2|Brufen||0|2|1", "1|Panadol|Tabs|10|9|3"}},
+            {"every day, every product", first, last, "", true, false,
+             every + QStringList{"4|Zinc|Bottle|0|0|0"}},
+            {"every day, one group",
+             first,
+             last,
+             "group",
+             false,
+             false,
+             {"2|Brufen||0|3|1", "1|Panadol|Tabs|10|16|3"}},
+            {"every day, one category", first, last, "category", false, false, {"2|Brufen||0|3|1"}},
+            {"every day, one product",
+             first,
+             last,
+             "product",
+             true,
+             false,
+             {"3|Arinac|Bottle|2|6|1.5"}},
+            {"March, one product",
+             march1,
+             march31,
+             "product",
+             true,
+             false,
+             {"3|Arinac|Bottle|2|6|1.5"}},
+        };
+        for (const QString& engine : testdb::engines())
+            for (const Case& c : cases)
+                QTest::newRow(qPrintable(engine + ": " + c.name))
+                    << engine << c.from << c.to << QString(c.chosen) << c.showAll << c.undated
+                    << c.rows;
+    }
+    void productRows()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, chosen);
+        QFETCH(bool, showAll);
+        QFETCH(bool, undatedVoucher);
+        QFETCH(QStringList, rows);
+        Dispensary d(engine);
+        const int tablets = d.addGroup("Tablets");
+        const int syrups = d.addGroup("Syrups");
+        const int strong = d.addCategory(tablets, "Strong");
+        const int tabs = d.addUnit("Tabs");
+        const int bottle = d.addUnit("Bottle");
+        const int panadol = d.addProduct(1, "Panadol", 10.0, tablets, 0, tabs);
+        const int brufen = d.addProduct(2, "Brufen", QVariant(), tablets, strong);
+        const int arinac = d.addProduct(3, "Arinac", 2.0, syrups, 0, bottle);
+        d.addProduct(4, "Zinc", 0.0, syrups, 0, bottle);
+
+        d.move("SI", QDate(2024, 2, 28), panadol, "In", 5);
+        d.move("SO", QDate(2024, 2, 28), brufen, "Out", 1);
+        const int received = d.addVoucher("SI", QDate(2024, 3, 1));
+        d.addLine(received, panadol, "In", 4);
+        d.addLine(received, arinac, "In", 6);
+        d.addLine(received, arinac, "In", QVariant()); // counts nothing
+        const int journal = d.addVoucher("SJ", QDate(2024, 3, 15));
+        d.addLine(journal, panadol, "Out", 3);
+        d.addLine(journal, brufen, "In", 2);
+        d.move("SO", QDate(2024, 3, 31), arinac, "Out", 1.5);
+        const int late = d.addVoucher("SI", QDate(2024, 4, 1));
+        d.addLine(late, panadol, "In", 7);
+        d.addLine(late, brufen, "In", 1);
+        if (undatedVoucher) // its lines are in no period
+            d.move("SI", QDate(), panadol, "In", 100);
+
+        stock::ProductFilter filter;
+        if (chosen == "group")
+            filter.groupId = tablets;
+        if (chosen == "category") {
+            filter.groupId = tablets;
+            filter.categoryId = strong;
+        }
+        if (chosen == "product")
+            filter.productId = arinac;
+        db::Recordset rs =
+            stock::productStock(d.db(), filter, from, to, showAll, stock::StockColumns::WithUnit);
+        QStringList shown;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QStringList fields{rs.text("ProductCode"), rs.text("ProductTitle"),
+                               rs.text("UnitTitle")};
+            for (const char* figure : {"Opening", "InQuantity", "OutQuantity"})
+                fields << QString::number(rs.value(figure).toDouble());
+            shown << fields.join('|');
+        }
+        QCOMPARE(shown, rows);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStockRule)
