@@ -30,7 +30,7 @@ std::unique_ptr<ReportLibrary>& theLibrary()
 
 components::Ref createLibraryObject()
 {
-    if (components::Registry().libraryOf(tibra::kClassId).isEmpty()) {
+    if (!reportLibraryRegistered()) {
         for (const QString& candidate : reportLibraryCandidates()) {
             if (QFileInfo::exists(candidate) &&
                 components::succeeded(components::registerServer(candidate)))
@@ -81,6 +81,12 @@ std::int32_t ReportLibrary::dispatchIdOf(const QString& method) const
         components::slot<tibra::GetIdsOfNamesFn>(m_object.get(), tibra::kGetIdsOfNamesSlot);
     lookUp(m_object.get(), &method, &id);
     return id;
+}
+
+bool reportLibraryRegistered()
+{
+    const QString library = components::Registry().libraryOf(tibra::kClassId);
+    return !library.isEmpty() && QFileInfo::exists(library);
 }
 
 QStringList reportLibraryCandidates()

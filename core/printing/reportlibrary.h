@@ -32,10 +32,14 @@ private:
 };
 
 // gReportLibrary: created on first use and kept while the program runs. When the registry
-// knows no library for the class, the TibraDLL beside the program (or in the build tree)
+// knows no library for the class, or names one that is no longer there (the program was moved
+// or installed afresh elsewhere), the TibraDLL beside the program (or in the build tree)
 // registers itself first. Throws components::Error when no library can be had.
 ReportLibrary& reportLibrary();
 bool reportLibraryCreated();
+
+// Whether the registry names a report library file that exists.
+bool reportLibraryRegistered();
 
 // Where the program looks for TibraDLL to register: beside the program, then the build.
 QStringList reportLibraryCandidates();

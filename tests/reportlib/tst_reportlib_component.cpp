@@ -37,6 +37,14 @@ class TestReportLibComponent : public QObject
 private:
     QTemporaryDir m_dir;
 
+    void registerMovedLibrary()
+    {
+        components::Registry registry;
+        QVERIFY(registry.registerClass({tibra::kClassId, m_dir.filePath("moved/TibraDLL.so"),
+                                        QStringLiteral("Apartment"), tibra::kClassName,
+                                        tibra::kTypeLibraryId}));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -181,10 +189,21 @@ private Q_SLOTS:
         QVERIFY(libraryCanUnload());
     }
 
-    void theProgramsLibraryIsMadeOnceAndRegistersItself()
+    void aLibraryNoLongerThereIsNotRegistered()
     {
         QCOMPARE(components::unregisterServer(kLibrary), components::kOk);
-        QVERIFY(components::Registry().libraryOf(tibra::kClassId).isEmpty());
+        QVERIFY(!printing::reportLibraryRegistered());
+        QCOMPARE(components::registerServer(kLibrary), components::kOk);
+        QVERIFY(printing::reportLibraryRegistered());
+        registerMovedLibrary();
+        QVERIFY(!printing::reportLibraryRegistered());
+    }
+
+    // The registry still names the library where an earlier installation of the program kept
+    // it: the program registers its own and prints.
+    void theProgramsLibraryIsMadeOnceAndRegistersItself()
+    {
+        registerMovedLibrary();
         QVERIFY(!printing::reportLibraryCreated());
         printing::ReportLibrary& first = printing::reportLibrary();
         QVERIFY(printing::reportLibraryCreated());
