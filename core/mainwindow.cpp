@@ -203,8 +203,16 @@ void keepNormalWhenFixed(QMdiSubWindow* window, const QWidget* screen)
                      [window](Qt::WindowStates, Qt::WindowStates now) {
                          if (now & Qt::WindowMaximized)
                              QTimer::singleShot(0, window, [window] {
-                                 if (window->isMaximized())
-                                     window->showNormal();
+                                 if (!window->isMaximized())
+                                     return;
+                                 // Its controls hide and show again as it goes back to its
+                                 // size: the focus stays on the control that had it.
+                                 QPointer<QWidget> focus = QApplication::focusWidget();
+                                 if (!window->isAncestorOf(focus))
+                                     focus = nullptr;
+                                 window->showNormal();
+                                 if (focus && services::CanTakeFocus(focus))
+                                     focus->setFocus(Qt::OtherFocusReason);
                              });
                      });
 }

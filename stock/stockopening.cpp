@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace stock {
 
@@ -400,12 +401,17 @@ void frm_StockOpening::SaveOpenings()
     } catch (const std::exception& error) {
         main->setEnabled(true);
         core::ShowError(QString::fromUtf8(error.what()));
+        // Disabling the window took the focus away: the edit goes on in the grid.
+        Grid->setFocus();
         return;
     }
     SetButtons(Browse);
     SetControls(1);
     main->setEnabled(true);
     FillOpeningGrid();
+    // Disabling the window took the focus away: it goes where the screen's activation puts it.
+    if (cmd_Edit->isEnabled())
+        cmd_Edit->setFocus();
 }
 
 // The group and category whose products are listed: the chosen ones. A group typed that names
@@ -485,6 +491,18 @@ void frm_StockOpening::PlaceCellEditor()
     txt_Grid->selectAll();
 }
 
+// Enter on the grid opens the cell editor as a click on the cell does, so that the quantities
+// can be typed without the mouse: on the current quantity cell, else on the row's In cell.
+void frm_StockOpening::openEditorByKey()
+{
+    if (Grid->rowCount() == 0)
+        return;
+    const int column = Grid->currentColumn();
+    Grid->setCurrentCell(std::max(0, Grid->currentRow()),
+                         column == kIn || column == kOut ? column : kIn);
+    PlaceCellEditor();
+}
+
 void frm_StockOpening::commitCell()
 {
     Grid->currentItem()->setText(txt_Grid->text());
@@ -561,10 +579,16 @@ void frm_StockOpening::locateProduct()
 
 bool frm_StockOpening::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Grid && event->type() == QEvent::KeyPress && m_mode == Edit &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        vouchers::guarded([this] { locateProduct(); });
-        return true;
+    if (watched == Grid && event->type() == QEvent::KeyPress && m_mode == Edit) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F1) {
+            vouchers::guarded([this] { locateProduct(); });
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openEditorByKey();
+            return true;
+        }
     }
     if (watched != txt_Grid)
         return core::ChildScreen::eventFilter(watched, event);

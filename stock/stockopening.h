@@ -76,6 +76,7 @@ private:
     QString productRows(const QString& columns, const QString& source, QVariantList& params) const;
     void cancelOrClose();
     void PlaceCellEditor();
+    void openEditorByKey();
     void commitCell();
     void moveEditor(int rowStep, int columnStep);
     void toUpdate();

@@ -25,6 +25,8 @@ frm_ReportViewer::frm_ReportViewer(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_viewer);
 
+    // The window takes the focus when it opens, so that its keys (Esc) reach it at once.
+    setFocusPolicy(Qt::StrongFocus);
     // Key preview: the window sees every key before its controls do.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);

@@ -246,13 +246,24 @@ protected:
                 selectWholeText(w);
             return false;
         }
-        return enter(w, static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        return strayAccessKey(key) || enter(w, key);
     }
 
 public:
     static inline const QString kName = QStringLiteral("tibra_FormKeys");
 
 private:
+    // An Alt+key that reaches a control was taken by no access key: its button is disabled in
+    // this mode (Print during an entry) or no control has that letter. It types nothing, as
+    // an access key never does. Ctrl+Alt is AltGr on some keyboards, which types.
+    static bool strayAccessKey(const QKeyEvent* key)
+    {
+        const Qt::KeyboardModifiers held =
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        return held == Qt::AltModifier && !key->text().isEmpty() && key->text().at(0).isPrint();
+    }
+
     bool enter(QWidget* w, QKeyEvent* key)
     {
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)

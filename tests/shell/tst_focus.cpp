@@ -1,15 +1,18 @@
 // Every screen of the program worked by the keyboard alone: Tab goes round all its controls,
-// on every page, once each; a page's Alt+digit key puts the focus on that page; and no access
-// key belongs to two controls at once.
+// on every page, once each; a page's Alt+digit key puts the focus on that page; no access key
+// belongs to two controls at once; and an Alt+letter that no access key takes types nothing.
 #include "core/screenregistry.h"
 #include "program.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -139,6 +142,35 @@ QStringList sharedAccessKeys(QWidget* screen)
     return shared;
 }
 
+// Alt+letter keys that no enabled control in view owns, nor a menu of the main window: the
+// letters of disabled buttons (Print during an entry) and the first letter that nothing uses.
+QList<Qt::Key> strayAccessKeys(QWidget* screen, const QMenuBar* menus)
+{
+    QStringList used = accessKeys(screen).keys();
+    for (const QAction* menu : menus->actions())
+        used << QKeySequence::mnemonic(menu->text()).toString();
+    QList<Qt::Key> stray;
+    for (const QAbstractButton* b : screen->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(screen) && !b->isEnabled())
+            if (const QKeySequence key = QKeySequence::mnemonic(b->text()); !key.isEmpty())
+                stray << key[0].key();
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (!used.contains(QStringLiteral("Alt+") + QLatin1Char(letter))) {
+            stray << Qt::Key(Qt::Key_A + (letter - 'A'));
+            break;
+        }
+    return stray;
+}
+
+// The box a control types into: a line edit, or an editable list's.
+QLineEdit* typingBox(QWidget* control)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    auto* box = qobject_cast<QLineEdit*>(control);
+    return box && !box->isReadOnly() ? box : nullptr;
+}
+
 } // namespace
 
 class TestFocus : public QObject
@@ -149,8 +181,9 @@ private Q_SLOTS:
     // Every screen of the program, in Browse and in New: Tab from the focused control comes
     // round to it again through every control that can take the focus, on every page, once
     // each; a tab bar is no stop; each page's Alt+digit key brings the page forward, in an
-    // entry with the focus on a box of that page; and no access key belongs to two controls
-    // in view at once.
+    // entry with the focus on a box of that page; no access key belongs to two controls in
+    // view at once; and in an entry, an Alt+letter of a disabled button or of no control at
+    // all puts no letter into a box.
     void everyScreenByKeyboard_data()
     {
         QTest::addColumn<QString>("screen");
@@ -225,6 +258,46 @@ private Q_SLOTS:
         }
         const QStringList shared = sharedAccessKeys(w);
         QVERIFY2(shared.isEmpty(), qPrintable(shared.join("; ")));
+
+        // An Alt+letter that no access key takes types nothing into the box with the focus.
+        if (!newEntry)
+            return;
+        const QList<Qt::Key> stray = strayAccessKeys(w, program.main->menuBar());
+        for (QWidget* control : met) {
+            QLineEdit* box = typingBox(control);
+            if (!box || !box->isEnabled() || !box->isVisible())
+                continue;
+            control->setFocus(Qt::TabFocusReason);
+            const QString before = box->text();
+            for (Qt::Key key : stray)
+                QTest::keyClick(box, key, Qt::AltModifier);
+            QVERIFY2(box->text() == before,
+                     qPrintable(nameOf(control) + " took \"" + box->text() + "\""));
+        }
+    }
+
+    // The users and groups windows of the log-in layer, which open from the menu but are no
+    // registered screens: no access key belongs to two of their controls, shown and after New.
+    void loginWindowsAccessKeys_data()
+    {
+        QTest::addColumn<bool>("users");
+        QTest::newRow("Users Management") << true;
+        QTest::newRow("Group Management") << false;
+    }
+    void loginWindowsAccessKeys()
+    {
+        QFETCH(bool, users);
+        programtest::Program program;
+        QDialog* w = users ? program.component.UsersForm() : program.component.GroupsForm();
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QStringList shared = sharedAccessKeys(w);
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join("; ")));
+        QTest::keyClick(w, Qt::Key_N, Qt::AltModifier);
+        shared = sharedAccessKeys(w);
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join("; ")));
+        w->close();
     }
 };
 
