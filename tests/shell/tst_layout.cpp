@@ -4,6 +4,7 @@
 #include "core/screenregistry.h"
 #include "platform/ui/checklist.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/urdufont.h"
 #include "program.h"
 #include "registers/fixture.h"
 
@@ -148,6 +149,81 @@ private Q_SLOTS:
                  qPrintable(
                      QStringLiteral("%1 in %2").arg(rectText(window->geometry()), rectText(area))));
         const QStringList faults = overlaps(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+    }
+
+    // A screen fills its child window's frame: no band of the window's own background shows
+    // between the screen and the frame, at the size the window opens with and after the screen
+    // changes mode.
+    void screensFillTheirWindows_data() { addScreenRows(); }
+    void screensFillTheirWindows()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program(kSmallDisplay);
+        addProduct(program);
+        program.main->Toolbar1()->show();
+        QCoreApplication::processEvents();
+        QWidget* w = program.openOrSkip(screen);
+        if (!w)
+            return;
+        const QMdiSubWindow* window = program.windowOf(w);
+        const auto filled = [&] {
+            const QRect client = window->contentsRect();
+            const QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
+            return std::abs(shown.left() - client.left()) <= 1 &&
+                   std::abs(shown.top() - client.top()) <= 1 &&
+                   std::abs(shown.right() - client.right()) <= 1 &&
+                   std::abs(shown.bottom() - client.bottom()) <= 1;
+        };
+        const auto places = [&] {
+            return QStringLiteral("screen %1 in %2")
+                .arg(rectText(QRect(w->mapTo(window, QPoint(0, 0)), w->size())),
+                     rectText(window->contentsRect()));
+        };
+        QTRY_VERIFY2(filled(), qPrintable(places()));
+        if (auto* create = w->findChild<QPushButton*>(QStringLiteral("cmd_New"));
+            create && create->isEnabled()) {
+            QTest::mouseClick(create, Qt::LeftButton);
+            QTRY_VERIFY2(filled(), qPrintable("in New: " + places()));
+        }
+    }
+
+    // Every control writes in the program's face, Urdu in the Nastaliq face, and only the few
+    // controls drawn in a face of their own (a heading, a screen's larger type) use another,
+    // each for its reason below.
+    void screensUseTheProgramsFaces_data() { addScreenRows(); }
+    void screensUseTheProgramsFaces()
+    {
+        QFETCH(QString, screen);
+        struct OwnFace
+        {
+            QString family;
+            QString screen; // empty: any screen
+            const char* reason;
+        };
+        const QList<OwnFace> ownFaces{
+            {QStringLiteral("Arial"), {}, "the headings over the screens"},
+            {QStringLiteral("Monotype Corsiva"), QStringLiteral("frmCompanyInfo"),
+             "the company profile's script heading"},
+            {QStringLiteral("Arial Narrow"), QStringLiteral("frm_OAVoucher4"),
+             "layout 4's vital signs, record number and revisit boxes"},
+        };
+        const QStringList commonFaces{QApplication::font().family(), ui::urduFont(12).family()};
+        programtest::Program program;
+        addProduct(program);
+        QWidget* w = program.openOrSkip(screen);
+        if (!w)
+            return;
+        QStringList faults;
+        for (const QWidget* control : w->findChildren<QWidget*>()) {
+            const QString family = control->font().family();
+            const bool own = std::any_of(ownFaces.cbegin(), ownFaces.cend(), [&](const OwnFace& f) {
+                return f.family == family && (f.screen.isEmpty() || f.screen == screen);
+            });
+            if (!own && !commonFaces.contains(family))
+                faults << nameOf(control) + " in " + family;
+        }
+        faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
     }
 

@@ -201,9 +201,6 @@ void frm_OAVoucher6::layoutOwnControls()
     medicines->addWidget(Lst_Avoid, 4, 0, 1, 5);
     medicines->addWidget(Lst_Advised, 4, 5);
     medicines->setColumnStretch(1, 3);
-    // Close gaps leave the grid and the lists under it their heights within the screen's size.
-    medicines->setVerticalSpacing(0);
-    medicines->setContentsMargins(4, 0, 4, 0);
     // The dose list, and the advised tests under it, wide enough for a long Urdu dose on one or
     // two lines.
     for (QWidget* list : {static_cast<QWidget*>(Lst_Dose), static_cast<QWidget*>(Lst_Advised)})
