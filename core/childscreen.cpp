@@ -250,7 +250,10 @@ private:
         const QWidget* screen = m_window->widget();
         if (!screen || !hasFixedSize(screen) || m_window->isMaximized() || m_window->isMinimized())
             return m_window->size();
-        return screen->maximumSize().grownBy(m_window->contentsMargins());
+        // Never below the window's own least size (its title bar), which it could not take.
+        return screen->maximumSize()
+            .grownBy(m_window->contentsMargins())
+            .expandedTo(m_window->minimumSize());
     }
 
     void fitAroundFixedScreen()

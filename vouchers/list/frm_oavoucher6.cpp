@@ -6,6 +6,7 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/textlimit.h"
 #include "platform/ui/twips.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/vitalsset.h"
@@ -106,6 +107,8 @@ void frm_OAVoucher6::buildOwnControls()
     txt_HOATT = new QLineEdit(this);
     txt_HOATT->setObjectName(QStringLiteral("txt_HOATT"));
     txt_HOATT->setMaxLength(50);
+    ui::fitWidthTo(txt_Occupation, QStringLiteral("Government Servant"));
+    ui::fitWidthTo(txt_HOATT, QStringLiteral("Completed in 2019"));
     cbo_Smoke = new QComboBox(this);
     cbo_Smoke->setObjectName(QStringLiteral("cbo_Smoke"));
     txt_Revisit->setMaxLength(3);
