@@ -46,16 +46,34 @@ namespace {
 // The text of a locked box: dark on the disabled background, not pale grey on grey.
 const QColor kLockedText(0x40, 0x40, 0x40);
 
-// The gap a screen too large for the work area keeps between and around the items of its
-// layouts.
-constexpr int kTightGap = 2;
+// The widest gap a screen too large for the work area keeps between and around the items of
+// its layouts; it closes them up a pixel at a time from there, only as far as it needs to.
+constexpr int kWidestTightGap = 4;
 // The lines of text a shortened grid or list still shows.
 constexpr int kLeastGridLines = 4;
 
+// Qt brings a layout up to date only while its widget is shown, and a layout that has not been
+// brought up to date passes no change on: a control that changed its size while its part of
+// the screen was hidden or waiting leaves the layouts above it with its old size. Bringing
+// every shown layout up to date from the innermost out lets the screen's layout tell its real
+// needs. Hidden parts and pop-up lists are left alone.
+void settleLayouts(QWidget* screen)
+{
+    const QList<QLayout*> layouts = screen->findChildren<QLayout*>();
+    for (auto layout = layouts.crbegin(); layout != layouts.crend(); ++layout) {
+        const QWidget* owner = (*layout)->parentWidget();
+        if (owner && (owner == screen || (!owner->isWindow() && owner->isVisibleTo(screen))))
+            (*layout)->activate();
+    }
+    if (screen->layout())
+        screen->layout()->activate();
+}
+
 // The size a screen's layout needs: a layout that fixes its screen's size takes its preferred
 // size, any other its least size.
-QSize layoutNeeds(const QWidget* screen)
+QSize layoutNeeds(QWidget* screen)
 {
+    settleLayouts(screen);
     const QLayout* layout = screen->layout();
     return layout->sizeConstraint() == QLayout::SetFixedSize ? layout->totalSizeHint()
                                                              : layout->totalMinimumSize();
@@ -76,18 +94,22 @@ QSize roomFor(const QMdiSubWindow* window)
     return area->viewport()->size().shrunkBy(frame);
 }
 
-void closeUpGaps(QWidget* screen)
+// Narrows every gap of a screen's layouts, between their items and around them, to at most
+// the given width.
+void closeUpGaps(QWidget* screen, int gap)
 {
     for (QLayout* layout : screen->findChildren<QLayout*>()) {
         if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-            grid->setHorizontalSpacing(std::min(grid->horizontalSpacing(), kTightGap));
-            grid->setVerticalSpacing(std::min(grid->verticalSpacing(), kTightGap));
-        } else if (layout->spacing() > kTightGap) {
-            layout->setSpacing(kTightGap);
+            if (grid->horizontalSpacing() > gap)
+                grid->setHorizontalSpacing(gap);
+            if (grid->verticalSpacing() > gap)
+                grid->setVerticalSpacing(gap);
+        } else if (layout->spacing() > gap) {
+            layout->setSpacing(gap);
         }
         const QMargins m = layout->contentsMargins();
-        layout->setContentsMargins(std::min(m.left(), kTightGap), std::min(m.top(), kTightGap),
-                                   std::min(m.right(), kTightGap), std::min(m.bottom(), kTightGap));
+        layout->setContentsMargins(std::min(m.left(), gap), std::min(m.top(), gap),
+                                   std::min(m.right(), gap), std::min(m.bottom(), gap));
     }
     // The layouts above keep the sizes they were told before; tell them again now.
     for (QWidget* w : screen->findChildren<QWidget*>())
@@ -140,6 +162,12 @@ void shortenGrids(QWidget* screen, int lacking)
     }
 }
 
+// A screen of a fixed size: its twips size, or the size its layout fixes.
+bool hasFixedSize(const QWidget* screen)
+{
+    return screen->minimumSize() == screen->maximumSize();
+}
+
 // Brings a screen larger than its room down to it where its layout allows: first the gaps,
 // then the grids. A screen of a fixed size (its twips size) is its own room as well: its
 // controls shrink to fit into it, and it takes the size its layout then needs, but no more
@@ -148,13 +176,14 @@ void shrinkInto(QWidget* screen, QSize room)
 {
     if (!screen->layout() || room.isEmpty())
         return;
-    const bool fixed = screen->minimumSize() == screen->maximumSize();
+    const bool fixed = hasFixedSize(screen);
     if (fixed)
         room = room.boundedTo(screen->maximumSize());
     const QSize taken = fixed ? screen->size() : screen->minimumSize();
     if (fits(layoutNeeds(screen), room) && fits(taken, room))
         return;
-    closeUpGaps(screen);
+    for (int gap = kWidestTightGap; gap >= 0 && !fits(layoutNeeds(screen), room); --gap)
+        closeUpGaps(screen, gap);
     const int lacking = layoutNeeds(screen).height() - room.height();
     if (lacking > 0)
         shortenGrids(screen, lacking);
@@ -164,19 +193,35 @@ void shrinkInto(QWidget* screen, QSize room)
 }
 
 // Keeps a child window at least as large as its screen's layout needs, and the screen within
-// the work area where it can shrink. It watches the window itself, which hears each time the
-// screen's needs change: while the window is being torn down the screen may still send
-// events, and the window must not be asked then.
+// the work area where it can shrink; the window of a screen of a fixed size is just as large as
+// its screen, so no band of the window's background shows between the screen and the frame,
+// however the window was sized (opened at its screen's preferred size, tiled, dragged).
+//
+// It acts on the window's own events, which hears each time the screen's needs change: while
+// the window is being torn down the screen may still send events, and the window must not be
+// asked then. A screen of a fixed size passes no change of its needs on to its window (a grid
+// that grows as the screen changes mode), so its own layout requests are handed on to the
+// window, to be heard there in turn.
 class LeastSize : public QObject
 {
 public:
-    explicit LeastSize(QMdiSubWindow* window) : QObject(window), m_window(window) { follow(); }
+    explicit LeastSize(QMdiSubWindow* window) : QObject(window), m_window(window)
+    {
+        window->widget()->installEventFilter(this);
+        follow();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window &&
-            (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+        // A window resized around a screen of a fixed size lays the screen out in the new size
+        // only after this event: it is brought back to its screen's size after that.
+        const bool resized = watched == m_window && event->type() == QEvent::Resize &&
+                             m_window->size() != fixedScreenWhole();
+        if ((watched != m_window && event->type() == QEvent::LayoutRequest) || resized)
+            QCoreApplication::postEvent(m_window, new QEvent(QEvent::LayoutRequest));
+        else if (watched == m_window &&
+                 (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
             follow();
         return false;
     }
@@ -195,6 +240,26 @@ private:
             m_window->resize(m_window->size()
                                  .boundedTo(area->viewport()->size())
                                  .expandedTo(m_window->minimumSize()));
+        fitAroundFixedScreen();
+    }
+
+    // The size of a normal window just around its screen of a fixed size; the window's own
+    // size for any other.
+    QSize fixedScreenWhole() const
+    {
+        const QWidget* screen = m_window->widget();
+        if (!screen || !hasFixedSize(screen) || m_window->isMaximized() || m_window->isMinimized())
+            return m_window->size();
+        // Never below the window's own least size (its title bar), which it could not take.
+        return screen->maximumSize()
+            .grownBy(m_window->contentsMargins())
+            .expandedTo(m_window->minimumSize());
+    }
+
+    void fitAroundFixedScreen()
+    {
+        if (const QSize whole = fixedScreenWhole(); m_window->size() != whole)
+            m_window->resize(whole);
     }
 
     QMdiSubWindow* m_window;

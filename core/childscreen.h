@@ -33,8 +33,9 @@ protected:
 // their text dark on the disabled background, and the window never gets smaller than the
 // least size the screen's layout needs, now or after the screen lays itself out again, so
 // nothing on it overlaps. A screen too large for the work area first closes up the gaps of its
-// layouts and then shortens its grids and lists (never its type) until it fits; a work area
-// still too small for the window scrolls instead.
+// layouts, a pixel at a time as far as it needs, and then shortens its grids and lists (never
+// its type) until it fits; a work area still too small for the window scrolls instead. The
+// window of a screen of a fixed size is just as large as the screen inside its frame.
 void fitIntoChildWindow(QMdiSubWindow* window);
 
 // Moves a child window so that as much of it as the work area holds is in view, its title bar

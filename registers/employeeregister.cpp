@@ -172,6 +172,8 @@ void EmployeeRegister::addFieldsAfterTitle()
                txt_Country, QStringLiteral("txt_Country"), QStringLiteral("Country :"), 50);
     addBoxPair(txt_NICNo, QStringLiteral("txt_NICNo"), QStringLiteral("NIC No :"), 20, txt_Email,
                QStringLiteral("txt_Email"), QStringLiteral("Email Add :"), 30);
+    ui::fitWidthTo(txt_Country, QStringLiteral("United Arab Emirates"));
+    ui::fitWidthTo(txt_Email, QStringLiteral("abdul.rehman@gmail.com"));
 }
 
 void EmployeeRegister::addTrailingFields()

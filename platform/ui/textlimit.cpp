@@ -1,9 +1,11 @@
 #include "textlimit.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 
 namespace ui {
@@ -29,6 +31,10 @@ void limitLength(QPlainTextEdit* box, int maxLength)
 
 namespace ui {
 
+namespace {
+const char* const kLongestText = "longestText";
+}
+
 void fitWidthTo(QLineEdit* box, const QString& longest)
 {
     QStyleOptionFrame option;
@@ -44,6 +50,28 @@ void fitWidthTo(QLineEdit* box, const QString& longest)
     const int width =
         box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, box).width();
     box->setMinimumWidth(std::max(box->minimumWidth(), width));
+    box->setProperty(kLongestText, longest);
+}
+
+void fitWidthTo(QComboBox* pick, const QString& longest)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(pick);
+    option.editable = pick->isEditable();
+    // The shown text keeps the same small margin either side as a one-line box's.
+    constexpr int kInnerMargin = 2;
+    const QSize content(QFontMetrics(pick->font()).horizontalAdvance(longest) + 2 * kInnerMargin +
+                            1,
+                        pick->sizeHint().height());
+    const int width =
+        pick->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, pick).width();
+    pick->setMinimumWidth(std::max(pick->minimumWidth(), width));
+    pick->setProperty(kLongestText, longest);
+}
+
+QString longestText(const QWidget* box)
+{
+    return box->property(kLongestText).toString();
 }
 
 } // namespace ui

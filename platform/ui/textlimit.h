@@ -1,8 +1,10 @@
 #pragma once
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QString;
+class QWidget;
 
 namespace ui {
 
@@ -12,7 +14,13 @@ namespace ui {
 void limitLength(QPlainTextEdit* box, int maxLength);
 
 // Keeps a one-line box at least wide enough to show the longest text it is given in practice
-// whole, in its own font.
+// whole, in its own font. The box keeps that text as its longest, for whoever lays it out or
+// checks it later.
 void fitWidthTo(QLineEdit* box, const QString& longest);
+// The same for a pick list's shown text, beside its arrow.
+void fitWidthTo(QComboBox* pick, const QString& longest);
+
+// The longest text a box was fitted to; empty where it was given none.
+QString longestText(const QWidget* box);
 
 } // namespace ui

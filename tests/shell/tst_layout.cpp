@@ -3,7 +3,11 @@
 // without a maximise box opens as a normal window also beside maximised ones.
 #include "core/screenregistry.h"
 #include "platform/ui/checklist.h"
+#include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/textlimit.h"
+#include "platform/ui/urdufont.h"
 #include "program.h"
 #include "registers/fixture.h"
 
@@ -136,10 +140,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         programtest::Program program(kSmallDisplay);
-        addProduct(program);
-        program.main->Toolbar1()->show();
-        QCoreApplication::processEvents();
-        QWidget* w = program.openOrSkip(screen);
+        QWidget* w = openWithBars(program, screen);
         if (!w)
             return;
         const QMdiSubWindow* window = program.windowOf(w);
@@ -148,6 +149,78 @@ private Q_SLOTS:
                  qPrintable(
                      QStringLiteral("%1 in %2").arg(rectText(window->geometry()), rectText(area))));
         const QStringList faults = overlaps(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+    }
+
+    // A screen fills its child window's frame: no band of the window's own background shows
+    // between the screen and the frame, at the size the window opens with and after the screen
+    // changes mode.
+    void screensFillTheirWindows_data() { addScreenRows(); }
+    void screensFillTheirWindows()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program(kSmallDisplay);
+        QWidget* w = openWithBars(program, screen);
+        if (!w)
+            return;
+        const QMdiSubWindow* window = program.windowOf(w);
+        const auto filled = [&] {
+            const QRect client = window->contentsRect();
+            const QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
+            return std::abs(shown.left() - client.left()) <= 1 &&
+                   std::abs(shown.top() - client.top()) <= 1 &&
+                   std::abs(shown.right() - client.right()) <= 1 &&
+                   std::abs(shown.bottom() - client.bottom()) <= 1;
+        };
+        const auto places = [&] {
+            return QStringLiteral("screen %1 in %2")
+                .arg(rectText(QRect(w->mapTo(window, QPoint(0, 0)), w->size())),
+                     rectText(window->contentsRect()));
+        };
+        QTRY_VERIFY2(filled(), qPrintable(places()));
+        if (auto* create = w->findChild<QPushButton*>(QStringLiteral("cmd_New"));
+            create && create->isEnabled()) {
+            QTest::mouseClick(create, Qt::LeftButton);
+            QTRY_VERIFY2(filled(), qPrintable("in New: " + places()));
+        }
+    }
+
+    // Every control writes in the program's face, Urdu in the Nastaliq face, and only the few
+    // controls drawn in a face of their own (a heading, a screen's larger type) use another,
+    // each for its reason below.
+    void screensUseTheProgramsFaces_data() { addScreenRows(); }
+    void screensUseTheProgramsFaces()
+    {
+        QFETCH(QString, screen);
+        struct OwnFace
+        {
+            QString family;
+            QString screen; // empty: any screen
+            const char* reason;
+        };
+        const QList<OwnFace> ownFaces{
+            {QStringLiteral("Arial"), {}, "the headings over the screens"},
+            {QStringLiteral("Monotype Corsiva"), QStringLiteral("frmCompanyInfo"),
+             "the company profile's script heading"},
+            {QStringLiteral("Arial Narrow"), QStringLiteral("frm_OAVoucher4"),
+             "layout 4's vital signs, record number and revisit boxes"},
+        };
+        const QStringList commonFaces{QApplication::font().family(), ui::urduFont(12).family()};
+        programtest::Program program;
+        addProduct(program);
+        QWidget* w = program.openOrSkip(screen);
+        if (!w)
+            return;
+        QStringList faults;
+        for (const QWidget* control : w->findChildren<QWidget*>()) {
+            const QString family = control->font().family();
+            const bool own = std::any_of(ownFaces.cbegin(), ownFaces.cend(), [&](const OwnFace& f) {
+                return f.family == family && (f.screen.isEmpty() || f.screen == screen);
+            });
+            if (!own && !commonFaces.contains(family))
+                faults << nameOf(control) + " in " + family;
+        }
+        faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
     }
 
@@ -353,6 +426,28 @@ private Q_SLOTS:
         } else {
             QFAIL("no check for this control");
         }
+    }
+
+    // Every box, pick list and grid of a screen filled with long data of its kind, as a busy
+    // clinic's records give it (Urdu in the Urdu boxes, numbers in the number boxes, no more
+    // than a box takes): no caption, box, list row, pick list or grid header cuts its text.
+    void longDataShowsWhole_data() { addScreenRows(); }
+    void longDataShowsWhole()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program(kSmallDisplay);
+        QWidget* w = openWithBars(program, screen);
+        if (!w)
+            return;
+        fillWithLongData(w);
+        QCoreApplication::processEvents();
+        const auto look = qScopeGuard([&] {
+            if (!qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR"))
+                w->grab().save(qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") +
+                               QStringLiteral("/filled-%1.png").arg(screen));
+        });
+        QStringList faults = cutTexts(w) + cutBoxes(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // A maximised screen's background picture is stretched over the whole screen.
@@ -590,6 +685,93 @@ private:
         return needed.width() <= room.width() && needed.height() <= room.height();
     }
 
+    // Long data of each kind, as the clinic's records hold it: the longest text a box declares
+    // it is given, else a long Urdu address, a long number or a long address.
+    static QString longDataFor(const QWidget* box)
+    {
+        if (const QString declared = ui::longestText(box); !declared.isEmpty())
+            return declared;
+        if (box->font().family() == ui::urduFont(12).family())
+            return QStringLiteral("\u0645\u062D\u0644\u06C1 \u0627\u0633\u0644\u0627\u0645 "
+                                  "\u067E\u0648\u0631\u06C1\u060C "
+                                  "\u06AF\u0648\u062C\u0631\u0627\u0646\u0648\u0627\u0644\u06C1");
+        const auto* line = qobject_cast<const QLineEdit*>(box);
+        if (box->findChild<ui::NumericKeyFilter*>() || (line && line->validator()))
+            return QStringLiteral("125000");
+        return QStringLiteral("Mohallah Islampura, Gujranwala");
+    }
+
+    static QString upToMaxLength(const QString& text, int maxLength)
+    {
+        return maxLength > 0 ? text.left(maxLength) : text;
+    }
+
+    // Puts long data into every shown box, pick list and grid of a screen.
+    static void fillWithLongData(QWidget* screen)
+    {
+        for (QLineEdit* box : screen->findChildren<QLineEdit*>()) {
+            if (!box->isVisibleTo(screen) || box->isReadOnly() || partOfAnother(box))
+                continue;
+            box->setText(upToMaxLength(longDataFor(box), box->maxLength()));
+        }
+        for (QPlainTextEdit* box : screen->findChildren<QPlainTextEdit*>()) {
+            if (!box->isVisibleTo(screen) || box->isReadOnly())
+                continue;
+            box->setPlainText(longDataFor(box));
+        }
+        for (auto* pick : screen->findChildren<ui::DataCombo*>()) {
+            const QString declared = ui::longestText(pick);
+            if (pick->isVisibleTo(screen))
+                pick->setText(declared.isEmpty() ? QStringLiteral("Civil Hospital Gujranwala")
+                                                 : declared);
+        }
+        for (auto* grid : screen->findChildren<ui::FlexGrid*>()) {
+            if (!grid->isVisibleTo(screen) || grid->cols() == 0)
+                continue;
+            QStringList line;
+            for (int col = 0; col < grid->cols(); ++col)
+                line << (col == 0 ? QStringLiteral("12") : QStringLiteral("Tab. Panadol 500 mg"));
+            grid->addItem(line.join(QLatin1Char('\t')));
+        }
+    }
+
+    // A box that is a part of a pick list, date box or number spinner, which is checked as a
+    // whole.
+    static bool partOfAnother(const QWidget* box)
+    {
+        for (const QWidget* w = box->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+            if (qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
+                return true;
+        return false;
+    }
+
+    // Boxes that show less than their text: a one-line box its text in one line of its
+    // width, a several-line box its whole text in its height.
+    static QStringList cutBoxes(QWidget* screen)
+    {
+        QStringList faults;
+        for (QLineEdit* box : screen->findChildren<QLineEdit*>()) {
+            if (!box->isVisibleTo(screen) || box->text().isEmpty() ||
+                box->echoMode() != QLineEdit::Normal)
+                continue;
+            QWidget* shown = partOfAnother(box) ? box->parentWidget() : box;
+            if (qobject_cast<QAbstractSpinBox*>(shown))
+                continue;
+            const QRect room = box->contentsRect().marginsRemoved(box->textMargins());
+            if (!fitsIn(box->font(), box->text(), room.adjusted(2, 0, -2, 0), false))
+                faults << nameOf(shown) + " \"" + box->text() + "\"";
+        }
+        for (QPlainTextEdit* box : screen->findChildren<QPlainTextEdit*>()) {
+            if (!box->isVisibleTo(screen) || box->toPlainText().isEmpty())
+                continue;
+            const int lines = int(box->document()->size().height());
+            const int needed = lines * QFontMetrics(box->font()).lineSpacing();
+            if (box->viewport()->height() < needed)
+                faults << nameOf(box) + " \"" + box->toPlainText() + "\"";
+        }
+        return faults;
+    }
+
     // Captions, grid headers, list rows and combo choices that show less than their text.
     static QStringList cutTexts(QWidget* screen)
     {
@@ -644,6 +826,16 @@ private:
             }
         }
         return faults;
+    }
+
+    // A screen opened in a main window that shows its menu, toolbar and status bar, with a
+    // product for the screens that need one; none where the screen declined to open.
+    static QWidget* openWithBars(programtest::Program& program, const QString& screen)
+    {
+        addProduct(program);
+        program.main->Toolbar1()->show();
+        QCoreApplication::processEvents();
+        return program.openOrSkip(screen);
     }
 
     // A product, with its group, category and unit, so that the screens that need one open.

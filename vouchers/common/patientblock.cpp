@@ -45,8 +45,11 @@ PatientBlock::PatientBlock(QWidget* owner, std::function<db::Connection()> conne
     txt_NICNo = textBox(owner, QStringLiteral("txt_NICNo"), 30);
     txt_Phone = textBox(owner, QStringLiteral("txt_Phone"), 30);
     txt_Address = textBox(owner, QStringLiteral("txt_Address"), options.addressLength);
-    // Wide enough for an identity-card number and a usual address.
+    // Wide enough for a long name, an identity-card number, a mobile number and a usual
+    // address.
+    ui::fitWidthTo(dbc_Patient, QStringLiteral("Muhammad Abdul Rehman"));
     ui::fitWidthTo(txt_NICNo, QStringLiteral("35202-1234567-1"));
+    ui::fitWidthTo(txt_Phone, QStringLiteral("0300-1234567"));
     ui::fitWidthTo(txt_Address, QStringLiteral("Mohallah Islampura, Gujranwala"));
     Chk_NewEntry = new QCheckBox(options.newEntryCaption, owner);
     Chk_NewEntry->setObjectName(QStringLiteral("Chk_NewEntry"));

@@ -6,6 +6,7 @@
 #include "platform/ui/datebox.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/textlimit.h"
 #include "vouchers/store/voucherstore.h"
 
 #include <QCheckBox>
@@ -35,6 +36,8 @@ void VoucherScreen::buildVoucherControls()
     txt_VNo->setMaxLength(10);
     txt_VNo->setAlignment(Qt::AlignCenter);
     ui::NumericKeyFilter::install(txt_VNo);
+    // A busy clinic's voucher numbers run to six digits.
+    ui::fitWidthTo(txt_VNo, QStringLiteral("125000"));
     cmd_GO = new QPushButton(QStringLiteral("&Go"), this);
     cmd_GO->setObjectName(QStringLiteral("cmd_GO"));
     cmd_GO->setAutoDefault(false);

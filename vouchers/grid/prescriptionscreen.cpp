@@ -8,6 +8,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/numerickeyfilter.h"
+#include "platform/ui/textlimit.h"
 #include "vouchers/common/detaillists.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/patientblock.h"
@@ -61,6 +62,7 @@ void PrescriptionScreen::buildControls(const Texts& texts)
     dbc_VoucherType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dbc_Address = new ui::DataCombo(this);
     dbc_Address->setObjectName(QStringLiteral("dbc_Address"));
+    ui::fitWidthTo(dbc_Address, QStringLiteral("Civil Hospital Gujranwala"));
     txt_Remarks = new QLineEdit(this);
     txt_Remarks->setObjectName(QStringLiteral("txt_Remarks"));
     txt_Remarks->setMaxLength(150);

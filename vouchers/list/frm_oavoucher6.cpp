@@ -6,6 +6,7 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datebox.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/textlimit.h"
 #include "platform/ui/twips.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/vitalsset.h"
@@ -106,6 +107,8 @@ void frm_OAVoucher6::buildOwnControls()
     txt_HOATT = new QLineEdit(this);
     txt_HOATT->setObjectName(QStringLiteral("txt_HOATT"));
     txt_HOATT->setMaxLength(50);
+    ui::fitWidthTo(txt_Occupation, QStringLiteral("Government Servant"));
+    ui::fitWidthTo(txt_HOATT, QStringLiteral("Completed in 2019"));
     cbo_Smoke = new QComboBox(this);
     cbo_Smoke->setObjectName(QStringLiteral("cbo_Smoke"));
     txt_Revisit->setMaxLength(3);
@@ -201,9 +204,6 @@ void frm_OAVoucher6::layoutOwnControls()
     medicines->addWidget(Lst_Avoid, 4, 0, 1, 5);
     medicines->addWidget(Lst_Advised, 4, 5);
     medicines->setColumnStretch(1, 3);
-    // Close gaps leave the grid and the lists under it their heights within the screen's size.
-    medicines->setVerticalSpacing(0);
-    medicines->setContentsMargins(4, 0, 4, 0);
     // The dose list, and the advised tests under it, wide enough for a long Urdu dose on one or
     // two lines.
     for (QWidget* list : {static_cast<QWidget*>(Lst_Dose), static_cast<QWidget*>(Lst_Advised)})
