@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "recordset.h"
+#include "rowdata.h"
 
 #include <QSqlDatabase>
 #include <QString>

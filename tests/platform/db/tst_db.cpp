@@ -345,6 +345,11 @@ private Q_SLOTS:
             {"Null number", "INTEGER", QVariant(), "V", QVariant()},
             {"empty text is no Null", "VARCHAR(100)", QString(""), "V", QString("")},
             {"Urdu text", "VARCHAR(100)", urdu, "V", urdu},
+            // Urdu letters take two bytes each in UTF-8.
+            {"text of 255 bytes", "TEXT", QString(127, QChar(0x0628)) + "x", "V",
+             QString(127, QChar(0x0628)) + "x"},
+            {"text of 256 bytes", "TEXT", QString(128, QChar(0x0628)), "V",
+             QString(128, QChar(0x0628))},
             {"text of 100,000 letters", "TEXT", QString(99999, QChar(0x0645)) + "x", "V",
              QString(99999, QChar(0x0645)) + "x"},
             {"whole number", "INTEGER", 2147483647, "V", qlonglong(2147483647), 2147483647},
