@@ -369,6 +369,8 @@ private Q_SLOTS:
             {"text of a date", "VARCHAR(100)", QString("2011-06-09"), "V", QDate(2011, 6, 9),
              QString("2011-06-09")},
             {"date and time", "TIMESTAMP", moment, "V", QString("2011-06-09T10:20:30.125"), moment},
+            {"time of day", "TIME", QTime(10, 20, 30, 125), "V", QString("10:20:30.125"),
+             QTime(10, 20, 30, 125)},
             {"check box", "INTEGER", true, "V", qlonglong(1), 1},
             {"comparison", "INTEGER", 5, "V > 3", qlonglong(1), true},
             {"false comparison", "INTEGER", 5, "V < 3", qlonglong(0), false},
@@ -412,6 +414,36 @@ private Q_SLOTS:
         else
             QCOMPARE(value, expected);
         QCOMPARE(rs.value(0), value); // by index as by name
+    }
+
+    // SQLite runs one statement of a text: a second one after it is refused rather than left
+    // out unnoticed, and so are values that do not match the placeholders.
+    void sqliteRefusesWhatItCannotRun_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("second statement") << "SELECT 1; DELETE FROM People" << QVariantList()
+                                          << "Unable to execute multiple statements at a time";
+        QTest::newRow("value missing") << "DELETE FROM People WHERE PersonID = ?" << QVariantList()
+                                       << "Parameter count mismatch";
+        QTest::newRow("value too many")
+            << "DELETE FROM People" << QVariantList{1} << "Parameter count mismatch";
+    }
+    void sqliteRefusesWhatItCannotRun()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QString, message);
+        TestDatabase t("sqlite", TestDatabase::Content::Empty);
+        fillPeople(t.connection());
+        try {
+            t.connection().execute(sql, params);
+            QFAIL("the statement ran");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(t.connection().execute("SELECT * FROM People").recordCount(), 3);
     }
 
     // Many rows of texts of every length, Nulls among them, read back whole and in order:
