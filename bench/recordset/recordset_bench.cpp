@@ -8,12 +8,13 @@
 // value in its own type, as the program needs it: on SQLite its C API on the same
 // connection (integers, fractions, texts and bytes as SQLite hands them), on PostgreSQL
 // (when TIBRA_TEST_PG holds a connection string) libpq's PQexecParams on a connection of its
-// own, every value's text read as its column's type (numbers parsed, dates split, texts by
-// their bytes). Each repetition reads another window of rows where the table holds them, and
-// the two ways take turns at going first, so that neither finds the other's pages warm.
-// Without a database a new one is made and filled by the generator. Prints the median times
-// and their ratio beside its goal, the recordset's release of its rows counted in, as the
-// bare loop counts its own; with --max-ratio the exit code is 1 when a ratio is above it.
+// own, every value's text read as its column's type (numbers parsed, dates split, a text by
+// where it lies and its length). Each repetition reads another window of rows where the
+// table holds them, and the two ways take turns at going first, so that neither finds the
+// other's pages warm. Without a database a new one is made and filled by the generator.
+// Prints the median times and their ratio beside its goal, the recordset's release of its
+// rows counted in, as the bare loop counts its own; with --max-ratio the exit code is 1 when
+// a ratio is above it.
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "platform/login/databasesetup.h"
@@ -97,7 +98,7 @@ qint64 fetchBareSqlite(sqlite3* handle, const QString& sql, qint64 after, int ro
                 break;
             case SQLITE_TEXT: {
                 const unsigned char* value = sqlite3_column_text(statement, i);
-                seen.bytes += sqlite3_column_bytes(statement, i) + value[0];
+                seen.bytes += sqlite3_column_bytes(statement, i) + (value != nullptr);
                 break;
             }
             default:
@@ -160,8 +161,8 @@ qint64 fetchBarePostgres(PGconn* conn, const QString& sql, qint64 after, int row
                 seen.integers += parsed<int>(value, 4) * 400 + parsed<int>(value + 5, 2) * 31 +
                                  parsed<int>(value + 8, 2);
                 break;
-            default: // texts, by their bytes
-                seen.bytes += length + value[0];
+            default: // texts, by where they lie and their length
+                seen.bytes += length + (value != nullptr);
             }
         }
     }
