@@ -3,12 +3,18 @@
 //
 //   tibra-bench-recordset [--rows N] [--repeat R] [--max-ratio X] [database]
 //
-// Fetches the same rows through db::Connection::execute (every row copied into a
-// db::Recordset) and through a bare loop: on SQLite a forward-only QSqlQuery that reads
-// every column into a QVariant, on PostgreSQL (when TIBRA_TEST_PG holds a connection string)
-// libpq's PQexecParams on a connection of its own, reading every value. Without a database
-// a new one is made and filled by the generator. Prints the median times and their ratio;
-// with --max-ratio the exit code is 1 when a ratio is above it.
+// Fetches the same rows through db::Connection::execute (every row taken into a
+// db::Recordset) and through a bare loop of the engine's client library that reads every
+// value in its own type, as the program needs it: on SQLite its C API on the same
+// connection (integers, fractions, texts and bytes as SQLite hands them), on PostgreSQL
+// (when TIBRA_TEST_PG holds a connection string) libpq's PQexecParams on a connection of its
+// own, every value's text read as its column's type (numbers parsed, dates split, a text by
+// where it lies and its length). Each repetition reads another window of rows where the
+// table holds them, and the two ways take turns at going first, so that neither finds the
+// other's pages warm. Without a database a new one is made and filled by the generator.
+// Prints the median times and their ratio beside its goal, the recordset's release of its
+// rows counted in, as the bare loop counts its own; with --max-ratio the exit code is 1 when
+// a ratio is above it.
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "platform/login/databasesetup.h"
@@ -16,87 +22,168 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUuid>
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <libpq-fe.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
 using bench::median;
 using bench::out;
 
+// The recordset's fetch against the bare loop, all in.
+constexpr double kGoalRatio = 1.3;
+
 struct Query
 {
     const char* name;
-    const char* sql; // one bound value: the number of rows
+    const char* table; // for the range of keys the windows are spread over
+    const char* key;
+    const char* sql; // two bound values: the key the window starts after, the rows
 };
 
 const Query queries[] = {
-    {"vouchers with patients",
+    {"vouchers with patients", "Voucher", "VoucherID",
      "SELECT v.VoucherID, v.VoucherNo, v.VoucherDate, v.VoucherType, v.Remarks, v.AddressID, "
      "v.PatientID, v.DoctorID, v.Amount, v.Revisit, v.PanelCase, v.Weight, v.BP, v.Diagnosis, "
      "v.PatientName AS EntryName, p.PatientName, p.Age, p.Gender, p.NICNo, p.PhoneNo, p.Address "
      "FROM Voucher v LEFT JOIN PatientsInfo p ON p.PatientID = v.PatientID "
-     "ORDER BY v.VoucherID LIMIT ?"},
-    {"voucher lines", "SELECT * FROM VoucherDetails ORDER BY VoucherDetailID LIMIT ?"},
+     "WHERE v.VoucherID > ? ORDER BY v.VoucherID LIMIT ?"},
+    {"voucher lines", "VoucherDetails", "VoucherDetailID",
+     "SELECT * FROM VoucherDetails WHERE VoucherDetailID > ? ORDER BY VoucherDetailID LIMIT ?"},
 };
 
-// The bare SQLite loop: forward only, every column of every row read into a QVariant.
-qint64 fetchBareSqlite(const db::Connection& c, const QString& sql, int rows)
+// What the bare loops sum, so that no read can be left out by the compiler.
+struct Seen
 {
-    QSqlQuery query(c.sqlDatabase());
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    query.addBindValue(rows);
-    if (!query.exec())
-        qFatal("query failed");
-    const int columns = query.record().count();
-    qint64 seen = 0;
-    while (query.next()) {
+    qint64 integers = 0;
+    double reals = 0;
+    qint64 bytes = 0;
+};
+
+// The bare SQLite loop, on the connection's own handle: every value of every row read in
+// the type SQLite holds it in.
+qint64 fetchBareSqlite(sqlite3* handle, const QString& sql, qint64 after, int rows)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) !=
+        SQLITE_OK)
+        qFatal("query failed: %s", sqlite3_errmsg(handle));
+    sqlite3_bind_int64(statement, 1, after);
+    sqlite3_bind_int(statement, 2, rows);
+    const int columns = sqlite3_column_count(statement);
+    Seen seen;
+    qint64 count = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        ++count;
         for (int i = 0; i < columns; ++i) {
-            const QVariant v = query.value(i);
-            seen += v.isValid();
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER:
+                seen.integers += sqlite3_column_int64(statement, i);
+                break;
+            case SQLITE_FLOAT:
+                seen.reals += sqlite3_column_double(statement, i);
+                break;
+            case SQLITE_BLOB:
+                seen.bytes += sqlite3_column_bytes(statement, i) +
+                              (sqlite3_column_blob(statement, i) != nullptr);
+                break;
+            case SQLITE_TEXT: {
+                const unsigned char* value = sqlite3_column_text(statement, i);
+                seen.bytes += sqlite3_column_bytes(statement, i) + (value != nullptr);
+                break;
+            }
+            default:
+                break;
+            }
         }
     }
-    return seen;
+    sqlite3_finalize(statement);
+    return count + (seen.integers ^ qint64(seen.reals) ^ seen.bytes) % 2;
 }
 
-// The bare PostgreSQL loop: one PQexecParams with the row count as its parameter, then every
-// value of every row read (its Null flag, its text and length).
-qint64 fetchBarePostgres(PGconn* conn, const QString& sql, int rows)
+// The number a text begins with.
+template <class T> T parsed(const char* text, int length)
 {
-    const QByteArray text = QString(sql).replace('?', QStringLiteral("$1")).toUtf8();
-    const QByteArray limit = QByteArray::number(rows);
-    const char* values[] = {limit.constData()};
+    T value{};
+    std::from_chars(text, text + length, value);
+    return value;
+}
+
+// The bare PostgreSQL loop: one PQexecParams with the window as its parameters, then every
+// value of every row read as its column's type.
+qint64 fetchBarePostgres(PGconn* conn, const QString& sql, qint64 after, int rows)
+{
+    QString numbered = sql;
+    numbered.replace(numbered.indexOf('?'), 1, QStringLiteral("$1"));
+    numbered.replace(numbered.indexOf('?'), 1, QStringLiteral("$2"));
+    const QByteArray text = numbered.toUtf8();
+    const QByteArray start = QByteArray::number(after), limit = QByteArray::number(rows);
+    const char* values[] = {start.constData(), limit.constData()};
     PGresult* result =
-        PQexecParams(conn, text.constData(), 1, nullptr, values, nullptr, nullptr, 0);
+        PQexecParams(conn, text.constData(), 2, nullptr, values, nullptr, nullptr, 0);
     if (PQresultStatus(result) != PGRES_TUPLES_OK)
         qFatal("query failed: %s", PQresultErrorMessage(result));
     const int count = PQntuples(result), columns = PQnfields(result);
-    qint64 seen = 0;
+    QList<Oid> types;
+    for (int i = 0; i < columns; ++i)
+        types << PQftype(result, i);
+    Seen seen;
     for (int r = 0; r < count; ++r) {
         for (int i = 0; i < columns; ++i) {
             if (PQgetisnull(result, r, i))
                 continue;
             const char* value = PQgetvalue(result, r, i);
-            seen += PQgetlength(result, r, i) + (value[0] != 0);
+            const int length = PQgetlength(result, r, i);
+            switch (types[i]) {
+            case 20: // int8, int2, int4
+            case 21:
+            case 23:
+                seen.integers += parsed<qint64>(value, length);
+                break;
+            case 700: // float4, float8, numeric
+            case 701:
+            case 1700:
+                seen.reals += parsed<double>(value, length);
+                break;
+            case 16: // bool
+                seen.integers += value[0] == 't';
+                break;
+            case 1082: // date, "yyyy-MM-dd"
+                seen.integers += parsed<int>(value, 4) * 400 + parsed<int>(value + 5, 2) * 31 +
+                                 parsed<int>(value + 8, 2);
+                break;
+            default: // texts, by where they lie and their length
+                seen.bytes += length + (value != nullptr);
+            }
         }
     }
     PQclear(result);
-    return seen;
+    return count + (seen.integers ^ qint64(seen.reals) ^ seen.bytes) % 2;
 }
 
+using BareLoop = std::function<qint64(const QString&, qint64, int)>;
+
 // The bare loop of the connection's engine.
-std::function<qint64(const QString&, int)> bareLoop(const db::Connection& c)
+BareLoop bareLoop(const db::Connection& c)
 {
-    if (c.engine() == db::Engine::SQLite)
-        return [c](const QString& sql, int rows) { return fetchBareSqlite(c, sql, rows); };
+    if (c.engine() == db::Engine::SQLite) {
+        const QVariant native = c.sqlDatabase().driver()->handle();
+        if (qstrcmp(native.typeName(), "sqlite3*") != 0)
+            qFatal("no SQLite handle");
+        sqlite3* handle = *static_cast<sqlite3* const*>(native.constData());
+        return [c, handle](const QString& sql, qint64 after, int rows) {
+            return fetchBareSqlite(handle, sql, after, rows);
+        };
+    }
     const QByteArray info = c.connectionString().toUtf8();
     const QByteArray dbname = c.databaseName().toUtf8();
     const QByteArray password = c.sessionPassword().toUtf8();
@@ -105,8 +192,9 @@ std::function<qint64(const QString&, int)> bareLoop(const db::Connection& c)
     std::shared_ptr<PGconn> conn(PQconnectdbParams(keys, values, 1), &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK)
         qFatal("no libpq connection: %s", PQerrorMessage(conn.get()));
-    return
-        [conn](const QString& sql, int rows) { return fetchBarePostgres(conn.get(), sql, rows); };
+    return [conn](const QString& sql, qint64 after, int rows) {
+        return fetchBarePostgres(conn.get(), sql, after, rows);
+    };
 }
 
 // The recordset way, timed in two parts: the fetch (execute() until it returns the rows)
@@ -118,11 +206,11 @@ struct RecordsetTimes
     int rows;
 };
 
-RecordsetTimes fetchRecordset(const db::Connection& c, const QString& sql, int rows)
+RecordsetTimes fetchRecordset(const db::Connection& c, const QString& sql, qint64 after, int rows)
 {
     QElapsedTimer t;
     t.start();
-    auto rs = std::make_unique<db::Recordset>(c.execute(sql, {rows}));
+    auto rs = std::make_unique<db::Recordset>(c.execute(sql, {after, rows}));
     const double fetch = t.nsecsElapsed() / 1e6;
     const int n = rs->recordCount();
     t.restart();
@@ -130,37 +218,64 @@ RecordsetTimes fetchRecordset(const db::Connection& c, const QString& sql, int r
     return {fetch, t.nsecsElapsed() / 1e6, n};
 }
 
-// Times both ways, interleaved so that caches and the server treat them alike. Returns the
-// ratio of the recordset's fetch to the bare loop.
+// Where each repetition's window starts: spread over the table's keys when it holds more
+// rows than one window, so that every repetition reads other rows.
+QList<qint64> windowStarts(const db::Connection& c, const Query& q, int rows, int repeat)
+{
+    const db::Recordset range =
+        c.execute(QStringLiteral("SELECT min(%1) AS First, count(*) AS "
+                                 "Total FROM %2")
+                      .arg(QString::fromLatin1(q.key), QString::fromLatin1(q.table)));
+    const qint64 before = range.integer("First") - 1;
+    const qint64 spare = qMax<qint64>(0, range.integer("Total") - rows);
+    QList<qint64> starts;
+    for (int i = 0; i <= repeat; ++i) // one more for the warming run
+        starts << before + spare * i / qMax(1, repeat);
+    return starts;
+}
+
+// Times both ways, taking turns at going first. Returns the ratio of the recordset's fetch
+// and release to the bare loop.
 double compare(const db::Connection& c, const QString& engine, const Query& q, int rows, int repeat)
 {
     const QString sql = QString::fromLatin1(q.sql);
     const auto fetchBare = bareLoop(c);
-    const int fetched = fetchRecordset(c, sql, rows).rows; // warm the caches
-    fetchBare(sql, rows);
-    QList<double> fetch, release, bare;
+    const QList<qint64> starts = windowStarts(c, q, rows, repeat);
+    const int fetched = fetchRecordset(c, sql, starts.last(), rows).rows; // warm the caches
+    fetchBare(sql, starts.last(), rows);
+    QList<double> fetch, release, bare, all;
     for (int i = 0; i < repeat; ++i) {
-        const RecordsetTimes r = fetchRecordset(c, sql, rows);
+        auto bareRun = [&] {
+            QElapsedTimer t;
+            t.start();
+            fetchBare(sql, starts[i], rows);
+            bare << t.nsecsElapsed() / 1e6;
+        };
+        if (i % 2)
+            bareRun();
+        const RecordsetTimes r = fetchRecordset(c, sql, starts[i], rows);
         fetch << r.fetchMs;
         release << r.releaseMs;
-        QElapsedTimer t;
-        t.start();
-        fetchBare(sql, rows);
-        bare << t.nsecsElapsed() / 1e6;
+        all << r.fetchMs + r.releaseMs;
+        if (i % 2 == 0)
+            bareRun();
     }
     const double f = median(fetch), r = median(release), b = median(bare);
-    out() << QStringLiteral("%1 %2 %3 rows: recordset %4 ms (+ %5 ms to release), bare loop %6 ms, "
-                            "ratio %7 (%8 with the release)\n")
+    const double ratio = median(all) / b;
+    out() << QStringLiteral("%1 %2 %3 rows: recordset %4 ms + %5 ms to release, bare loop %6 ms; "
+                            "ratio %7 (fetch alone %8)  goal <= %9  %10\n")
                  .arg(engine, -10)
                  .arg(QString::fromLatin1(q.name), -22)
                  .arg(fetched)
                  .arg(f, 0, 'f', 1)
                  .arg(r, 0, 'f', 1)
                  .arg(b, 0, 'f', 1)
+                 .arg(ratio, 0, 'f', 2)
                  .arg(f / b, 0, 'f', 2)
-                 .arg((f + r) / b, 0, 'f', 2);
+                 .arg(kGoalRatio, 0, 'f', 1)
+                 .arg(ratio <= kGoalRatio ? QStringLiteral("met") : QStringLiteral("missed"));
     out().flush();
-    return f / b;
+    return ratio;
 }
 
 // A database with at least `rows` vouchers and voucher lines.

@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "recordset.h"
+#include "rowdata.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -12,7 +13,8 @@
 
 namespace db {
 
-// What one engine does for a Connection: SQLite through Qt SQL, PostgreSQL through libpq.
+// What one engine does for a Connection: SQLite through its C API on a connection Qt SQL
+// opens, PostgreSQL through libpq.
 // Values arrive checked (Connection::execute) and always travel as bound parameters.
 class Backend
 {

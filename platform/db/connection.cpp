@@ -282,7 +282,7 @@ Recordset Connection::execute(const QString& sql, const QVariantList& params) co
     if (!keyColumn.isEmpty()) {
         s.rowsAffected = rows->rowCount;
         if (rows->rowCount > 0)
-            s.lastKey = rows->row(rows->rowCount - 1)[0];
+            s.lastKey = rows->value(rows->rowCount - 1, 0);
         *rows = Recordset::Rows();
     }
 

@@ -281,31 +281,51 @@ QByteArray byteaValue(const char* s, int length)
     return value;
 }
 
-QVariant decode(Column column, const char* s, int length)
+// One value into the row being filled: numbers and dates as such, a text where it lies in
+// the result (which the rows keep), the rare kinds as the QVariant Qt's PostgreSQL driver
+// gave.
+void decode(Column column, const char* s, int length, RowData& rows)
 {
     switch (column) {
     case Column::Int:
-        return number<int>(s, length);
+        rows.addInt(number<int>(s, length));
+        return;
     case Column::LongLong:
-        return number<qlonglong>(s, length);
+        rows.addLongLong(number<qlonglong>(s, length));
+        return;
     case Column::Double:
-        return doubleValue(s, length);
+        rows.addDouble(doubleValue(s, length));
+        return;
     case Column::Bool:
-        return s[0] == 't';
+        rows.addBool(s[0] == 't');
+        return;
     case Column::Date:
-        return dateValue(s, length);
+        if (const QDate date = dateValue(s, length); date.isValid())
+            rows.addDate(date.toJulianDay());
+        else
+            rows.addOther(date); // "infinity" and the like
+        return;
     case Column::Time:
-        return QTime::fromString(QString::fromLatin1(s, qMin(length, 12)), Qt::ISODateWithMs);
+        rows.addOther(
+            QTime::fromString(QString::fromLatin1(s, qMin(length, 12)), Qt::ISODateWithMs));
+        return;
     case Column::Timestamp:
-        return QDateTime::fromString(isoDateTime(s, length), Qt::ISODateWithMs);
+        rows.addOther(QDateTime::fromString(isoDateTime(s, length), Qt::ISODateWithMs));
+        return;
     case Column::TimestampTz:
-        return QDateTime::fromString(isoDateTime(s, length), Qt::ISODateWithMs).toLocalTime();
-    case Column::Bytes:
-        return byteaValue(s, length);
-    case Column::Text:
-        break;
+        rows.addOther(
+            QDateTime::fromString(isoDateTime(s, length), Qt::ISODateWithMs).toLocalTime());
+        return;
+    case Column::Bytes: {
+        const QByteArray bytes = byteaValue(s, length);
+        rows.addBytes(bytes.constData(), bytes.size());
+        return;
     }
-    return QString::fromUtf8(s, length);
+    case Column::Text:
+        // libpq ends every value with a 0 byte, and no text of the server's holds one.
+        rows.addTextRef(s);
+        return;
+    }
 }
 
 // The columns of a result, named in rows, and how each is read.
@@ -321,16 +341,23 @@ QVector<Column> startColumns(const PGresult* result, RowData& rows)
     return kinds;
 }
 
-void appendRows(const PGresult* result, const QVector<Column>& kinds, RowData& rows)
+// Takes a whole result into rows, which keep it: its texts are read where they lie.
+void takeRows(Result result, RowData& rows)
 {
+    const std::shared_ptr<PGresult> kept(result.release(), &PQclear);
+    const QVector<Column> kinds = startColumns(kept.get(), rows);
+    rows.keepAlive(kept);
+    const PGresult* r = kept.get();
     const int columns = int(kinds.size());
-    const int count = PQntuples(result);
-    for (int r = 0; r < count; ++r) {
-        QVariant* row = rows.appendRow();
+    const int count = PQntuples(r);
+    for (int row = 0; row < count; ++row) {
+        rows.beginRow();
         for (int c = 0; c < columns; ++c) {
-            // A Null stays an invalid QVariant, never a typed zero.
-            if (!PQgetisnull(result, r, c))
-                row[c] = decode(kinds[c], PQgetvalue(result, r, c), PQgetlength(result, r, c));
+            // A Null stays a Null, never a typed zero.
+            if (PQgetisnull(r, row, c))
+                rows.addNull();
+            else
+                decode(kinds[c], PQgetvalue(r, row, c), PQgetlength(r, row, c), rows);
         }
     }
 }
@@ -524,30 +551,19 @@ private:
         return receive(sql, rows);
     }
 
-    // Reads the results of the statement just sent. Rows are taken one at a time as the
-    // server sends them, so that each is decoded while the next is on its way. As with a
-    // plain PQexec, the last result of the text counts. Returns the rows changed.
+    // Reads the results of the statement just sent; as with a plain PQexec, the last result
+    // of the text counts. Each result comes whole: taken a row at a time, libpq makes a result
+    // object for every row, which costs more than reading while the server sends. Returns the
+    // rows changed.
     int receive(const QString& sql, RowData& rows)
     {
-        PQsetSingleRowMode(m_conn);
         Result failure = wrap(nullptr);
-        QVector<Column> kinds;
-        bool inRows = false; // between the first row of a result and its end
         int changed = 0;
         while (PGresult* raw = PQgetResult(m_conn)) {
             Result result = wrap(raw);
             switch (PQresultStatus(raw)) {
-            case PGRES_SINGLE_TUPLE:
-                if (!inRows)
-                    kinds = startColumns(raw, rows);
-                inRows = true;
-                appendRows(raw, kinds, rows);
-                break;
-            case PGRES_TUPLES_OK: // the end of the rows (or all of them, when they came whole)
-                if (!inRows)
-                    kinds = startColumns(raw, rows);
-                appendRows(raw, kinds, rows);
-                inRows = false;
+            case PGRES_TUPLES_OK:
+                takeRows(std::move(result), rows);
                 changed = 0;
                 break;
             case PGRES_COMMAND_OK:
@@ -594,7 +610,7 @@ private:
         run(sql, params, rows);
         QStringList list;
         for (int r = 0; r < rows.rowCount; ++r)
-            list << rows.row(r)[0].toString();
+            list << rows.value(r, 0).toString();
         return list;
     }
 

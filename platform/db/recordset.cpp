@@ -1,10 +1,16 @@
 #include "recordset.h"
 
 #include "connection.h"
+#include "rowdata.h"
 
 namespace db {
 
 Recordset::Recordset() : m_rows(QSharedPointer<Rows>::create()) {}
+
+int Recordset::recordCount() const
+{
+    return m_rows ? m_rows->rowCount : 0;
+}
 
 void Recordset::moveNext()
 {
@@ -38,13 +44,22 @@ int Recordset::columnIndex(const QString& name) const
     return m_rows->index.value(name.toLower(), -1);
 }
 
-const QVariant* Recordset::currentRow() const
+const char* Recordset::valueStart(int column) const
 {
     if (bof() || eof())
         throw Error(QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                    "deleted."),
                     m_sql);
-    return m_rows->row(m_pos);
+    if (m_startsRow != m_pos || m_starts.isEmpty()) {
+        m_starts.resize(fieldCount());
+        const char* value = m_rows->row(m_pos);
+        for (int c = 0; c < fieldCount(); ++c) {
+            m_starts[c] = value;
+            value = Rows::next(value);
+        }
+        m_startsRow = m_pos;
+    }
+    return m_starts[column];
 }
 
 QVariant Recordset::value(const QString& name) const
@@ -52,7 +67,7 @@ QVariant Recordset::value(const QString& name) const
     const int column = columnIndex(name);
     if (column < 0)
         throw Error(QStringLiteral("Item cannot be found in the collection: %1").arg(name), m_sql);
-    return currentRow()[column];
+    return m_rows->valueAt(valueStart(column));
 }
 
 QVariant Recordset::value(int column) const
@@ -60,7 +75,7 @@ QVariant Recordset::value(int column) const
     if (column < 0 || column >= fieldCount())
         throw Error(QStringLiteral("Item cannot be found in the collection: %1").arg(column),
                     m_sql);
-    return currentRow()[column];
+    return m_rows->valueAt(valueStart(column));
 }
 
 Recordset Recordset::clone() const
@@ -112,7 +127,7 @@ bool Recordset::find(const QString& column, const QVariant& value)
         throw Error(QStringLiteral("Item cannot be found in the collection: %1").arg(column),
                     m_sql);
     for (int row = qMax(0, m_pos); row < recordCount(); ++row) {
-        if (sameValue(m_rows->row(row)[c], value)) {
+        if (sameValue(m_rows->value(row, c), value)) {
             m_pos = row;
             return true;
         }
@@ -129,6 +144,7 @@ void Recordset::requery()
     const Recordset fresh = Connection(state).execute(m_sql, m_params);
     m_rows = fresh.m_rows;
     m_pos = 0;
+    m_startsRow = -1;
 }
 
 } // namespace db

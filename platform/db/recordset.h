@@ -11,36 +11,11 @@
 namespace db {
 
 class Connection;
-
-// The rows a statement returned, as the engine's backend hands them to a Recordset: the
-// values of all rows in one block, row after row, so that a large result costs few
-// allocations to keep and to release.
-struct RowData
-{
-    QStringList names;
-    QHash<QString, int> index; // lower-cased name -> column
-    QVector<QVariant> cells;
-    int rowCount = 0;
-
-    void addColumn(const QString& name)
-    {
-        index.insert(name.toLower(), int(names.size()));
-        names << name;
-    }
-    // A new last row, every value Null, for the backend to fill.
-    QVariant* appendRow()
-    {
-        const qsizetype at = cells.size();
-        cells.resize(at + names.size());
-        ++rowCount;
-        return cells.data() + at;
-    }
-    const QVariant* row(int r) const { return cells.constData() + qsizetype(r) * names.size(); }
-};
+class RowData;
 
 // A client-side, static set of rows: every row is fetched when the statement runs, so
 // recordCount() is exact and the cursor moves freely both ways. Copies and clones share
-// the rows; each has its own cursor.
+// the rows, which never change; each has its own cursor, for one thread at a time.
 //
 // Cursor positions: -1 is BOF (before the first row), recordCount() is EOF (after the
 // last row). A non-empty recordset starts on its first row.
@@ -49,7 +24,7 @@ class Recordset
 public:
     Recordset();
 
-    int recordCount() const { return m_rows ? m_rows->rowCount : 0; }
+    int recordCount() const;
     bool isEmpty() const { return recordCount() < 1; }
     bool bof() const { return m_pos < 0 || isEmpty(); }
     bool eof() const { return m_pos >= recordCount() || isEmpty(); }
@@ -98,10 +73,14 @@ private:
     friend class Connection;
     using Rows = RowData;
 
-    const QVariant* currentRow() const;
+    // Where a value of the current row starts; throws at BOF or EOF.
+    const char* valueStart(int column) const;
 
     QSharedPointer<const Rows> m_rows;
     int m_pos = 0;
+    // Where each value of a row starts, found once for the row the cursor reads.
+    mutable QVector<const char*> m_starts;
+    mutable int m_startsRow = -1;
     std::weak_ptr<void> m_connection; // the connection it came from, for requery()
     QString m_sql;
     QVariantList m_params;

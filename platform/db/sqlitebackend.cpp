@@ -1,4 +1,6 @@
-// SQLite through Qt's QSQLITE driver.
+// SQLite: Qt's QSQLITE driver opens the file and runs the transactions; statements run on
+// its handle through SQLite's own C API, which hands every value over in its own type
+// without a QVariant between.
 #include "backend.h"
 
 #include <QAtomicInt>
@@ -41,6 +43,16 @@ Error queryError(const QSqlQuery& query, const QString& sql)
                  unique ? Error::Kind::UniqueViolation : Error::Kind::Other, code);
 }
 
+// The error SQLite reports on the connection, by its extended code as Qt's driver gives it.
+Error engineError(sqlite3* connection, const QString& sql)
+{
+    const int code = sqlite3_extended_errcode(connection);
+    const bool unique = code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY;
+    const QString text = QString::fromUtf8(sqlite3_errmsg(connection)).trimmed();
+    return Error(text.isEmpty() ? QStringLiteral("Unknown database error") : text, sql,
+                 unique ? Error::Kind::UniqueViolation : Error::Kind::Other, QString::number(code));
+}
+
 // Bit columns are 0/1 integers.
 QVariant bindable(const QVariant& value)
 {
@@ -49,29 +61,120 @@ QVariant bindable(const QVariant& value)
     return value;
 }
 
-// SQLite hands dates back as their ISO text ("yyyy-MM-dd"); give readers a real date for
-// such a value. Every text of every fetched row passes here, so the test is done by hand
-// rather than by a general parser.
-void normaliseSqliteValue(QVariant& value)
+// Whether a value binds as Null: an invalid QVariant, or a null text, byte string or date,
+// as Qt's driver has always bound them.
+bool bindsAsNull(const QVariant& value)
 {
-    if (value.typeId() != QMetaType::QString)
-        return;
-    const QString& s = *static_cast<const QString*>(value.constData());
-    if (s.size() != 10 || s[4] != u'-' || s[7] != u'-')
-        return;
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(value.constData())->isNull();
+    case QMetaType::QDate:
+        return !value.toDate().isValid();
+    case QMetaType::QTime:
+        return !value.toTime().isValid();
+    case QMetaType::QDateTime:
+        return !value.toDateTime().isValid();
+    default:
+        return false;
+    }
+}
+
+int bindText(sqlite3_stmt* statement, int at, const QString& text)
+{
+    return sqlite3_bind_text16(statement, at, text.utf16(), int(text.size() * sizeof(char16_t)),
+                               SQLITE_TRANSIENT);
+}
+
+// One value into its placeholder (from 1), in the type Qt's driver gave it: whole numbers
+// and fractions as numbers, bytes as a blob, times and dates with a time as ISO text,
+// everything else as its text.
+int bindValue(sqlite3_stmt* statement, int at, const QVariant& value)
+{
+    if (bindsAsNull(value))
+        return sqlite3_bind_null(statement, at);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(statement, at, bytes->constData(), int(bytes->size()),
+                                 SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool: // bit columns are 0/1 integers
+        return sqlite3_bind_int(statement, at, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, at, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, at, value.toLongLong());
+    case QMetaType::QDateTime:
+        return bindText(statement, at, value.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return bindText(statement, at, value.toTime().toString(u"hh:mm:ss.zzz"));
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(value.constData());
+        return sqlite3_bind_text16(statement, at, text->utf16(),
+                                   int(text->size() * sizeof(char16_t)), SQLITE_STATIC);
+    }
+    default:
+        return bindText(statement, at, value.toString());
+    }
+}
+
+// SQLite hands dates back as their ISO text ("yyyy-MM-dd"); readers get a real date for
+// such a value. Every text of every fetched row passes here, so the test is done by hand
+// on its bytes rather than by a general parser.
+bool isoDate(const unsigned char* s, int size, qint64& julianDay)
+{
+    if (size != 10 || s[4] != '-' || s[7] != '-')
+        return false;
     int digits[8];
     int n = 0;
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        const char16_t ch = s[i].unicode();
-        if (ch < u'0' || ch > u'9')
-            return;
-        digits[n++] = ch - u'0';
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        digits[n++] = s[i] - '0';
     }
     const QDate date(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
                      digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
-    if (date.isValid())
-        value = date;
+    julianDay = date.toJulianDay();
+    return date.isValid();
 }
+
+// A column's value of the current row into the row being filled.
+void readValue(sqlite3_stmt* statement, int column, RowData& rows)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        rows.addNull();
+        return;
+    case SQLITE_INTEGER:
+        rows.addLongLong(sqlite3_column_int64(statement, column));
+        return;
+    case SQLITE_FLOAT:
+        rows.addDouble(sqlite3_column_double(statement, column));
+        return;
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        rows.addBytes(bytes, sqlite3_column_bytes(statement, column));
+        return;
+    }
+    default: {
+        const unsigned char* text = sqlite3_column_text(statement, column);
+        const int size = sqlite3_column_bytes(statement, column);
+        if (qint64 day = 0; isoDate(text, size, day))
+            rows.addDate(day);
+        else
+            rows.addText(reinterpret_cast<const char*>(text), size);
+    }
+    }
+}
+
+// A prepared statement, finalised when it goes.
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
 // casefold(text): the text with every letter in one case, by Unicode's case folding (É and é
 // alike). SQLite's own NOCASE and lower() fold only the letters A to Z; duplicate checks
@@ -90,13 +193,18 @@ void casefold(sqlite3_context* context, int, sqlite3_value** argv)
                           SQLITE_TRANSIENT);
 }
 
-// The program's own SQL functions, on every connection it opens.
-void registerFunctions(const QSqlDatabase& handle)
+// SQLite's own handle of an open Qt connection; none when Qt's driver has another.
+sqlite3* nativeHandle(const QSqlDatabase& handle)
 {
     const QVariant native = handle.driver()->handle();
-    sqlite3* connection = native.isValid() && qstrcmp(native.typeName(), "sqlite3*") == 0
-                              ? *static_cast<sqlite3* const*>(native.constData())
-                              : nullptr;
+    return native.isValid() && qstrcmp(native.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3* const*>(native.constData())
+               : nullptr;
+}
+
+// The program's own SQL functions, on every connection it opens.
+void registerFunctions(sqlite3* connection)
+{
     if (!connection ||
         sqlite3_create_function_v2(connection, "casefold", 1,
                                    SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
@@ -153,6 +261,7 @@ public:
     bool isOpen() const override { return db().isOpen(); }
     void close() override
     {
+        m_native = nullptr;
         QSqlDatabase handle = db();
         if (handle.isOpen())
             handle.close();
@@ -169,9 +278,10 @@ public:
             throw Error(errorText(handle.lastError()));
         m_create = false;
         try {
-            registerFunctions(handle);
+            m_native = nativeHandle(handle);
+            registerFunctions(m_native);
         } catch (...) {
-            handle.close();
+            close();
             throw;
         }
         // Only a database's file: another file opened by mistake is refused as it is.
@@ -182,43 +292,29 @@ public:
 
     int run(const QString& sql, const QVariantList& params, RowData& rows) override
     {
-        QSqlQuery query(db());
-        query.setForwardOnly(true); // every row is copied out at once
-        bool ok = true;
-        if (params.isEmpty()) {
-            ok = query.exec(sql);
-        } else {
-            ok = query.prepare(sql);
-            if (ok) {
-                for (const QVariant& p : params)
-                    query.addBindValue(bindable(p));
-                ok = query.exec();
-            }
-        }
-        if (!ok)
-            throw queryError(query, sql);
-        if (!query.isSelect())
-            return query.numRowsAffected();
+        if (!m_native)
+            throw Error(QStringLiteral("The database connection is closed."), sql);
+        const Statement statement = prepareOne(sql);
+        sqlite3_stmt* st = statement.get();
+        if (sqlite3_bind_parameter_count(st) != params.size())
+            throw Error(QStringLiteral("Parameter count mismatch"), sql);
+        for (int i = 0; i < params.size(); ++i)
+            if (bindValue(st, i + 1, params[i]) != SQLITE_OK)
+                throw engineError(m_native, sql);
 
-        const QSqlRecord record = query.record();
-        const int columns = record.count();
+        // Quotes around a name are not part of it, as Qt's driver gave names.
+        const int columns = sqlite3_column_count(st);
         for (int c = 0; c < columns; ++c)
-            rows.addColumn(record.fieldName(c));
-        while (query.next()) {
-            QVariant* row = rows.appendRow();
-            for (int c = 0; c < columns; ++c) {
-                // The driver hands a Null over as a typed null variant; it is kept as an
-                // invalid QVariant, never a typed zero.
-                QVariant v = query.value(c);
-                if (v.isNull())
-                    continue;
-                normaliseSqliteValue(v);
-                row[c] = std::move(v);
-            }
+            rows.addColumn(QString::fromUtf8(sqlite3_column_name(st, c)).remove(u'"'));
+        int step;
+        while ((step = sqlite3_step(st)) == SQLITE_ROW) {
+            rows.beginRow();
+            for (int c = 0; c < columns; ++c)
+                readValue(st, c, rows);
         }
-        if (query.lastError().isValid())
-            throw queryError(query, sql);
-        return 0;
+        if (step != SQLITE_DONE)
+            throw engineError(m_native, sql);
+        return columns > 0 ? 0 : sqlite3_changes(m_native);
     }
 
     std::function<void(const QVariantList&)> prepare(const QString& sql) override
@@ -274,9 +370,30 @@ public:
 private:
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
+    // The statement of a text that holds one; a second statement after it is refused, as a
+    // value spliced into the text could add one.
+    Statement prepareOne(const QString& sql) const
+    {
+        sqlite3_stmt* raw = nullptr;
+        const void* tail = nullptr;
+        const int prepared = sqlite3_prepare16_v2(m_native, sql.utf16(),
+                                                  int(sql.size() * sizeof(char16_t)), &raw, &tail);
+        Statement statement(raw, &sqlite3_finalize);
+        if (prepared != SQLITE_OK)
+            throw engineError(m_native, sql);
+        const auto* rest = static_cast<const char16_t*>(tail);
+        const auto* end = reinterpret_cast<const char16_t*>(sql.utf16()) + sql.size();
+        if (rest && !QStringView(rest, end).trimmed().isEmpty())
+            throw Error(QStringLiteral("Unable to execute multiple statements at a time"), sql);
+        if (!statement)
+            throw Error(QStringLiteral("No query"), sql);
+        return statement;
+    }
+
     QString m_name; // Qt's connection name
     QString m_path;
-    bool m_create = false; // the file is made by the first opening
+    bool m_create = false;       // the file is made by the first opening
+    sqlite3* m_native = nullptr; // SQLite's handle while the connection is open
 };
 
 } // namespace

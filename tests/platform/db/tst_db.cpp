@@ -318,6 +318,175 @@ private Q_SLOTS:
                 1);
     }
 
+    // Each kind of value a column holds reads back as the same type on every fetch: the type
+    // the screens and reports convert from. A value is stored bound and read back through an
+    // expression over its column (the column itself unless given).
+    void fetchedValueTypes_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("type"); // the column's type
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QVariant>("expected");
+        const QString urdu = QString::fromUtf8("مریض کا نام: محمد علی");
+        const QByteArray bytes("\x00\x01'\\\xff\x00z", 7);
+        const qlonglong large = 9007199254740993LL; // 2^53 + 1: no double holds it
+        const QDateTime moment(QDate(2011, 6, 9), QTime(10, 20, 30, 125));
+        const struct
+        {
+            const char* name;
+            const char* type;
+            QVariant stored;
+            const char* read;
+            QVariant sqlite;        // what SQLite reads back
+            QVariant postgres = {}; // what PostgreSQL reads back, when it differs
+        } cases[] = {
+            {"Null", "VARCHAR(100)", QVariant(), "V", QVariant()},
+            {"Null number", "INTEGER", QVariant(), "V", QVariant()},
+            {"empty text is no Null", "VARCHAR(100)", QString(""), "V", QString("")},
+            {"Urdu text", "VARCHAR(100)", urdu, "V", urdu},
+            // Urdu letters take two bytes each in UTF-8.
+            {"text of 255 bytes", "TEXT", QString(127, QChar(0x0628)) + "x", "V",
+             QString(127, QChar(0x0628)) + "x"},
+            {"text of 256 bytes", "TEXT", QString(128, QChar(0x0628)), "V",
+             QString(128, QChar(0x0628))},
+            {"text of 100,000 letters", "TEXT", QString(99999, QChar(0x0645)) + "x", "V",
+             QString(99999, QChar(0x0645)) + "x"},
+            {"whole number", "INTEGER", 2147483647, "V", qlonglong(2147483647), 2147483647},
+            {"negative number", "INTEGER", -42, "V", qlonglong(-42), -42},
+            {"large integer", "BIGINT", large, "V", large},
+            {"smallest integer", "BIGINT", std::numeric_limits<qlonglong>::min(), "V",
+             std::numeric_limits<qlonglong>::min()},
+            {"money with decimals", "REAL", 1234567.89, "V", 1234567.89},
+            {"money below a paisa", "REAL", -0.005, "V", -0.005},
+            {"money summed", "REAL", 19.99, "V * 3", 59.97},
+            {"date", "DATE", QDate(2011, 6, 9), "V", QDate(2011, 6, 9)},
+            {"date of the year 1", "DATE", QDate(1, 1, 1), "V", QDate(1, 1, 1)},
+            {"leap day", "DATE", QDate(2024, 2, 29), "V", QDate(2024, 2, 29)},
+            {"date-like text that is no date", "VARCHAR(100)", QString("2011-02-30"), "V",
+             QString("2011-02-30")},
+            // SQLite keeps a date as its text: a text of that form reads as a date there.
+            {"text of a date", "VARCHAR(100)", QString("2011-06-09"), "V", QDate(2011, 6, 9),
+             QString("2011-06-09")},
+            {"date and time", "TIMESTAMP", moment, "V", QString("2011-06-09T10:20:30.125"), moment},
+            {"time of day", "TIME", QTime(10, 20, 30, 125), "V", QString("10:20:30.125"),
+             QTime(10, 20, 30, 125)},
+            {"check box", "INTEGER", true, "V", qlonglong(1), 1},
+            {"comparison", "INTEGER", 5, "V > 3", qlonglong(1), true},
+            {"false comparison", "INTEGER", 5, "V < 3", qlonglong(0), false},
+            {"bytes", "BLOB", bytes, "V", bytes},
+        };
+        for (const QString& engine : testdb::engines()) {
+            const bool pg = engine == "postgresql";
+            for (const auto& c : cases) {
+                QString type = QString::fromLatin1(c.type);
+                if (pg && type == "REAL")
+                    type = "DOUBLE PRECISION"; // money columns
+                if (pg && type == "BLOB")
+                    type = "BYTEA";
+                QTest::newRow(qPrintable(engine + ": " + c.name))
+                    << engine << type << c.stored << QString::fromLatin1(c.read)
+                    << (pg && c.postgres.isValid() ? c.postgres : c.sqlite);
+            }
+        }
+    }
+    void fetchedValueTypes()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, type);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, read);
+        QFETCH(QVariant, expected);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        c.execute("CREATE TABLE Kinds (KindID INTEGER PRIMARY KEY, V " + type + ")");
+        c.execute("INSERT INTO Kinds (KindID, V) VALUES (?, ?)", {1, stored});
+
+        const db::Recordset rs = c.execute("SELECT " + read + " AS Value FROM Kinds");
+        const QVariant value = rs.value("Value");
+        QCOMPARE(value.isValid(), expected.isValid());
+        QCOMPARE(rs.isNull("Value"), expected.isNull());
+        if (!expected.isValid())
+            return;
+        QCOMPARE(value.metaType(), expected.metaType());
+        if (expected.typeId() == QMetaType::Double)
+            QCOMPARE(value.toDouble(), expected.toDouble()); // fuzzy: a sum of money
+        else
+            QCOMPARE(value, expected);
+        QCOMPARE(rs.value(0), value); // by index as by name
+    }
+
+    // SQLite runs one statement of a text: a second one after it is refused rather than left
+    // out unnoticed, and so are values that do not match the placeholders.
+    void sqliteRefusesWhatItCannotRun_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("second statement") << "SELECT 1; DELETE FROM People" << QVariantList()
+                                          << "Unable to execute multiple statements at a time";
+        QTest::newRow("value missing") << "DELETE FROM People WHERE PersonID = ?" << QVariantList()
+                                       << "Parameter count mismatch";
+        QTest::newRow("value too many")
+            << "DELETE FROM People" << QVariantList{1} << "Parameter count mismatch";
+    }
+    void sqliteRefusesWhatItCannotRun()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QString, message);
+        TestDatabase t("sqlite", TestDatabase::Content::Empty);
+        fillPeople(t.connection());
+        try {
+            t.connection().execute(sql, params);
+            QFAIL("the statement ran");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(t.connection().execute("SELECT * FROM People").recordCount(), 3);
+    }
+
+    // Many rows of texts of every length, Nulls among them, read back whole and in order:
+    // a large result is kept in pieces, and no value may land in another's place.
+    void manyRowsKeepTheirValues_data()
+    {
+        testdb::addEngineRows();
+    }
+    void manyRowsKeepTheirValues()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        c.execute("CREATE TABLE Texts (TextID INTEGER PRIMARY KEY, Body TEXT, Amount REAL)");
+        auto body = [](int i) -> QVariant {
+            if (i % 7 == 3)
+                return {};
+            if (i == 501) // longer than any piece the rows are kept in
+                return QString(300000, QChar(0x0628));
+            return QString::number(i) + QString((i * 37) % 900, i % 2 ? QChar('a') : QChar(0x06CC));
+        };
+        const int count = 3000;
+        {
+            db::Transaction tx(c);
+            for (int i = 0; i < count; ++i)
+                c.execute("INSERT INTO Texts VALUES (?, ?, ?)", {i, body(i), i + 0.25});
+            tx.commit();
+        }
+        db::Recordset rs = c.execute("SELECT TextID, Body, Amount FROM Texts ORDER BY TextID");
+        QCOMPARE(rs.recordCount(), count);
+        db::Recordset other = rs.clone(); // a copy reads the same rows
+        for (int i = 0; i < count; ++i, rs.moveNext()) {
+            const QVariant expected = body(i);
+            QCOMPARE(rs.integer("TextID"), qint64(i));
+            QCOMPARE(rs.isNull("Body"), expected.isNull());
+            QCOMPARE(rs.text("Body"), expected.toString());
+            QCOMPARE(rs.number("Amount"), i + 0.25);
+        }
+        QVERIFY(rs.eof());
+        other.setPosition(501);
+        QCOMPARE(other.text("Body").size(), 300000);
+    }
+
     // A "?" inside a quoted text or a comment is no placeholder.
     void placeholdersOutsideLiterals_data()
     {
