@@ -95,14 +95,26 @@ QString styleCondition(const VisitFilter& filter, const db::Dialect& dialect, QV
 
 } // namespace
 
-db::Recordset visitRows(const db::Connection& db, const VisitFilter& filter)
+namespace {
+
+// The statement of one style without its order, and its bound values.
+struct Query
 {
-    const db::Dialect& dialect = db.dialect();
+    QString sql;
     QVariantList params;
-    QString sql = QStringLiteral("SELECT ") + columns(filter.style, dialect) +
-                  QStringLiteral(" FROM Voucher INNER JOIN PatientsInfo "
-                                 "ON Voucher.PatientID = PatientsInfo.PatientID WHERE ") +
-                  kindCondition(filter.style, dialect, params);
+};
+
+// from: the first date (or date and time) to list; the filter's From unless given.
+Query visitQuery(const db::Dialect& dialect, const VisitFilter& filter,
+                 const QString& extraColumns = {}, const QVariant& from = {})
+{
+    Query query;
+    QString& sql = query.sql;
+    QVariantList& params = query.params;
+    sql = QStringLiteral("SELECT ") + columns(filter.style, dialect) + extraColumns +
+          QStringLiteral(" FROM Voucher INNER JOIN PatientsInfo "
+                         "ON Voucher.PatientID = PatientsInfo.PatientID WHERE ") +
+          kindCondition(filter.style, dialect, params);
     const auto narrow = [&](const char* condition, const QVariant& value) {
         sql += QStringLiteral(" AND ") + QLatin1String(condition);
         params << value;
@@ -114,16 +126,65 @@ db::Recordset visitRows(const db::Connection& db, const VisitFilter& filter)
         narrow("Voucher.VoucherType = ?", *filter.voucherType);
     if (filter.patient)
         narrow("Voucher.PatientID = ?", *filter.patient);
-    narrow("Voucher.VoucherDate >= ?", filter.from);
+    narrow("Voucher.VoucherDate >= ?", from.isValid() ? from : QVariant(filter.from));
     narrow("Voucher.VoucherDate <= ?", filter.to);
     if (filter.panel != PanelFilter::All)
         narrow("Voucher.PanelCase = ?", filter.panel == PanelFilter::PanelCase ? 1 : 0);
     if (filter.sex != SexFilter::All)
         narrow("PatientsInfo.Gender = ?", filter.sex == SexFilter::Male ? 0 : 1);
     sql += styleCondition(filter, dialect, params);
-    // The designs list the rows as they come.
-    sql += QStringLiteral(" ORDER BY Voucher.VoucherDate, Voucher.VoucherID");
-    return db.execute(sql, params);
+    return query;
+}
+
+// The designs list the rows as they come.
+const QString kOrder = QStringLiteral(" ORDER BY Voucher.VoucherDate, Voucher.VoucherID");
+
+} // namespace
+
+db::Recordset visitRows(const db::Connection& db, const VisitFilter& filter)
+{
+    const Query query = visitQuery(db.dialect(), filter);
+    return db.execute(query.sql + kOrder, query.params);
+}
+
+report::RowStream visitRowStream(const db::Connection& db, const VisitFilter& filter, int slice)
+{
+    // Each slice goes on after the last row of the one before in the report's own order, so
+    // that no row is read twice or passed over however many visits share a date. Its first
+    // date is the one the slice before ended on: the date index then starts there, where a
+    // second lower bound beside From would have it read every earlier row again. The order's
+    // keys come along under names of their own, since not every style lists them.
+    const QString keys =
+        QStringLiteral(", Voucher.VoucherDate AS SliceDate, Voucher.VoucherID AS SliceID");
+    const QString limit = kOrder + QStringLiteral(" LIMIT ?");
+    return [db, filter, slice, keys, limit]() -> report::RowReader {
+        struct Position
+        {
+            QVariant date, id;
+            bool done = false;
+        };
+        auto at = std::make_shared<Position>();
+        return [db, filter, slice, keys, limit, at]() -> db::Recordset {
+            if (at->done)
+                return {};
+            Query query = visitQuery(db.dialect(), filter, keys, at->date);
+            if (at->id.isValid()) {
+                query.sql +=
+                    QStringLiteral(" AND (Voucher.VoucherDate > ? OR Voucher.VoucherID > ?)");
+                query.params << at->date << at->id;
+            }
+            query.params << slice;
+            db::Recordset rows = db.execute(query.sql + limit, query.params);
+            at->done = rows.recordCount() < slice;
+            if (!rows.isEmpty()) {
+                rows.moveLast();
+                at->date = rows.value(QStringLiteral("SliceDate"));
+                at->id = rows.value(QStringLiteral("SliceID"));
+                rows.moveFirst();
+            }
+            return rows;
+        };
+    };
 }
 
 } // namespace clinic_reports

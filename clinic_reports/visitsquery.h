@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/connection.h"
+#include "platform/report/report.h"
 
 #include <QDate>
 #include <QString>
@@ -49,5 +50,9 @@ struct VisitFilter
 
 // The rows of one style, with the columns its design reads, ordered by date and voucher.
 db::Recordset visitRows(const db::Connection& db, const VisitFilter& filter);
+// The same rows in the same order, read a slice of `slice` rows at a time as a streamed
+// report asks for them.
+report::RowStream visitRowStream(const db::Connection& db, const VisitFilter& filter,
+                                 int slice = 2000);
 
 } // namespace clinic_reports

@@ -23,7 +23,7 @@ public:
     // of that level, up to and including the current row.
     virtual double sum(const QString& column, int level = 0) const = 0;
     virtual int count(int level = 0) const = 0;
-    // Rows of the bound data, all of them.
+    // Rows of the bound data, all of them; of rows read from a stream, those read so far.
     virtual int rowCount() const = 0;
 };
 

@@ -217,6 +217,22 @@ public:
     {
         return m_subreports;
     }
+    // Every element of every section and group, sub-reports left out.
+    template <class Visit> void forEachElement(Visit visit) const
+    {
+        const auto walk = [&](const std::deque<Section>& sections) {
+            for (const Section& section : sections)
+                for (const Element& element : section.elements)
+                    visit(element);
+        };
+        for (const auto* sections :
+             {&m_reportHeaders, &m_pageHeaders, &m_details, &m_pageFooters, &m_reportFooters})
+            walk(*sections);
+        for (const Group& group : m_groups) {
+            walk(group.headers);
+            walk(group.footers);
+        }
+    }
 
 private:
     QString m_name;

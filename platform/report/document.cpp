@@ -174,8 +174,7 @@ public:
     // False for a text that must be drawn on its own.
     bool add(QPainter& painter, const Face& face, const Item& item, const QString& text)
     {
-        if (item.advance < 0 || item.rightToLeft || (item.flags & Qt::TextWordWrap) ||
-            !isPlain(text))
+        if (item.advance < 0 || item.rightToLeft || !isPlain(text))
             return false;
         const QList<quint32> glyphs = face.raw.glyphIndexesForString(text);
         if (glyphs.contains(0)) // a letter the font lacks: the painter finds another font

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QRawFont>
 #include <memory>
 
 namespace report {
@@ -67,6 +68,14 @@ QStringList urduFamilies()
 StyleFont::StyleFont(const QFont& font) : font(font), metrics(font)
 {
     m_latin.fill(-1);
+    QString latin;
+    for (char16_t c = 0x20; c <= 0xFF; ++c) {
+        if (c < 0x7F || c > 0xA0)
+            latin += QChar(c);
+    }
+    if (!QRawFont::fromFont(font).glyphIndexesForString(latin).contains(0))
+        m_latinLineHeight =
+            metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::TextWordWrap, latin).height();
 }
 
 qreal StyleFont::width(const QString& text) const

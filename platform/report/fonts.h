@@ -28,11 +28,16 @@ struct StyleFont
     // kept per font, which spares shaping it: report fonts do not kern.
     qreal width(const QString& text) const;
 
+    // The height of one line of Latin-1 text as laying it out gives it; 0 when the font
+    // lacks some of those letters (a fallback font would set them, at a height of its own).
+    qreal latinLineHeight() const { return m_latinLineHeight; }
+
     QFont font;
     QFontMetricsF metrics;
 
 private:
     mutable std::array<float, 256> m_latin;
+    qreal m_latinLineHeight = 0;
 };
 const StyleFont& styleFont(const Style& style);
 QFont fontFor(const Style& style);

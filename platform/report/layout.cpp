@@ -60,7 +60,9 @@ struct Output
     }
 };
 
-// The rows a report shows: the bound rows, or for a linked sub-report those that match.
+// The rows a report shows: the bound rows, or for a linked sub-report those that match; or
+// rows read a slice at a time from a stream, of which only the current slice and the one
+// before it are held.
 class Rows
 {
 public:
@@ -71,17 +73,53 @@ public:
         for (int row = 0; row < m_source.recordCount(); ++row)
             m_indexes << row;
     }
+    // The first slice is read at once: the report header sees the first row, as it does
+    // with bound rows.
+    explicit Rows(RowReader reader) : m_reader(std::move(reader)) { readMore(); }
 
-    int size() const { return int(m_indexes.size()); }
+    bool streamed() const { return bool(m_reader); }
+    // The rows so far: for a stream, those read up to now.
+    int size() const
+    {
+        return streamed() ? m_base + m_source.recordCount() : int(m_indexes.size());
+    }
     bool hasColumn(const QString& column) const { return columnOf(column) >= 0; }
+    // The first row still held.
+    int firstHeld() const { return streamed() ? m_base - m_previous.recordCount() : 0; }
+
+    // Reads the next slice of a stream; false once it has no more rows.
+    bool readMore()
+    {
+        if (!streamed() || m_done)
+            return false;
+        db::Recordset next = m_reader();
+        if (next.isEmpty()) {
+            m_done = true;
+            if (m_source.fieldCount() == 0)
+                m_source = std::move(next); // no row at all: its columns still answer
+            return false;
+        }
+        m_base += m_source.recordCount();
+        m_previous = std::move(m_source);
+        m_source = std::move(next);
+        return true;
+    }
 
     QVariant value(int index, const QString& column) const
     {
         const int col = columnOf(column);
         if (col < 0 || index < 0 || index >= size())
             return {};
-        m_source.setPosition(m_indexes[index]);
-        return m_source.value(col);
+        if (!streamed()) {
+            m_source.setPosition(m_indexes[index]);
+            return m_source.value(col);
+        }
+        db::Recordset& slice = index >= m_base ? m_source : m_previous;
+        const int at = index - (index >= m_base ? m_base : firstHeld());
+        if (at < 0)
+            return {};
+        slice.setPosition(at);
+        return slice.value(col);
     }
 
     void keepOnly(const QString& column, const QVariant& value)
@@ -114,13 +152,19 @@ private:
         if (found != m_columns.constEnd())
             return *found;
         const int col = m_source.columnIndex(column);
-        m_columns.insert(column, col);
+        // A stream's columns are known once a slice (even an empty one) has come.
+        if (!streamed() || m_source.fieldCount() > 0)
+            m_columns.insert(column, col);
         return col;
     }
 
     mutable db::Recordset m_source;
     QVector<int> m_indexes;
     mutable QHash<QString, int> m_columns;
+    RowReader m_reader;
+    mutable db::Recordset m_previous;
+    int m_base = 0; // the index of m_source's first row in the whole stream
+    bool m_done = false;
 };
 
 QString formatNumber(double value, int decimals, bool thousands)
@@ -193,6 +237,17 @@ QString formatValue(const QVariant& value, const Format& format, const Context& 
     return format.prefix + text + format.suffix;
 }
 
+// The columns that the design's Sum elements add up, in every section.
+QSet<QString> summedColumns(const Design& design)
+{
+    QSet<QString> columns;
+    design.forEachElement([&](const Element& element) {
+        if (element.kind == Element::Kind::Sum)
+            columns.insert(element.text);
+    });
+    return columns;
+}
+
 class Sink;
 
 // One pass over a report's rows: the context that its sections see while they are laid out.
@@ -204,6 +259,11 @@ public:
           m_out(out), m_levels(int(m_design.groups().size()) + 1)
     {
         m_row = m_rows.size() > 0 ? 0 : -1;
+        // The design's totals run from the first row, so that none has to look back over
+        // rows that a stream no longer holds.
+        for (const QString& column : summedColumns(m_design))
+            for (Level& level : m_levels)
+                level.sums.insert(column, 0);
     }
 
     // The whole run at once; or its start, each row and its end, one call at a time.
@@ -223,6 +283,14 @@ public:
         return result;
     }
     int rows() const { return m_rows.size(); }
+    bool readMore() { return m_rows.readMore(); }
+    // Lays out only what moves the bands: texts that cannot grow are left out. A band that
+    // may need splitting over pages is laid out whole, as its items decide where it splits.
+    void measureHeightsOnly(qreal splitHeight)
+    {
+        m_heightsOnly = true;
+        m_splitHeight = splitHeight;
+    }
 
     QVariant field(const QString& column) const override { return m_rows.value(m_row, column); }
     bool hasField(const QString& column) const override { return m_rows.hasColumn(column); }
@@ -284,6 +352,8 @@ private:
     int m_row = -1;
     int m_counted = -1;
     mutable QVector<Level> m_levels;
+    bool m_heightsOnly = false;
+    qreal m_splitHeight = 0;
 };
 
 // Where the bands of a run go: onto pages, or stacked into a sub-report's block.
@@ -305,6 +375,10 @@ double Run::sum(const QString& column, int level) const
         return *found;
     // First use of this column: add up the rows counted so far, then keep it running.
     for (int index = 0; index < m_levels.size(); ++index) {
+        if (m_levels[index].start < m_rows.firstHeld() && m_levels[index].start <= m_counted)
+            throw Error(QStringLiteral("The total of %1 is asked for after its first rows were "
+                                       "let go")
+                            .arg(column));
         double total = 0;
         for (int row = m_levels[index].start; row <= m_counted; ++row)
             total += numberOf(m_rows.value(row, column));
@@ -348,6 +422,17 @@ struct Fit
     qreal height = 0;   // the height of its lines
 };
 
+// Printable Latin-1 letters only: no line break, tab or other control.
+bool isLatin1Line(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0xFF || (u >= 0x7F && u <= 0xA0))
+            return false;
+    }
+    return true;
+}
+
 Fit measure(const Style& style, const QRectF& rect, const QString& text)
 {
     const StyleFont& face = styleFont(style);
@@ -360,6 +445,18 @@ Fit measure(const Style& style, const QRectF& rect, const QString& text)
         fit.advance = fit.fits && !style.urdu ? width : -1;
         fit.height = face.metrics.height();
         return fit;
+    }
+    // A line of Latin-1 letters well within its width stays one line when it may wrap, as
+    // high as every such line of its font: it is spared being laid out, and is drawn as a
+    // line that fits.
+    if (face.latinLineHeight() > 0 && isLatin1Line(text)) {
+        const qreal width = face.width(text);
+        if (width < rect.width() - slack) {
+            fit.height = face.latinLineHeight();
+            fit.fits = style.grow || fit.height <= rect.height() + slack;
+            fit.advance = style.urdu ? -1 : width;
+            return fit;
+        }
     }
     const int flags = int(style.align) | (style.wrap ? Qt::TextWordWrap : 0);
     const QRectF needed = face.metrics.boundingRect(QRectF(0, 0, rect.width(), 1e6), flags, text);
@@ -571,6 +668,8 @@ qreal Run::addElement(const Element& element, qreal left, qreal shift, Band& ban
         return rect.top() + block.height;
     }
     default:
+        if (m_heightsOnly && !element.style.grow)
+            return rect.bottom();
         return addText(element, rect, textOf(element), band);
     }
 }
@@ -618,6 +717,11 @@ Band Run::band(const Section& section, qreal left)
     }
     result.height = qMax(bottom, units(section.height) + largestMove);
     result.newPageBefore = section.newPageBefore;
+    if (m_heightsOnly && result.height > m_splitHeight) {
+        m_heightsOnly = false;
+        result = band(section, left);
+        m_heightsOnly = true;
+    }
     return result;
 }
 
@@ -699,6 +803,11 @@ public:
         m_limit = m_document.pageSize.height() - bottom - footerHeight;
     }
 
+    // A page that is finished goes to release and is then dropped from the document.
+    void releasePages(std::function<void(int number)> release) { m_release = std::move(release); }
+    // The tallest band that always fits on a page of its own.
+    qreal pageRoom() const { return m_limit - m_top; }
+
     // The report header opens the first page, above its page header.
     void begin(QVector<Band> reportHeaders) override { openPage(&reportHeaders); }
 
@@ -751,7 +860,7 @@ private:
     void note(const QVector<ClippedField>& clipped)
     {
         for (ClippedField field : clipped) {
-            field.page = m_document.pageCount();
+            field.page = m_opened;
             m_document.clipped << std::move(field);
         }
     }
@@ -792,6 +901,7 @@ private:
     void openPage(QVector<Band>* first = nullptr)
     {
         m_document.pages.append(Page{});
+        ++m_opened;
         m_y = m_top;
         if (first) {
             for (Band& band : *first) {
@@ -818,7 +928,11 @@ private:
         }
         // A finished page keeps no spare room.
         m_document.pages.last().items.squeeze();
-        m_closed = m_document.pageCount();
+        m_closed = m_opened;
+        if (m_release) {
+            m_release(m_opened);
+            m_document.pages.clear();
+        }
     }
 
     Run& m_run;
@@ -830,20 +944,25 @@ private:
     qreal m_limit = 0;
     qreal m_y = 0;
     qreal m_contentTop = 0;
+    int m_opened = 0;
     int m_closed = 0;
+    std::function<void(int number)> m_release;
 };
+
+void fillPageNumbers(Page& page, int number, int count)
+{
+    for (Item& item : page.items) {
+        if (item.kind == Item::Kind::Text && item.text.contains(kPageToken)) {
+            item.text.replace(kPageToken, QString::number(number));
+            item.text.replace(kPagesToken, QString::number(count));
+        }
+    }
+}
 
 void fillPageNumbers(Document& document)
 {
-    const QString count = QString::number(document.pageCount());
-    for (int page = 0; page < document.pageCount(); ++page) {
-        for (Item& item : document.pages[page].items) {
-            if (item.kind == Item::Kind::Text && item.text.contains(kPageToken)) {
-                item.text.replace(kPageToken, QString::number(page + 1));
-                item.text.replace(kPagesToken, count);
-            }
-        }
-    }
+    for (int page = 0; page < document.pageCount(); ++page)
+        fillPageNumbers(document.pages[page], page + 1, document.pageCount());
 }
 
 QSizeF pageSizeOf(const Design& design)
@@ -887,19 +1006,42 @@ bool isTrue(const QVariant& value)
 
 struct Layout::State
 {
-    explicit State(const Report& report)
-        : out(pageSizeOf(report.design())), run(report, Rows(report.dataSource()), nullptr, out),
+    State(const Report& report, Rows rows)
+        : out(pageSizeOf(report.design())), run(report, std::move(rows), nullptr, out),
           pages(run, report, out.document)
     {
     }
+
+    bool moreRows() { return next < run.rows() || run.readMore(); }
 
     Output out;
     Run run;
     PageSink pages;
     int next = -1; // the next row; -1 before the start
+    bool streamed = false;
 };
 
-Layout::Layout(const Report& report) : d(std::make_unique<State>(report)) {}
+Layout::Layout(const Report& report) : d(std::make_unique<State>(report, Rows(report.dataSource())))
+{
+}
+
+Layout::Layout(const Report& report, RowReader rows, PageHandler handler, int pageCount)
+    : d(std::make_unique<State>(report, Rows(std::move(rows))))
+{
+    d->streamed = true;
+    if (!handler)
+        d->run.measureHeightsOnly(d->pages.pageRoom());
+    d->pages.releasePages([this, handler = std::move(handler), pageCount](int number) {
+        Document& document = d->out.document;
+        if (handler) {
+            fillPageNumbers(document.pages.last(), number, pageCount);
+            handler(document, document.pageCount() - 1);
+        }
+        // Texts are shared within a page: the set would otherwise hold every text of the
+        // report.
+        d->out.texts.clear();
+    });
+}
 
 Layout::~Layout() = default;
 
@@ -911,14 +1053,14 @@ bool Layout::advance(int rows)
         d->run.start(d->pages);
         d->next = 0;
     }
-    const int last = int(qMin<qint64>(d->run.rows(), qint64(d->next) + qMax(rows, 0)));
-    for (; d->next < last; ++d->next)
-        d->run.addRow(d->pages, d->next);
-    if (d->next < d->run.rows())
+    for (int done = 0; done < rows && d->moreRows(); ++done)
+        d->run.addRow(d->pages, d->next++);
+    if (d->moreRows())
         return false;
     d->run.end(d->pages);
     d->pages.finish();
-    fillPageNumbers(d->out.document);
+    if (!d->streamed)
+        fillPageNumbers(d->out.document);
     // Nothing more is added: the texts need not be looked up again.
     d->out.texts = {};
     d->out.document.complete = true;
@@ -943,7 +1085,23 @@ const Document& Layout::document() const
 
 int Layout::completePages() const
 {
-    return finished() ? d->out.document.pageCount() : d->pages.closedPages();
+    return finished() && !d->streamed ? d->out.document.pageCount() : d->pages.closedPages();
+}
+
+bool showsPageCount(const Design& design)
+{
+    bool shows = false;
+    design.forEachElement([&](const Element& element) {
+        shows = shows || element.kind == Element::Kind::PageNumber;
+    });
+    return shows;
+}
+
+int countPages(const Report& report, RowReader rows)
+{
+    Layout counting(report, std::move(rows), {});
+    counting.finish();
+    return counting.completePages();
 }
 
 Document layOut(const Report& report)

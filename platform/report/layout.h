@@ -1,12 +1,16 @@
 #pragma once
 
 #include "document.h"
+#include "report.h"
 
+#include <functional>
 #include <memory>
 
 namespace report {
 
-class Report;
+// What a streamed layout does with each finished page: the page is the document's page at
+// that index, its page numbers filled in; it is dropped once the handler returns.
+using PageHandler = std::function<void(const Document& document, int page)>;
 
 // A report being laid out on pages, a few rows at a time, so that a viewer can show the
 // first page long before the last one is laid out. The report must outlive its layout.
@@ -14,6 +18,11 @@ class Layout
 {
 public:
     explicit Layout(const Report& report);
+    // The report's rows read from a stream as they are laid out, each page handed over when
+    // it is finished and then let go, so that only the page being laid out is kept. The page
+    // count that "Page x of y" shows must be known first (countPages). Without a handler the
+    // pages are only counted. A failure of the stream is thrown on by advance() and finish().
+    Layout(const Report& report, RowReader rows, PageHandler handler, int pageCount = 0);
     ~Layout();
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
@@ -25,13 +34,22 @@ public:
 
     // The pages so far; until the layout has finished the last of them may still grow.
     const Document& document() const;
-    // The pages that are done: every page once the layout has finished.
+    // The pages that are done: every page once the layout has finished. A streamed layout
+    // keeps none of them: document() holds at most the page being laid out.
     int completePages() const;
 
 private:
     struct State;
     std::unique_ptr<State> d;
 };
+
+// Whether the design prints "Page x of y": the page count must then be known before the
+// first page is drawn.
+bool showsPageCount(const Design& design);
+
+// The pages of a report whose rows come from a stream, counted by a pass that measures only
+// what moves the page breaks and keeps no page.
+int countPages(const Report& report, RowReader rows);
 
 // Lays a report out on pages, with its sub-reports in place, all at once.
 Document layOut(const Report& report);

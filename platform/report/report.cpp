@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "layout.h"
+#include "platform/db/error.h"
 #include "platform/ui/messagebox.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 
 namespace report {
 
@@ -31,6 +33,11 @@ QPageLayout pageLayoutOf(const Design& design)
     // The report draws its own margins: the device page is the whole sheet.
     return QPageLayout(design.pageSize(), design.orientation(), QMarginsF(),
                        QPageLayout::Millimeter);
+}
+
+void showError(const QString& text)
+{
+    ui::showMessage(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Error occured"));
 }
 
 } // namespace
@@ -147,18 +154,27 @@ const Document& Report::document() const
     return current->document();
 }
 
+namespace {
+
+void paintPage(QPainter& painter, const Document& document, int page, qreal dotsPerInch)
+{
+    const qreal scale = dotsPerInch / kUnitsPerInch;
+    painter.save();
+    painter.scale(scale, scale);
+    document.paintPage(painter, page);
+    painter.restore();
+}
+
+} // namespace
+
 void Report::paint(const Document& document, QPagedPaintDevice& device, qreal dotsPerInch)
 {
     QPainter painter(&device);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const qreal scale = dotsPerInch / kUnitsPerInch;
     for (int page = 0; page < document.pageCount(); ++page) {
         if (page > 0)
             device.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        document.paintPage(painter, page);
-        painter.restore();
+        paintPage(painter, document, page, dotsPerInch);
     }
 }
 
@@ -175,18 +191,57 @@ void Report::print(QPrinter& printer) const
     paint(document(), printer, printer.resolution());
 }
 
+void Report::preparePdf(QPdfWriter& writer) const
+{
+    writer.setResolution(int(kUnitsPerInch));
+    writer.setPageLayout(pageLayoutOf(*m_design));
+    writer.setCreator(ui::kApplicationTitle);
+    writer.setTitle(m_title.isEmpty() ? name() : m_title);
+}
+
 bool Report::writePdf(const QString& path) const
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QPdfWriter writer(&file);
-    writer.setResolution(int(kUnitsPerInch));
-    writer.setPageLayout(pageLayoutOf(*m_design));
-    writer.setCreator(ui::kApplicationTitle);
-    writer.setTitle(m_title.isEmpty() ? name() : m_title);
+    preparePdf(writer);
     paint(document(), writer, kUnitsPerInch);
     return true;
+}
+
+bool Report::writePdf(const QString& path, const RowStream& rows) const
+{
+    // Written beside the path and put in its place only when whole: a stream that fails
+    // half-way unwinds past the commit and the half-written file is removed.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    try {
+        const int pageCount = showsPageCount(*m_design) ? countPages(*this, rows()) : 0;
+        QPdfWriter writer(&file);
+        preparePdf(writer);
+        QPainter painter(&writer);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        bool first = true;
+        Layout layout(
+            *this, rows(),
+            [&](const Document& document, int page) {
+                if (!first)
+                    writer.newPage();
+                first = false;
+                paintPage(painter, document, page, kUnitsPerInch);
+            },
+            pageCount);
+        layout.finish();
+    } catch (const db::Error& error) {
+        showError(error.message());
+        return false;
+    } catch (const Error& error) {
+        showError(error.message());
+        return false;
+    }
+    return file.commit();
 }
 
 bool Report::printOut() const
@@ -205,15 +260,14 @@ bool Report::printOut() const
                 : QStringLiteral("The printer \"%1\" is not available. Choose another printer "
                                  "with Select Printer.")
                       .arg(name);
-        ui::showMessage(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Error occured"));
+        showError(text);
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
     print(printer);
     if (printer.printerState() == QPrinter::Error) {
-        ui::showMessage(QStringLiteral("The report could not be sent to the printer \"%1\".")
-                            .arg(info.printerName()),
-                        ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Error occured"));
+        showError(QStringLiteral("The report could not be sent to the printer \"%1\".")
+                      .arg(info.printerName()));
         return false;
     }
     return true;

@@ -14,11 +14,18 @@
 #include <stdexcept>
 
 class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace report {
 
 class Layout;
+
+// A query read a slice at a time: each call gives the next rows, an empty set once every row
+// has been read. A failure throws (db::Error).
+using RowReader = std::function<db::Recordset()>;
+// Opens a query from its first row: a report whose page count shows reads its rows twice.
+using RowStream = std::function<RowReader()>;
 
 // A misuse of a report object: an unknown sub-report, a formula position below 1.
 class Error : public std::runtime_error
@@ -95,6 +102,12 @@ public:
     void print(QPrinter& printer) const;
     // Writes the pages to a PDF file; false when the file cannot be written.
     bool writePdf(const QString& path) const;
+    // Writes the report with its rows read from a stream instead of its bound data: each
+    // page goes to the file as soon as it is laid out, so that a long report takes no more
+    // memory than a short one. The file appears only whole: a stream that fails is shown in
+    // a message box, and no file is left (nor an earlier one replaced). False then, and when
+    // the file cannot be written.
+    bool writePdf(const QString& path, const RowStream& rows) const;
     static void paint(const Document& document, QPagedPaintDevice& device, qreal dotsPerInch);
     // Sets up a printer for this report's paper: size, orientation, full page.
     void preparePrinter(QPrinter& printer) const;
@@ -106,6 +119,8 @@ public:
 private:
     // Drops the layout of this report and of the report that shows it as a sub-report.
     void changed();
+    // Page set-up, creator and title of a PDF file of this report.
+    void preparePdf(QPdfWriter& writer) const;
 
     DesignPtr m_design;
     Report* m_parent = nullptr;

@@ -33,6 +33,19 @@ VisitFilter period(VisitStyle style, const QDate& from = kFrom, const QDate& to 
     return filter;
 }
 
+// Every row of a result as one line of its values, only the given columns.
+QStringList rowTexts(db::Recordset rows, const QStringList& columns)
+{
+    QStringList lines;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        QStringList values;
+        for (const QString& column : columns)
+            values << rows.value(column).toString();
+        lines << values.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
 const QString kAliFull = QStringLiteral("Ali, 0300, Street 1");
 // A patient without a phone number keeps the name and address.
 const QString kSaraFull = QStringLiteral("Sara, , Lane 2");
@@ -169,6 +182,45 @@ private Q_SLOTS:
         db::Recordset due = visitRows(clinic.db(), period(VisitStyle::RevisitsDue));
         QCOMPARE(due.value("Revisit").toDouble(), 9.0);
         QCOMPARE(db::toDate(due.value("VoucherDate")), QDate(2024, 3, 1));
+    }
+
+    // Read a slice at a time, every style gives the rows of its whole query in the same order,
+    // also where a slice ends inside a day of several visits (3 March: voucher 3 and 7), and
+    // can be read again from the start.
+    void streams_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("slice");
+        for (const QString& engine : testdb::engines())
+            for (int style : {0, 4, 5, 6})
+                for (int slice : {1, 2, 3, 100})
+                    QTest::newRow(qPrintable(QStringLiteral("%1: style %2, slices of %3")
+                                                 .arg(engine)
+                                                 .arg(style)
+                                                 .arg(slice)))
+                        << engine << style << slice;
+    }
+    void streams()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, style);
+        QFETCH(int, slice);
+        VisitsClinic clinic(engine);
+        const VisitFilter filter = period(VisitStyle(style));
+        const db::Recordset whole = visitRows(clinic.db(), filter);
+        const QStringList columns = fieldNames(whole);
+        const QStringList expected = rowTexts(whole, columns);
+        const report::RowStream stream = visitRowStream(clinic.db(), filter, slice);
+        for (int reading = 0; reading < 2; ++reading) {
+            const report::RowReader reader = stream();
+            QStringList read;
+            for (db::Recordset rows = reader(); !rows.isEmpty(); rows = reader()) {
+                QVERIFY(rows.recordCount() <= slice);
+                read << rowTexts(rows, columns);
+            }
+            QCOMPARE(read, expected);
+        }
     }
 };
 

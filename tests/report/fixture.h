@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/db/connection.h"
+#include "platform/report/report.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
 
@@ -32,6 +34,22 @@ public:
                 QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(',')), row);
         }
         return m_connection.execute(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    }
+
+    // The rows of the last table made, read `slice` rows at a time in the order make() gives
+    // them.
+    report::RowStream slices(int slice) const
+    {
+        const db::Connection connection = m_connection;
+        const QString sql =
+            QStringLiteral("SELECT * FROM t%1 ORDER BY rowid LIMIT ? OFFSET ?").arg(m_tables);
+        return [connection, sql, slice]() -> report::RowReader {
+            return [connection, sql, slice, offset = 0]() mutable {
+                const db::Recordset rows = connection.execute(sql, {slice, offset});
+                offset += slice;
+                return rows;
+            };
+        };
     }
 
     db::Connection& connection() { return m_connection; }

@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "platform/report/fonts.h"
+#include "platform/report/layout.h"
 #include "platform/report/report.h"
 #include "platform/ui/messagebox.h"
 #include "support/pictures.h"
@@ -41,6 +42,65 @@ report::DesignPtr tableDesign()
     design->reportFooter().sum({100, 0, 30, 6}, QStringLiteral("Quantity")).prefix("T=");
     design->pageFooter().pageNumber({0, 0, 186, 6}).center();
     return design;
+}
+
+// A list whose rows differ in height: remarks that wrap and grow their row, one so long that
+// its row runs over more than a page, in groups with totals and under page numbers.
+report::DesignPtr growingDesign()
+{
+    auto design = std::make_shared<Design>(QStringLiteral("rpt_Growing"));
+    design->pageHeader().formula({0, 0, 100, 6}, 1).bold();
+    auto& group = design->group(QStringLiteral("GroupTitle"));
+    group.header().field({0, 0, 100, 6}, QStringLiteral("GroupTitle")).bold();
+    group.footer().sum({140, 0, 30, 6}, QStringLiteral("Quantity"), 1).prefix(QStringLiteral("G="));
+    auto& detail = design->detail();
+    detail.field({0, 0, 40, 6}, QStringLiteral("ProductTitle"));
+    detail.field({40, 0, 100, 6}, QStringLiteral("Remarks")).wrap().grow();
+    detail.field({140, 0, 30, 6}, QStringLiteral("Quantity")).number(2);
+    detail.line(0, 6, 186, 6);
+    design->reportFooter().sum({140, 0, 30, 6}, QStringLiteral("Quantity")).prefix("T=");
+    design->pageFooter().pageNumber({0, 0, 186, 6}).center();
+    return design;
+}
+
+// 150 rows in three groups, for either design: every seventh row's remarks take a few
+// lines, the sixtieth row's more than a page.
+db::Recordset longRows(fixture::Rows& rows)
+{
+    QList<QVariantList> data;
+    for (int i = 0; i < 150; ++i) {
+        const int words = i == 60 ? 1500 : i % 7 == 0 ? 30 + i : 2;
+        data << QVariantList{QStringLiteral("Group %1").arg(i / 50), QStringLiteral("P%1").arg(i),
+                             i % 5 + 0.25,
+                             QStringList(words, QStringLiteral("remark%1").arg(i)).join(' ')};
+    }
+    return rows.make("GroupTitle TEXT, ProductTitle TEXT, Quantity REAL, Remarks TEXT", data);
+}
+
+// Each item of a page as one line: what a printer or a PDF file is given to draw.
+QStringList drawn(const report::Page& page)
+{
+    QStringList lines;
+    for (const report::Item& item : page.items)
+        lines << QStringLiteral("%1 %2,%3 %4x%5 %6 %7 %8 %9")
+                     .arg(int(item.kind))
+                     .arg(item.rect.x())
+                     .arg(item.rect.y())
+                     .arg(item.rect.width())
+                     .arg(item.rect.height())
+                     .arg(item.flags)
+                     .arg(item.colour)
+                     .arg(item.text, item.font.toString());
+    return lines;
+}
+
+// The text of a PDF file, page by page, as pdftotext reads it.
+QByteArray pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", path, "-"});
+    process.waitForFinished();
+    return process.readAllStandardOutput();
 }
 
 } // namespace
@@ -526,6 +586,121 @@ private Q_SLOTS:
                        Qt::SkipEmptyParts);
         for (const QString& word : (heading + ' ' + line).split(' '))
             QVERIFY2(words.contains(word), qPrintable(word + " not in: " + words.join('|')));
+    }
+
+    // Rows read a slice at a time give the same pages as rows held whole, whatever the
+    // slices: running sums and group totals across slices, page breaks of rows that grow or
+    // run over a page, page numbers counted before the first page is handed over. The
+    // document never holds more than the page being handed over.
+    void streamedPagesEqualKeptPages_data()
+    {
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<int>("slice");
+        for (const char* design : {"table", "growing"})
+            for (int slice : {1, 7, 1000})
+                QTest::newRow(qPrintable(QStringLiteral("%1, slices of %2").arg(design).arg(slice)))
+                    << QString(design) << slice;
+    }
+    void streamedPagesEqualKeptPages()
+    {
+        QFETCH(QString, design);
+        QFETCH(int, slice);
+        fixture::Rows rows;
+        Report report(design == "table" ? tableDesign() : growingDesign());
+        report.setFormula(1, "City Clinic");
+        report.setDataSource(longRows(rows));
+        const report::Document& kept = report.document();
+        QVERIFY(kept.pageCount() > 3);
+
+        const int count = report::countPages(report, rows.slices(slice)());
+        QCOMPARE(count, kept.pageCount());
+        QVector<report::Page> streamed;
+        int heldAtMost = 0;
+        report::Layout layout(
+            report, rows.slices(slice)(),
+            [&](const report::Document& document, int page) {
+                heldAtMost = qMax(heldAtMost, document.pageCount());
+                streamed << document.pages[page];
+            },
+            count);
+        layout.finish();
+        QCOMPARE(heldAtMost, 1);
+        QCOMPARE(streamed.size(), kept.pageCount());
+        for (int page = 0; page < kept.pageCount(); ++page)
+            QCOMPARE(drawn(streamed[page]), drawn(kept.pages[page]));
+    }
+
+    void streamedPdfReadsAsTheKeptPdf()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        fixture::Rows rows;
+        Report report(growingDesign());
+        report.setFormula(1, "City Clinic");
+        report.setDataSource(longRows(rows));
+        QTemporaryDir dir;
+        QVERIFY(report.writePdf(dir.filePath("kept.pdf")));
+        QVERIFY(report.writePdf(dir.filePath("streamed.pdf"), rows.slices(7)));
+        const QByteArray text = pdfText(dir.filePath("streamed.pdf"));
+        QVERIFY(text.contains("T=337.50"));
+        QVERIFY(text.contains(
+            QStringLiteral("Page %1 of %1").arg(report.document().pageCount()).toUtf8()));
+        QCOMPARE(text, pdfText(dir.filePath("kept.pdf")));
+    }
+
+    // A query that fails part of the way shows its error; the file is written only whole, so
+    // no half-written file is left and an earlier file of that name stays as it was.
+    void aFailingStreamShowsItsErrorAndLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("failingReading"); // 1: while pages are counted; 2: written
+        QTest::addColumn<bool>("earlierFile");
+        QTest::newRow("while counting") << 1 << false;
+        QTest::newRow("while writing") << 2 << false;
+        QTest::newRow("while writing over an earlier file") << 2 << true;
+    }
+    void aFailingStreamShowsItsErrorAndLeavesNoFile()
+    {
+        QFETCH(int, failingReading);
+        QFETCH(bool, earlierFile);
+        fixture::Rows rows;
+        Report report(tableDesign());
+        longRows(rows);
+        const report::RowStream good = rows.slices(10);
+        const db::Connection connection = rows.connection();
+        int readings = 0;
+        const report::RowStream failing = [&]() -> report::RowReader {
+            const bool fails = ++readings == failingReading;
+            return [reader = good(), fails, connection, slices = 0]() mutable {
+                if (fails && ++slices == 3)
+                    return connection.execute("SELECT * FROM no_such_table");
+                return reader();
+            };
+        };
+        ui::Message shown;
+        ui::setMessageHandler([&](const ui::Message& message) {
+            shown = message;
+            return ui::Answer::Ok;
+        });
+        QTemporaryDir dir;
+        const QString path = dir.filePath("r.pdf");
+        if (earlierFile) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("earlier");
+        }
+
+        QVERIFY(!report.writePdf(path, failing));
+        QCOMPARE(readings, failingReading);
+        QCOMPARE(shown.title, QStringLiteral("Error occured"));
+        QCOMPARE(shown.icon, ui::Icon::Critical);
+        QVERIFY2(shown.text.contains("no_such_table"), qPrintable(shown.text));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 earlierFile ? QStringList{"r.pdf"} : QStringList{});
+        if (earlierFile) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("earlier"));
+        }
     }
 
     void printOutReportsAMissingPrinter()
