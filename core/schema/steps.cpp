@@ -89,6 +89,7 @@ const QList<Step> kSteps = {
     {6, QStringLiteral("006-staff-and-parties"), {}},
     {7, QStringLiteral("007-general-type-discontinued"), {}},
     {8, QStringLiteral("008-voucher-counts"), {}},
+    {9, QStringLiteral("009-voucher-patient-names"), {}},
 };
 
 std::optional<QList<Step>>& overridden()
