@@ -309,7 +309,7 @@ void ReportScreen::PopulateProducts()
         sql += QStringLiteral(" AND CategoryID = ?");
         params << *category;
     }
-    sql += QStringLiteral(" ORDER BY ProductTitle");
+    sql += QStringLiteral(" ORDER BY ") + services::caseBlindOrder(QStringLiteral("ProductTitle"));
     QSignalBlocker quiet(dbc_Product);
     fillList(dbc_Product, sql, QStringLiteral("ProductTitle"), QStringLiteral("ProductID"), false,
              params);

@@ -188,6 +188,21 @@ QString GetEmployeeCode(const db::Connection& connection, int employeeId)
                       {employeeId});
 }
 
+// ---- Pick lists ------------------------------------------------------------------------------
+
+QString caseBlindOrder(const QString& column)
+{
+    return QStringLiteral("lower(CAST(%1 AS TEXT))").arg(column);
+}
+
+db::Recordset ProductsInUse(const db::Connection& connection)
+{
+    return connection.execute(
+        QStringLiteral("SELECT ProductID, ProductTitle FROM ProductsInfo WHERE Discontinue = 0 "
+                       "ORDER BY ") +
+        caseBlindOrder(QStringLiteral("ProductTitle")));
+}
+
 // ---- Pick lists filled on demand ------------------------------------------------------------
 
 TypedPickList::TypedPickList(ui::DataCombo* combo, std::function<db::Connection()> connection,

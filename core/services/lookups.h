@@ -39,6 +39,14 @@ int GetDoseCode(const db::Connection& connection, int doseId);
 int GetEmployeeID(const db::Connection& connection, const QString& employeeCode);
 QString GetEmployeeCode(const db::Connection& connection, int employeeId);
 
+// The sort term of a list read whole by a case-blind name column: the column's own order,
+// with the lower-case text worked out once a row. PostgreSQL's case-blind text lowers both
+// sides of every comparison, so sorting the names themselves grows far faster than the list.
+QString caseBlindOrder(const QString& column);
+
+// The products in use (not discontinued) by title, with their keys: the product pick lists.
+db::Recordset ProductsInUse(const db::Connection& connection);
+
 // A pick list filled on demand instead of with a whole table: while the user types it holds
 // the first rows (by their shown text) whose shown text begins with the typed text, and when
 // the program names a row by its key it holds that row. Changing the rows is silent; choosing a
