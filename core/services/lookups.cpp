@@ -45,8 +45,9 @@ QString lookUpText(const db::Connection& connection, const QString& sql, const Q
 
 // Bounds around the names that begin with text, in the case-blind order of the names' index,
 // so that the index narrows the search: from the text's leading letters and digits to the
-// same with the last one raised by one. Only ASCII letters and digits count, whose order is
-// the same under every collation; a text that begins otherwise gets no bounds.
+// same with the last one that can be raised by one raised ("az" to "b"). Only ASCII letters
+// and digits count, whose order is the same under every collation; a text that begins
+// otherwise gets no bounds, and one of only "z"s and "9"s no upper bound.
 std::pair<QString, QString> nameBounds(const QString& text)
 {
     QString low;
@@ -55,15 +56,14 @@ std::pair<QString, QString> nameBounds(const QString& text)
             break;
         low += c.toLower();
     }
-    for (; !low.isEmpty(); low.chop(1)) {
-        const char16_t last = low.back().unicode();
+    for (QString high = low; !high.isEmpty(); high.chop(1)) {
+        const char16_t last = high.back().unicode();
         if ((last >= 'a' && last < 'z') || (last >= '0' && last < '9')) {
-            QString high = low;
             high.back() = QChar(last + 1);
             return {low, high};
         }
     }
-    return {};
+    return {low, QString()};
 }
 
 // The columns a pick list reads: a list whose key is its shown text gives each text once.
@@ -223,20 +223,38 @@ TypedPickList::~TypedPickList()
 db::Recordset TypedPickList::beginningWith(const db::Connection& connection, const Source& source,
                                            const QString& text)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL AND ")
-                      .arg(selectedColumns(source), source.table, source.shown);
+    QString filter = QStringLiteral("%1 IS NOT NULL AND ").arg(source.shown);
     QVariantList params;
     const auto [low, high] = nameBounds(text);
     if (!low.isEmpty()) {
-        sql += QStringLiteral("%1 >= ? AND %1 < ? AND ").arg(source.shown);
-        params << low << high;
+        filter += QStringLiteral("%1 >= ? AND ").arg(source.shown);
+        params << low;
+    }
+    if (!high.isEmpty()) {
+        filter += QStringLiteral("%1 < ? AND ").arg(source.shown);
+        params << high;
     }
     // As plain text the test is one whose reach the planner can judge, so it walks the
     // names' index in order and stops at the page's end.
-    sql += connection.dialect().likePrefix(QStringLiteral("CAST(%1 AS TEXT)").arg(source.shown)) +
-           QStringLiteral(" ORDER BY %1 LIMIT ?").arg(source.shown);
-    params << db::Dialect::likePrefixValue(text) << kPageSize;
-    return connection.execute(sql, params);
+    filter += connection.dialect().likePrefix(QStringLiteral("CAST(%1 AS TEXT)").arg(source.shown));
+    params << db::Dialect::likePrefixValue(text);
+    if (source.key != source.shown)
+        return connection.execute(
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1 LIMIT ?")
+                .arg(source.shown, source.key, source.table, filter),
+            params + QVariantList{kPageSize});
+    // Each name once, stepping along the index from one name to the next: as many look-ups as
+    // names listed, however many rows repeat each name.
+    const QString next = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 ORDER BY %1 LIMIT 1)")
+                             .arg(source.shown, source.table);
+    return connection.execute(
+        QStringLiteral("WITH RECURSIVE Names (Shown, Listed) AS (SELECT %1, 1 UNION ALL SELECT %2, "
+                       "Listed + 1 FROM Names WHERE Shown IS NOT NULL AND Listed < ?) SELECT Shown "
+                       "AS %3 FROM Names WHERE Shown IS NOT NULL ORDER BY Listed")
+            .arg(next.arg(filter),
+                 next.arg(QStringLiteral("%1 > Names.Shown AND ").arg(source.shown) + filter),
+                 source.shown),
+        params + params + QVariantList{kPageSize});
 }
 
 bool TypedPickList::choose(const QVariant& key)
