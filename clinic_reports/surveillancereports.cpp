@@ -220,11 +220,9 @@ void SurveillanceReport::fillRegister(ui::DataCombo* list, const char* table, co
 
 void SurveillanceReport::PopulatePatients()
 {
-    // The names typed on the vouchers, each once; the name is its own key.
-    fillList(dbc_Patient,
-             QStringLiteral("SELECT DISTINCT PatientName FROM Voucher"
-                            " WHERE PatientName IS NOT NULL ORDER BY PatientName"),
-             QStringLiteral("PatientName"), QStringLiteral("PatientName"));
+    // The names typed on the vouchers grow with every visit: the list reads those that begin
+    // with what is typed.
+    fillOnDemand(dbc_Patient, services::voucherPatientNames());
 }
 
 void SurveillanceReport::InitReportFilters()

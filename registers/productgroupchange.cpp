@@ -193,10 +193,8 @@ void ProductGroupChange::FillCategories()
 
 void ProductGroupChange::PopulateProducts()
 {
-    dbc_Product->setRows(
-        connection().execute(QStringLiteral("SELECT ProductID, ProductTitle FROM ProductsInfo "
-                                            "WHERE Discontinue = 0 ORDER BY ProductTitle")),
-        QStringLiteral("ProductTitle"), QStringLiteral("ProductID"));
+    dbc_Product->setRows(services::ProductsInUse(connection()), QStringLiteral("ProductTitle"),
+                         QStringLiteral("ProductID"));
 }
 
 void ProductGroupChange::codeChanged()

@@ -157,7 +157,7 @@ ui::DataCombo* ReportScreen::addPickList(const QString& name, const QString& lab
     // Typed text that matches no row never stays: the filter it seems to set is not set.
     connect(list, &ui::DataCombo::lostFocus, list, [list] { list->dropUnmatchedText(); });
     if (search) {
-        connect(list, &ui::DataCombo::keyDown, this, [list, search](ui::KeyArgs& key) {
+        connect(list, &ui::DataCombo::keyDown, this, [this, list, search](ui::KeyArgs& key) {
             const bool enter = key.key == Qt::Key_Return || key.key == Qt::Key_Enter;
             if (key.key != Qt::Key_F1 && !(enter && !list->hasChosenRow()))
                 return;
@@ -165,7 +165,7 @@ ui::DataCombo* ReportScreen::addPickList(const QString& name, const QString& lab
             // A list closed without a choice changes nothing.
             const QVariant chosen = search();
             if (chosen.isValid() && !chosen.toString().isEmpty())
-                list->setBoundValue(chosen);
+                chooseFound(list, chosen);
         });
     }
     return list;
@@ -260,6 +260,20 @@ void ReportScreen::fillList(ui::DataCombo* list, const QString& sql, const QStri
         list->setBoundValue(list->rowKey(0));
 }
 
+void ReportScreen::fillOnDemand(ui::DataCombo* list, services::TypedPickList::Source source)
+{
+    m_onDemand[list] = std::make_unique<services::TypedPickList>(
+        list, [] { return connection(); }, std::move(source));
+}
+
+void ReportScreen::chooseFound(ui::DataCombo* list, const QVariant& key)
+{
+    if (const auto onDemand = m_onDemand.find(list); onDemand != m_onDemand.end())
+        onDemand->second->choose(key);
+    else
+        list->setBoundValue(key);
+}
+
 void ReportScreen::FillGroups(bool chooseFirst)
 {
     fillList(dbc_Group,
@@ -295,7 +309,7 @@ void ReportScreen::PopulateProducts()
         sql += QStringLiteral(" AND CategoryID = ?");
         params << *category;
     }
-    sql += QStringLiteral(" ORDER BY ProductTitle");
+    sql += QStringLiteral(" ORDER BY ") + services::caseBlindOrder(QStringLiteral("ProductTitle"));
     QSignalBlocker quiet(dbc_Product);
     fillList(dbc_Product, sql, QStringLiteral("ProductTitle"), QStringLiteral("ProductID"), false,
              params);

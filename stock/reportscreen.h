@@ -2,11 +2,14 @@
 
 #include "core/childscreen.h"
 #include "core/printing/protocol.h"
+#include "core/services/lookups.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -102,6 +105,9 @@ protected:
     void fillList(ui::DataCombo* list, const QString& sql, const QString& listField,
                   const QString& keyField, bool chooseFirst = false,
                   const QVariantList& params = {});
+    // Makes a list read its rows as the user types (and the row a search list chooses), never a
+    // whole table: for lists over tables that grow with the clinic.
+    void fillOnDemand(ui::DataCombo* list, services::TypedPickList::Source source);
     void FillGroups(bool chooseFirst = false);
     void FillCategories();
     void PopulateProducts();
@@ -138,6 +144,8 @@ private:
     void categoryChanged();
     void productChanged();
     void fromChanged();
+    // Chooses the row a search list found, also in a list filled on demand.
+    void chooseFound(ui::DataCombo* list, const QVariant& key);
 
     Spec m_spec;
     QString m_productSource;
@@ -148,6 +156,7 @@ private:
     bool m_periodPlaced = false;
     bool m_formShown = false;
     vouchers::CodeListPairing* m_productCode = nullptr;
+    std::map<ui::DataCombo*, std::unique_ptr<services::TypedPickList>> m_onDemand;
 };
 
 } // namespace stock

@@ -430,10 +430,8 @@ bool StockVoucherScreen::PrerequisiteCheck()
 void StockVoucherScreen::FillCombo()
 {
     const db::Connection db = connection();
-    dbc_Product->setRows(
-        db.execute(QStringLiteral("SELECT ProductID, ProductTitle FROM ProductsInfo "
-                                  "WHERE Discontinue = 0 ORDER BY ProductTitle")),
-        QStringLiteral("ProductTitle"), QStringLiteral("ProductID"));
+    dbc_Product->setRows(services::ProductsInUse(db), QStringLiteral("ProductTitle"),
+                         QStringLiteral("ProductID"));
     if (dbc_Address)
         dbc_Address->setRows(db.execute(QStringLiteral("SELECT AddressID, Address FROM "
                                                        "AddressInfo WHERE Discontinue = 0 "

@@ -2,13 +2,18 @@
 // stock-out and patient-entry voucher screens, the product, doctor and patient registers cost
 // the user on clinics of every size.
 //
-//   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X] [database...]
+//   tibra-bench-screens [--size small,medium,large] [--repeat R] [--max-ratio X]
+//                       [[size=]database...]
 //
 // The screen is driven offscreen as a user drives it (clicks and keys) on a generated clinic
 // of each size, on SQLite and, when TIBRA_TEST_PG holds a connection string, on PostgreSQL
-// (a new database, dropped afterwards); or on the filled databases given. Each figure is the
-// median of R runs, printed beside the median time of the essential statements, the fewest
-// indexed statements that show the same data, and their ratio:
+// (a new database, dropped afterwards); or on the filled databases given, each as
+// size=database ("small=/tmp/small.sqlite") to name its size. Each figure is the median of R
+// runs, printed beside the median time of the essential statements, the fewest indexed
+// statements that show the same data, their ratio, the median time of a forced repaint of the
+// screen's whole window, and the goal with "met" or "missed": at most 3 x the essential
+// statements plus the repaint. When a small and a large clinic ran on an engine, every figure
+// at large is printed beside its figure at small, goal at most 2x. The figures:
 //   open             the screen opened on the newest voucher
 //   previous, next   a move from a voucher in the middle
 //   next after write a move right after another connection wrote in the database
@@ -55,6 +60,7 @@
 #include "clinic_reports/patiententryvoucher.h"
 #include "core/schema/schema.h"
 #include "core/services/formservices.h"
+#include "core/services/lookups.h"
 #include "platform/login/databasesetup.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
@@ -120,7 +126,11 @@ struct Figure
     QString name;
     double ms = 0;
     double essentialMs = 0;
+    // A forced repaint of the screen's whole window: what painting may add to the statements.
+    double repaintMs = 0;
     double ratio() const { return essentialMs > 0 ? ms / essentialMs : 0; }
+    double goalMs() const { return 3 * essentialMs + repaintMs; }
+    bool met() const { return ms <= goalMs(); }
 };
 
 // The picture folders that saves make go to a throw-away data folder while it lives.
@@ -327,6 +337,16 @@ protected:
 
     void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
 
+    // Gives each figure the painting allowance: the median time of a forced repaint of the
+    // screen's whole window, as it stands.
+    void addRepaint(QList<Figure>& figures, int repeat)
+    {
+        QWidget* window = screen->window();
+        const double ms = timeMs(repeat, [window] { window->repaint(); });
+        for (Figure& figure : figures)
+            figure.repaintMs = ms;
+    }
+
     void cancelEntry()
     {
         if (find<QPushButton>("cmd_Close")->text().contains(QLatin1String("Cancel")))
@@ -459,6 +479,7 @@ public:
             f << Figure{"search list", median(firstPaints),
                         timeMs(repeat, [&] { e.searchFirstPage(); })};
         }
+        addRepaint(f, repeat);
         screen.reset();
         for (Figure& figure : f)
             figure.name.prepend(kind.label);
@@ -764,6 +785,7 @@ public:
             timeMs(
                 repeat, [&] { click("cmd_Delete"); }, [&] { screen->showProduct(qint32(used)); }),
             timeMs(repeat, [&] { e.referenced(used); })};
+        addRepaint(f, repeat);
         screen.reset();
         return f;
     }
@@ -843,6 +865,7 @@ public:
                         }),
                     timeMs(repeat, [&] { essentialSave(); })};
         cancelEntry();
+        addRepaint(f, repeat);
         screen.reset();
         return f;
     }
@@ -896,18 +919,24 @@ struct StockEssentials
                   "d.VoucherDetailID",
                   {id});
     }
+    // The vouchers read along their keys, from the asked one until one of the kind: SQLite
+    // would otherwise read the kind's whole stretch of the numbers' index and sort it.
+    QString byKey() const
+    {
+        return c.engine() == db::Engine::SQLite ? QStringLiteral("Voucher NOT INDEXED")
+                                                : QStringLiteral("Voucher");
+    }
     qint64 newest() const
     {
         return c
-            .execute("SELECT VoucherID FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ? "
-                     "ORDER BY VoucherID DESC LIMIT 1",
+            .execute("SELECT VoucherID FROM " + byKey() +
+                         " WHERE VoucherNo >= ? AND VoucherNo < ? ORDER BY VoucherID DESC LIMIT 1",
                      kind())
             .integer("VoucherID");
     }
     void open() const
     {
-        c.execute("SELECT ProductID, ProductTitle FROM ProductsInfo WHERE Discontinue = 0 ORDER "
-                  "BY ProductTitle");
+        services::ProductsInUse(c);
         if (patient)
             for (const char* list :
                  {"SELECT DepartmentID, DepartmentName FROM DepartmentInfo WHERE Discontinue = 0",
@@ -919,8 +948,9 @@ struct StockEssentials
     }
     void next(qint64 from) const
     {
-        showVoucher(c.execute("SELECT VoucherID FROM Voucher WHERE VoucherID > ? AND VoucherNo "
-                              ">= ? AND VoucherNo < ? ORDER BY VoucherID LIMIT 1",
+        showVoucher(c.execute("SELECT VoucherID FROM " + byKey() +
+                                  " WHERE VoucherID > ? AND VoucherNo >= ? AND VoucherNo < ? "
+                                  "ORDER BY VoucherID LIMIT 1",
                               QVariantList{from} + kind())
                         .integer("VoucherID"));
     }
@@ -1037,6 +1067,7 @@ public:
                         }),
                     timeMs(repeat, [&] { e.save(productIds); })};
         cancelEntry();
+        addRepaint(f, repeat);
         screen.reset();
         return f;
     }
@@ -1163,6 +1194,7 @@ public:
                         }),
                     timeMs(repeat, [&] { essentialSave(); })};
         cancelEntry();
+        addRepaint(f, repeat);
         screen.reset();
         return f;
     }
@@ -1203,21 +1235,79 @@ private:
     ScratchDataFolder folder;
 };
 
-double report(const QString& engine, const QString& size, const QList<Figure>& figures)
+// One run's figures: the engine and the clinic's size they were taken on.
+struct Run
+{
+    QString engine;
+    QString size;
+    QList<Figure> figures;
+};
+
+// Each figure beside its goal, 3 x its essential statements plus the repaint of the window;
+// the largest ratio to the essential statements.
+double report(const Run& run)
 {
     double worst = 0;
-    for (const Figure& f : figures) {
-        out() << QStringLiteral("%1 %2 %3 %4 ms  essential %5 ms  x%6\n")
-                     .arg(engine, -10)
-                     .arg(size, -8)
-                     .arg(f.name, -18)
+    int missed = 0;
+    for (const Figure& f : run.figures) {
+        out() << QStringLiteral("%1 %2 %3 %4 ms  essential %5 ms  x%6  repaint %7 ms  goal <= "
+                                "%8 ms  %9\n")
+                     .arg(run.engine, -10)
+                     .arg(run.size, -8)
+                     .arg(f.name, -28)
                      .arg(f.ms, 9, 'f', 2)
                      .arg(f.essentialMs, 7, 'f', 2)
-                     .arg(f.ratio(), 0, 'f', 1);
+                     .arg(f.ratio(), -5, 'f', 1)
+                     .arg(f.repaintMs, 6, 'f', 2)
+                     .arg(f.goalMs(), 8, 'f', 2)
+                     .arg(f.met() ? "met" : "missed");
         worst = qMax(worst, f.ratio());
+        missed += f.met() ? 0 : 1;
     }
+    out() << QStringLiteral("%1 %2 %3 of %4 figures within 3 x essential + repaint\n")
+                 .arg(run.engine, -10)
+                 .arg(run.size, -8)
+                 .arg(run.figures.size() - missed)
+                 .arg(run.figures.size());
     out().flush();
     return worst;
+}
+
+// Every operation at the larger clinic beside its figure at the smaller one, goal <= 2x, for
+// each engine that ran both sizes.
+void compareSizes(const QList<Run>& runs, const QString& small, const QString& large)
+{
+    for (const Run& big : runs) {
+        if (big.size != large)
+            continue;
+        const auto other = std::find_if(runs.begin(), runs.end(), [&](const Run& r) {
+            return r.engine == big.engine && r.size == small;
+        });
+        if (other == runs.end())
+            continue;
+        int missed = 0;
+        for (const Figure& f : big.figures) {
+            const auto same = std::find_if(other->figures.begin(), other->figures.end(),
+                                           [&](const Figure& s) { return s.name == f.name; });
+            if (same == other->figures.end() || same->ms <= 0)
+                continue;
+            const double ratio = f.ms / same->ms;
+            missed += ratio <= 2 ? 0 : 1;
+            out() << QStringLiteral("%1 %2/%3 %4 %5 ms / %6 ms = %7x  goal <= 2x  %8\n")
+                         .arg(big.engine, -10)
+                         .arg(large, small)
+                         .arg(f.name, -28)
+                         .arg(f.ms, 9, 'f', 2)
+                         .arg(same->ms, 8, 'f', 2)
+                         .arg(ratio, 0, 'f', 2)
+                         .arg(ratio <= 2 ? "met" : "missed");
+        }
+        out() << QStringLiteral("%1 %2/%3 %4 operations above 2x\n")
+                     .arg(big.engine, -10)
+                     .arg(large, small)
+                     .arg(missed);
+    }
+    out().flush();
 }
 
 // Writes a row into a database of its own on the same server (or in a file of its own).
@@ -1247,7 +1337,7 @@ private:
     db::Connection c;
 };
 
-double runOn(db::Connection& c, const QString& target, const QString& size, int repeat)
+Run runOn(db::Connection& c, const QString& target, const QString& size, int repeat)
 {
     schema::upgrade(c);
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
@@ -1272,7 +1362,9 @@ double runOn(db::Connection& c, const QString& target, const QString& size, int 
     figures << ProductRun(c, repeat).run();
     figures << DoctorRun(c, repeat).run();
     figures << PatientRun(c, repeat).run();
-    return report(engine, size, figures);
+    Run run{engine, size, figures};
+    report(run);
+    return run;
 }
 
 generator::Options optionsFor(const QString& size)
@@ -1283,26 +1375,35 @@ generator::Options optionsFor(const QString& size)
     return generator::preset(s);
 }
 
-double runGenerated(const QString& size, int repeat)
+QList<Run> runGenerated(const QString& size, int repeat)
 {
-    double worst = 0;
+    QList<Run> runs;
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("bench.sqlite");
         db::Connection c = login::createDatabase(file);
         generator::generate(c, optionsFor(size));
         c.execute("ANALYZE");
-        worst = runOn(c, file, size, repeat);
+        runs << runOn(c, file, size, repeat);
     }
     const QString server = qEnvironmentVariable("TIBRA_TEST_PG").trimmed();
     if (server.isEmpty())
-        return worst;
+        return runs;
     const bench::ScratchPostgres scratch(server);
     db::Connection c = login::createDatabase(scratch.target());
     generator::generate(c, optionsFor(size));
     c.execute("VACUUM ANALYZE");
-    worst = qMax(worst, runOn(c, scratch.target(), size, repeat));
+    runs << runOn(c, scratch.target(), size, repeat);
     c.close();
+    return runs;
+}
+
+double worstRatio(const QList<Run>& runs)
+{
+    double worst = 0;
+    for (const Run& run : runs)
+        for (const Figure& f : run.figures)
+            worst = qMax(worst, f.ratio());
     return worst;
 }
 
@@ -1321,7 +1422,9 @@ int main(int argc, char** argv)
     p.addOptions({{"size", "Sizes to generate, comma-separated (default small).", "sizes", "small"},
                   {"repeat", "Timed runs of each figure (default 5).", "R", "5"},
                   {"max-ratio", "Fail when a figure is more than X times its essentials.", "X"}});
-    p.addPositionalArgument("database", "Filled databases to use instead of generated ones.");
+    p.addPositionalArgument("database",
+                            "Filled databases to use instead of generated ones, each "
+                            "as size=database to compare sizes (small=..., large=...).");
     p.process(app);
     const int repeat = qMax(1, p.value("repeat").toInt());
     // Yes to every question but printing a saved voucher.
@@ -1332,16 +1435,25 @@ int main(int argc, char** argv)
                                                                     : ui::Answer::Yes;
     });
     try {
-        double worst = 0;
+        QList<Run> runs;
         if (!p.positionalArguments().isEmpty()) {
-            for (const QString& target : p.positionalArguments()) {
+            for (const QString& given : p.positionalArguments()) {
+                // "size=database" names the clinic's size, for the comparison of sizes.
+                const qsizetype named = given.indexOf('=');
+                const bool sized = QRegularExpression(QStringLiteral("^[a-z]+$"))
+                                       .match(given.left(qMax(named, qsizetype(0))))
+                                       .hasMatch();
+                const QString target = sized ? given.mid(named + 1) : given;
                 db::Connection c = db::Connection::open(target);
-                worst = qMax(worst, runOn(c, target, QStringLiteral("given"), repeat));
+                runs << runOn(c, target, sized ? given.left(named) : QStringLiteral("given"),
+                              repeat);
             }
         } else {
             for (const QString& size : p.value("size").split(',', Qt::SkipEmptyParts))
-                worst = qMax(worst, runGenerated(size.trimmed(), repeat));
+                runs << runGenerated(size.trimmed(), repeat);
         }
+        compareSizes(runs, QStringLiteral("small"), QStringLiteral("large"));
+        const double worst = worstRatio(runs);
         out() << "Largest ratio: " << worst << "\n";
         return p.isSet("max-ratio") && worst > p.value("max-ratio").toDouble() ? 1 : 0;
     } catch (const db::Error& e) {

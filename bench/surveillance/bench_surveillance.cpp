@@ -1,7 +1,7 @@
 // Times the surveillance reports over a generated clinic (tibra-gen --size large) for the year
 // 2024: for each report the bare statement, the layout of its rows, and the whole report
 // (statement, binding and layout, as Show does them); then the patient-visits screen's first
-// activation, which lists every patient name typed on a voucher.
+// activation, and the first key typed into its patient box (the names that begin with it).
 //
 // bench_surveillance <database> [folder]
 //   database: an SQLite file or "postgresql:<connection string>"; with a folder, each report is
@@ -9,11 +9,13 @@
 
 #include "clinic_reports/surveillancereports.h"
 #include "core/session.h"
+#include "platform/ui/datacombo.h"
 #include "platform/report/report.h"
 #include "reportlib/designs/designs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTextStream>
 #include <functional>
 
@@ -82,6 +84,42 @@ void measure(const db::Connection& c, const char* name, const QString& design,
     out.flush();
 }
 
+// The first key typed into the patient-visits screen's patient box, until the box is ready
+// for the next key: every run on a newly activated screen, each with another first letter of
+// the names typed on the vouchers, so that no run finds the one before it cached.
+void firstKeys(const db::Connection& c)
+{
+    QStringList letters;
+    db::Recordset initials =
+        c.execute(QStringLiteral("SELECT DISTINCT substr(PatientName, 1, 1) AS Letter FROM Voucher "
+                                 "WHERE PatientName IS NOT NULL ORDER BY 1"));
+    for (initials.moveFirst(); !initials.eof(); initials.moveNext())
+        if (const QString letter = initials.text(QStringLiteral("Letter")).toLower();
+            !letter.isEmpty() && !letters.contains(letter))
+            letters << letter;
+    QList<double> times;
+    for (const QString& letter : letters) {
+        SurveillanceReport screen(Surveillance::PatientVisits);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        screen.activated();
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClicks(screen.dbc_Patient, letter);
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times.isEmpty() ? 0 : times[times.size() / 2];
+    const double slowest = times.isEmpty() ? 0 : times.last();
+    out << QStringLiteral("Patient visits, first key in the patient box (%1 letters): median %2 "
+                          "ms, slowest %3 ms (goal < 20 ms: %4)\n")
+               .arg(times.size())
+               .arg(median, 0, 'f', 2)
+               .arg(slowest, 0, 'f', 2)
+               .arg(slowest < 20 ? "met" : "missed");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,6 +166,7 @@ int main(int argc, char** argv)
     out << QStringLiteral("Patient visits, first activation: %1 s (goal 1 s: %2)\n")
                .arg(activation, 0, 'f', 3)
                .arg(activation < 1 ? "met" : "missed");
+    firstKeys(c);
     out.flush();
     core::gConnection = db::Connection(); // closed while Qt SQL is still there
     return 0;

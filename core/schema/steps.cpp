@@ -90,6 +90,7 @@ const QList<Step> kSteps = {
     {7, QStringLiteral("007-general-type-discontinued"), {}},
     {8, QStringLiteral("008-voucher-counts"), {}},
     {9, QStringLiteral("009-numbers-taken-in-one-call"), {}},
+    {10, QStringLiteral("010-voucher-patient-names"), {}},
 };
 
 std::optional<QList<Step>>& overridden()

@@ -45,8 +45,9 @@ QString lookUpText(const db::Connection& connection, const QString& sql, const Q
 
 // Bounds around the names that begin with text, in the case-blind order of the names' index,
 // so that the index narrows the search: from the text's leading letters and digits to the
-// same with the last one raised by one. Only ASCII letters and digits count, whose order is
-// the same under every collation; a text that begins otherwise gets no bounds.
+// same with the last one that can be raised by one raised ("az" to "b"). Only ASCII letters
+// and digits count, whose order is the same under every collation; a text that begins
+// otherwise gets no bounds, and one of only "z"s and "9"s no upper bound.
 std::pair<QString, QString> nameBounds(const QString& text)
 {
     QString low;
@@ -55,15 +56,27 @@ std::pair<QString, QString> nameBounds(const QString& text)
             break;
         low += c.toLower();
     }
-    for (; !low.isEmpty(); low.chop(1)) {
-        const char16_t last = low.back().unicode();
+    for (QString high = low; !high.isEmpty(); high.chop(1)) {
+        const char16_t last = high.back().unicode();
         if ((last >= 'a' && last < 'z') || (last >= '0' && last < '9')) {
-            QString high = low;
             high.back() = QChar(last + 1);
             return {low, high};
         }
     }
-    return {};
+    return {low, QString()};
+}
+
+// The columns a pick list reads: a list whose key is its shown text gives each text once.
+QString selectedColumns(const TypedPickList::Source& source)
+{
+    return source.key == source.shown ? QStringLiteral("DISTINCT ") + source.shown
+                                      : source.shown + QStringLiteral(", ") + source.key;
+}
+
+TypedPickList::Source patients()
+{
+    return {QStringLiteral("PatientsInfo"), QStringLiteral("PatientName"),
+            QStringLiteral("PatientID")};
 }
 
 bool hasEmployees(const db::Connection& connection)
@@ -175,62 +188,104 @@ QString GetEmployeeCode(const db::Connection& connection, int employeeId)
                       {employeeId});
 }
 
-// ---- Patient pick list -----------------------------------------------------------------------
+// ---- Pick lists ------------------------------------------------------------------------------
 
-PatientPickList::PatientPickList(ui::DataCombo* combo, std::function<db::Connection()> connection)
-    : m_combo(combo), m_connection(std::move(connection))
+QString caseBlindOrder(const QString& column)
 {
-    // Only what the user types refills the list; texts the program sets keep it. A text the
-    // database refuses leaves the list as it was and the typed name in the box.
-    QObject::connect(m_combo->lineEdit(), &QLineEdit::textEdited, m_combo,
-                     [this](const QString& text) { guarded([&] { typed(text); }); });
+    return QStringLiteral("lower(CAST(%1 AS TEXT))").arg(column);
 }
 
-db::Recordset PatientPickList::namesBeginningWith(const db::Connection& connection,
-                                                  const QString& text)
+db::Recordset ProductsInUse(const db::Connection& connection)
 {
-    QString sql = QStringLiteral("SELECT PatientName, PatientID FROM PatientsInfo WHERE ");
+    return connection.execute(
+        QStringLiteral("SELECT ProductID, ProductTitle FROM ProductsInfo WHERE Discontinue = 0 "
+                       "ORDER BY ") +
+        caseBlindOrder(QStringLiteral("ProductTitle")));
+}
+
+// ---- Pick lists filled on demand ------------------------------------------------------------
+
+TypedPickList::TypedPickList(ui::DataCombo* combo, std::function<db::Connection()> connection,
+                             Source source)
+    : m_combo(combo), m_connection(std::move(connection)), m_source(std::move(source))
+{
+    // Only what the user types refills the list; texts the program sets keep it. A text the
+    // database refuses leaves the list as it was and the typed text in the box.
+    m_typing = QObject::connect(m_combo->lineEdit(), &QLineEdit::textEdited, m_combo,
+                                [this](const QString& text) { guarded([&] { typed(text); }); });
+}
+
+TypedPickList::~TypedPickList()
+{
+    QObject::disconnect(m_typing);
+}
+
+db::Recordset TypedPickList::beginningWith(const db::Connection& connection, const Source& source,
+                                           const QString& text)
+{
+    QString filter = QStringLiteral("%1 IS NOT NULL AND ").arg(source.shown);
     QVariantList params;
     const auto [low, high] = nameBounds(text);
     if (!low.isEmpty()) {
-        sql += QStringLiteral("PatientName >= ? AND PatientName < ? AND ");
-        params << low << high;
+        filter += QStringLiteral("%1 >= ? AND ").arg(source.shown);
+        params << low;
+    }
+    if (!high.isEmpty()) {
+        filter += QStringLiteral("%1 < ? AND ").arg(source.shown);
+        params << high;
     }
     // As plain text the test is one whose reach the planner can judge, so it walks the
     // names' index in order and stops at the page's end.
-    sql += connection.dialect().likePrefix(QStringLiteral("CAST(PatientName AS TEXT)")) +
-           QStringLiteral(" ORDER BY PatientName LIMIT ?");
-    params << db::Dialect::likePrefixValue(text) << kPageSize;
-    return connection.execute(sql, params);
+    filter += connection.dialect().likePrefix(QStringLiteral("CAST(%1 AS TEXT)").arg(source.shown));
+    params << db::Dialect::likePrefixValue(text);
+    if (source.key != source.shown)
+        return connection.execute(
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1 LIMIT ?")
+                .arg(source.shown, source.key, source.table, filter),
+            params + QVariantList{kPageSize});
+    // Each name once, stepping along the index from one name to the next: as many look-ups as
+    // names listed, however many rows repeat each name.
+    const QString next = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 ORDER BY %1 LIMIT 1)")
+                             .arg(source.shown, source.table);
+    return connection.execute(
+        QStringLiteral("WITH RECURSIVE Names (Shown, Listed) AS (SELECT %1, 1 UNION ALL SELECT %2, "
+                       "Listed + 1 FROM Names WHERE Shown IS NOT NULL AND Listed < ?) SELECT Shown "
+                       "AS %3 FROM Names WHERE Shown IS NOT NULL ORDER BY Listed")
+            .arg(next.arg(filter),
+                 next.arg(QStringLiteral("%1 > Names.Shown AND ").arg(source.shown) + filter),
+                 source.shown),
+        params + params + QVariantList{kPageSize});
 }
 
-bool PatientPickList::choose(qint64 patientId)
+bool TypedPickList::choose(const QVariant& key)
 {
-    const db::Recordset patient = m_connection().execute(
-        QStringLiteral("SELECT PatientName, PatientID FROM PatientsInfo WHERE PatientID = ?"),
-        {patientId});
-    if (patient.isEmpty())
+    const db::Recordset row = m_connection().execute(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
+            .arg(selectedColumns(m_source), m_source.table, m_source.key, m_source.shown),
+        {key});
+    if (row.isEmpty())
         return false;
-    // Already chosen as it stands: no change, as when the list held every patient.
-    if (m_combo->hasChosenRow() && m_combo->boundValue().toLongLong() == patientId &&
-        m_combo->text() == patient.text(QStringLiteral("PatientName")))
+    // Already chosen as it stands: no change, as when the list held every row.
+    const QString shown = row.text(m_source.shown);
+    if (m_combo->hasChosenRow() && m_combo->text() == shown &&
+        m_combo->rowWithKey(row.value(m_source.key)) == m_combo->chosenRow())
         return true;
-    replaceRows(patient);
-    m_combo->setBoundValue(patientId);
+    replaceRows(row);
+    m_combo->setBoundValue(row.value(m_source.key));
     return true;
 }
 
-void PatientPickList::clear()
+void TypedPickList::clear()
 {
     m_combo->clearRows();
 }
 
-void PatientPickList::typed(const QString& text)
+void TypedPickList::typed(const QString& text)
 {
-    replaceRows(namesBeginningWith(m_connection(), text));
+    replaceRows(beginningWith(m_connection(), m_source, text));
 }
 
-void PatientPickList::replaceRows(const db::Recordset& rows)
+void TypedPickList::replaceRows(const db::Recordset& rows)
 {
     QLineEdit* edit = m_combo->lineEdit();
     const QString shown = edit->text();
@@ -238,9 +293,26 @@ void PatientPickList::replaceRows(const db::Recordset& rows)
     // The pick list takes the shown text again as the typing goes on.
     const QSignalBlocker comboQuiet(m_combo);
     const QSignalBlocker editQuiet(edit);
-    m_combo->setRows(rows, QStringLiteral("PatientName"), QStringLiteral("PatientID"));
+    m_combo->setRows(rows, m_source.shown, m_source.key);
     edit->setText(shown);
     edit->setCursorPosition(cursor);
+}
+
+PatientPickList::PatientPickList(ui::DataCombo* combo, std::function<db::Connection()> connection)
+    : TypedPickList(combo, std::move(connection), patients())
+{
+}
+
+db::Recordset PatientPickList::namesBeginningWith(const db::Connection& connection,
+                                                  const QString& text)
+{
+    return beginningWith(connection, patients(), text);
+}
+
+TypedPickList::Source voucherPatientNames()
+{
+    return {QStringLiteral("Voucher"), QStringLiteral("PatientName"),
+            QStringLiteral("PatientName")};
 }
 
 } // namespace services

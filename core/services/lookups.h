@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -38,25 +39,46 @@ int GetDoseCode(const db::Connection& connection, int doseId);
 int GetEmployeeID(const db::Connection& connection, const QString& employeeCode);
 QString GetEmployeeCode(const db::Connection& connection, int employeeId);
 
-// The patient pick list, filled on demand instead of with every patient: while the user types
-// a name it holds the first patients (by name) whose name begins with the text, and when the
-// program names a patient (by number, by a search list, by a save) it holds that patient.
-// Changing the rows is silent; choosing a row is a change of the pick list as ever.
-class PatientPickList
+// The sort term of a list read whole by a case-blind name column: the column's own order,
+// with the lower-case text worked out once a row. PostgreSQL's case-blind text lowers both
+// sides of every comparison, so sorting the names themselves grows far faster than the list.
+QString caseBlindOrder(const QString& column);
+
+// The products in use (not discontinued) by title, with their keys: the product pick lists.
+db::Recordset ProductsInUse(const db::Connection& connection);
+
+// A pick list filled on demand instead of with a whole table: while the user types it holds
+// the first rows (by their shown text) whose shown text begins with the typed text, and when
+// the program names a row by its key it holds that row. Changing the rows is silent; choosing a
+// row is a change of the pick list as ever.
+class TypedPickList
 {
 public:
-    // How many names one typed text brings into the list.
+    // How many rows one typed text brings into the list.
     static constexpr int kPageSize = 50;
 
-    PatientPickList(ui::DataCombo* combo, std::function<db::Connection()> connection);
+    // Where the rows come from: fixed identifiers of the program, never data. A list whose key
+    // is its shown text lists each text once.
+    struct Source
+    {
+        QString table;
+        QString shown;
+        QString key;
+    };
 
-    // The patients whose name begins with text (case-blind; "%", "_" and an apostrophe are
-    // letters like any other), by name, at most kPageSize of them.
-    static db::Recordset namesBeginningWith(const db::Connection& connection, const QString& text);
+    TypedPickList(ui::DataCombo* combo, std::function<db::Connection()> connection, Source source);
+    ~TypedPickList();
+    TypedPickList(const TypedPickList&) = delete;
+    TypedPickList& operator=(const TypedPickList&) = delete;
 
-    // Makes the patient with this number the list's one row and chooses it; false (and
-    // nothing changed) when no patient has it.
-    bool choose(qint64 patientId);
+    // The rows whose shown text begins with text (case-blind; "%", "_" and an apostrophe are
+    // letters like any other), by that text, at most kPageSize of them.
+    static db::Recordset beginningWith(const db::Connection& connection, const Source& source,
+                                       const QString& text);
+
+    // Makes the row with this key the list's one row and chooses it; false (and nothing
+    // changed) when no row has it.
+    bool choose(const QVariant& key);
     // Empties the list and its text.
     void clear();
 
@@ -67,6 +89,21 @@ private:
 
     ui::DataCombo* m_combo;
     std::function<db::Connection()> m_connection;
+    Source m_source;
+    QMetaObject::Connection m_typing;
 };
+
+// The patient pick list: the patients by name, each chosen by its number.
+class PatientPickList : public TypedPickList
+{
+public:
+    PatientPickList(ui::DataCombo* combo, std::function<db::Connection()> connection);
+
+    static db::Recordset namesBeginningWith(const db::Connection& connection, const QString& text);
+    bool choose(qint64 patientId) { return TypedPickList::choose(patientId); }
+};
+
+// The names typed on the vouchers, each once, the name its own key.
+TypedPickList::Source voucherPatientNames();
 
 } // namespace services

@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(child<ui::DateBox>(&screen, "dtp_From")->date(), QDate(2024, 1, 1));
         QCOMPARE(child<ui::DateBox>(&screen, "dtp_To")->date(), kToday);
         if (auto* patients = screen.findChild<ui::DataCombo*>("dbc_Patient")) {
-            QCOMPARE(patients->rowCount(), 2);
+            QCOMPARE(patients->rowCount(), 0); // the names come as the user types
             QCOMPARE(QApplication::focusWidget(), patients);
         }
     }
@@ -439,6 +439,74 @@ private Q_SLOTS:
         screen.activated();
         QCOMPARE(QApplication::focusWidget(), screen.dbc_Patient);
         QCOMPARE(screen.dbc_Patient->text(), QString("D'Souza"));
+    }
+
+    // The patient list offers the names typed on the vouchers that begin with the typed text,
+    // each name once, case-blind, Urdu as well; leaving the box chooses the first of them.
+    void patientNames_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("offered");
+        const QString ali = QStringLiteral("\u0639\u0644\u06cc");
+        const QString imran = QStringLiteral("\u0639\u0645\u0631\u0627\u0646");
+        const QList<std::tuple<const char*, QString, QStringList>> cases{
+            {"typed start, each name once", "al", {"Ali", "alina"}},
+            {"other case", "ALIN", {"alina"}},
+            {"apostrophe", "d'", {"D'Souza"}},
+            {"wildcard is a letter", "a%", {}},
+            {"Urdu letter", ali.left(1), {ali, imran}},
+            {"Urdu name", ali, {ali}},
+            {"no name begins so", "x", {}},
+        };
+        for (const QString& engine : testdb::engines())
+            for (const auto& [name, typed, offered] : cases)
+                QTest::addRow("%s: %s", qPrintable(engine), name) << engine << typed << offered;
+    }
+    void patientNames()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offered);
+        m_clinic = std::make_unique<Clinic>(engine);
+        for (const QString name : {QStringLiteral("alina"), QStringLiteral("\u0639\u0644\u06cc"),
+                                   QStringLiteral("\u0639\u0645\u0631\u0627\u0646")})
+            m_clinic->addEntry({QDate(2024, 2, 1), m_clinic->dengue, 20, "F", m_clinic->eye,
+                                m_clinic->lahore, m_clinic->main, name, 0});
+        core::gConnection = m_clinic->db();
+        m_screen = std::make_unique<SurveillanceReport>(Surveillance::PatientVisits);
+        m_screen->show();
+        QApplication::setActiveWindow(m_screen.get());
+        m_screen->activated();
+        ui::DataCombo* patients = m_screen->dbc_Patient;
+        QCOMPARE(QApplication::focusWidget(), patients);
+        // Letter by letter as a keyboard gives them, Urdu letters too.
+        for (const QChar letter : typed)
+            QTest::sendKeyEvent(QTest::Click, patients, Qt::Key_unknown, QString(letter),
+                                Qt::NoModifier);
+        QStringList rows;
+        for (int row = 0; row < patients->rowCount(); ++row)
+            rows << patients->rowText(row);
+        QCOMPARE(rows, offered);
+        QTest::keyClick(patients, Qt::Key_Tab);
+        QCOMPARE(m_screen->filter().patient,
+                 offered.isEmpty() ? std::nullopt : std::optional<QString>(offered.first()));
+    }
+
+    // A name chosen in the search list is chosen in the patient list, whatever was typed.
+    void patientFromSearchList()
+    {
+        SurveillanceReport& screen = open(Surveillance::PatientVisits);
+        search::SearchList::setListHandler(
+            [](const search::SearchList&, const db::Recordset& rows) {
+                return column(rows, "PatientName").indexOf("D'Souza");
+            });
+        type(screen.dbc_Patient, "al");
+        QTest::keyClick(screen.dbc_Patient, Qt::Key_F1);
+        QCOMPARE(screen.dbc_Patient->text(), QString("D'Souza"));
+        QVERIFY(screen.dbc_Patient->hasChosenRow());
+        QTest::keyClick(screen.dbc_Patient, Qt::Key_Tab);
+        QCOMPARE(screen.filter().patient.value_or(QString()), QString("D'Souza"));
     }
 
     // A search list closed without a choice changes nothing; a code no product has, or one

@@ -103,6 +103,26 @@ private Q_SLOTS:
         QCOMPARE(services::GetEmployeeCode(c, 5), QString("12"));
         QCOMPARE(services::GetEmployeeCode(c, 6), QString());
     }
+
+    // The product pick lists: the products in use, by title case-blind (as the title column
+    // sorts itself), a discontinued one left out.
+    void productsInUse_data() { testdb::addEngineRows(); }
+    void productsInUse()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        auto& c = t.connection();
+        fillRegisters(c);
+        c.execute("INSERT INTO ProductsInfo (ProductID, ProductCode, ProductTitle, Discontinue) "
+                  "VALUES (10, 100, 'brufen Plus', 0), (11, 110, 'AMOXIL', 0), (12, 120, "
+                  "'amoxil drops', 0), (13, 130, 'Old Stock', 1)");
+        db::Recordset products = services::ProductsInUse(c);
+        QStringList titles;
+        for (products.moveFirst(); !products.eof(); products.moveNext())
+            titles << products.text("ProductTitle");
+        QCOMPARE(titles,
+                 (QStringList{"AMOXIL", "amoxil drops", "Brufen", "brufen Plus", "Panadol"}));
+    }
 };
 
 QTEST_MAIN(TestLookups)

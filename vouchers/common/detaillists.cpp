@@ -729,10 +729,8 @@ QVariantList MedicineList::gridColumns() const
 
 void MedicineList::fillLists(const db::Connection& connection)
 {
-    dbc_Item->setRows(connection.execute(QStringLiteral(
-                          "SELECT ProductID, ProductTitle FROM ProductsInfo WHERE Discontinue = 0 "
-                          "ORDER BY ProductTitle")),
-                      QStringLiteral("ProductTitle"), QStringLiteral("ProductID"));
+    dbc_Item->setRows(services::ProductsInUse(connection), QStringLiteral("ProductTitle"),
+                      QStringLiteral("ProductID"));
     dbc_Dose->setRows(connection.execute(QStringLiteral("SELECT DoseID, DoseName FROM DoseInfo "
                                                         "WHERE Discontinue = 0 ORDER BY DoseName")),
                       QStringLiteral("DoseName"), QStringLiteral("DoseID"));

@@ -615,9 +615,7 @@ void ListVoucherScreen::fillSegmentLists()
 
 void ListVoucherScreen::FillProducts()
 {
-    const db::Recordset products = connection().execute(
-        QStringLiteral("SELECT ProductID, ProductTitle FROM ProductsInfo WHERE Discontinue = 0 "
-                       "ORDER BY ProductTitle"));
+    const db::Recordset products = services::ProductsInUse(connection());
     // A product being entered stays chosen.
     const QVariant chosen = dbc_Item->hasChosenRow() ? dbc_Item->boundValue() : QVariant();
     dbc_Item->setRows(products, QStringLiteral("ProductTitle"), QStringLiteral("ProductID"));
