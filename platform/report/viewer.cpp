@@ -111,6 +111,7 @@ Viewer::~Viewer() = default;
 void Viewer::setReportSource(ReportPtr report)
 {
     m_report = std::move(report);
+    m_rows = nullptr;
 }
 
 const Document& Viewer::document() const
@@ -278,12 +279,25 @@ void Viewer::exportReport()
     const QString path = QFileDialog::getSaveFileName(this, tr("Export Report"),
                                                       m_report->name() + QStringLiteral(".pdf"),
                                                       tr("PDF files (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    finishLayout();
-    if (!m_report->writePdf(path))
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+bool Viewer::exportTo(const QString& path)
+{
+    if (!m_report)
+        return false;
+    bool written = false;
+    if (m_rows) {
+        written = m_report->writePdf(path, m_rows);
+    } else {
+        finishLayout();
+        written = m_report->writePdf(path);
+    }
+    if (!written)
         ui::showMessage(tr("The report could not be written to %1.").arg(path), ui::Buttons::Ok,
                         ui::Icon::Critical, QStringLiteral("Error occured"));
+    return written;
 }
 
 } // namespace report

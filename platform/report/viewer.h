@@ -26,8 +26,15 @@ public:
     explicit Viewer(QWidget* parent = nullptr);
     ~Viewer() override;
 
+    // A new report forgets the row stream of the one before.
     void setReportSource(ReportPtr report);
     ReportPtr reportSource() const { return m_report; }
+    // The shown report's rows, read afresh a slice at a time: an export then writes each page
+    // as it is laid out instead of keeping the whole report. The preview keeps its pages.
+    void setRowStream(RowStream rows) { m_rows = std::move(rows); }
+    // Saves the report as a PDF file at `path`; a failure is shown. False when no file was
+    // written.
+    bool exportTo(const QString& path);
     // Shows the report's first page as soon as it is laid out; the rest of the report is laid
     // out a slice at a time while the program goes on.
     void viewReport();
@@ -70,6 +77,7 @@ private:
     qreal dotsPerInch() const;
 
     ReportPtr m_report;
+    RowStream m_rows;
     std::shared_ptr<Layout> m_layout;
     int m_page = 0;
     int m_zoom = kPageWidth;

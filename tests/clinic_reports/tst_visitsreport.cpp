@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -53,6 +56,15 @@ void answerSearchWith(int patientId)
                     return rs.position();
             return -1;
         });
+}
+
+// The text of a PDF file as pdftotext lays it out.
+QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", path, "-"});
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace
@@ -382,6 +394,51 @@ private Q_SLOTS:
         QCOMPARE(m_messages.last().title, QString("Error occured"));
         QCOMPARE(m_messages.last().icon, ui::Icon::Critical);
         QVERIFY(m_screen->cmd_Show->isEnabled());
+        m_messages.clear();
+    }
+
+    // The export reads the style's rows a slice at a time and writes the same PDF as one laid
+    // out whole from the shown rows; rows that can no longer be read leave no file.
+    void exportedPdf_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("shows");
+        for (const QString& engine : testdb::engines()) {
+            QTest::newRow(qPrintable(engine + ": visits")) << engine << 0 << "OA-2";
+            QTest::newRow(qPrintable(engine + ": revisits due")) << engine << 4 << "Revisit";
+            QTest::newRow(qPrintable(engine + ": visitors")) << engine << 5 << "Visitors Category";
+        }
+    }
+    void exportedPdf()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        QFETCH(QString, engine);
+        QFETCH(int, index);
+        QFETCH(QString, shows);
+        auto& screen = open(engine);
+        screen.findChild<ui::DateBox*>("dtp_From")->setDate(kFrom);
+        screen.findChild<ui::DateBox*>("dtp_To")->setDate(kTo);
+        style()->setCurrentIndex(index);
+        const report::ReportPtr r = show();
+        QVERIFY(r);
+        QTemporaryDir dir;
+        const QString whole = dir.filePath("whole.pdf");
+        const QString streamed = dir.filePath("streamed.pdf");
+        screen.CRViewer->wholeDocument();
+        QVERIFY(r->writePdf(whole));
+        QVERIFY(screen.CRViewer->exportTo(streamed));
+        const QString text = pdfText(streamed);
+        QVERIFY2(text.contains(shows), qPrintable(text));
+        QCOMPARE(text, pdfText(whole));
+
+        m_clinic->db().execute("ALTER TABLE Voucher RENAME COLUMN VoucherDate TO DatedOn");
+        const QString failed = dir.filePath("failed.pdf");
+        QVERIFY(!screen.CRViewer->exportTo(failed));
+        QVERIFY(!QFile::exists(failed));
+        QVERIFY(!m_messages.isEmpty());
+        QCOMPARE(m_messages.first().title, QString("Error occured"));
         m_messages.clear();
     }
 

@@ -1,8 +1,10 @@
 #include "core/printing/frm_reportviewer.h"
 #include "core/printing/preview.h"
 #include "fixture.h"
+#include "platform/ui/messagebox.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
@@ -16,12 +18,17 @@
 
 namespace {
 
-// A report of `rows` lines, about forty to a page.
-report::ReportPtr listReport(fixture::Rows& data, int rows)
+// A report of `rows` lines, about forty to a page; each line may take a little time.
+report::ReportPtr listReport(fixture::Rows& data, int rows, int msPerLine = 0)
 {
     auto design = std::make_shared<report::Design>("rpt_List");
     design->pageHeader().text({0, 0, 100, 6}, "Product");
     design->detail().field({0, 0, 100, 6}, "ProductTitle");
+    if (msPerLine > 0)
+        design->detail().calc({100, 0, 1, 6}, [msPerLine](const report::Context&) {
+            QThread::msleep(msPerLine);
+            return QString();
+        });
     QList<QVariantList> values;
     for (int i = 0; i < rows; ++i)
         values << QVariantList{QStringLiteral("Item %1").arg(i)};
@@ -224,6 +231,58 @@ private Q_SLOTS:
             const double otherPage = difference(shown.pageImage(page == 1 ? 1 : 0, 40), fromPdf);
             QVERIFY2(otherPage > apart, qPrintable(QString::number(otherPage)));
         }
+    }
+
+    // Given the shown report's rows as a stream, the export reads them from it a slice at a
+    // time and leaves the preview's layout where it was; a new report forgets the stream, and
+    // a stream that fails is shown and leaves no file.
+    void exportWritesFromTheRowStream()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        QList<ui::Message> messages;
+        ui::setMessageHandler([&](const ui::Message& m) {
+            messages << m;
+            return ui::Answer::Ok;
+        });
+        fixture::Rows data;
+        report::Viewer viewer;
+        viewer.resize(800, 600);
+        viewer.setReportSource(listReport(data, 200, 2));
+        QList<QVariantList> streamed;
+        for (int i = 0; i < 200; ++i)
+            streamed << QVariantList{QStringLiteral("Streamed %1").arg(i)};
+        data.make("ProductTitle TEXT", streamed);
+        viewer.setRowStream(data.slices(30));
+        viewer.viewReport();
+        QVERIFY(!viewer.isComplete());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("export.pdf");
+        QVERIFY(viewer.exportTo(path));
+        QVERIFY(!viewer.isComplete());
+        const QString text = run(QStandardPaths::findExecutable("pdftotext"), {path, "-"});
+        QVERIFY(text.contains("Streamed 0"));
+        QVERIFY(text.contains("Streamed 199"));
+        QVERIFY(!text.contains("Item"));
+
+        viewer.setReportSource(listReport(data, 50));
+        viewer.viewReport();
+        QVERIFY(viewer.exportTo(path));
+        QVERIFY(viewer.isComplete());
+        const QString whole = run(QStandardPaths::findExecutable("pdftotext"), {path, "-"});
+        QVERIFY(whole.contains("Item 49"));
+        QVERIFY(!whole.contains("Streamed"));
+        QVERIFY(messages.isEmpty());
+
+        viewer.setRowStream(data.slices(30));
+        data.connection().execute("DROP TABLE t3");
+        const QString failed = dir.filePath("failed.pdf");
+        QVERIFY(!viewer.exportTo(failed));
+        QVERIFY(!QFile::exists(failed));
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.last().title, QString("Error occured"));
+        ui::setMessageHandler(nullptr);
     }
 
     void zoomLevels()
