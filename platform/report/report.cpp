@@ -4,6 +4,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/messagebox.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
@@ -38,6 +39,13 @@ QPageLayout pageLayoutOf(const Design& design)
 void showError(const QString& text)
 {
     ui::showMessage(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Error occured"));
+}
+
+void showNotWritten(const QString& path)
+{
+    showError(
+        QCoreApplication::translate("report::Viewer", "The report could not be written to %1.")
+            .arg(path));
 }
 
 } // namespace
@@ -215,8 +223,10 @@ bool Report::writePdf(const QString& path, const RowStream& rows) const
     // Written beside the path and put in its place only when whole: a stream that fails
     // half-way unwinds past the commit and the half-written file is removed.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        showNotWritten(path);
         return false;
+    }
     try {
         const int pageCount = showsPageCount(*m_design) ? countPages(*this, rows()) : 0;
         QPdfWriter writer(&file);
@@ -241,7 +251,11 @@ bool Report::writePdf(const QString& path, const RowStream& rows) const
         showError(error.message());
         return false;
     }
-    return file.commit();
+    if (!file.commit()) {
+        showNotWritten(path);
+        return false;
+    }
+    return true;
 }
 
 bool Report::printOut() const

@@ -105,8 +105,8 @@ public:
     // Writes the report with its rows read from a stream instead of its bound data: each
     // page goes to the file as soon as it is laid out, so that a long report takes no more
     // memory than a short one. The file appears only whole: a stream that fails is shown in
-    // a message box, and no file is left (nor an earlier one replaced). False then, and when
-    // the file cannot be written.
+    // a message box, and no file is left (nor an earlier one replaced). Every failure, the
+    // file's own included, is shown once here; false then.
     bool writePdf(const QString& path, const RowStream& rows) const;
     static void paint(const Document& document, QPagedPaintDevice& device, qreal dotsPerInch);
     // Sets up a printer for this report's paper: size, orientation, full page.

@@ -287,13 +287,11 @@ bool Viewer::exportTo(const QString& path)
 {
     if (!m_report)
         return false;
-    bool written = false;
-    if (m_rows) {
-        written = m_report->writePdf(path, m_rows);
-    } else {
-        finishLayout();
-        written = m_report->writePdf(path);
-    }
+    // The streamed writer shows its own failures.
+    if (m_rows)
+        return m_report->writePdf(path, m_rows);
+    finishLayout();
+    const bool written = m_report->writePdf(path);
     if (!written)
         ui::showMessage(tr("The report could not be written to %1.").arg(path), ui::Buttons::Ok,
                         ui::Icon::Critical, QStringLiteral("Error occured"));

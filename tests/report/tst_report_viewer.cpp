@@ -280,8 +280,13 @@ private Q_SLOTS:
         const QString failed = dir.filePath("failed.pdf");
         QVERIFY(!viewer.exportTo(failed));
         QVERIFY(!QFile::exists(failed));
-        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.size(), 1); // the database's error, once
         QCOMPARE(messages.last().title, QString("Error occured"));
+
+        messages.clear();
+        QVERIFY(!viewer.exportTo(dir.filePath("no such folder/report.pdf")));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.last().text.contains("could not be written"));
         ui::setMessageHandler(nullptr);
     }
 
