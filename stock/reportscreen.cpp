@@ -309,7 +309,8 @@ void ReportScreen::PopulateProducts()
         sql += QStringLiteral(" AND CategoryID = ?");
         params << *category;
     }
-    sql += QStringLiteral(" ORDER BY ") + services::caseBlindOrder(QStringLiteral("ProductTitle"));
+    sql += QStringLiteral(" ORDER BY ") +
+           connection().dialect().caseBlindOrder(QStringLiteral("ProductTitle"));
     QSignalBlocker quiet(dbc_Product);
     fillList(dbc_Product, sql, QStringLiteral("ProductTitle"), QStringLiteral("ProductID"), false,
              params);

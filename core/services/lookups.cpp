@@ -190,17 +190,12 @@ QString GetEmployeeCode(const db::Connection& connection, int employeeId)
 
 // ---- Pick lists ------------------------------------------------------------------------------
 
-QString caseBlindOrder(const QString& column)
-{
-    return QStringLiteral("lower(CAST(%1 AS TEXT))").arg(column);
-}
-
 db::Recordset ProductsInUse(const db::Connection& connection)
 {
     return connection.execute(
         QStringLiteral("SELECT ProductID, ProductTitle FROM ProductsInfo WHERE Discontinue = 0 "
                        "ORDER BY ") +
-        caseBlindOrder(QStringLiteral("ProductTitle")));
+        connection.dialect().caseBlindOrder(QStringLiteral("ProductTitle")));
 }
 
 // ---- Pick lists filled on demand ------------------------------------------------------------

@@ -39,11 +39,6 @@ int GetDoseCode(const db::Connection& connection, int doseId);
 int GetEmployeeID(const db::Connection& connection, const QString& employeeCode);
 QString GetEmployeeCode(const db::Connection& connection, int employeeId);
 
-// The sort term of a list read whole by a case-blind name column: the column's own order,
-// with the lower-case text worked out once a row. PostgreSQL's case-blind text lowers both
-// sides of every comparison, so sorting the names themselves grows far faster than the list.
-QString caseBlindOrder(const QString& column);
-
 // The products in use (not discontinued) by title, with their keys: the product pick lists.
 db::Recordset ProductsInUse(const db::Connection& connection);
 

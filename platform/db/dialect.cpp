@@ -59,6 +59,13 @@ QString Dialect::sameText(const QString& textExpr, const QString& placeholder) c
         .arg(textExpr, placeholder);
 }
 
+QString Dialect::caseBlindOrder(const QString& column) const
+{
+    if (m_engine == Engine::SQLite)
+        return column;
+    return QStringLiteral("lower(CAST(%1 AS TEXT))").arg(column);
+}
+
 QString Dialect::likePrefix(const QString& columnExpr, const QString& placeholder) const
 {
     // SQLite's LIKE is case-blind already; PostgreSQL needs ILIKE for plain text columns.

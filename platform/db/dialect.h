@@ -32,6 +32,11 @@ public:
     // é alike) on both engines: duplicate checks of names go through it. A column's own
     // comparison folds only A to Z on SQLite.
     QString sameText(const QString& textExpr, const QString& placeholder = "?") const;
+    // A case-blind sort term of a text column. PostgreSQL's case-blind text type lowers both
+    // sides of every comparison, so a list sorted by the column itself grows far faster than
+    // the list: there the lower-case text is worked out once a row. SQLite's column sorts
+    // case-blind by its own collation, with its index.
+    QString caseBlindOrder(const QString& column) const;
     // A case-blind "begins with" test of a text column against one placeholder; bind
     // likePrefixValue(prefix) to it.
     QString likePrefix(const QString& columnExpr, const QString& placeholder = "?") const;
