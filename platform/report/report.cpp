@@ -44,7 +44,7 @@ void showError(const QString& text)
 void showNotWritten(const QString& path)
 {
     showError(
-        QCoreApplication::translate("report::Viewer", "The report could not be written to %1.")
+        QCoreApplication::translate("report::Report", "The report could not be written to %1.")
             .arg(path));
 }
 
@@ -210,8 +210,10 @@ void Report::preparePdf(QPdfWriter& writer) const
 bool Report::writePdf(const QString& path) const
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        showNotWritten(path);
         return false;
+    }
     QPdfWriter writer(&file);
     preparePdf(writer);
     paint(document(), writer, kUnitsPerInch);

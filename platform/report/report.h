@@ -100,7 +100,7 @@ public:
     bool printOut() const;
     // Draws every page on a printer or PDF writer whose page set-up the report has made.
     void print(QPrinter& printer) const;
-    // Writes the pages to a PDF file; false when the file cannot be written.
+    // Writes the pages to a PDF file; false when the file cannot be written (and shown).
     bool writePdf(const QString& path) const;
     // Writes the report with its rows read from a stream instead of its bound data: each
     // page goes to the file as soon as it is laid out, so that a long report takes no more

@@ -1,7 +1,5 @@
 #include "viewer.h"
 
-#include "platform/ui/messagebox.h"
-
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -287,15 +285,10 @@ bool Viewer::exportTo(const QString& path)
 {
     if (!m_report)
         return false;
-    // The streamed writer shows its own failures.
     if (m_rows)
         return m_report->writePdf(path, m_rows);
     finishLayout();
-    const bool written = m_report->writePdf(path);
-    if (!written)
-        ui::showMessage(tr("The report could not be written to %1.").arg(path), ui::Buttons::Ok,
-                        ui::Icon::Critical, QStringLiteral("Error occured"));
-    return written;
+    return m_report->writePdf(path);
 }
 
 } // namespace report
