@@ -233,10 +233,12 @@ Clinic measure(const QString& database, const std::optional<Period>& asked, bool
     out() << QStringLiteral("%1 product lines in the period, load %2\n")
                  .arg(clinic.lines)
                  .arg(loadAverage());
-    out() << QStringLiteral("memory after the all-products stock: %1 MB private, %2 MB of the "
-                            "database file mapped\n")
-                 .arg(clinic.privateMb, 0, 'f', 1)
-                 .arg(clinic.mappedMb, 0, 'f', 1);
+    out() << QStringLiteral("memory after the all-products stock: %1 MB private")
+                 .arg(clinic.privateMb, 0, 'f', 1);
+    if (c.engine() == db::Engine::SQLite)
+        out() << QStringLiteral(", %1 MB of the database file mapped")
+                     .arg(clinic.mappedMb, 0, 'f', 1);
+    out() << '\n';
     for (const Figures& f : clinic.reports) {
         const auto row = [&](const char* what, double ms) {
             out() << qSetFieldWidth(22) << Qt::left << f.name << qSetFieldWidth(12) << what
