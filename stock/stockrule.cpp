@@ -50,13 +50,17 @@ Conditions lineConditions(const ProductFilter& filter)
     return c;
 }
 
-// The per-product sums of the lines that pass a date condition. The lines are read in their
-// narrow form (product, date, direction, quantities), in one pass over the index that holds
-// them.
-QString lineSums(const QString& sums, const QString& dateCondition, const Conditions& lines)
+// The per-product sums of the lines that pass a date condition, read only when a condition on
+// the vouchers holds. The lines are read in their narrow form (product, date, direction,
+// quantities), in one pass over the index that holds them. The vouchers' condition stands in a
+// one-row source read before the lines: SQLite tests a condition that holds a subquery at every
+// line, so in the WHERE clause a false one would still walk every line of the clinic.
+QString lineSums(const QString& sums, const QString& vouchers, const QString& dateCondition,
+                 const Conditions& lines)
 {
-    return QStringLiteral("SELECT ProductID, %1 FROM vw_StockLines WHERE %2%3 GROUP BY ProductID")
-        .arg(sums, dateCondition, lines.sql);
+    return QStringLiteral("SELECT ProductID, %1 FROM (SELECT 1 AS Guard WHERE %2) g "
+                          "CROSS JOIN vw_StockLines WHERE %3%4 GROUP BY ProductID")
+        .arg(sums, vouchers, dateCondition, lines.sql);
 }
 
 // Probes of the voucher date index that read no line: whether a voucher is dated before the
@@ -78,7 +82,7 @@ QString periodSums(const Conditions& lines)
 {
     const QString dated =
         lineSums(QStringLiteral("SUM(InQuantity) AS InQuantity, SUM(OutQuantity) AS OutQuantity"),
-                 QStringLiteral("VoucherDate BETWEEN ? AND ? AND ") + kVoucherOutside, lines);
+                 kVoucherOutside, QStringLiteral("VoucherDate BETWEEN ? AND ?"), lines);
     // The view's In and Out quantities, taken from the lines without their vouchers.
     const QString every =
         QStringLiteral("SELECT ProductID, "
@@ -117,7 +121,7 @@ db::Recordset productStock(const db::Connection& connection, const ProductFilter
                        "WHERE 0 = 0%4")
             .arg(select,
                  lineSums(QStringLiteral("SUM(InQuantity) - SUM(OutQuantity) AS Quantity"),
-                          QStringLiteral("VoucherDate < ? AND ") + kVoucherBefore, lines),
+                          kVoucherBefore, QStringLiteral("VoucherDate < ?"), lines),
                  periodSums(lines), products.sql);
     if (!showAll)
         sql += QStringLiteral(" AND ABS(%1 + %2 - %3) > 0.000000001").arg(opening, in, out);

@@ -11,6 +11,8 @@
 // over the period, another product at every run, spread from the busiest to the quietest.
 // Each figure is the median of R runs, in milliseconds, with the first Show (the connection's
 // page cache as the screen finds it) beside it, each beside its goal with "met" or "missed".
+// The process's private memory and the part of the database file mapped into it are given as
+// they are after the all-products stock: the mapped part is the system's shared file cache.
 //
 // With --small, the same figures are taken on a smaller clinic first, and each Show of the
 // larger clinic's is given as a multiple of the smaller one's, beside the goal of at most 2x.
@@ -33,6 +35,8 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdlib>
@@ -66,6 +70,7 @@ struct Clinic
 {
     QList<Figures> reports;
     qint64 lines = 0;
+    double privateMb = 0, mappedMb = 0; // after the all-products stock
 };
 
 QString loadAverage()
@@ -121,6 +126,39 @@ Figures timed(const QString& name, int runs, const std::function<void(int)>& sta
     return f;
 }
 
+// Resident memory in MB: the process's private memory that no file backs (RssAnon), and the
+// part of a file mapped into it (the SQLite database file), from what /proc tells of it.
+double privateMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+double mappedMegabytes(const QString& file)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (file.isEmpty() || !maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    const QByteArray path = QFileInfo(file).absoluteFilePath().toUtf8();
+    double kilobytes = 0;
+    bool inFile = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        // A mapping starts with its address range ("7f00-7f80 r--s ... /the/file"), followed
+        // by its figures ("Rss:  1024 kB").
+        const QByteArray first = line.left(line.indexOf(' '));
+        if (first.contains('-') && !first.endsWith(':'))
+            inFile = line.endsWith(path);
+        else if (inFile && line.startsWith("Rss:"))
+            kilobytes += line.mid(4).trimmed().split(' ').first().toDouble();
+    }
+    return kilobytes / 1024;
+}
+
 // Products spread from the one with the most lines to the one with the fewest.
 QList<int> productsByLines(const db::Connection& c, int count)
 {
@@ -166,6 +204,9 @@ Clinic measure(const QString& database, const std::optional<Period>& asked, bool
                                 statement(stock::StockColumns::WithUnit),
                                 [&](int) { showAndPaint(*screen); });
     }
+    clinic.privateMb = privateMegabytes();
+    if (c.engine() == db::Engine::SQLite)
+        clinic.mappedMb = mappedMegabytes(QString(database).remove(QRegularExpression("^sqlite:")));
     {
         auto screen = open<stock::frm_rpt_ProductCurrentBalanceReport>(period);
         clinic.reports << timed("Current balance", runs,
@@ -192,6 +233,12 @@ Clinic measure(const QString& database, const std::optional<Period>& asked, bool
     out() << QStringLiteral("%1 product lines in the period, load %2\n")
                  .arg(clinic.lines)
                  .arg(loadAverage());
+    out() << QStringLiteral("memory after the all-products stock: %1 MB private")
+                 .arg(clinic.privateMb, 0, 'f', 1);
+    if (c.engine() == db::Engine::SQLite)
+        out() << QStringLiteral(", %1 MB of the database file mapped")
+                     .arg(clinic.mappedMb, 0, 'f', 1);
+    out() << '\n';
     for (const Figures& f : clinic.reports) {
         const auto row = [&](const char* what, double ms) {
             out() << qSetFieldWidth(22) << Qt::left << f.name << qSetFieldWidth(12) << what

@@ -202,10 +202,13 @@ void Connection::startSession() const
         execute(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
     } else {
         // Reading speed only: a 64 MB page cache and memory-mapped reads, so that the reports'
-        // passes over every voucher line stay in memory. Commits keep SQLite's own journal and
-        // synchronous settings, so nothing is given up in durability.
+        // passes over every voucher line stay in memory. The mapping covers a clinic's whole
+        // file, up to SQLite's own limit of 2 GB: a page beyond it is read with a system call
+        // and copied into the page cache, the program's own memory, which holds only so many.
+        // Mapped pages are the system's shared file cache. Commits keep SQLite's own journal
+        // and synchronous settings, so nothing is given up in durability.
         execute(QStringLiteral("PRAGMA cache_size = -65536"));
-        execute(QStringLiteral("PRAGMA mmap_size = 268435456"));
+        execute(QStringLiteral("PRAGMA mmap_size = 2147418112"));
     }
     applyCommandTimeout();
 }

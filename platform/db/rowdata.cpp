@@ -1,6 +1,11 @@
 #include "rowdata.h"
 
 #include <QDate>
+#include <cstdlib>
+#include <new>
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace db {
 
@@ -8,7 +13,25 @@ namespace {
 // The first piece is small, for the many results of a row or two; each next one is as large
 // as all before it, up to a size that keeps a piece's unused end small beside a large result.
 constexpr qsizetype kFirstPiece = 512;
-constexpr qsizetype kLargestPiece = 1 << 20;
+constexpr qsizetype kLargestPiece = 4 << 20;
+// A large result's pieces are asked of the system in its large pages (2 MB on Linux, where it
+// has them to give): each 4 kB page costs a fault of its own when first written, and the
+// faults of a result of 100,000 rows cost about a tenth of its fetch. A piece not of whole
+// large pages, or a system without them, takes ordinary memory.
+constexpr qsizetype kLargePage = 2 << 20;
+
+char* allocatePiece(qsizetype size)
+{
+#ifdef Q_OS_LINUX
+    if (size % kLargePage == 0) {
+        void* piece = std::aligned_alloc(size_t(kLargePage), size_t(size));
+        if (piece)
+            madvise(piece, size_t(size), MADV_HUGEPAGE);
+        return static_cast<char*>(piece);
+    }
+#endif
+    return static_cast<char*>(std::malloc(size_t(size)));
+}
 
 template <class T> T read(const char* at)
 {
@@ -24,8 +47,10 @@ void RowData::newPiece(qsizetype size)
     const char* start = m_rows.empty() ? m_free : m_rows.back();
     const qsizetype partial = m_free - start;
     const qsizetype piece = qMax(partial + size, qBound(kFirstPiece, m_kept, kLargestPiece));
-    m_pieces.push_back(std::make_unique_for_overwrite<char[]>(size_t(piece)));
-    char* at = m_pieces.back().get();
+    char* at = allocatePiece(piece);
+    if (!at)
+        throw std::bad_alloc();
+    m_pieces.emplace_back(at);
     if (partial > 0)
         std::memcpy(at, start, size_t(partial));
     if (!m_rows.empty())
@@ -33,6 +58,11 @@ void RowData::newPiece(qsizetype size)
     m_free = at + partial;
     m_left = piece - partial;
     m_kept += piece;
+}
+
+void RowData::FreePiece::operator()(char* piece) const
+{
+    std::free(piece);
 }
 
 void RowData::putSized(Kind kind, const char* bytes, qsizetype size)

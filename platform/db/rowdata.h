@@ -122,7 +122,12 @@ private:
     void putSized(Kind kind, const char* bytes, qsizetype size);
 
     std::vector<const char*> m_rows; // where each row starts
-    std::vector<std::unique_ptr<char[]>> m_pieces;
+    // A piece comes from malloc() or aligned_alloc().
+    struct FreePiece
+    {
+        void operator()(char* piece) const;
+    };
+    std::vector<std::unique_ptr<char[], FreePiece>> m_pieces;
     char* m_free = nullptr;
     qsizetype m_left = 0;
     qsizetype m_kept = 0; // bytes in all pieces, for the size of the next

@@ -462,7 +462,7 @@ private Q_SLOTS:
             if (i % 7 == 3)
                 return {};
             if (i == 501) // longer than any piece the rows are kept in
-                return QString(300000, QChar(0x0628));
+                return QString(3000000, QChar(0x0628));
             return QString::number(i) + QString((i * 37) % 900, i % 2 ? QChar('a') : QChar(0x06CC));
         };
         const int count = 3000;
@@ -484,7 +484,7 @@ private Q_SLOTS:
         }
         QVERIFY(rs.eof());
         other.setPosition(501);
-        QCOMPARE(other.text("Body").size(), 300000);
+        QCOMPARE(other.text("Body").size(), 3000000);
     }
 
     // A "?" inside a quoted text or a comment is no placeholder.
