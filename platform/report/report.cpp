@@ -12,6 +12,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QThread>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
 
 namespace report {
 
@@ -173,6 +178,116 @@ void paintPage(QPainter& painter, const Document& document, int page, qreal dots
     painter.restore();
 }
 
+// Paints pages into a PDF file on a thread of its own, so that the next pages are laid out,
+// and their rows read, while the ones before are drawn and compressed: the two take about
+// as long as each other. A few pages wait at most; a layout that runs ahead waits for room,
+// so that a long report still takes no more memory than a short one.
+class PdfPageWriter
+{
+public:
+    using Prepare = std::function<void(QPdfWriter& writer)>;
+
+    PdfPageWriter(QIODevice& file, Prepare prepare)
+        : m_thread(QThread::create([this, &file, prepare = std::move(prepare)] {
+              QPdfWriter writer(&file);
+              prepare(writer);
+              const bool painted = drawPages(writer);
+              std::lock_guard lock(m_mutex);
+              m_painted = painted;
+              m_stopped = true;
+              m_changed.notify_all();
+          }))
+    {
+        m_thread->start();
+    }
+
+    // A writer not finished gives up: the pages still waiting are dropped.
+    ~PdfPageWriter()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_abandoned = true;
+        }
+        m_changed.notify_all();
+        m_thread->wait();
+    }
+
+    PdfPageWriter(const PdfPageWriter&) = delete;
+    PdfPageWriter& operator=(const PdfPageWriter&) = delete;
+
+    // Takes a finished page of the layout's document to be drawn.
+    void add(const Document& document, int page)
+    {
+        Document one;
+        one.pageSize = document.pageSize;
+        one.pages = {document.pages[page]};
+        one.pictures = document.pictures;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopped || m_waiting.size() < kPagesAhead; });
+        if (m_stopped) // the file could not be begun: finish() tells
+            return;
+        m_waiting.push_back(std::move(one));
+        lock.unlock();
+        m_changed.notify_all();
+    }
+
+    // Waits until every page is drawn and the file is closed; false when drawing failed.
+    bool finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_changed.notify_all();
+        m_thread->wait();
+        return m_painted;
+    }
+
+private:
+    static constexpr size_t kPagesAhead = 4;
+
+    // The drawing thread: its painter, and the fonts its pages are drawn in, are its own.
+    bool drawPages(QPdfWriter& writer)
+    {
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        for (bool first = true;; first = false) {
+            std::optional<Document> next = take();
+            if (!next)
+                break;
+            if (!first)
+                writer.newPage();
+            paintPage(painter, *next, 0, kUnitsPerInch);
+        }
+        return painter.end();
+    }
+
+    // The next page to draw; none once the layout has finished, or given up.
+    std::optional<Document> take()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_abandoned || m_closing || !m_waiting.empty(); });
+        if (m_abandoned || m_waiting.empty())
+            return std::nullopt;
+        Document next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return next;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Document> m_waiting;
+    bool m_closing = false;
+    bool m_abandoned = false;
+    bool m_stopped = false; // the drawing thread has ended
+    bool m_painted = false; // and has drawn every page into a whole file
+    std::unique_ptr<QThread> m_thread;
+};
+
 } // namespace
 
 void Report::paint(const Document& document, QPagedPaintDevice& device, qreal dotsPerInch)
@@ -231,21 +346,15 @@ bool Report::writePdf(const QString& path, const RowStream& rows) const
     }
     try {
         const int pageCount = showsPageCount(*m_design) ? countPages(*this, rows()) : 0;
-        QPdfWriter writer(&file);
-        preparePdf(writer);
-        QPainter painter(&writer);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        bool first = true;
+        PdfPageWriter writer(file, [this](QPdfWriter& pdf) { preparePdf(pdf); });
         Layout layout(
-            *this, rows(),
-            [&](const Document& document, int page) {
-                if (!first)
-                    writer.newPage();
-                first = false;
-                paintPage(painter, document, page, kUnitsPerInch);
-            },
+            *this, rows(), [&](const Document& document, int page) { writer.add(document, page); },
             pageCount);
         layout.finish();
+        if (!writer.finish()) {
+            showNotWritten(path);
+            return false;
+        }
     } catch (const db::Error& error) {
         showError(error.message());
         return false;
