@@ -443,7 +443,7 @@ Fit measure(const Style& style, const QRectF& rect, const QString& text)
         const qreal width = face.width(text);
         fit.fits = width <= rect.width() + slack;
         fit.advance = fit.fits && !style.urdu ? width : -1;
-        fit.height = face.metrics.height();
+        fit.height = face.height();
         return fit;
     }
     // A line of Latin-1 letters well within its width stays one line when it may wrap, as
