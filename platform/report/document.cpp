@@ -13,6 +13,13 @@
 
 namespace report {
 
+const QFont& noFont()
+{
+    // Made once and never let go: a font outlives no font database at exit.
+    static const QFont* const font = new QFont();
+    return *font;
+}
+
 QStringList Page::lines() const
 {
     QVector<const Item*> texts;

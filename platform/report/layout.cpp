@@ -416,7 +416,7 @@ QString Run::textOf(const Element& element) const
 // How a text is set in its place: the font it is drawn in and what that takes.
 struct Fit
 {
-    QFont font;
+    QFont font = noFont();
     bool fits = true;
     qreal advance = -1; // one line that fits: its width
     qreal height = 0;   // the height of its lines
