@@ -8,9 +8,17 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <deque>
 
 namespace report {
+
+const QFont& noFont()
+{
+    // Made once and never let go: a font outlives no font database at exit.
+    static const QFont* const font = new QFont();
+    return *font;
+}
 
 QStringList Page::lines() const
 {
@@ -48,37 +56,74 @@ QString Document::text() const
 
 namespace {
 
-// The font being drawn with, its metrics, and its glyphs for texts that need no shaping.
-struct Face
-{
-    explicit Face(const QFont& font) : font(font), metrics(font), raw(QRawFont::fromFont(font)) {}
-    QFont font;
-    QFontMetricsF metrics;
-    QRawFont raw;
-};
-
 // Latin text without marks is drawn glyph by glyph from the font's own table: it needs no
 // shaping, which is most of the cost of drawing a short text.
+constexpr char16_t kPlainLetters = 0x250;
 bool isPlain(const QString& text)
 {
     for (const QChar c : text) {
-        if (c.unicode() >= 0x250 || c.unicode() < 0x20)
+        if (c.unicode() >= kPlainLetters || c.unicode() < 0x20)
             return false;
     }
     return true;
 }
 
+// A copy of a font with data of its own. The layout's fonts keep what they have found for
+// the thread that lays the pages out; the pages may be drawn on another thread, and Qt
+// wants each thread to find its own.
+QFont ownCopy(const QFont& font)
+{
+    QFont own(font);
+    own.setPixelSize(font.pixelSize()); // sets nothing new but makes the copy its own
+    return own;
+}
+
+// The font being drawn with, its metrics, and its glyphs for texts that need no shaping.
+struct Face
+{
+    explicit Face(const QFont& laidOut)
+        : font(ownCopy(laidOut)), metrics(font), raw(QRawFont::fromFont(font))
+    {
+    }
+    QFont font;
+    QFontMetricsF metrics;
+    QRawFont raw;
+
+    // A plain letter's glyph (0 when the font lacks it) and its advance, looked up once: a
+    // page repeats the same few letters thousands of times.
+    struct Letter
+    {
+        quint32 glyph = 0;
+        qreal advance = 0;
+        bool known = false;
+    };
+    const Letter& letter(QChar c) const
+    {
+        Letter& found = m_letters[c.unicode()];
+        if (!found.known) {
+            found.glyph = raw.glyphIndexesForString(QString(c)).value(0);
+            if (found.glyph != 0)
+                found.advance = raw.advancesForGlyphIndexes({found.glyph}).value(0).x();
+            found.known = true;
+        }
+        return found;
+    }
+
+private:
+    mutable std::array<Letter, kPlainLetters> m_letters;
+};
+
 // Urdu is drawn as the outlines of its shaped letters, with the same words over them as
 // invisible text in the font's plain letter forms: the joined Nastaliq forms have no
 // letters of their own in a PDF file, the plain forms do, so the PDF can be searched and
 // copied from.
-void drawRightToLeft(QPainter& painter, const Item& item, const QString& text)
+void drawRightToLeft(QPainter& painter, const Face& face, const Item& item, const QString& text)
 {
     QTextOption option(Qt::Alignment(item.flags) & Qt::AlignHorizontal_Mask);
     option.setTextDirection(Qt::RightToLeft);
     option.setWrapMode((item.flags & Qt::TextWordWrap) ? QTextOption::WordWrap
                                                        : QTextOption::NoWrap);
-    QTextLayout layout(text, item.font);
+    QTextLayout layout(text, face.font);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     qreal height = 0;
@@ -112,8 +157,8 @@ void drawRightToLeft(QPainter& painter, const Item& item, const QString& text)
     // a clear gap between words so that a reader of the file sees where each one ends. The
     // plain forms are wider than the joined ones: a line of them that would reach past the
     // place's left edge (and out of the file's text) is narrowed to fit, gaps and all.
-    const QRawFont plain = QRawFont::fromFont(item.font);
-    const qreal gap = item.font.pixelSize() * 0.4;
+    const QRawFont& plain = face.raw;
+    const qreal gap = face.font.pixelSize() * 0.4;
     painter.setPen(QColor(0, 0, 0, 0));
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -176,20 +221,26 @@ public:
     {
         if (item.advance < 0 || item.rightToLeft || !isPlain(text))
             return false;
-        const QList<quint32> glyphs = face.raw.glyphIndexesForString(text);
-        if (glyphs.contains(0)) // a letter the font lacks: the painter finds another font
-            return false;
-        QPointF pen = textOrigin(face.metrics, item);
-        if (!m_glyphs.isEmpty() && pen.y() != m_baseline)
+        for (const QChar c : text) {
+            if (face.letter(c).glyph == 0) // a letter the font lacks: the painter finds another
+                return false;
+        }
+        const QPointF origin = textOrigin(face.metrics, item);
+        if (!m_glyphs.isEmpty() && origin.y() != m_baseline)
             flush(painter);
         m_raw = face.raw;
         m_underline = face.font.underline();
-        m_baseline = pen.y();
-        const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(glyphs);
-        for (int i = 0; i < glyphs.size(); ++i) {
-            m_glyphs << glyphs[i];
-            m_positions << pen;
-            pen += advances[i];
+        m_baseline = origin.y();
+        // Each letter is placed on a whole unit (a tenth of a point, far below what shows):
+        // the PDF file then says where in a few digits instead of a dozen, so it is smaller
+        // and quicker to write and compress.
+        const qreal y = qRound(origin.y());
+        qreal x = origin.x();
+        for (const QChar c : text) {
+            const Face::Letter& letter = face.letter(c);
+            m_glyphs << letter.glyph;
+            m_positions << QPointF(qRound(x), y);
+            x += letter.advance;
         }
         return true;
     }
@@ -216,6 +267,15 @@ private:
     QList<QPointF> m_positions;
 };
 
+const Face& faceOf(std::deque<Face>& faces, const QFont& font)
+{
+    for (const Face& face : faces) {
+        if (face.font == font)
+            return face;
+    }
+    return faces.emplace_back(font);
+}
+
 void drawText(QPainter& painter, const Face& face, const Item& item, const QString& text)
 {
     if (item.advance >= 0 && !item.rightToLeft) {
@@ -226,7 +286,7 @@ void drawText(QPainter& painter, const Face& face, const Item& item, const QStri
         painter.drawText(item.rect, item.flags, text);
         return;
     }
-    drawRightToLeft(painter, item, text);
+    drawRightToLeft(painter, face, item, text);
 }
 
 } // namespace
@@ -237,7 +297,8 @@ void Document::paintPage(QPainter& painter, int page) const
         return;
     painter.save();
     // Pens and fonts change only when an item needs another: most items share them.
-    std::optional<Face> face;
+    std::deque<Face> faces; // each font of the page, found once
+    const Face* face = nullptr;
     QRgb textColour = 0;
     bool textPenSet = false;
     GlyphBatch batch;
@@ -267,8 +328,8 @@ void Document::paintPage(QPainter& painter, int page) const
         case Item::Kind::Text: {
             if (!face || !(item.font == face->font)) {
                 batch.flush(painter);
-                face.emplace(item.font);
-                painter.setFont(item.font);
+                face = &faceOf(faces, item.font);
+                painter.setFont(face->font);
             }
             if (!textPenSet || item.colour != textColour) {
                 batch.flush(painter);

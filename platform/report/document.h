@@ -18,6 +18,10 @@ namespace report {
 constexpr qreal kUnitsPerInch = 720.0;
 constexpr qreal kUnitsPerMm = kUnitsPerInch / 25.4;
 
+// The font of an item that draws no text, and the one a text starts from. Shared by all,
+// instead of each new item asking for the application's font.
+const QFont& noFont();
+
 // One drawn thing of a laid-out page. A long report keeps hundreds of thousands of these,
 // so an item holds only what drawing it needs: fonts are shared by every item of one style,
 // equal texts share one string and pictures are kept once in their document.
@@ -36,7 +40,7 @@ struct Item
     int flags = 0; // Qt::AlignmentFlag | Qt::TextWordWrap
     QRectF rect;
     QString text;
-    QFont font;
+    QFont font = noFont();
     QRgb colour = qRgb(0, 0, 0);
     float penWidth = 0;
     // A text of one line that fits its place: its width, measured when it was laid out, so

@@ -65,7 +65,7 @@ QStringList urduFamilies()
     return families;
 }
 
-StyleFont::StyleFont(const QFont& font) : font(font), metrics(font)
+StyleFont::StyleFont(const QFont& font) : font(font), metrics(font), m_height(metrics.height())
 {
     m_latin.fill(-1);
     QString latin;
@@ -84,13 +84,27 @@ qreal StyleFont::width(const QString& text) const
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= m_latin.size())
-            return metrics.horizontalAdvance(text);
+            return shapedWidth(text);
         float& advance = m_latin[u];
         if (advance < 0)
             advance = float(metrics.horizontalAdvance(c));
         total += advance;
     }
     return total;
+}
+
+qreal StyleFont::shapedWidth(const QString& text) const
+{
+    auto found = m_shaped.constFind(text);
+    if (found != m_shaped.constEnd())
+        return *found;
+    // Rows of Urdu names would make the set grow with the report: it starts over instead.
+    constexpr qsizetype kShapedKept = 512;
+    if (m_shaped.size() >= kShapedKept)
+        m_shaped.clear();
+    const qreal width = metrics.horizontalAdvance(text);
+    m_shaped.insert(text, width);
+    return width;
 }
 
 const StyleFont& styleFont(const Style& style)

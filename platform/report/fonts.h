@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QStringList>
 #include <array>
 
@@ -31,13 +32,21 @@ struct StyleFont
     // The height of one line of Latin-1 text as laying it out gives it; 0 when the font
     // lacks some of those letters (a fallback font would set them, at a height of its own).
     qreal latinLineHeight() const { return m_latinLineHeight; }
+    // The font's own line height (metrics.height()), asked for by nearly every text.
+    qreal height() const { return m_height; }
 
     QFont font;
     QFontMetricsF metrics;
 
 private:
+    qreal shapedWidth(const QString& text) const;
+
     mutable std::array<float, 256> m_latin;
+    // Texts with other letters, as wide as shaping them found: each is shaped once, not on
+    // every page or row that repeats it ("Page x of y" among them).
+    mutable QHash<QString, qreal> m_shaped;
     qreal m_latinLineHeight = 0;
+    qreal m_height = 0;
 };
 const StyleFont& styleFont(const Style& style);
 QFont fontFor(const Style& style);

@@ -416,7 +416,7 @@ QString Run::textOf(const Element& element) const
 // How a text is set in its place: the font it is drawn in and what that takes.
 struct Fit
 {
-    QFont font;
+    QFont font = noFont();
     bool fits = true;
     qreal advance = -1; // one line that fits: its width
     qreal height = 0;   // the height of its lines
@@ -443,7 +443,7 @@ Fit measure(const Style& style, const QRectF& rect, const QString& text)
         const qreal width = face.width(text);
         fit.fits = width <= rect.width() + slack;
         fit.advance = fit.fits && !style.urdu ? width : -1;
-        fit.height = face.metrics.height();
+        fit.height = face.height();
         return fit;
     }
     // A line of Latin-1 letters well within its width stays one line when it may wrap, as

@@ -12,6 +12,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QThread>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
 
 namespace report {
 
@@ -173,6 +179,178 @@ void paintPage(QPainter& painter, const Document& document, int page, qreal dots
     painter.restore();
 }
 
+// What one thread hands to another, a few at a time: the giver waits while the taker is
+// that far behind, so that memory stays flat, and the taker while nothing has come yet.
+// Either side may stop it: the taker gets nothing more and the giver's next give fails.
+template <typename T> class Handover
+{
+public:
+    explicit Handover(size_t room) : m_room(room) {}
+
+    // False once the handover has stopped: the value is dropped.
+    bool give(T value)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopped || m_waiting.size() < m_room; });
+        if (m_stopped)
+            return false;
+        m_waiting.push_back(std::move(value));
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+
+    // The next value; none once everything given before close() is taken, or after stop().
+    std::optional<T> take()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_closed || !m_waiting.empty(); });
+        if (m_waiting.empty())
+            return std::nullopt;
+        T next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return next;
+    }
+
+    // Nothing more comes.
+    void close() { end(false); }
+    // Nothing more comes or goes: what waits is dropped.
+    void stop() { end(true); }
+
+private:
+    void end(bool stop)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+            if (stop) {
+                m_stopped = true;
+                m_waiting.clear();
+            }
+        }
+        m_changed.notify_all();
+    }
+
+    const size_t m_room;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<T> m_waiting;
+    bool m_closed = false;
+    bool m_stopped = false;
+};
+
+// Paints pages into a PDF file on a thread of its own, so that the next pages are laid out,
+// and their rows read, while the ones before are drawn and compressed: the two take about
+// as long as each other. A few pages wait at most; a layout that runs ahead waits for room,
+// so that a long report still takes no more memory than a short one.
+class PdfPageWriter
+{
+public:
+    using Prepare = std::function<void(QPdfWriter& writer)>;
+
+    PdfPageWriter(QIODevice& file, Prepare prepare)
+        : m_thread(QThread::create([this, &file, prepare = std::move(prepare)] {
+              QPdfWriter writer(&file);
+              prepare(writer);
+              m_painted = drawPages(writer);
+              m_pages.stop(); // a layout still giving pages goes on without waiting
+          }))
+    {
+        m_thread->start();
+    }
+
+    // A writer not finished gives up: the pages still waiting are dropped.
+    ~PdfPageWriter()
+    {
+        m_pages.stop();
+        m_thread->wait();
+    }
+
+    PdfPageWriter(const PdfPageWriter&) = delete;
+    PdfPageWriter& operator=(const PdfPageWriter&) = delete;
+
+    // Takes a finished page of the layout's document to be drawn. A page given after the
+    // file could not be begun is dropped: finish() tells.
+    void add(const Document& document, int page)
+    {
+        Document one;
+        one.pageSize = document.pageSize;
+        one.pages = {document.pages[page]};
+        one.pictures = document.pictures;
+        m_pages.give(std::move(one));
+    }
+
+    // Waits until every page is drawn and the file is closed; false when drawing failed.
+    bool finish()
+    {
+        m_pages.close();
+        m_thread->wait();
+        return m_painted;
+    }
+
+private:
+    // The drawing thread: its painter, and the fonts its pages are drawn in, are its own.
+    bool drawPages(QPdfWriter& writer)
+    {
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        for (bool first = true;; first = false) {
+            const std::optional<Document> next = m_pages.take();
+            if (!next)
+                break;
+            if (!first)
+                writer.newPage();
+            paintPage(painter, *next, 0, kUnitsPerInch);
+        }
+        return painter.end();
+    }
+
+    Handover<Document> m_pages{4};
+    bool m_painted = false; // by the drawing thread, read once it has ended
+    std::unique_ptr<QThread> m_thread;
+};
+
+// The pages counted on a thread of its own while this one reads the rows for it: reading,
+// and a database server's work for it, then overlap with measuring them. The connection is
+// used on this thread only.
+int countPagesReadingAhead(const Report& report, const RowReader& rows)
+{
+    Handover<db::Recordset> slices(2);
+    int count = 0;
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> counting(QThread::create([&] {
+        try {
+            count = countPages(report, [&] { return slices.take().value_or(db::Recordset()); });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        slices.stop();
+    }));
+    counting->start();
+    try {
+        // The last slice, empty, goes too: it still names the columns of a report without rows.
+        for (bool more = true; more;) {
+            db::Recordset slice = rows();
+            more = !slice.isEmpty();
+            if (!slices.give(std::move(slice)))
+                break;
+        }
+        slices.close();
+    } catch (...) {
+        slices.stop();
+        counting->wait();
+        throw;
+    }
+    counting->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+    return count;
+}
+
 } // namespace
 
 void Report::paint(const Document& document, QPagedPaintDevice& device, qreal dotsPerInch)
@@ -230,22 +408,16 @@ bool Report::writePdf(const QString& path, const RowStream& rows) const
         return false;
     }
     try {
-        const int pageCount = showsPageCount(*m_design) ? countPages(*this, rows()) : 0;
-        QPdfWriter writer(&file);
-        preparePdf(writer);
-        QPainter painter(&writer);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        bool first = true;
+        const int pageCount = showsPageCount(*m_design) ? countPagesReadingAhead(*this, rows()) : 0;
+        PdfPageWriter writer(file, [this](QPdfWriter& pdf) { preparePdf(pdf); });
         Layout layout(
-            *this, rows(),
-            [&](const Document& document, int page) {
-                if (!first)
-                    writer.newPage();
-                first = false;
-                paintPage(painter, document, page, kUnitsPerInch);
-            },
+            *this, rows(), [&](const Document& document, int page) { writer.add(document, page); },
             pageCount);
         layout.finish();
+        if (!writer.finish()) {
+            showNotWritten(path);
+            return false;
+        }
     } catch (const db::Error& error) {
         showError(error.message());
         return false;

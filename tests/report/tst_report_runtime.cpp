@@ -630,19 +630,45 @@ private Q_SLOTS:
             QCOMPARE(drawn(streamed[page]), drawn(kept.pages[page]));
     }
 
+    // The streamed file is drawn on a thread of its own while the next pages are laid out:
+    // every page, the last and a lone empty one among them, in its own fonts, Urdu too.
+    void streamedPdfReadsAsTheKeptPdf_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("rows over many pages") << "long"
+                                              << "T=337.50";
+        QTest::newRow("no row at all") << "none"
+                                       << "City Clinic";
+        QTest::newRow("Urdu remarks") << "urdu"
+                                      << "T=240.00";
+    }
     void streamedPdfReadsAsTheKeptPdf()
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             QSKIP("pdftotext is not installed");
-        fixture::Rows rows;
+        QFETCH(QString, rows);
+        QFETCH(QString, shows);
+        fixture::Rows data;
         Report report(growingDesign());
         report.setFormula(1, "City Clinic");
-        report.setDataSource(longRows(rows));
+        if (rows == "long") {
+            report.setDataSource(longRows(data));
+        } else {
+            const QString remark = QString::fromUtf8("پانی زیادہ پئیں");
+            QList<QVariantList> urdu;
+            for (int i = 0; rows == "urdu" && i < 120; ++i)
+                urdu << QVariantList{QStringLiteral("Group %1").arg(i / 40),
+                                     QStringLiteral("P%1").arg(i), 2,
+                                     QStringList(i % 4 + 1, remark).join(' ')};
+            report.setDataSource(
+                data.make("GroupTitle TEXT, ProductTitle TEXT, Quantity REAL, Remarks TEXT", urdu));
+        }
         QTemporaryDir dir;
         QVERIFY(report.writePdf(dir.filePath("kept.pdf")));
-        QVERIFY(report.writePdf(dir.filePath("streamed.pdf"), rows.slices(7)));
+        QVERIFY(report.writePdf(dir.filePath("streamed.pdf"), data.slices(7)));
         const QByteArray text = pdfText(dir.filePath("streamed.pdf"));
-        QVERIFY(text.contains("T=337.50"));
+        QVERIFY2(text.contains(shows.toUtf8()), text.constData());
         QVERIFY(text.contains(
             QStringLiteral("Page %1 of %1").arg(report.document().pageCount()).toUtf8()));
         QCOMPARE(text, pdfText(dir.filePath("kept.pdf")));
