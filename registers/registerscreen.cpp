@@ -906,9 +906,16 @@ void RegisterScreen::SaveNew()
         if (txt_Code) {
             // The code was read when New began; another workstation may have taken it since.
             // Writers of the same codes wait here until this transaction ends.
-            numbering::holdSequence(db, codeSequence());
-            if (codeInBox() > 0 && codeTaken(db, codeInBox(), 0))
-                showCode(nextCode());
+            if (codeInBox() > 0) {
+                QVariantList scope;
+                const QString condition = scopeCondition(scope);
+                const int code = numbering::takeCode(db, m_spec.table, m_spec.codeColumn,
+                                                     codeInBox(), condition, scope);
+                if (code != codeInBox())
+                    showCode(code);
+            } else {
+                numbering::holdSequence(db, codeSequence());
+            }
         }
         db::insertRow(db, m_spec.table, rowValues(true));
         key = db.lastInsertId();

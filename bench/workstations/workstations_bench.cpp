@@ -10,10 +10,10 @@
 // has, save for S seconds (default 10) through the program's numbering: prescription vouchers
 // with four lines, each workstation under its own one of N voucher types (default 4, shared
 // when there are more workstations), one save in four with a new patient and the others for
-// an existing patient, and every fifth save a department and a segment of a group, in the order
-// of the screens' saves. The counts take turns for R rounds (default 3), and each count's median
-// rate is compared with one workstation's against the goal: at eight workstations at least four
-// times the saves of one.
+// an existing patient (whose row the save writes again), and every fifth save a department and
+// a segment of a group, in the order of the screens' saves. The counts take turns for R rounds
+// (default 3), and each count's median rate is compared with one workstation's against the
+// goal: at eight workstations at least four times the saves of one.
 //
 // Each run prints:
 // - retries: saves whose transaction ran again after meeting a number that another
@@ -167,14 +167,16 @@ public:
         const qint64 shown = numbering::nextVoucherNo(m_connection, m_prefix);
         qint64 number = 0;
         int patient = 0;
-        // In the order of the prescription screen's save: the voucher and its lines, then the
-        // voucher number and the patient.
+        // In the order of the prescription screen's save: the voucher and its lines, an
+        // existing patient's row written again, the voucher number, a new patient's number and
+        // row.
         m_retries += numbering::writeRetrying(m_connection, [&](const db::Connection& db) {
             const qint64 key = insertVoucher(db);
+            if (!newPatient)
+                writePatient(db, patient = existingPatient(), false);
             number = numbering::takeVoucherNo(db, m_prefix, shown);
-            patient = newPatient ? numbering::takePatientId(db) : existingPatient();
             if (newPatient)
-                insertPatient(db, patient);
+                writePatient(db, patient = numbering::takePatientId(db), true);
             numberVoucher(db, key, m_prefix + '-' + QString::number(number), patient);
         });
         m_numbers["voucher " + m_prefix] << number;
@@ -184,11 +186,11 @@ public:
 
     void saveDepartment()
     {
+        // As the register screen saves: the code read when New begins, taken again.
+        const int shown = numbering::nextCode(m_connection, "DepartmentInfo", "DepartmentCode");
         int code = 0;
         m_retries += numbering::writeRetrying(m_connection, [&](const db::Connection& db) {
-            numbering::holdSequence(db,
-                                    numbering::codeSequence("DepartmentInfo", "DepartmentCode"));
-            code = numbering::nextCode(db, "DepartmentInfo", "DepartmentCode");
+            code = numbering::takeCode(db, "DepartmentInfo", "DepartmentCode", shown);
             insertDepartment(db, code);
         });
         m_numbers["department"] << code;
@@ -196,11 +198,11 @@ public:
 
     void saveSegment(int group)
     {
+        const int shown = numbering::nextSegmentCode(m_connection, group);
         int code = 0;
         m_retries += numbering::writeRetrying(m_connection, [&](const db::Connection& db) {
-            numbering::holdSequence(db,
-                                    numbering::codeSequence("SegmentInfo", "SegmentCode", {group}));
-            code = numbering::nextSegmentCode(db, group);
+            code = numbering::takeCode(db, "SegmentInfo", "SegmentCode", shown,
+                                       " AND SegmentGroupID = ?", {group});
             insertSegment(db, group, code);
         });
         m_numbers[segmentSequence(group)] << code;
@@ -214,8 +216,7 @@ public:
         const qint64 key = insertVoucher(m_connection);
         const int patient =
             newPatient ? 10'000'000 + workstation * 1'000'000 + int(round) : existingPatient();
-        if (newPatient)
-            insertPatient(m_connection, patient);
+        writePatient(m_connection, patient, newPatient);
         numberVoucher(m_connection, key, QStringLiteral("W%1-%2").arg(workstation).arg(round + 1),
                       patient);
         transaction.commit();
@@ -252,11 +253,16 @@ private:
         return key;
     }
 
-    static void insertPatient(const db::Connection& db, int patient)
+    static void writePatient(const db::Connection& db, int patient, bool newPatient)
     {
-        db.execute("INSERT INTO PatientsInfo (PatientID, PatientName, Age, Gender) "
-                   "VALUES (?, 'Bench Patient', 30, 1)",
-                   {patient});
+        if (newPatient)
+            db.execute("INSERT INTO PatientsInfo (PatientID, PatientName, Age, Gender) "
+                       "VALUES (?, 'Bench Patient', 30, 1)",
+                       {patient});
+        else
+            db.execute("UPDATE PatientsInfo SET PatientName = PatientName, Age = Age, Gender = "
+                       "Gender WHERE PatientID = ?",
+                       {patient});
     }
 
     static void numberVoucher(const db::Connection& db, qint64 key, const QString& voucherNo,

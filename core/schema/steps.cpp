@@ -91,6 +91,7 @@ const QList<Step> kSteps = {
     {8, QStringLiteral("008-voucher-counts"), {}},
     {9, QStringLiteral("009-numbers-taken-in-one-call"), {}},
     {10, QStringLiteral("010-voucher-patient-names"), {}},
+    {11, QStringLiteral("011-numbers-held-briefly"), {}},
 };
 
 std::optional<QList<Step>>& overridden()

@@ -186,6 +186,39 @@ int takePatientId(const db::Connection& connection)
     return nextPatientId(connection);
 }
 
+int takeCode(const db::Connection& connection, const QString& table, const QString& codeColumn,
+             int shown, const QString& scope, const QVariantList& scopeParams)
+{
+    requireIdentifier(table);
+    requireIdentifier(codeColumn);
+    // The one condition a register's group gives: its column and one value.
+    static const QRegularExpression groupCondition(
+        QStringLiteral("^ AND ([A-Za-z_][A-Za-z0-9_]*) = \\?$"));
+    const QRegularExpressionMatch group = groupCondition.match(scope);
+    if (!scope.isEmpty() && (!group.hasMatch() || scopeParams.size() != 1))
+        throw db::Error(QStringLiteral("Not a group condition: %1").arg(scope));
+    const QString sequence = codeSequence(table, codeColumn, scopeParams);
+    if (connection.engine() == db::Engine::PostgreSQL) {
+        const QVariant groupColumn = scope.isEmpty() ? QVariant() : QVariant(group.captured(1));
+        const QVariant groupId = scope.isEmpty() ? QVariant() : scopeParams.first();
+        return int(
+            heldRead(connection, QStringLiteral("SELECT take_code(?, ?, ?, ?, ?, ?)"),
+                     {sequenceLockKey(sequence), table, codeColumn, shown, groupColumn, groupId})
+                .value(0)
+                .toLongLong());
+    }
+    holdSequence(connection, sequence);
+    const QString sql =
+        QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2 = ?%3) THEN (SELECT "
+                       "COALESCE(MAX(%2), 0) + 1 FROM %1 WHERE 0=0%3) ELSE ? END AS Code")
+            .arg(table, codeColumn, scope);
+    return int(
+        connection
+            .execute(sql, QVariantList{shown} + scopeParams + scopeParams + QVariantList{shown})
+            .value(0)
+            .toLongLong());
+}
+
 int writeRetrying(db::Connection connection,
                   const std::function<void(const db::Connection&)>& write)
 {

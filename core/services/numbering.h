@@ -56,6 +56,13 @@ qint64 takeVoucherNo(const db::Connection& connection, const QString& prefix, qi
 // The number a new patient is stored under. Holds the patients' sequence.
 int takePatientId(const db::Connection& connection);
 
+// The code a new row of a register is stored under: shown when no row holds it, else the next
+// code (nextCode()). Where codes run per group, scope is the register's condition on its group
+// column (" AND SegmentGroupID = ?") and scopeParams the group; both empty otherwise. Holds the
+// register's sequence (codeSequence() of the same table, column and group).
+int takeCode(const db::Connection& connection, const QString& table, const QString& codeColumn,
+             int shown, const QString& scope = {}, const QVariantList& scopeParams = {});
+
 // Runs write in one transaction. When it meets a unique key that another workstation took
 // meanwhile, the transaction is rolled back and write runs again from the start in a new one,
 // where it takes the next free number; after a few such rounds the last failure is thrown.

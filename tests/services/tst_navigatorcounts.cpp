@@ -173,6 +173,47 @@ private Q_SLOTS:
         QCOMPARE(countersOf(s), freshCounters(c, s.CurrentID));
     }
 
+    // Another workstation's save as the voucher screens make it, in one transaction: the
+    // voucher inserted without a number, numbered just before the commit. Committed, the
+    // navigator of the kept counts shows it among the others; rolled back, nothing changed.
+    void keptCountsAfterASave_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<QString>("expected");
+        for (const QString& engine : testdb::engines()) {
+            QTest::addRow("%s: committed", qPrintable(engine))
+                << engine << true << "current 140, position 4 of 4 (table 4), keys 100..140";
+            QTest::addRow("%s: rolled back", qPrintable(engine))
+                << engine << false << "current 120, position 3 of 3 (table 3), keys 100..120";
+        }
+    }
+    void keptCountsAfterASave()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, commit);
+        QFETCH(QString, expected);
+        Ui quiet;
+        TestDatabase t(engine);
+        const db::Connection& c = t.connection();
+        addVouchers(c);
+        NavigatorState s;
+        s.BaseSQL = kPrescriptions;
+        move(c, s, services::NavigateNewest);
+        QVERIFY(s.Counted.keptCounts);
+        db::Connection other = t.openAnother();
+        {
+            db::Transaction save(other);
+            other.execute("INSERT INTO Voucher (VoucherID, VoucherType) VALUES (140, 'OA')");
+            other.execute("UPDATE Voucher SET VoucherNo = 'OA-140' WHERE VoucherID = 140");
+            if (commit)
+                save.commit();
+        }
+        move(c, s, services::NavigateNewest);
+        QCOMPARE(countersOf(s), expected);
+        QCOMPARE(countersOf(s), freshCounters(c, s.CurrentID));
+    }
+
     // Writes that leave the navigator's table as it was leave its change marker too: lines of
     // the table's records, and rows of another database on the same server.
     void markerStandsOverOtherWrites_data() { testdb::addEngineRows(); }

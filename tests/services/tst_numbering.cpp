@@ -50,7 +50,7 @@ struct Workstation
     {
         const qint64 shown = numbering::nextVoucherNo(connection, prefix);
         // In the order of the prescription screen's save: the voucher and its line, then the
-        // voucher number and the patient.
+        // voucher number and the new patient.
         numbering::writeRetrying(connection, [&](const db::Connection& db) {
             db.execute(QStringLiteral("INSERT INTO Voucher (VoucherType, VoucherDate, DoctorID) "
                                       "VALUES (?, ?, 1)"),
@@ -73,12 +73,17 @@ struct Workstation
     void saveRegisterRow(const QString& table, const QString& codeColumn,
                          const QString& titleColumn, const QVariantList& scope = {})
     {
+        // As the register screens save: the code read when New begins, taken again.
+        const QString group = scope.isEmpty() ? QString() : " AND SegmentGroupID = ?";
+        const int shown = int(connection
+                                  .execute(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE 0=0%3")
+                                               .arg(codeColumn, table, group),
+                                           scope)
+                                  .value(0)
+                                  .toLongLong() +
+                              1);
         numbering::writeRetrying(connection, [&](const db::Connection& db) {
-            numbering::holdSequence(db, numbering::codeSequence(table, codeColumn, scope));
-            QString next = QStringLiteral("SELECT MAX(%1) FROM %2").arg(codeColumn, table);
-            if (!scope.isEmpty())
-                next += QStringLiteral(" WHERE SegmentGroupID = ?");
-            const qint64 code = db.execute(next, scope).value(0).toLongLong() + 1;
+            const int code = numbering::takeCode(db, table, codeColumn, shown, group, scope);
             QStringList columns{codeColumn, titleColumn};
             QVariantList values{code, QStringLiteral("t%1").arg(code)};
             if (!scope.isEmpty()) {
@@ -173,25 +178,81 @@ private Q_SLOTS:
         QCOMPARE(number, taken);
     }
 
+    // A register's code inside the save: the code shown while it is free, else the next code
+    // of the table, or of the group where codes run per group.
+    void takeCode_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("group"); // 0: the department register, codes over the table
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("taken");
+        for (const QString& e : testdb::engines()) {
+            auto row = [&](const char* name, int group, int shown, int taken) {
+                QTest::newRow(qPrintable(e + ' ' + name)) << e << group << shown << taken;
+            };
+            row("department code free", 0, 3, 3);
+            row("department code taken meanwhile", 0, 2, 6);
+            row("segment code free in its group", 1, 9, 9);
+            row("segment code taken in its group", 1, 4, 5);
+            row("segment code taken in another group only", 2, 4, 4);
+            row("segment code taken in a group of its own", 2, 7, 8);
+        }
+    }
+    void takeCode()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, group);
+        QFETCH(int, shown);
+        QFETCH(int, taken);
+        TestDatabase t(engine);
+        const db::Connection& c = t.connection();
+        for (int code : {2, 5})
+            c.execute("INSERT INTO DepartmentInfo (DepartmentCode, DepartmentName) VALUES (?, ?)",
+                      {code, QStringLiteral("d%1").arg(code)});
+        for (const auto& [segmentGroup, code] : {std::pair{1, 4}, std::pair{2, 7}})
+            c.execute("INSERT INTO SegmentInfo (SegmentCode, SegmentTitle, SegmentGroupID) VALUES "
+                      "(?, ?, ?)",
+                      {code, QStringLiteral("s%1").arg(code), segmentGroup});
+        int code = 0;
+        numbering::writeRetrying(t.connection(), [&](const db::Connection& db) {
+            code = group == 0 ? numbering::takeCode(db, "DepartmentInfo", "DepartmentCode", shown)
+                              : numbering::takeCode(db, "SegmentInfo", "SegmentCode", shown,
+                                                    " AND SegmentGroupID = ?", {group});
+        });
+        QCOMPARE(code, taken);
+    }
+
     // A save that has taken a number holds its sequence until it commits: another
     // workstation's save of the same sequence waits for it, then takes the number after it
     // without running again.
     void takeWaitsForTheHolder_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<bool>("patient");
-        for (const QString& e : testdb::engines()) {
-            QTest::newRow(qPrintable(e + " voucher number")) << e << false;
-            QTest::newRow(qPrintable(e + " patient number")) << e << true;
-        }
+        QTest::addColumn<QString>("sequence");
+        for (const QString& e : testdb::engines())
+            for (const char* sequence : {"voucher", "patient", "department", "segment"})
+                QTest::newRow(qPrintable(e + ' ' + sequence + " number")) << e << sequence;
     }
     void takeWaitsForTheHolder()
     {
         QFETCH(QString, engine);
-        QFETCH(bool, patient);
+        QFETCH(QString, sequence);
         TestDatabase t(engine);
-        const auto save = [patient](const db::Connection& db) -> qint64 {
-            if (patient) {
+        const auto save = [sequence](const db::Connection& db) -> qint64 {
+            if (sequence == "department" || sequence == "segment") {
+                const bool segment = sequence == "segment";
+                const QString table = segment ? "SegmentInfo" : "DepartmentInfo";
+                const QString column = segment ? "SegmentCode" : "DepartmentCode";
+                const QString group = segment ? " AND SegmentGroupID = ?" : "";
+                const QVariantList scope = segment ? QVariantList{1} : QVariantList{};
+                const int code = numbering::takeCode(db, table, column, 1, group, scope);
+                db.execute(QStringLiteral("INSERT INTO %1 (%2%3) VALUES (?%4)")
+                               .arg(table, column, segment ? ", SegmentGroupID" : "",
+                                    segment ? ", ?" : ""),
+                           QVariantList{code} + scope);
+                return code;
+            }
+            if (sequence == "patient") {
                 const int id = numbering::takePatientId(db);
                 db.execute(QStringLiteral("INSERT INTO PatientsInfo (PatientID, PatientName) "
                                           "VALUES (?, 'p')"),

@@ -233,7 +233,7 @@ QString VoucherScreen::remarkForSavedNumber(const QString& remark, double typed,
 bool VoucherScreen::saveNewVoucher(
     const store::VoucherRow& row, const QStringList& columns,
     const std::function<void(const db::Connection&, qint32)>& writeLines,
-    const std::function<qint32(const db::Connection&)>& writePatient)
+    const std::function<qint32(const db::Connection&)>& writePatient, bool newPatient)
 {
     const double number = db::numericValue(txt_VNo->text());
     const QString typed = voucherPrefix() + '-' + db::plainNumber(number);
@@ -244,9 +244,16 @@ bool VoucherScreen::saveNewVoucher(
         store::VoucherRow written = row;
         key = store::insertVoucher(db, written, columns);
         writeLines(db, key);
+        // The numbers are taken last, each held until the commit: an existing patient's row,
+        // which needs no number, is written before the voucher's prefix is held; a new
+        // patient's number after it, as every workstation shares the patients' sequence, which
+        // is so held the shortest and never while waiting for a prefix.
+        if (!newPatient)
+            written.PatientID = writePatient(db);
         voucherNo = freeVoucherNo(db, number);
         written.VoucherNo = voucherNo;
-        written.PatientID = writePatient(db);
+        if (newPatient)
+            written.PatientID = writePatient(db);
         QStringList numbered{QStringLiteral("VoucherNo"), QStringLiteral("PatientID")};
         if (columns.contains(QStringLiteral("Remarks"), Qt::CaseInsensitive) &&
             !row.Remarks.isNull()) {

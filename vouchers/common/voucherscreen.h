@@ -75,12 +75,14 @@ protected:
     QString remarkForSavedNumber(const QString& remark, double typed,
                                  const QString& savedVoucherNo) const;
     // A new voucher's save in one transaction: the row with its lines (writeLines) first, its
-    // number and patient (writePatient gives the patient's number) last, as every workstation
-    // shares them and waits for them only to the end. Then the saved voucher is shown and a
-    // number other than the one shown is told. False when nothing was saved.
+    // number and patient (writePatient gives the patient's number; newPatient when it takes a
+    // new one) last, as every workstation shares them and waits for them only to the end.
+    // Then the saved voucher is shown and a number other than the one shown is told. False
+    // when nothing was saved.
     bool saveNewVoucher(const store::VoucherRow& row, const QStringList& columns,
                         const std::function<void(const db::Connection&, qint32)>& writeLines,
-                        const std::function<qint32(const db::Connection&)>& writePatient);
+                        const std::function<qint32(const db::Connection&)>& writePatient,
+                        bool newPatient);
     // "Voucher Saved as " and the number, when it is not the one the screen showed.
     static void tellSavedNumber(const QString& shown, const QString& saved);
     // Auto Print after a save: the voucher now shown, when the box is ticked and the user may

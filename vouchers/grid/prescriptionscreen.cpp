@@ -415,7 +415,8 @@ void PrescriptionScreen::SaveNew()
             saveDetails(db, key);
             writePictures(db, key, false);
         },
-        [this](const db::Connection& db) { return writePatient(db); });
+        [this](const db::Connection& db) { return writePatient(db); },
+        m_patient->Chk_NewEntry->isChecked());
     if (saved)
         autoPrintAfterSave();
 }

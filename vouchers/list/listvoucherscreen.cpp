@@ -992,7 +992,8 @@ void ListVoucherScreen::SaveNew()
     const bool saved = saveNewVoucher(
         voucherRow(), voucherColumns() << QStringLiteral("DoctorID"),
         [this](const db::Connection& db, qint32 key) { writeDetails(db, key); },
-        [this](const db::Connection& db) { return writePatient(db, true); });
+        [this](const db::Connection& db) { return writePatient(db, true); },
+        m_patient->Chk_NewEntry->isChecked());
     if (!saved)
         return;
     // A new voucher's save ends on the first page.

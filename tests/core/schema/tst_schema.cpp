@@ -25,6 +25,36 @@ void makeAt(TestDatabase& t, const QList<schema::Step>& steps, int version, bool
     QCOMPARE(schema::version(t.connection()), version);
 }
 
+// The kept voucher counts against a count of the vouchers themselves (those that the condition
+// picks, every voucher when it is empty), each as lines "prefix type block: rows"; empty when
+// they agree.
+QString keptAgainstCounted(const db::Connection& c, const QString& counted)
+{
+    const QString prefix =
+        numbering::voucherPrefixCondition(c.engine()).chopped(QStringLiteral(" = ?").size());
+    const QString kept = "SELECT Prefix, UPPER(VoucherType) AS VoucherType, Block, "
+                         "SUM(Rows) AS Rows FROM VoucherCounts GROUP BY Prefix, "
+                         "UPPER(VoucherType), Block HAVING SUM(Rows) <> 0 ORDER BY 1, 2, 3";
+    const QString count = "SELECT COALESCE(" + prefix +
+                          ", '') AS Prefix, UPPER(COALESCE(VoucherType, '')) AS "
+                          "VoucherType, VoucherID / 2048 AS Block, COUNT(*) AS Rows "
+                          "FROM Voucher" +
+                          (counted.isEmpty() ? QString() : " WHERE " + counted) +
+                          " GROUP BY 1, 2, 3 ORDER BY 1, 2, 3";
+    const auto rows = [&](const QString& sql) {
+        db::Recordset rs = c.execute(sql);
+        QStringList lines;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            lines << QStringLiteral("%1 %2 %3: %4")
+                         .arg(rs.text("Prefix"), rs.text("VoucherType"))
+                         .arg(rs.integer("Block"))
+                         .arg(rs.integer("Rows"));
+        return lines;
+    };
+    const QStringList a = rows(kept), b = rows(count);
+    return a == b ? QString() : a.join(", ") + " against " + b.join(", ");
+}
+
 } // namespace
 
 class TestSchema : public QObject
@@ -332,29 +362,7 @@ private Q_SLOTS:
         add(4, "X-OA-1", "OA");
         add(5, "NOHYPHEN", "GD");
         add(6, QString(), QVariant());
-        const QString prefix =
-            numbering::voucherPrefixCondition(c.engine()).chopped(QStringLiteral(" = ?").size());
-        const auto compare = [&] {
-            const QString kept = "SELECT Prefix, UPPER(VoucherType) AS VoucherType, Block, "
-                                 "SUM(Rows) AS Rows FROM VoucherCounts GROUP BY Prefix, "
-                                 "UPPER(VoucherType), Block HAVING SUM(Rows) <> 0 ORDER BY 1, 2, 3";
-            const QString counted = "SELECT COALESCE(" + prefix +
-                                    ", '') AS Prefix, UPPER(COALESCE(VoucherType, '')) AS "
-                                    "VoucherType, VoucherID / 2048 AS Block, COUNT(*) AS Rows "
-                                    "FROM Voucher GROUP BY 1, 2, 3 ORDER BY 1, 2, 3";
-            const auto rows = [&](const QString& sql) {
-                db::Recordset rs = c.execute(sql);
-                QStringList lines;
-                for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                    lines << QStringLiteral("%1 %2 %3: %4")
-                                 .arg(rs.text("Prefix"), rs.text("VoucherType"))
-                                 .arg(rs.integer("Block"))
-                                 .arg(rs.integer("Rows"));
-                return lines;
-            };
-            const QStringList a = rows(kept), b = rows(counted);
-            return a == b ? QString() : a.join(", ") + " against " + b.join(", ");
-        };
+        const auto compare = [&] { return keptAgainstCounted(c, QString()); };
         schema::upgrade(c, schema::steps().mid(0, counted - 1));
         QCOMPARE(compare(), QString());
         add(7, "OA-4", "OA");
@@ -364,6 +372,103 @@ private Q_SLOTS:
         c.execute("UPDATE Voucher SET VoucherID = 9000 WHERE VoucherID = 3");
         c.execute("UPDATE Voucher SET Remarks = 'seen' WHERE VoucherID = 5");
         QCOMPARE(compare(), QString());
+    }
+
+    // A voucher counts once it has a number: a save inserts its voucher without one and
+    // numbers it before it commits, so the kept counts hold the numbered vouchers, after the
+    // upgrade that counts them so and after each transaction below, committed or rolled back.
+    // The change marker moves when a voucher enters or leaves the counted ones.
+    void voucherCountedOnceNumbered_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<bool>("markerMoves");
+        const QString save = "INSERT INTO Voucher (VoucherID, VoucherType) VALUES (10, 'OA')";
+        const QString number = "UPDATE Voucher SET VoucherNo = 'OA-2' WHERE VoucherID = 10";
+        const QList<std::tuple<const char*, QStringList, bool, bool>> cases{
+            {"a save, numbered before it commits", {save, number}, true, true},
+            {"a save rolled back", {save, number}, false, false},
+            {"a save deleted in its own transaction",
+             {save, number, "DELETE FROM Voucher WHERE VoucherID = 10"},
+             true,
+             true},
+            {"a save renumbered under another prefix in its own transaction",
+             {save, number, "UPDATE Voucher SET VoucherNo = 'GD-7' WHERE VoucherID = 10"},
+             true,
+             true},
+            {"a voucher inserted with its number",
+             {"INSERT INTO Voucher (VoucherID, VoucherNo, VoucherType) VALUES (20, 'OA-5', 'OA')"},
+             true,
+             true},
+            {"a delete", {"DELETE FROM Voucher WHERE VoucherID = 1"}, true, true},
+            {"a delete rolled back", {"DELETE FROM Voucher WHERE VoucherID = 1"}, false, false},
+            {"a prefix changed",
+             {"UPDATE Voucher SET VoucherNo = 'gd-3' WHERE VoucherID = 1"},
+             true,
+             true},
+            {"a type changed",
+             {"UPDATE Voucher SET VoucherType = 'FP' WHERE VoucherID = 2"},
+             true,
+             true},
+            {"a number removed",
+             {"UPDATE Voucher SET VoucherNo = NULL WHERE VoucherID = 1"},
+             true,
+             true},
+            {"an unnumbered voucher numbered",
+             {"UPDATE Voucher SET VoucherNo = 'OA-9' WHERE VoucherID = 3"},
+             true,
+             true},
+            {"an unnumbered voucher deleted",
+             {"DELETE FROM Voucher WHERE VoucherID = 3"},
+             true,
+             true},
+            {"a key moved to another block",
+             {"UPDATE Voucher SET VoucherID = 5000 WHERE VoucherID = 1"},
+             true,
+             true},
+            {"a number within its prefix",
+             {"UPDATE Voucher SET VoucherNo = 'OA-8' WHERE VoucherID = 1"},
+             true,
+             false},
+        };
+        for (const QString& engine : testdb::engines())
+            for (const auto& [name, writes, commit, moves] : cases)
+                QTest::addRow("%s: %s", qPrintable(engine), name)
+                    << engine << writes << commit << moves;
+    }
+    void voucherCountedOnceNumbered()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, writes);
+        QFETCH(bool, commit);
+        QFETCH(bool, markerMoves);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        const int countedOnce = 11; // the version that counts numbered vouchers only
+        makeAt(t, schema::steps(), countedOnce - 1);
+        c.execute("INSERT INTO Voucher (VoucherID, VoucherNo, VoucherType) VALUES "
+                  "(1, 'OA-1', 'OA'), (2, 'GD-1', 'GD'), (3, NULL, 'OA'), (4, 'oa-4', 'oa')");
+        schema::upgrade(c, schema::steps().mid(0, countedOnce - 1));
+        const QString numbered = "VoucherNo IS NOT NULL";
+        QCOMPARE(keptAgainstCounted(c, numbered), QString());
+        const auto marker = [&] {
+            return c.execute("SELECT Changes FROM TableChanges WHERE TableName = 'Voucher'")
+                .value(0)
+                .toLongLong();
+        };
+        const qint64 before = marker();
+        {
+            db::Transaction transaction(c);
+            for (const QString& sql : writes)
+                c.execute(sql);
+            if (commit)
+                transaction.commit();
+            else
+                transaction.rollback();
+        }
+        QCOMPARE(keptAgainstCounted(c, numbered), QString());
+        QCOMPARE(marker() != before, markerMoves);
     }
 
     // A database made at one version and upgraded has the schema and seed rows of a new
