@@ -108,7 +108,25 @@ double elapsedMs(const std::function<void()>& work)
     return t.nsecsElapsed() / 1e6;
 }
 
-// The median time of work over repeat runs; setup runs before each, untimed.
+// Delivers what the last key or click left waiting: layouts, queued calls and the window's
+// repaint of what changed.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+// Keys typed as staff type them: each handled and its change painted before the next.
+void typeKeys(QWidget* box, const QString& text)
+{
+    for (const QChar key : text) {
+        QTest::keyClick(box, key.toLatin1());
+        settle();
+    }
+}
+
+// The median time of work over repeat runs; setup runs before each, untimed. What the setup
+// changed is painted before the timing starts, and what the work changed is painted within it:
+// a figure is the time until the screen shows the result and the next key can be handled.
 double timeMs(int repeat, const std::function<void()>& work,
               const std::function<void()>& setup = {})
 {
@@ -116,7 +134,11 @@ double timeMs(int repeat, const std::function<void()>& work,
     for (int i = 0; i < repeat; ++i) {
         if (setup)
             setup();
-        times << elapsedMs(work);
+        settle();
+        times << elapsedMs([&] {
+            work();
+            settle();
+        });
     }
     return median(times);
 }
@@ -337,12 +359,17 @@ protected:
 
     void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
 
-    // Gives each figure the painting allowance: the median time of a forced repaint of the
-    // screen's whole window, as it stands.
+    // Gives each figure the painting allowance: the median time of a repaint of the screen's
+    // whole window, as it stands. Every control is marked: a window's own update leaves out the
+    // controls that fill their background themselves, as the registers' panels do.
     void addRepaint(QList<Figure>& figures, int repeat)
     {
         QWidget* window = screen->window();
-        const double ms = timeMs(repeat, [window] { window->repaint(); });
+        const double ms = timeMs(repeat, [window] {
+            window->update();
+            for (QWidget* control : window->findChildren<QWidget*>())
+                control->update();
+        });
         for (Figure& figure : figures)
             figure.repaintMs = ms;
     }
@@ -492,7 +519,7 @@ private:
     void typeInto(QWidget* box, const QString& text)
     {
         box->setFocus();
-        QTest::keyClicks(box, text);
+        typeKeys(box, text);
     }
 
     void go(const QString& number)
@@ -860,8 +887,8 @@ public:
                         [&] {
                             beginNew();
                             name->setFocus();
-                            QTest::keyClicks(
-                                name, "Dr " + QUuid::createUuid().toString(QUuid::Id128).left(20));
+                            typeKeys(name,
+                                     "Dr " + QUuid::createUuid().toString(QUuid::Id128).left(20));
                         }),
                     timeMs(repeat, [&] { essentialSave(); })};
         cancelEntry();
@@ -1108,21 +1135,21 @@ private:
             if (!list->hasChosenRow() && list->count() > 0)
                 list->setBoundValue(list->rowKey(0));
         block.txt_PatientName->setFocus();
-        QTest::keyClicks(block.txt_PatientName, QStringLiteral("Ali"));
+        typeKeys(block.txt_PatientName, QStringLiteral("Ali"));
         block.txt_Age->setFocus();
-        QTest::keyClicks(block.txt_Age, QStringLiteral("30"));
+        typeKeys(block.txt_Age, QStringLiteral("30"));
     }
     void typeCode(const QString& code)
     {
         screen->txt_ProductCode->setFocus();
         screen->txt_ProductCode->clear();
-        QTest::keyClicks(screen->txt_ProductCode, code);
+        typeKeys(screen->txt_ProductCode, code);
     }
     void addLine(const QString& code)
     {
         typeCode(code);
         screen->txt_Quantity->setFocus();
-        QTest::keyClicks(screen->txt_Quantity, QStringLiteral("2"));
+        typeKeys(screen->txt_Quantity, QStringLiteral("2"));
         QTest::keyClick(screen->txt_Quantity, Qt::Key_Return);
     }
 
@@ -1214,7 +1241,7 @@ private:
     {
         auto* names = find<ui::DataCombo>("dbc_Patient");
         names->setFocus();
-        QTest::keyClicks(names, text);
+        typeKeys(names, text);
     }
 
     // The number taken and the row inserted, rolled back.
