@@ -9,16 +9,18 @@
 // of each size, on SQLite and, when TIBRA_TEST_PG holds a connection string, on PostgreSQL
 // (a new database, dropped afterwards); or on the filled databases given, each as
 // size=database ("small=/tmp/small.sqlite") to name its size. Each figure is the median of R
-// runs, printed beside the median time of the essential statements, the fewest indexed
-// statements that show the same data, their ratio, the median time of a forced repaint of the
-// screen's whole window, and the goal with "met" or "missed": at most 3 x the essential
-// statements plus the repaint. When a small and a large clinic ran on an engine, every figure
-// at large is printed beside its figure at small, goal at most 2x. The figures:
+// runs, each timed until the window has painted what the operation changed (a typed key: until
+// it is painted, before the next key), printed beside the median time of the essential
+// statements, the fewest indexed statements that show the same data, their ratio, the median
+// time of a repaint of every control of the screen's window, and the goal with "met" or "missed":
+// at most 3 x the essential statements plus the repaint. When a small and a large clinic ran on an
+// engine, every figure at large is printed beside its figure at small, goal at most 2x. The
+// figures:
 //   open             the screen opened on the newest voucher
-//   previous, next   a move from a voucher in the middle
+//   previous, next   a move from a voucher spread over the set, another one each repetition
 //   next after write a move right after another connection wrote in the database
 //   next, other db   a move right after another database on the same server was written
-//   go               a voucher found by its number
+//   go               a voucher found by its number, another one each repetition
 //   new              a new entry begun
 //   patient number   one key typed into the patient number (the patient and last visit shown)
 //   patient name     one key typed into the patient name list
@@ -108,7 +110,25 @@ double elapsedMs(const std::function<void()>& work)
     return t.nsecsElapsed() / 1e6;
 }
 
-// The median time of work over repeat runs; setup runs before each, untimed.
+// Delivers what the last key or click left waiting: layouts, queued calls and the window's
+// repaint of what changed.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+// Keys typed as staff type them: each handled and its change painted before the next.
+void typeKeys(QWidget* box, const QString& text)
+{
+    for (const QChar key : text) {
+        QTest::keyClick(box, key.toLatin1());
+        settle();
+    }
+}
+
+// The median time of work over repeat runs; setup runs before each, untimed. What the setup
+// changed is painted before the timing starts, and what the work changed is painted within it:
+// a figure is the time until the screen shows the result and the next key can be handled.
 double timeMs(int repeat, const std::function<void()>& work,
               const std::function<void()>& setup = {})
 {
@@ -116,7 +136,11 @@ double timeMs(int repeat, const std::function<void()>& work,
     for (int i = 0; i < repeat; ++i) {
         if (setup)
             setup();
-        times << elapsedMs(work);
+        settle();
+        times << elapsedMs([&] {
+            work();
+            settle();
+        });
     }
     return median(times);
 }
@@ -191,12 +215,19 @@ struct Sample
 {
     QString prefix; // of the vouchers sampled
     qint64 middleVoucher = 0;
-    QString middleNumber; // without its prefix and hyphen
-    qint64 patient = 0;   // a patient whose newest voucher has lines to carry over
+    // Vouchers spread evenly over the set, one for each repetition: a figure that went to the
+    // same voucher every time would find it where the last repetition left it.
+    struct Voucher
+    {
+        qint64 id = 0;
+        QString number; // without its prefix and hyphen
+    };
+    QList<Voucher> spread;
+    qint64 patient = 0; // a patient whose newest voucher has lines to carry over
     QString namePrefix;
 };
 
-Sample sampleOf(const db::Connection& c, const Kind& kind)
+Sample sampleOf(const db::Connection& c, const Kind& kind, int repeat)
 {
     Sample s;
     s.prefix = kind.goesUnderShownType
@@ -212,7 +243,17 @@ Sample sampleOf(const db::Connection& c, const Kind& kind)
         "ORDER BY VoucherID LIMIT 1",
         {from, to});
     s.middleVoucher = middle.integer("VoucherID");
-    s.middleNumber = middle.text("VoucherNo").mid(s.prefix.size() + 1);
+    const qint64 count =
+        c.execute("SELECT COUNT(*) AS n FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ?",
+                  {from, to})
+            .integer("n");
+    for (int i = 0; i < repeat; ++i) {
+        const db::Recordset v = c.execute(
+            "SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ? "
+            "ORDER BY VoucherID LIMIT 1 OFFSET ?",
+            {from, to, (2 * i + 1) * count / (2 * repeat)});
+        s.spread.append({v.integer("VoucherID"), v.text("VoucherNo").mid(s.prefix.size() + 1)});
+    }
     // Preferably one whose newest voucher has five lines or more.
     db::Recordset patient;
     for (int lines : {5, 0})
@@ -337,12 +378,17 @@ protected:
 
     void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
 
-    // Gives each figure the painting allowance: the median time of a forced repaint of the
-    // screen's whole window, as it stands.
+    // Gives each figure the painting allowance: the median time of a repaint of the screen's
+    // whole window, as it stands. Every control is marked: a window's own update leaves out the
+    // controls that fill their background themselves, as the registers' panels do.
     void addRepaint(QList<Figure>& figures, int repeat)
     {
         QWidget* window = screen->window();
-        const double ms = timeMs(repeat, [window] { window->repaint(); });
+        const double ms = timeMs(repeat, [window] {
+            window->update();
+            for (QWidget* control : window->findChildren<QWidget*>())
+                control->update();
+        });
         for (Figure& figure : figures)
             figure.repaintMs = ms;
     }
@@ -391,13 +437,20 @@ public:
 
     QList<Figure> run()
     {
-        const Sample s = sampleOf(c, kind);
+        const Sample s = sampleOf(c, kind, repeat);
         QList<Figure> f;
         f << Figure{"open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] { e.open(); })};
-        const auto toMiddle = [&] { go(s.middleNumber); };
+        // The spread voucher of the repetition under way.
+        qsizetype at = 0;
+        const auto nextSpread = [&] { at = (at + 1) % s.spread.size(); };
+        const auto toMiddle = [&] {
+            nextSpread();
+            go(s.spread[at].number);
+        };
         const double next = timeMs(
             repeat, [&] { click("cmd_Next"); }, toMiddle);
-        const double eNext = timeMs(repeat, [&] { e.next(s.middleVoucher); });
+        const double eNext = timeMs(
+            repeat, [&] { e.next(s.spread[at].id); }, nextSpread);
         f << Figure{"previous",
                     timeMs(
                         repeat, [&] { click("cmd_Previous"); }, toMiddle),
@@ -422,8 +475,11 @@ public:
                             writeElsewhere();
                         }),
                     eNext};
-        f << Figure{"go", timeMs(repeat, [&] { go(s.middleNumber); }),
-                    timeMs(repeat, [&] { e.go(s.prefix + '-' + s.middleNumber); })};
+        f << Figure{"go",
+                    timeMs(
+                        repeat, [&] { go(s.spread[at].number); }, nextSpread),
+                    timeMs(
+                        repeat, [&] { e.go(s.prefix + '-' + s.spread[at].number); }, nextSpread)};
         f << Figure{"new",
                     timeMs(
                         repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
@@ -492,7 +548,7 @@ private:
     void typeInto(QWidget* box, const QString& text)
     {
         box->setFocus();
-        QTest::keyClicks(box, text);
+        typeKeys(box, text);
     }
 
     void go(const QString& number)
@@ -613,6 +669,8 @@ private:
         beginNew();
         auto* names = find<ui::DataCombo>("dbc_Patient");
         names->setFocus();
+        // The new entry is on screen before the key, as the user sees it.
+        settle();
         FirstPaint paint;
         qApp->installEventFilter(&paint);
         paint.timer.start();
@@ -860,8 +918,8 @@ public:
                         [&] {
                             beginNew();
                             name->setFocus();
-                            QTest::keyClicks(
-                                name, "Dr " + QUuid::createUuid().toString(QUuid::Id128).left(20));
+                            typeKeys(name,
+                                     "Dr " + QUuid::createUuid().toString(QUuid::Id128).left(20));
                         }),
                     timeMs(repeat, [&] { essentialSave(); })};
         cancelEntry();
@@ -1108,21 +1166,21 @@ private:
             if (!list->hasChosenRow() && list->count() > 0)
                 list->setBoundValue(list->rowKey(0));
         block.txt_PatientName->setFocus();
-        QTest::keyClicks(block.txt_PatientName, QStringLiteral("Ali"));
+        typeKeys(block.txt_PatientName, QStringLiteral("Ali"));
         block.txt_Age->setFocus();
-        QTest::keyClicks(block.txt_Age, QStringLiteral("30"));
+        typeKeys(block.txt_Age, QStringLiteral("30"));
     }
     void typeCode(const QString& code)
     {
         screen->txt_ProductCode->setFocus();
         screen->txt_ProductCode->clear();
-        QTest::keyClicks(screen->txt_ProductCode, code);
+        typeKeys(screen->txt_ProductCode, code);
     }
     void addLine(const QString& code)
     {
         typeCode(code);
         screen->txt_Quantity->setFocus();
-        QTest::keyClicks(screen->txt_Quantity, QStringLiteral("2"));
+        typeKeys(screen->txt_Quantity, QStringLiteral("2"));
         QTest::keyClick(screen->txt_Quantity, Qt::Key_Return);
     }
 
@@ -1214,7 +1272,7 @@ private:
     {
         auto* names = find<ui::DataCombo>("dbc_Patient");
         names->setFocus();
-        QTest::keyClicks(names, text);
+        typeKeys(names, text);
     }
 
     // The number taken and the row inserted, rolled back.

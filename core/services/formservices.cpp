@@ -405,6 +405,56 @@ void guarded(const std::function<void()>& handler)
     }
 }
 
+namespace {
+
+// Holds the repaint requests of the windows shown while events run in the middle of a routine,
+// and asks for them again once it is done: the repaint then comes when the routine returns. A
+// window that opens meanwhile (a message, a search list) paints as usual.
+class HeldRepaints : public QObject
+{
+public:
+    HeldRepaints()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                m_shown.append(window);
+        qApp->installEventFilter(this);
+    }
+    ~HeldRepaints() override
+    {
+        qApp->removeEventFilter(this);
+        for (const QPointer<QWidget>& window : m_windows)
+            if (window)
+                QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest),
+                                            Qt::LowEventPriority);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!m_shown.contains(window))
+            return false;
+        if (!m_windows.contains(window))
+            m_windows.append(window);
+        return true;
+    }
+
+private:
+    QList<QWidget*> m_shown;
+    QList<QPointer<QWidget>> m_windows;
+};
+
+} // namespace
+
+void letEventsRun(QEventLoop::ProcessEventsFlags flags)
+{
+    const HeldRepaints held;
+    QCoreApplication::processEvents(flags);
+}
+
 // ---- Picture folders -------------------------------------------------------------------------
 
 namespace {

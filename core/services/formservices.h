@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 
+#include <QEventLoop>
 #include <QString>
 #include <QVariantList>
 #include <exception>
@@ -70,6 +71,12 @@ void reportUnexpectedError(const std::exception& error);
 // is reported (reportUnexpectedError) and the program goes on with what the screen holds.
 // Every handler that reaches the database runs through it.
 void guarded(const std::function<void()>& handler);
+
+// Lets the events waiting run in the middle of a routine of a screen: layouts, queued calls and
+// timers, and with AllEvents the clicks and keys as well. The windows' repaint waits until the
+// routine returns, and then paints once what every step of it changed: painting the window at
+// each step costs a whole repaint each time, for a picture shown for a few milliseconds.
+void letEventsRun(QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents);
 
 // The folder under which the patients' picture folders live: the program folder when it is
 // writable, otherwise the user's data location. setDataFolder overrides it (settings, tests);

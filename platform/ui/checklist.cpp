@@ -2,8 +2,11 @@
 
 #include "urdufont.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 
 namespace ui {
 
@@ -13,8 +16,36 @@ constexpr int kLeastUrduLines = 3;
 
 } // namespace
 
-CheckList::CheckList(QWidget* parent, Script script) : QListWidget(parent)
+// Measures each entry once for the width it is laid out in. A list view measures every entry
+// again at each layout and at each paint, and a tick lays the whole list out again: each time
+// the text is shaped anew, and shaping the Nastaliq face is dear. A tick changes no entry's
+// size; a new font or style forgets the sizes.
+class EntrySizes : public QStyledItemDelegate
 {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString key = index.data(Qt::DisplayRole).toString() + QChar(0x1f) +
+                            QString::number(option.rect.width()) + QChar(0x1f) +
+                            QString::number(int(option.features));
+        auto known = m_sizes.constFind(key);
+        if (known == m_sizes.constEnd())
+            known = m_sizes.insert(key, QStyledItemDelegate::sizeHint(option, index));
+        return *known;
+    }
+
+    void forget() { m_sizes.clear(); }
+
+private:
+    mutable QHash<QString, QSize> m_sizes;
+};
+
+CheckList::CheckList(QWidget* parent, Script script)
+    : QListWidget(parent), m_sizes(new EntrySizes(this))
+{
+    setItemDelegate(m_sizes);
     setSelectionMode(QAbstractItemView::SingleSelection);
     if (script == Script::Urdu) {
         setFont(urduFont(font().pointSizeF() * 1.3));
@@ -39,6 +70,14 @@ void CheckList::addEntry(const QString& text, const QVariant& itemData)
     entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     entry->setData(Qt::UserRole, itemData);
     entry->setCheckState(Qt::Unchecked);
+}
+
+void CheckList::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::LayoutDirectionChange)
+        m_sizes->forget();
+    QListWidget::changeEvent(event);
 }
 
 QVariant CheckList::itemData(int row) const

@@ -6,6 +6,8 @@
 
 namespace ui {
 
+class EntrySizes;
+
 // A list that shows a check box before each entry; several entries may be ticked. Each entry
 // carries its item data (a key). An Urdu list shows its entries in the Urdu face, right to
 // left.
@@ -39,8 +41,12 @@ Q_SIGNALS:
     // The user ticked or unticked an entry (a click on its box, or the space bar).
     void tickChanged(int row);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     bool m_settingTicks = false;
+    EntrySizes* m_sizes;
 };
 
 } // namespace ui

@@ -25,6 +25,13 @@ using testdb::TestDatabase;
 
 namespace {
 
+// A window that counts its paints.
+struct PaintedWindow : QWidget
+{
+    int paints = 0;
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
 // Collects the message boxes shown while it lives.
 struct Messages
 {
@@ -329,6 +336,35 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::Error,
                                  services::IsRecordReferenced(c, "UnitsInfo", "UnitID", 1));
         QCOMPARE(c.execute("SELECT COUNT(*) AS n FROM UnitsInfo").integer("n"), 1);
+    }
+
+    // Events let run in the middle of a routine: a queued call runs there, the window's
+    // repaint waits until the routine returns and then paints what each step changed, once.
+    void letEventsRunHoldsTheRepaint()
+    {
+        PaintedWindow window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        window.paints = 0;
+
+        bool queuedRan = false;
+        QMetaObject::invokeMethod(
+            &window, [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
+        window.update();
+        services::letEventsRun();
+        QVERIFY(queuedRan);
+        QCOMPARE(window.paints, 0);
+        window.update(QRect(0, 0, 10, 10));
+        services::letEventsRun(QEventLoop::AllEvents);
+        QCOMPARE(window.paints, 0);
+
+        QCoreApplication::processEvents();
+        QCOMPARE(window.paints, 1);
+        window.update();
+        QCoreApplication::processEvents();
+        QCOMPARE(window.paints, 2);
     }
 
     void showError()

@@ -507,6 +507,43 @@ private Q_SLOTS:
         QVERIFY(latin.font().families().value(0) != QStringLiteral("Noto Nastaliq Urdu"));
     }
 
+    // Each entry is measured once for the width it is laid out in: a narrower list wraps a long
+    // Urdu entry over more lines, a larger face makes every entry taller, and a tick changes
+    // no entry's place.
+    void checkListSizesFollowWidthAndFont()
+    {
+        ui::CheckList urdu(nullptr, ui::CheckList::Script::Urdu);
+        const QString word = QString::fromUtf8("\u062f\u0648\u062f\u06be ");
+        urdu.addEntry(word.repeated(12).trimmed(), 1);
+        urdu.addEntry(word.trimmed(), 2);
+        urdu.resize(700, 300);
+        urdu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&urdu));
+        const auto height = [&urdu](int row) {
+            QCoreApplication::processEvents();
+            urdu.doItemsLayout();
+            return urdu.visualRect(urdu.model()->index(row, 0)).height();
+        };
+        const int wide = height(0);
+        const int shortEntry = height(1);
+
+        urdu.setTicked(0, true);
+        QCOMPARE(height(0), wide);
+
+        urdu.resize(160, 300);
+        const int narrow = height(0);
+        QVERIFY2(narrow > wide, qPrintable(QStringLiteral("%1 <= %2").arg(narrow).arg(wide)));
+        QCOMPARE(height(1), shortEntry);
+
+        urdu.resize(700, 300);
+        QCOMPARE(height(0), wide);
+
+        QFont larger = urdu.font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        urdu.setFont(larger);
+        QVERIFY(height(1) > shortEntry);
+    }
+
     void twips_data()
     {
         QTest::addColumn<int>("twips");

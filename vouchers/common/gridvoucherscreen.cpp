@@ -352,8 +352,8 @@ void GridVoucherScreen::LoadPatient(double patientId)
     showLastVisit(visitId);
     if (m_mode != Browse)
         LoadDetails(visitId);
-    // The window repaints; clicks and keys wait until the voucher is wholly on screen.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Clicks and keys wait until the voucher is wholly on screen.
+    services::letEventsRun();
 }
 
 QVariantList GridVoucherScreen::carriedValues() const

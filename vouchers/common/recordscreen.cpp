@@ -287,7 +287,7 @@ void RecordScreen::BeginNew()
     showPosition(m_nav.RecordCount + 1, m_nav.RecordCount + 1);
     PlaceGrids();
     selectFirstPage();
-    QCoreApplication::processEvents();
+    services::letEventsRun(QEventLoop::AllEvents);
     focusIfEnabled(firstNewControl());
 }
 

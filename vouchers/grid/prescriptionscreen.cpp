@@ -238,7 +238,7 @@ void PrescriptionScreen::FillCombo()
         dbc_VoucherType->setBoundValue(dbc_VoucherType->rowKey(0));
     fillPatientLists();
     fillDetailLists();
-    QCoreApplication::processEvents();
+    services::letEventsRun(QEventLoop::AllEvents);
 }
 
 // The active addresses and voucher types, and the ones a shown voucher keeps (discontinued

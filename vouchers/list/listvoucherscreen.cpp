@@ -99,12 +99,6 @@ QPushButton* button(QWidget* parent, const QString& caption, const QString& name
     return b;
 }
 
-// The window repaints; clicks and keys wait until the routine that yields has ended.
-void yieldForPaint()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 } // namespace
 
 QString joinWithin(const QStringList& titles, int length)
@@ -427,7 +421,7 @@ void ListVoucherScreen::activated()
         return;
     guarded([this] {
         FillProducts();
-        yieldForPaint();
+        services::letEventsRun();
     });
 }
 
@@ -590,7 +584,7 @@ void ListVoucherScreen::FillCombo()
         m_tests->fill();
     // The products are loaded with the lists wherever these are.
     FillProducts();
-    yieldForPaint();
+    services::letEventsRun();
 }
 
 void ListVoucherScreen::fillSegmentLists()
@@ -682,7 +676,7 @@ void ListVoucherScreen::LoadPatient(double patientId)
                   db::displayDate(db::toDate(visit.value(QStringLiteral("VoucherDate")))) +
                   QStringLiteral(", V.No # ") + visit.text(QStringLiteral("VoucherNo")));
     LoadDetails(qint32(visit.integer(QStringLiteral("VoucherID"))));
-    yieldForPaint();
+    services::letEventsRun();
 }
 
 // Each list ticks its entries from the lines of its own type.
@@ -699,7 +693,7 @@ void ListVoucherScreen::LoadDetails(qint32 voucherId)
                 segments.list->tickByItemData(line.value(QStringLiteral("SegmentID")));
     if (m_layout.findings)
         m_tests->showValues(voucherId);
-    yieldForPaint();
+    services::letEventsRun();
 
     Grid_Med->setRows(1);
     const db::Recordset medicines =
