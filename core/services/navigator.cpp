@@ -12,6 +12,9 @@ const QString kWhere = QStringLiteral(" WHERE ");
 // The keys of a block of VoucherCounts: a position sums the blocks below the record's own and
 // counts the few vouchers of its block.
 constexpr qint64 kCountBlock = 2048;
+// Whether any voucher has no number, read from the number's index alone.
+const QString kAnyUnnumbered = QStringLiteral(
+    "(SELECT COUNT(*) FROM (SELECT 1 FROM Voucher WHERE VoucherNo IS NULL LIMIT 1) AS Unnumbered)");
 
 // The first position from which the text holds as many "(" as ")" and begins with word (any
 // letter case); -1 when there is none.
@@ -145,6 +148,8 @@ struct KeptSet
 {
     QString where;
     QVariantList params;
+    // The set can hold vouchers without a number, which the kept counts leave out.
+    bool takesUnnumbered = false;
     explicit operator bool() const { return !where.isEmpty(); }
 };
 
@@ -236,7 +241,8 @@ private:
                                            "From VoucherTypeInfo)")))
             return {QStringLiteral("VoucherType <> '' AND VoucherType IN (SELECT "
                                    "lower(CAST(VoucherType AS text)) FROM VoucherTypeInfo)"),
-                    {}};
+                    {},
+                    true};
         return {};
     }
 
@@ -252,13 +258,20 @@ private:
 
     void countKept()
     {
-        const db::Recordset blocks =
-            c.execute(QStringLiteral("SELECT COALESCE(SUM(Rows), 0) AS RecCount, MIN(CASE WHEN "
-                                     "Rows > 0 THEN Block END) AS FirstBlock, MAX(CASE WHEN "
-                                     "Rows > 0 THEN Block END) AS LastBlock FROM VoucherCounts "
-                                     "WHERE ") +
-                          kept.where,
-                      kept.params);
+        const db::Recordset blocks = c.execute(
+            QStringLiteral("SELECT COALESCE(SUM(Rows), 0) AS RecCount, MIN(CASE WHEN Rows > 0 THEN "
+                           "Block END) AS FirstBlock, MAX(CASE WHEN Rows > 0 THEN Block END) AS "
+                           "LastBlock, ") +
+                (kept.takesUnnumbered ? kAnyUnnumbered : QStringLiteral("0")) +
+                QStringLiteral(" AS Unnumbered FROM VoucherCounts WHERE ") + kept.where,
+            kept.params);
+        // The program numbers every voucher it saves; a voucher without a number comes from
+        // elsewhere (an older database), and while one is there the set is counted in full.
+        if (blocks.value(QStringLiteral("Unnumbered")).toInt() > 0) {
+            kept = {};
+            s.Counted.keptCounts = false;
+            return countSet();
+        }
         s.RecordCount = s.TableCount = blocks.value(QStringLiteral("RecCount")).toDouble();
         s.MaxID = s.MinID = 0;
         if (s.RecordCount <= 0)

@@ -214,6 +214,40 @@ private Q_SLOTS:
         QCOMPARE(countersOf(s), freshCounters(c, s.CurrentID));
     }
 
+    // A voucher without a number (the program never saves one, an older database may hold
+    // some) is outside the kept counts; the set it belongs to is counted in full instead.
+    void voucherWithoutNumber_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("moveTo");
+        QTest::addColumn<QString>("expected");
+        for (const QString& engine : testdb::engines()) {
+            QTest::addRow("%s: newest", qPrintable(engine))
+                << engine << int(services::NavigateNewest)
+                << "current 140, position 4 of 4 (table 4), keys 100..140";
+            QTest::addRow("%s: one in the middle", qPrintable(engine))
+                << engine << 110 << "current 110, position 2 of 4 (table 4), keys 100..140";
+        }
+    }
+    void voucherWithoutNumber()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, moveTo);
+        QFETCH(QString, expected);
+        Ui quiet;
+        TestDatabase t(engine);
+        const db::Connection& c = t.connection();
+        addVouchers(c);
+        c.execute("INSERT INTO Voucher (VoucherID, VoucherType) VALUES (140, 'OA')");
+        NavigatorState s;
+        s.BaseSQL = kPrescriptions;
+        move(c, s, moveTo);
+        QCOMPARE(countersOf(s), expected);
+        QCOMPARE(countersOf(s), freshCounters(c, s.CurrentID));
+        move(c, s, services::NavigatePrevious);
+        QCOMPARE(countersOf(s), freshCounters(c, s.CurrentID));
+    }
+
     // Writes that leave the navigator's table as it was leave its change marker too: lines of
     // the table's records, and rows of another database on the same server.
     void markerStandsOverOtherWrites_data() { testdb::addEngineRows(); }
