@@ -18,7 +18,8 @@
 // figures:
 //   open             the screen opened on the newest voucher
 //   previous, next   a move from a voucher spread over the set, another one each repetition
-//   next after write a move right after another connection wrote in the database
+//   next after write a move right after another connection saved a voucher of the screen's kind
+//                    and one of another kind
 //   next, other db   a move right after another database on the same server was written
 //   go               a voucher found by its number, another one each repetition
 //   new              a new entry begun
@@ -456,17 +457,36 @@ public:
                         repeat, [&] { click("cmd_Previous"); }, toMiddle),
                     eNext};
         f << Figure{"next", next, eNext};
-        const db::Connection other = db::Connection::open(target);
+        db::Connection other = db::Connection::open(target);
+        const QString ownType =
+            c.execute("SELECT VoucherType FROM Voucher WHERE VoucherNo >= ? AND VoucherNo < ? "
+                      "ORDER BY VoucherID DESC LIMIT 1",
+                      {s.prefix + '-', s.prefix + '.'})
+                .text("VoucherType");
+        QStringList written;
+        // Another workstation saves a voucher of this screen's kind and one of another kind.
+        const auto saveElsewhere = [&] {
+            const QString n = QString::number(9000000 + written.size());
+            written << s.prefix + '-' + n << QStringLiteral("ZW-") + n;
+            db::Transaction t(other);
+            other.execute(
+                "INSERT INTO Voucher (VoucherNo, VoucherType, VoucherDate) VALUES (?, ?, ?)",
+                {written[written.size() - 2], ownType, QDate::currentDate()});
+            other.execute("INSERT INTO Voucher (VoucherNo, VoucherDate) VALUES (?, ?)",
+                          {written.last(), QDate::currentDate()});
+            t.commit();
+        };
         f << Figure{"next after write",
                     timeMs(
                         repeat, [&] { click("cmd_Next"); },
                         [&] {
                             toMiddle();
-                            other.execute("UPDATE PatientsInfo SET Age = "
-                                          "Age WHERE PatientID = ?",
-                                          {s.patient});
+                            saveElsewhere();
                         }),
                     eNext};
+        // They go again, so that the numbers after them stay as they were.
+        for (const QString& number : std::as_const(written))
+            other.execute("DELETE FROM Voucher WHERE VoucherNo = ?", {number});
         f << Figure{"next, other db",
                     timeMs(
                         repeat, [&] { click("cmd_Next"); },
