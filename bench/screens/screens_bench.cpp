@@ -26,6 +26,7 @@
 //   patient number   one key typed into the patient number (the patient and last visit shown)
 //   patient name     one key typed into the patient name list
 //   save             a new voucher saved with the lines carried over from the last visit
+//                    (its essential statements are timed rolled back, and one commit added)
 //   search list      the patient search list up to its first paint
 // The discharge sheet's figures are the same, named with "DS" before them; so are the
 // backache, fracture and rheumatoid-arthritis detail screens' ("BK", "FR", "RA"), whose save
@@ -153,6 +154,9 @@ struct Figure
     double essentialMs = 0;
     // A forced repaint of the screen's whole window: what painting may add to the statements.
     double repaintMs = 0;
+    // A save: its essential statements are rolled back, to leave the database as it was, but
+    // the save itself commits, so the commit is added to them.
+    bool commits = false;
     double ratio() const { return essentialMs > 0 ? ms / essentialMs : 0; }
     double goalMs() const { return 3 * essentialMs + repaintMs; }
     bool met() const { return ms <= goalMs(); }
@@ -527,7 +531,7 @@ public:
                             beginNew();
                             lines = fillEntry(number);
                         }),
-                    timeMs(repeat, [&] { e.save(s.patient); })};
+                    timeMs(repeat, [&] { e.save(s.patient); }), 0, true};
         if (kind.lines)
             f.last().name = QStringLiteral("save (%1 lines)").arg(lines);
         cancelEntry();
@@ -856,7 +860,7 @@ public:
                             title->setPlainText(
                                 "Bench " + QUuid::createUuid().toString(QUuid::Id128).left(20));
                         }),
-                    timeMs(repeat, [&] { e.save(group, category); })};
+                    timeMs(repeat, [&] { e.save(group, category); }), 0, true};
         cancelEntry();
         f << Figure{
             "product delete guard",
@@ -941,7 +945,7 @@ public:
                             typeKeys(name,
                                      "Dr " + QUuid::createUuid().toString(QUuid::Id128).left(20));
                         }),
-                    timeMs(repeat, [&] { essentialSave(); })};
+                    timeMs(repeat, [&] { essentialSave(); }), 0, true};
         cancelEntry();
         addRepaint(f, repeat);
         screen.reset();
@@ -1143,7 +1147,7 @@ public:
                             for (const QString& code : codes)
                                 addLine(code);
                         }),
-                    timeMs(repeat, [&] { e.save(productIds); })};
+                    timeMs(repeat, [&] { e.save(productIds); }), 0, true};
         cancelEntry();
         addRepaint(f, repeat);
         screen.reset();
@@ -1270,7 +1274,7 @@ public:
                             typeName(QStringLiteral("Bench Patient"));
                             find<QLineEdit>("txt_Age")->setText(QStringLiteral("30"));
                         }),
-                    timeMs(repeat, [&] { essentialSave(); })};
+                    timeMs(repeat, [&] { essentialSave(); }), 0, true};
         cancelEntry();
         addRepaint(f, repeat);
         screen.reset();
@@ -1415,6 +1419,20 @@ private:
     db::Connection c;
 };
 
+// The median commit of a one-row write: what a save's commit costs on this database.
+double commitMs(db::Connection& c, int repeat)
+{
+    c.execute("CREATE TABLE BenchCommits (n INTEGER)");
+    QList<double> times;
+    for (int i = 0; i < repeat; ++i) {
+        db::Transaction t(c);
+        c.execute("INSERT INTO BenchCommits (n) VALUES (?)", {i});
+        times << elapsedMs([&] { t.commit(); });
+    }
+    c.execute("DROP TABLE BenchCommits");
+    return median(times);
+}
+
 Run runOn(db::Connection& c, const QString& target, const QString& size, int repeat)
 {
     schema::upgrade(c);
@@ -1440,6 +1458,10 @@ Run runOn(db::Connection& c, const QString& target, const QString& size, int rep
     figures << ProductRun(c, repeat).run();
     figures << DoctorRun(c, repeat).run();
     figures << PatientRun(c, repeat).run();
+    const double commit = commitMs(c, repeat);
+    for (Figure& figure : figures)
+        if (figure.commits)
+            figure.essentialMs += commit;
     Run run{engine, size, figures};
     report(run);
     return run;
