@@ -22,6 +22,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -113,12 +114,29 @@ int main(int argc, char** argv)
     const double activation = timer.nsecsElapsed() / 1e6;
     out << "First activation with " << patients << " patients: " << activation
         << " ms (goal under 250 ms: " << (activation < 250 ? "met" : "missed") << ")\n";
-    // The first key in the patient list reads the list.
-    timer.restart();
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
-    QCoreApplication::sendEvent(screen.dbc_Patient, &key);
-    out << "Patient list read on the first key: " << screen.dbc_Patient->rowCount() << " rows, "
-        << timer.nsecsElapsed() / 1e6 << " ms\n";
+    // The first letter typed into the patient box lists the names that begin with it: a
+    // different patient's initial at each run, spread over the patients.
+    db::Recordset initials = db.execute(
+        QStringLiteral("SELECT substr(PatientName, 1, 1) AS Initial FROM PatientsInfo WHERE "
+                       "PatientID IN (SELECT PatientID FROM PatientsInfo ORDER BY PatientID "
+                       "LIMIT 9 OFFSET ?) ORDER BY PatientID"),
+        {qMax(0, patients / 2 - 4)});
+    QList<double> keyTimes;
+    int listed = 0;
+    QLineEdit* patientBox = screen.dbc_Patient->lineEdit();
+    for (int i = 0; i < initials.recordCount(); ++i) {
+        patientBox->clear();
+        initials.setPosition(i);
+        const QString letter = initials.text(QStringLiteral("Initial"));
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+        timer.restart();
+        QCoreApplication::sendEvent(patientBox, &key);
+        keyTimes << timer.nsecsElapsed() / 1e6;
+        listed = screen.dbc_Patient->rowCount();
+    }
+    const double firstKey = bench::median(keyTimes);
+    out << "Patient box, a first letter typed: " << firstKey << " ms, " << listed
+        << " names listed (goal under 20 ms: " << (firstKey < 20 ? "met" : "missed") << ")\n";
 
     const Case cases[] = {
         {"Style 0 over 2024",
