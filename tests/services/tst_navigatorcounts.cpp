@@ -51,6 +51,19 @@ struct Ui
     ~Ui() { ui::setMessageHandler(nullptr); }
 };
 
+// The test vouchers in a database of the engine, and a navigator over base that has not moved.
+struct VoucherSet
+{
+    VoucherSet(const QString& engine, const QString& base) : t(engine)
+    {
+        addVouchers(t.connection());
+        s.BaseSQL = base;
+    }
+    Ui quiet;
+    TestDatabase t;
+    NavigatorState s;
+};
+
 } // namespace
 
 class TestNavigatorCounts : public QObject
@@ -157,12 +170,10 @@ private Q_SLOTS:
         QFETCH(QStringList, writes);
         QFETCH(int, moveTo);
         QFETCH(QString, expected);
-        Ui quiet;
-        TestDatabase t(engine);
+        VoucherSet set(engine, base);
+        TestDatabase& t = set.t;
         const db::Connection& c = t.connection();
-        addVouchers(c);
-        NavigatorState s;
-        s.BaseSQL = base;
+        NavigatorState& s = set.s;
         move(c, s, start);
         QCOMPARE(s.Counted.keptCounts, base == kPrescriptions);
         const db::Connection other = t.openAnother();
@@ -193,12 +204,10 @@ private Q_SLOTS:
         QFETCH(QString, engine);
         QFETCH(bool, commit);
         QFETCH(QString, expected);
-        Ui quiet;
-        TestDatabase t(engine);
+        VoucherSet set(engine, kPrescriptions);
+        TestDatabase& t = set.t;
         const db::Connection& c = t.connection();
-        addVouchers(c);
-        NavigatorState s;
-        s.BaseSQL = kPrescriptions;
+        NavigatorState& s = set.s;
         move(c, s, services::NavigateNewest);
         QVERIFY(s.Counted.keptCounts);
         db::Connection other = t.openAnother();
@@ -234,13 +243,10 @@ private Q_SLOTS:
         QFETCH(QString, engine);
         QFETCH(int, moveTo);
         QFETCH(QString, expected);
-        Ui quiet;
-        TestDatabase t(engine);
-        const db::Connection& c = t.connection();
-        addVouchers(c);
+        VoucherSet set(engine, kPrescriptions);
+        const db::Connection& c = set.t.connection();
+        NavigatorState& s = set.s;
         c.execute("INSERT INTO Voucher (VoucherID, VoucherType) VALUES (140, 'OA')");
-        NavigatorState s;
-        s.BaseSQL = kPrescriptions;
         move(c, s, moveTo);
         QCOMPARE(countersOf(s), expected);
         QCOMPARE(countersOf(s), freshCounters(c, s.CurrentID));
@@ -254,13 +260,11 @@ private Q_SLOTS:
     void markerStandsOverOtherWrites()
     {
         QFETCH(QString, engine);
-        Ui quiet;
-        TestDatabase t(engine);
+        VoucherSet set(engine, kPrescriptionsCounted);
         TestDatabase elsewhere(engine);
+        TestDatabase& t = set.t;
         const db::Connection& c = t.connection();
-        addVouchers(c);
-        NavigatorState s;
-        s.BaseSQL = kPrescriptionsCounted;
+        NavigatorState& s = set.s;
         move(c, s, services::NavigateNewest);
         const QVariant marker = s.Counted.changeMarker;
         QVERIFY(s.Counted.tableMarker);
