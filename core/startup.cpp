@@ -6,6 +6,7 @@
 #include "core/screenregistry.h"
 #include "mainwindow.h"
 #include "menutree.h"
+#include "platform/ui/messagebox.h"
 #include "rightswindows.h"
 #include "session.h"
 #include "smallwindows.h"
@@ -17,7 +18,9 @@ namespace core {
 
 void Main()
 {
-    backup::removeLeftovers(); // whatever ended the program last time: no plain copy outlives it
+    // Whatever ended the program last time: no plain copy outlives it.
+    if (const QString kept = backup::removeLeftovers(); !kept.isEmpty())
+        ui::showMessage(kept, ui::Buttons::Ok, ui::Icon::Warning);
     auto* splash = new SplashWindow; // its Load runs; it is not shown here
     gLogin = new login::Login(qApp);
     gLogin->setAppTitle(kApplicationTitle);

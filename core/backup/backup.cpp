@@ -18,20 +18,29 @@ const QString kPasswordKey = QStringLiteral("BackupMediaPassword");
 // Where an earlier version kept the media password in plain text: the per-user settings.
 const QString kOldPasswordSetting = QStringLiteral("Options/BackupMediaPassword");
 
-// Moves a media password left in the settings file into the keyring, unless the keyring keeps
-// one already (it is the newer), and takes it out of the settings file either way.
-void moveOldPasswordToKeyring()
+// Moves a media password that an earlier version left in the settings file into the keyring.
+// It leaves the settings file only once the keyring gives it back: the backups written with it
+// cannot be restored without it. Gives why it stays, or nothing when there is none left.
+std::optional<QString> moveOldPasswordToKeyring()
 {
     QSettings settings;
     if (!settings.contains(kOldPasswordSetting))
-        return;
+        return std::nullopt;
     const QString old = settings.value(kOldPasswordSetting).toString();
     const keyring::Access& keys = keyring::current();
-    const std::optional<QString> kept = keys.read(kPasswordKey);
-    if (kept && kept->isEmpty() && !old.isEmpty())
-        keys.write(kPasswordKey, old);
+    std::optional<QString> kept = keys.read(kPasswordKey);
+    const bool keyringEmpty = kept && kept->isEmpty();
+    if (keyringEmpty && !old.isEmpty() && keys.write(kPasswordKey, old))
+        kept = keys.read(kPasswordKey);
+    if (!old.isEmpty() && kept != old) {
+        if (!kept)
+            return QStringLiteral("no keyring answers on this workstation");
+        return keyringEmpty ? QStringLiteral("the keyring did not keep it")
+                            : QStringLiteral("the keyring holds a different media password");
+    }
     settings.remove(kOldPasswordSetting);
     settings.sync();
+    return std::nullopt;
 }
 
 void makeFolder(const QString& folder)
@@ -226,7 +235,7 @@ bool canKeepMediaPassword()
     return keyring::current().read(kPasswordKey).has_value();
 }
 
-void removeLeftovers()
+QString removeLeftovers()
 {
     try {
         files::removeLeftoverWork();
@@ -234,7 +243,17 @@ void removeLeftovers()
         qWarning("Leftovers of an earlier backup or restore could not be looked for: %s",
                  qUtf8Printable(e.message()));
     }
-    moveOldPasswordToKeyring();
+    const std::optional<QString> why = moveOldPasswordToKeyring();
+    if (!why)
+        return {};
+    const QString settingsFile = QDir::toNativeSeparators(QSettings().fileName());
+    qWarning("The media password of an earlier version stays in the settings file %s: %s.",
+             qUtf8Printable(settingsFile), qUtf8Printable(*why));
+    return QStringLiteral("The media password that an earlier version of the program kept in "
+                          "the settings file \"%1\" could not be moved into the keyring: %2.\n\n"
+                          "It stays in the settings file, so that the backups written with it can "
+                          "still be restored, until the keyring keeps it.")
+        .arg(settingsFile, *why);
 }
 
 QString safetyCopyName(const QDateTime& at)
@@ -247,6 +266,7 @@ void backUpDatabase(db::Connection& connection, const QString& deviceFile, const
 {
     if (password.isEmpty())
         throw Error(Error::Code::NoPassword, QStringLiteral("No media password is set."));
+    files::checkWritableTarget(deviceFile); // before anything is made beside it
     removeStaleWork(connection, QFileInfo(deviceFile).absolutePath());
     makeFolder(QFileInfo(deviceFile).absolutePath());
     onConnection([&] { connection.setCommandTimeout(kBackupTimeout); });

@@ -53,9 +53,10 @@ bool canKeepMediaPassword();
 
 // Run once when the program starts: removes the work folders (plain database copies, dumps,
 // password files) that a backup or restore ended by a kill or a power cut left behind, and
-// moves a media password that an earlier version kept in the settings file into the keyring
-// (or, where no keyring answers, drops it).
-void removeLeftovers();
+// moves a media password that an earlier version kept in the settings file into the keyring.
+// That password leaves the settings file only once the keyring gives it back; while it
+// cannot, the log tells so and the text returned says why, for the user (empty otherwise).
+[[nodiscard]] QString removeLeftovers();
 
 // A restore replaces the database under the program's one connection: it is closed first
 // and opened again afterwards. The program's shell, which owns the connection, may take

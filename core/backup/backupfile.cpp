@@ -33,9 +33,24 @@ constexpr qint64 kChunkSize = 64 * 1024;
 constexpr qint64 kSealedChunkSize = kChunkSize + crypto_secretstream_xchacha20poly1305_ABYTES;
 
 // A backup is written seldom and kept long: the moderate cost (about 256 MiB and a second)
-// makes guessing the password from a stolen file slow.
-constexpr quint64 kOpsLimit = crypto_pwhash_OPSLIMIT_MODERATE;
-constexpr quint64 kMemLimit = crypto_pwhash_MEMLIMIT_MODERATE;
+// makes guessing the password from a stolen file slow. A reader takes the cost from the file's
+// header, up to this one: no file of the program asks more, and a forged header must not make
+// a restore spend more time or memory than a backup of the program does.
+constexpr KeyCost kWrittenCost{crypto_pwhash_OPSLIMIT_MODERATE, crypto_pwhash_MEMLIMIT_MODERATE};
+static_assert(kLeastKeyCost.ops == crypto_pwhash_OPSLIMIT_MIN &&
+              kLeastKeyCost.memory == crypto_pwhash_MEMLIMIT_MIN);
+
+KeyCost& costOfNewFiles()
+{
+    static KeyCost cost = kWrittenCost;
+    return cost;
+}
+
+bool withinBounds(const KeyCost& cost)
+{
+    return cost.ops >= kLeastKeyCost.ops && cost.ops <= kWrittenCost.ops &&
+           cost.memory >= kLeastKeyCost.memory && cost.memory <= kWrittenCost.memory;
+}
 
 QString native(const QString& path)
 {
@@ -54,12 +69,12 @@ void startSodium()
 class StreamKey
 {
 public:
-    StreamKey(const QString& password, const unsigned char* salt, quint64 ops, quint64 mem)
+    StreamKey(const QString& password, const unsigned char* salt, const KeyCost& cost)
     {
         QByteArray secret = password.toUtf8();
         const int result =
             crypto_pwhash(m_bytes, sizeof m_bytes, secret.constData(), quint64(secret.size()), salt,
-                          ops, size_t(mem), crypto_pwhash_ALG_ARGON2ID13);
+                          cost.ops, size_t(cost.memory), crypto_pwhash_ALG_ARGON2ID13);
         sodium_memzero(secret.data(), size_t(secret.size()));
         if (result != 0)
             throw Error(Error::Code::FileError,
@@ -117,10 +132,16 @@ struct RemoveUnlessKept
 
 } // namespace
 
+void setKeyCostOfNewFiles(const KeyCost& cost)
+{
+    costOfNewFiles() = withinBounds(cost) ? cost : kWrittenCost;
+}
+
 void writeBackupFile(QIODevice& plain, Content content, const QString& targetPath,
                      const QString& password, const std::function<void()>& complete)
 {
     startSodium();
+    files::checkWritableTarget(targetPath);
     // Written in a work folder beside the target, so that renaming it into place is one step,
     // and a backup cut short by a kill is cleared with its folder by the next run.
     const QFileInfo target(targetPath);
@@ -137,13 +158,14 @@ void writeBackupFile(QIODevice& plain, Content content, const QString& targetPat
     memcpy(h, kMagic, kMagicSize);
     h[kMagicSize] = kFormatVersion;
     h[kMagicSize + 1] = quint8(content);
-    qToLittleEndian<quint64>(kOpsLimit, h + kOpsOffset);
-    qToLittleEndian<quint64>(kMemLimit, h + kMemOffset);
+    const KeyCost cost = costOfNewFiles();
+    qToLittleEndian<quint64>(cost.ops, h + kOpsOffset);
+    qToLittleEndian<quint64>(cost.memory, h + kMemOffset);
     randombytes_buf(h + kSaltOffset, kSaltSize);
 
     crypto_secretstream_xchacha20poly1305_state state;
     {
-        const StreamKey key(password, h + kSaltOffset, kOpsLimit, kMemLimit);
+        const StreamKey key(password, h + kSaltOffset, cost);
         crypto_secretstream_xchacha20poly1305_init_push(&state, h + kStreamHeaderOffset,
                                                         key.bytes());
     }
@@ -171,7 +193,8 @@ void writeBackupFile(QIODevice& plain, Content content, const QString& targetPat
 
     files::syncToDisk(out);
     atStage(Stage::Encrypted, out.fileName());
-    out.close();
+    files::closeChecked(out);
+    files::checkWritableTarget(targetPath); // something else may have taken its place meanwhile
     files::renameOver(out.fileName(), targetPath);
 }
 
@@ -195,17 +218,15 @@ Content readBackupFile(const QString& backupPath, const QString& plainPath, cons
                                    "program and cannot be read here.")
                         .arg(native(backupPath)));
     const auto content = Content(h[kMagicSize + 1]);
-    const quint64 ops = qFromLittleEndian<quint64>(h + kOpsOffset);
-    const quint64 mem = qFromLittleEndian<quint64>(h + kMemOffset);
-    // A forged header must not make us spend unbounded time or memory.
+    const KeyCost cost{qFromLittleEndian<quint64>(h + kOpsOffset),
+                       qFromLittleEndian<quint64>(h + kMemOffset)};
     if ((content != Content::SQLiteDatabase && content != Content::PostgreSQLArchive) ||
-        ops < crypto_pwhash_OPSLIMIT_MIN || ops > crypto_pwhash_OPSLIMIT_SENSITIVE ||
-        mem < crypto_pwhash_MEMLIMIT_MIN || mem > crypto_pwhash_MEMLIMIT_SENSITIVE)
+        !withinBounds(cost))
         throw Error(Error::Code::NotABackup, notABackup);
 
     crypto_secretstream_xchacha20poly1305_state state;
     {
-        const StreamKey key(password, h + kSaltOffset, ops, mem);
+        const StreamKey key(password, h + kSaltOffset, cost);
         if (crypto_secretstream_xchacha20poly1305_init_pull(&state, h + kStreamHeaderOffset,
                                                             key.bytes()) != 0)
             throw Error(Error::Code::NotABackup, notABackup);
@@ -252,7 +273,7 @@ Content readBackupFile(const QString& backupPath, const QString& plainPath, cons
         throw Error(Error::Code::DamagedFile, damaged);
 
     files::syncToDisk(plain);
-    plain.close();
+    files::closeChecked(plain);
     cleanup.keep = true;
     atStage(Stage::Decrypted, plainPath);
     return content;

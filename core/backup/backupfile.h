@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 class QIODevice;
@@ -18,6 +19,22 @@ enum class Content
 // (Argon2id with a random salt kept in the file's header), then cut into authenticated
 // chunks of libsodium's secret stream. The header itself is authenticated with every chunk,
 // and the last chunk carries the final tag, so a changed, cut or lengthened file is refused.
+
+// The cost of deriving a file's key from the media password: Argon2id's passes and memory in
+// bytes. Each file records its own in its header, and a reader derives the key with it.
+struct KeyCost
+{
+    quint64 ops = 0;
+    quint64 memory = 0;
+};
+
+// The least cost Argon2id allows.
+inline constexpr KeyCost kLeastKeyCost{1, 8192};
+
+// A seam for the tests, whose many backups need not each take a second and 256 MiB: backups
+// written from then on record and use this cost. A cost outside what a reader accepts (at
+// most the program's own) brings back the program's.
+void setKeyCostOfNewFiles(const KeyCost& cost);
 
 // Writes the backup of the plain copy that plain gives (a file, or a tool's output read as it
 // comes) to targetPath. The file is written in a private work folder beside the target,

@@ -196,6 +196,32 @@ void syncToDisk(QFileDevice& file)
 #endif
 }
 
+void closeChecked(QFileDevice& file)
+{
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throwWriteFailure(file, file.error() == QFileDevice::ResourceError);
+}
+
+void checkWritableTarget(const QString& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::symlink_status(nativePath(path), error);
+    using Type = std::filesystem::file_type;
+    if (status.type() == Type::regular || status.type() == Type::not_found)
+        return;
+    const QString what = status.type() == Type::directory ? QStringLiteral("a folder")
+                         : status.type() == Type::symlink ? QStringLiteral("a link")
+                         : status.type() == Type::block || status.type() == Type::character
+                             ? QStringLiteral("a device")
+                             : QStringLiteral("not a file");
+    throw Error(Error::Code::InvalidDevice,
+                QStringLiteral("The backup cannot be written to \"%1\": it is %2, and a backup is "
+                               "written only as a file of its own. Nothing was written there.")
+                    .arg(QDir::toNativeSeparators(path), what));
+}
+
 void renameOver(const QString& from, const QString& to)
 {
     std::error_code error;

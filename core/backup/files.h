@@ -29,6 +29,13 @@ void setSystemWrite(SystemWrite write);
 // DiskFull when the disk has no room left).
 void syncToDisk(QFileDevice& file);
 
+// Closes the file; a close that fails (a disk that reports a write error only then) throws.
+void closeChecked(QFileDevice& file);
+
+// Refuses (Error InvalidDevice) a file to write a backup over that is something else: a
+// folder, a device, a link, a pipe. Nothing is done to it. A path where nothing is yet passes.
+void checkWritableTarget(const QString& path);
+
 // Renames from over to in one step: a reader sees either the old file or the new one.
 // Both must be in the same folder (or at least on the same disk).
 void renameOver(const QString& from, const QString& to);

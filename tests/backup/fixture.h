@@ -40,7 +40,16 @@ inline void isolateUserFolders(const QTemporaryDir& home)
 // A keyring of the test's own: it answers or not, and keeps its secrets in memory.
 struct Keyring
 {
+    // What an answering keyring does with a secret it is given: keeps it, refuses it, or says
+    // it is kept and keeps nothing.
+    enum class Writes
+    {
+        Kept,
+        Refused,
+        Lost
+    };
     bool answers = true;
+    Writes writes = Writes::Kept;
     QHash<QString, QString> secrets;
 
     // Puts this keyring in the place of the desktop's while the object lives.
@@ -53,9 +62,9 @@ struct Keyring
             return secrets.value(key);
         };
         access.write = [this](const QString& key, const QString& secret) {
-            if (answers)
+            if (answers && writes == Writes::Kept)
                 secrets[key] = secret;
-            return answers;
+            return answers && writes != Writes::Refused;
         };
         access.remove = [this](const QString& key) {
             secrets.remove(key);

@@ -15,8 +15,12 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
+#include <QtEndian>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using backup::Error;
@@ -24,6 +28,7 @@ using testdb::TestDatabase;
 
 Q_DECLARE_METATYPE(Error::Code)
 Q_DECLARE_METATYPE(backup::Stage)
+Q_DECLARE_METATYPE(fixture::Keyring::Writes)
 
 namespace {
 
@@ -291,6 +296,21 @@ private Q_SLOTS:
             QTest::newRow(p + "no backup") << e << "text" << Error::Code::NotABackup;
             QTest::newRow(p + "empty file") << e << "empty" << Error::Code::NotABackup;
         }
+        // The header's key-derivation cost is read within bounds: never more than the
+        // program writes, so a forged file cannot make a restore take a gigabyte.
+        const QByteArray p = "sqlite ";
+        QTest::newRow(p + "cost: memory above the program's")
+            << "sqlite"
+            << "memory 1073741824" << Error::Code::NotABackup;
+        QTest::newRow(p + "cost: passes above the program's") << "sqlite"
+                                                              << "ops 4" << Error::Code::NotABackup;
+        QTest::newRow(p + "cost: memory below the least")
+            << "sqlite"
+            << "memory 4096" << Error::Code::NotABackup;
+        QTest::newRow(p + "cost: no passes") << "sqlite"
+                                             << "ops 0" << Error::Code::NotABackup;
+        QTest::newRow(p + "cost changed within bounds") << "sqlite"
+                                                        << "ops 2" << Error::Code::WrongPassword;
     }
     void refused()
     {
@@ -324,6 +344,9 @@ private Q_SLOTS:
             bytes = "This is a letter, not a backup.\n";
         else if (damage == "empty")
             bytes.clear();
+        else if (damage.startsWith("ops ") || damage.startsWith("memory "))
+            qToLittleEndian<quint64>(damage.section(' ', 1).toULongLong(),
+                                     bytes.data() + (damage.startsWith("ops") ? 10 : 18));
         writeFile(device, bytes);
 
         try {
@@ -361,6 +384,34 @@ private Q_SLOTS:
             }
             verifyUsable(*c);
         }
+    }
+
+    // The tests write their backups with the least key-derivation cost; the program writes
+    // its own (moderate) cost, recorded in each file's header, and reads a file of either.
+    void programWritesItsOwnCost()
+    {
+        TestDatabase t("sqlite");
+        db::Connection& c = t.connection();
+        const QString lowCost = m_home.filePath("low-cost.bak");
+        backup::backUpDatabase(c, lowCost, m_password);
+        backup::setKeyCostOfNewFiles({}); // none of the tests' own: the program's
+        const auto leastAgain =
+            qScopeGuard([] { backup::setKeyCostOfNewFiles(backup::kLeastKeyCost); });
+        const QString device = deviceOf(c);
+        backup::backUpDatabase(c, device, m_password);
+
+        const auto costOf = [](const QString& file) {
+            const QByteArray header = readFile(file).left(26);
+            return QPair<quint64, quint64>(qFromLittleEndian<quint64>(header.constData() + 10),
+                                           qFromLittleEndian<quint64>(header.constData() + 18));
+        };
+        QCOMPARE(costOf(device), (QPair<quint64, quint64>(3, 256 * 1024 * 1024)));
+        QCOMPARE(costOf(lowCost), (QPair<quint64, quint64>(backup::kLeastKeyCost.ops,
+                                                           backup::kLeastKeyCost.memory)));
+        fixture::fill(c);
+        backup::restoreDatabase(c, lowCost, m_password);
+        QCOMPARE(c.execute("SELECT count(*) FROM DoseInfo WHERE DoseCode = 91").value(0).toInt(),
+                 0);
     }
 
     void twoBackupsLeaveOnlyTheSecond_data() { testdb::addEngineRows(); }
@@ -428,6 +479,79 @@ private Q_SLOTS:
         QCOMPARE(c.commandTimeout(), backup::kNormalTimeout);
     }
 
+    // A backup is written only as a file of its own: a target that is a folder, a device, a
+    // pipe or a link is refused before anything is written, and left as it was (the system's
+    // full device is not replaced by a file, as root could have).
+    void targetThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a folder") << "folder"
+                                  << "a folder";
+        QTest::newRow("a named pipe") << "pipe"
+                                      << "not a file";
+        QTest::newRow("a link to a file") << "link"
+                                          << "a link";
+        QTest::newRow("a link to the full device") << "link to device"
+                                                   << "a link";
+        QTest::newRow("the full device") << "device"
+                                         << "a device";
+    }
+    void targetThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, named);
+        TestDatabase t("sqlite");
+        db::Connection& c = t.connection();
+        QTemporaryDir place(m_home.filePath("targets-XXXXXX"));
+        QString target = place.filePath("TibraBk.bak");
+        const QByteArray earlier = "an earlier file";
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(target + "/inside"));
+        } else if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        } else if (kind == "link") {
+            writeFile(place.filePath("elsewhere.bak"), earlier);
+            QVERIFY(QFile::link(place.filePath("elsewhere.bak"), target));
+        } else if (kind == "link to device") {
+            QVERIFY(QFile::link("/dev/full", target));
+        } else if (::geteuid() == 0) {
+            // The superuser could replace the system's own device: a failing check then
+            // replaces this one, a copy of it in the test's folder.
+            QCOMPARE(
+                ::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
+        } else {
+            target = "/dev/full"; // which an ordinary user cannot replace
+        }
+        if (!QFileInfo::exists(target))
+            QSKIP("no /dev/full on this system");
+        const auto typeOf = [](const QString& path) {
+            return std::filesystem::symlink_status(QFile::encodeName(path).toStdString()).type();
+        };
+        const auto typeBefore = typeOf(target);
+        const QStringList entriesBefore =
+            QDir(QFileInfo(target).absolutePath())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        try {
+            backup::backUpDatabase(c, target, m_password);
+            QFAIL("the backup was written");
+        } catch (const Error& e) {
+            QCOMPARE(e.code(), Error::Code::InvalidDevice);
+            QVERIFY2(e.message().contains("it is " + named), qPrintable(e.message()));
+        }
+        QCOMPARE(typeOf(target), typeBefore);
+        if (target != "/dev/full") // other programs may add devices meanwhile
+            QCOMPARE(QDir(QFileInfo(target).absolutePath())
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                    QDir::NoDotAndDotDot),
+                     entriesBefore);
+        QCOMPARE(readFile(place.filePath("elsewhere.bak")), kind == "link" ? earlier : "");
+        QCOMPARE(QDir(QFileInfo(target).absolutePath())
+                     .entryList({".tibra-work-*"}, QDir::Dirs | QDir::Hidden),
+                 QStringList());
+        QCOMPARE(c.commandTimeout(), backup::kNormalTimeout);
+    }
+
     // A backup or restore killed at any point leaves its plain copy (or an unfinished backup
     // file) only in a private work folder; what the program runs when it starts next removes
     // every such folder, wherever it was made, and leaves alone one that is still in use.
@@ -480,7 +604,7 @@ private Q_SLOTS:
             QVERIFY(ownerOnly(QFileInfo(file).absolutePath()));
 
         const backup::files::WorkFolder running(QFileInfo(device).absolutePath());
-        backup::removeLeftovers();
+        QCOMPARE(backup::removeLeftovers(), QString());
         QCOMPARE(leftovers(), QStringList());
         QVERIFY(QFileInfo(running.filePath("")).isDir());
         QCOMPARE(readFile(device), earlier);
@@ -1050,41 +1174,73 @@ private Q_SLOTS:
     }
 
     // A media password that an earlier version kept in the settings file leaves it when the
-    // program starts: into the keyring where one answers (unless it keeps one already), else
-    // dropped.
+    // program starts, once the keyring gives it back. Where the keyring does not keep it, it
+    // stays in the settings file (the older backups need it) and the start says so once: one
+    // log line and one text for the user, nothing more from the later calls.
     void oldSettingMoved_data()
     {
+        using Writes = fixture::Keyring::Writes;
         QTest::addColumn<bool>("answers");
+        QTest::addColumn<Writes>("writes");
         QTest::addColumn<QString>("inKeyring"); // before the start
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("moved into the keyring") << true << "" << m_password;
-        QTest::newRow("the keyring's newer one kept") << true << "newer"
-                                                      << "newer";
-        QTest::newRow("dropped without a keyring") << false << ""
-                                                   << "";
+        QTest::addColumn<QString>("why");       // empty: moved
+        QTest::newRow("moved into the keyring") << true << Writes::Kept << ""
+                                                << "";
+        QTest::newRow("the keyring holds it already") << true << Writes::Kept << m_password << "";
+        QTest::newRow("no keyring answers") << false << Writes::Kept << ""
+                                            << "no keyring answers on this workstation";
+        QTest::newRow("the keyring refuses it") << true << Writes::Refused << ""
+                                                << "the keyring did not keep it";
+        QTest::newRow("the keyring says kept but loses it") << true << Writes::Lost << ""
+                                                            << "the keyring did not keep it";
+        QTest::newRow("the keyring holds a different one")
+            << true << Writes::Kept << "newer"
+            << "the keyring holds a different media password";
     }
     void oldSettingMoved()
     {
         QFETCH(bool, answers);
+        QFETCH(fixture::Keyring::Writes, writes);
         QFETCH(QString, inKeyring);
-        QFETCH(QString, expected);
+        QFETCH(QString, why);
         fixture::Keyring own;
         own.install();
         if (!inKeyring.isEmpty())
             own.secrets["BackupMediaPassword"] = inKeyring;
         own.answers = answers;
+        own.writes = writes;
         {
             QSettings settings;
             settings.setValue("Options/BackupMediaPassword", m_password);
             settings.setValue("Options/DefaultPrinter", "Front desk");
         }
-        QVERIFY(fixture::settingsFileBytes().contains("BackupMediaPassword"));
-        backup::removeLeftovers();
+        const auto clear = qScopeGuard([] {
+            QSettings().remove("Options/BackupMediaPassword");
+            QSettings().sync();
+        });
+        const QRegularExpression logged("media password of an earlier version stays");
+        if (!why.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, logged);
+        QTest::failOnWarning(logged); // a second line, or one for a password that moved
+
+        const QString told = backup::removeLeftovers();
+        backup::mediaPassword(); // what runs at each backup and restore says nothing more
+        backup::hasMediaPassword();
+
         const QByteArray settings = fixture::settingsFileBytes();
-        QVERIFY(!settings.contains("BackupMediaPassword"));
         QVERIFY(settings.contains("Front desk")); // the other settings stay
-        own.answers = true;
-        QCOMPARE(own.secrets.value("BackupMediaPassword"), expected);
+        const QString keyringNow = own.secrets.value("BackupMediaPassword");
+        if (why.isEmpty()) {
+            QCOMPARE(told, QString());
+            QVERIFY(!settings.contains("BackupMediaPassword"));
+            QCOMPARE(keyringNow, m_password);
+        } else {
+            QVERIFY2(told.contains(why), qPrintable(told));
+            QVERIFY2(told.contains(QSettings().fileName()), qPrintable(told));
+            QVERIFY(!told.contains(m_password));
+            QCOMPARE(QSettings().value("Options/BackupMediaPassword").toString(), m_password);
+            QCOMPARE(keyringNow, inKeyring); // a keyring's own password is never replaced
+        }
     }
 };
 
@@ -1094,6 +1250,9 @@ int main(int argc, char** argv)
     // The killed runs keep their records where the program's own do.
     QCoreApplication::setOrganizationName(QStringLiteral("Tibra"));
     QCoreApplication::setApplicationName(QStringLiteral("Tibra"));
+    // The program's cost (256 MiB and a second a backup) would make each of the many backups
+    // of the tests slow on a small or busy machine; the killed runs write theirs alike.
+    backup::setKeyCostOfNewFiles(backup::kLeastKeyCost);
     if (argc == 5 && qstrcmp(argv[1], kKilledAt) == 0)
         return runAndGetKilled(backup::Stage(QByteArray(argv[2]).toInt()),
                                QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));

@@ -120,6 +120,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_home.isValid());
         fixture::isolateUserFolders(m_home);
+        // Each backup at the program's cost takes a second and 256 MiB.
+        backup::setKeyCostOfNewFiles(backup::kLeastKeyCost);
         ui::setMessageHandler([this](const ui::Message& m) {
             if (m.buttons == ui::Buttons::YesNo) {
                 m_questions << m;
@@ -237,7 +239,7 @@ private Q_SLOTS:
         for (const QString& e : testdb::engines()) {
             const QByteArray p = e.toLatin1() + ' ';
             QTest::newRow(p + "device name taken by a folder") << e << "folder"
-                                                               << "cannot be replaced";
+                                                               << "it is a folder";
             QTest::newRow(p + "disk full") << e << "disk full"
                                            << "The disk is full: ";
         }
