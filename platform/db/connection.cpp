@@ -28,9 +28,12 @@ struct Connection::State
     // replacing it) stays closed. A connection that was lost, or could not be made again
     // once, is tried again by the next statement.
     bool closedOnPurpose = false;
-    // PostgreSQL: the key the last INSERT created, read from the insert itself, and the
-    // generated key column of each table written so far (empty for a table without one).
+    // The key the last INSERT created, Null when it created none. PostgreSQL reads it from the
+    // insert itself; SQLite keeps it as the connection's last row id, read when it is asked
+    // for (sqliteKeyWaiting). The generated key column of each table written so far (empty
+    // for a table without one).
     QVariant lastKey;
+    bool sqliteKeyWaiting = false;
     QHash<QString, QString> keyColumns;
 };
 
@@ -46,6 +49,13 @@ void requireStorable(const QVariantList& params, const QString& sql)
             throw Error(QStringLiteral("A text holds a NUL character (code 0), which cannot be "
                                        "stored in the database."),
                         sql);
+}
+
+bool isInsert(const QString& sql)
+{
+    static const QRegularExpression insert(QStringLiteral(R"(^\s*INSERT\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return insert.match(sql).hasMatch();
 }
 
 // The table a plain INSERT statement writes into; empty for any other statement, and for an
@@ -273,20 +283,29 @@ Recordset Connection::execute(const QString& sql, const QVariantList& params) co
 
     // The key an insert creates is read from the insert itself: on PostgreSQL lastval() may
     // give another sequence's value (a trigger that draws from its own).
-    const QString keyColumn = s.engine == Engine::PostgreSQL ? generatedKey(sql) : QString();
+    const bool insert = isInsert(sql);
+    const QString keyColumn = insert ? generatedKey(sql) : QString();
+    const bool returnsKey = s.engine == Engine::PostgreSQL && !keyColumn.isEmpty();
     // On a line of its own, after any comment that ends the statement's last line.
-    const QString text =
-        keyColumn.isEmpty() ? sql : sql + QStringLiteral("\nRETURNING ") + keyColumn;
+    const QString text = returnsKey ? sql + QStringLiteral("\nRETURNING ") + keyColumn : sql;
+    // An insert that creates no key (no row, a table without one, a failure) leaves none
+    // behind: the key of an earlier insert is never taken for its.
+    if (insert) {
+        s.lastKey = QVariant();
+        s.sqliteKeyWaiting = false;
+    }
     auto rows = QSharedPointer<Recordset::Rows>::create();
     s.rowsAffected = guarded([&] {
         *rows = Recordset::Rows();
         return s.backend->run(text, params, *rows);
     });
-    if (!keyColumn.isEmpty()) {
+    if (returnsKey) {
         s.rowsAffected = rows->rowCount;
         if (rows->rowCount > 0)
             s.lastKey = rows->value(rows->rowCount - 1, 0);
         *rows = Recordset::Rows();
+    } else if (insert && !keyColumn.isEmpty()) {
+        s.sqliteKeyWaiting = s.rowsAffected > 0;
     }
 
     Recordset rs;
@@ -363,14 +382,15 @@ bool Connection::inTransaction() const
 
 qint64 Connection::lastInsertId() const
 {
-    const State& s = state();
+    State& s = state();
     // On SQLite the row of the insert itself: a trigger's inserts do not change it.
-    const QVariant key = s.engine == Engine::SQLite
-                             ? execute(QStringLiteral("SELECT last_insert_rowid()")).value(0)
-                             : s.lastKey;
-    if (key.isNull())
+    if (s.sqliteKeyWaiting) {
+        s.lastKey = execute(QStringLiteral("SELECT last_insert_rowid()")).value(0);
+        s.sqliteKeyWaiting = false;
+    }
+    if (s.lastKey.isNull())
         throw Error(QStringLiteral("No new key was created."));
-    return key.toLongLong();
+    return s.lastKey.toLongLong();
 }
 
 QString Connection::generatedKey(const QString& sql) const
@@ -382,6 +402,23 @@ QString Connection::generatedKey(const QString& sql) const
     const QString name = table.toLower();
     if (const auto known = s.keyColumns.constFind(name); known != s.keyColumns.constEnd())
         return *known;
+    if (s.engine == Engine::SQLite) {
+        // The row id is the key where one whole-number column alone is the primary key.
+        const Recordset columns = execute(
+            QStringLiteral("SELECT name, type FROM pragma_table_info(?) WHERE pk > 0"), {table});
+        // A table that does not exist (yet) has no columns; it is looked up again next time.
+        if (columns.recordCount() == 0 &&
+            execute(QStringLiteral("SELECT count(*) FROM pragma_table_info(?)"), {table})
+                    .value(0)
+                    .toInt() == 0)
+            return {};
+        const bool rowId = columns.recordCount() == 1 &&
+                           columns.text(QStringLiteral("type"))
+                                   .compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0;
+        const QString column = rowId ? columns.text(QStringLiteral("name")) : QString();
+        s.keyColumns.insert(name, column);
+        return column;
+    }
     const Recordset rs = execute(
         QStringLiteral("SELECT t.oid IS NOT NULL AS found, "
                        "(SELECT quote_ident(a.attname) FROM pg_catalog.pg_attribute a "
@@ -515,6 +552,10 @@ Statement::~Statement() = default;
 void Statement::run(const QVariantList& params)
 {
     requireStorable(params, d->sql);
+    // Rows loaded in bulk leave no key to read back.
+    Connection::State& s = d->connection.state();
+    s.lastKey = QVariant();
+    s.sqliteKeyWaiting = false;
     d->connection.guarded([&] { d->run(params); });
 }
 

@@ -79,7 +79,9 @@ public:
 
     // The identity key that this connection's last insert created, read from the insert
     // itself (a trigger's own inserts and sequences do not change it), inside a transaction
-    // or outside one. Throws db::Error when no insert has created a key.
+    // or outside one. Throws db::Error when the last insert created none (it wrote no row, it
+    // failed, or its table has no generated key), when it returned rows of its own (the keys
+    // are there), and after rows loaded in bulk by a Statement.
     qint64 lastInsertId() const;
 
     // Seconds a statement may run, or on SQLite wait for another workstation's lock (0: no

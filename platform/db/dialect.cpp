@@ -49,14 +49,59 @@ QString Dialect::concat(const QStringList& parts) const
     return QLatin1Char('(') + cast.join(QStringLiteral(" || ")) + QLatin1Char(')');
 }
 
+namespace {
+
+char32_t foldedLetter(char32_t c)
+{
+    return c == U'\u0130' ? U'i' : QChar::toCaseFolded(c);
+}
+
+// The letters whose folded form PostgreSQL's lower() does not give (ς, ſ, µ and a few more),
+// each beside its folded form: translate() puts that in before lower() runs. Worked out once
+// from Unicode's own tables, so that it holds every such letter and nothing else.
+struct LowerMisses
+{
+    QString letters;
+    QString folded;
+};
+
+const LowerMisses& lowerMisses()
+{
+    static const LowerMisses misses = [] {
+        LowerMisses m;
+        for (char32_t c = 0; c <= QChar::LastValidCodePoint; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const char32_t folded = foldedLetter(c);
+            if (QChar::toLower(folded) == QChar::toLower(c))
+                continue;
+            m.letters += QString::fromUcs4(&c, 1);
+            m.folded += QString::fromUcs4(&folded, 1);
+        }
+        return m;
+    }();
+    return misses;
+}
+
+} // namespace
+
+QString Dialect::foldedText(const QString& text)
+{
+    return text.toCaseFolded().replace(QChar(0x0130), QLatin1Char('i'));
+}
+
 QString Dialect::sameText(const QString& textExpr, const QString& placeholder) const
 {
-    // casefold() is the program's own function on every SQLite connection; PostgreSQL's lower()
-    // knows every letter of the database's character set.
+    // casefold() is the program's own function on every SQLite connection, foldedText() as an
+    // SQL function. PostgreSQL's lower() knows every letter of the database's character set but
+    // lowers rather than folds: the few letters where the two differ are folded first. The
+    // letters are a constant of the program's, made of letters only, never a value.
     if (m_engine == Engine::SQLite)
         return QStringLiteral("casefold(%1) = casefold(%2)").arg(textExpr, placeholder);
-    return QStringLiteral("lower(CAST(%1 AS TEXT)) = lower(CAST(%2 AS TEXT))")
-        .arg(textExpr, placeholder);
+    const LowerMisses& misses = lowerMisses();
+    const QString folded = QStringLiteral("lower(translate(CAST(%1 AS TEXT), '%2', '%3'))");
+    return folded.arg(textExpr, misses.letters, misses.folded) + QStringLiteral(" = ") +
+           folded.arg(placeholder, misses.letters, misses.folded);
 }
 
 QString Dialect::caseBlindOrder(const QString& column) const

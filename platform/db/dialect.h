@@ -29,9 +29,13 @@ public:
     // Joined texts; a Null part makes the whole Null, on both engines.
     QString concat(const QStringList& parts) const;
     // A case-blind equality of a text expression and one placeholder, for every letter (É and
-    // é alike) on both engines: duplicate checks of names go through it. A column's own
-    // comparison folds only A to Z on SQLite.
+    // é alike), with one answer on both engines: two texts are the same when their
+    // foldedText() is. Duplicate checks of names go through it. A column's own comparison
+    // folds only A to Z on SQLite.
     QString sameText(const QString& textExpr, const QString& placeholder = "?") const;
+    // A text with every letter in one case: Unicode's case folding (final ς as σ, long ſ as s,
+    // µ as μ), and the dotted capital İ as i, as PostgreSQL lowers it.
+    static QString foldedText(const QString& text);
     // A case-blind sort term of a text column. PostgreSQL's case-blind text type lowers both
     // sides of every comparison, so a list sorted by the column itself grows far faster than
     // the list: there the lower-case text is worked out once a row. SQLite's column sorts

@@ -2,6 +2,7 @@
 // its handle through SQLite's own C API, which hands every value over in its own type
 // without a QVariant between.
 #include "backend.h"
+#include "dialect.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -11,7 +12,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <mutex>
 #include <sqlite3.h>
+#include <vector>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -176,7 +180,7 @@ void readValue(sqlite3_stmt* statement, int column, RowData& rows)
 // A prepared statement, finalised when it goes.
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
-// casefold(text): the text with every letter in one case, by Unicode's case folding (É and é
+// casefold(text): the text with every letter in one case, by Dialect::foldedText (É and é
 // alike). SQLite's own NOCASE and lower() fold only the letters A to Z; duplicate checks
 // compare through this function instead. NOCASE itself stays as it is, since the indexes of
 // existing database files are ordered by it.
@@ -188,7 +192,8 @@ void casefold(sqlite3_context* context, int, sqlite3_value** argv)
     }
     const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
     const int bytes = sqlite3_value_bytes16(argv[0]);
-    const QString folded = QString::fromUtf16(text, bytes / int(sizeof(char16_t))).toCaseFolded();
+    const QString folded =
+        Dialect::foldedText(QString::fromUtf16(text, bytes / int(sizeof(char16_t))));
     sqlite3_result_text16(context, folded.utf16(), int(folded.size() * sizeof(char16_t)),
                           SQLITE_TRANSIENT);
 }
@@ -243,6 +248,42 @@ void keepOwnerOnly(const QString& filePath, bool announce)
 #endif
 }
 
+class SqliteBackend;
+
+// Qt keeps every named connection in a registry of its own, which ends at the program's exit.
+// A connection kept in a global or static of the program may end after it, and would then
+// reach into a registry that is gone. Every SQLite connection is listed here, and this list
+// is made just after Qt's registry first holds a connection, so it ends just before it: at
+// that point it closes the connections still open and takes them out of Qt's registry. A
+// connection that ends later has nothing left to close.
+class OpenConnections
+{
+public:
+    static OpenConnections& instance()
+    {
+        static OpenConnections list;
+        return list;
+    }
+    ~OpenConnections();
+
+    void add(SqliteBackend* backend)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_backends.push_back(backend);
+    }
+    void remove(SqliteBackend* backend)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_backends.erase(std::remove(m_backends.begin(), m_backends.end(), backend),
+                         m_backends.end());
+    }
+
+private:
+    OpenConnections() = default;
+    std::mutex m_mutex;
+    std::vector<SqliteBackend*> m_backends;
+};
+
 class SqliteBackend : public Backend
 {
 public:
@@ -251,23 +292,39 @@ public:
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(filePath);
+        // Only after Qt's registry exists, so that the list ends before it.
+        OpenConnections::instance().add(this);
     }
     ~SqliteBackend() override
     {
-        close();
-        QSqlDatabase::removeDatabase(m_name);
+        if (m_released)
+            return;
+        OpenConnections::instance().remove(this);
+        release();
     }
 
-    bool isOpen() const override { return db().isOpen(); }
+    // Closes the connection and takes it out of Qt's registry for good.
+    void release()
+    {
+        close();
+        QSqlDatabase::removeDatabase(m_name);
+        m_released = true;
+    }
+
+    bool isOpen() const override { return !m_released && db().isOpen(); }
     void close() override
     {
         m_native = nullptr;
+        if (m_released)
+            return;
         QSqlDatabase handle = db();
         if (handle.isOpen())
             handle.close();
     }
     void open(const QString&) override
     {
+        if (m_released)
+            throw Error(QStringLiteral("The database connection is closed."));
         // SQLite would make an empty database in place of a file that went away (a restore
         // that failed half-way): only the first opening of a new database makes the file.
         const bool exists = QFileInfo::exists(m_path);
@@ -368,7 +425,10 @@ public:
     QSqlDatabase sqlDatabase() const override { return db(); }
 
 private:
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QSqlDatabase db() const
+    {
+        return m_released ? QSqlDatabase() : QSqlDatabase::database(m_name, false);
+    }
 
     // The statement of a text that holds one; a second statement after it is refused, as a
     // value spliced into the text could add one.
@@ -394,7 +454,16 @@ private:
     QString m_path;
     bool m_create = false;       // the file is made by the first opening
     sqlite3* m_native = nullptr; // SQLite's handle while the connection is open
+    bool m_released = false;     // out of Qt's registry: the program is ending
 };
+
+OpenConnections::~OpenConnections()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (SqliteBackend* backend : m_backends)
+        backend->release();
+    m_backends.clear();
+}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QUuid>
 #include <cmath>
@@ -829,6 +830,82 @@ private Q_SLOTS:
         QCOMPARE(c.lastInsertId(), keyOf("OT-5"));
     }
 
+    // After an insert that created no key, asking for the key fails instead of giving the key
+    // of the insert before it.
+    void lastInsertIdAfterAnInsertThatMadeNone_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<bool>("bulk");
+        for (const QString& engine : testdb::engines()) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + ": " + name)) << engine;
+            };
+            row("no row") << "INSERT INTO Voucher (VoucherNo) SELECT VoucherNo FROM Voucher "
+                             "WHERE VoucherNo = ?"
+                          << QVariantList{"none"} << false;
+            row("table without a key")
+                << "INSERT INTO Notes (Note) VALUES (?)" << QVariantList{"a note"} << false;
+            row("failed") << "INSERT INTO Voucher (VoucherID, VoucherNo) VALUES (?, ?)"
+                          << QVariantList{700, "OT-701"} << false;
+            row("returns its own rows")
+                << "INSERT INTO Voucher (VoucherNo) VALUES (?) RETURNING VoucherID"
+                << QVariantList{"OT-702"} << false;
+            row("loaded in bulk") << "INSERT INTO Voucher (VoucherNo) VALUES (?)"
+                                  << QVariantList{"OT-703"} << true;
+        }
+    }
+    void lastInsertIdAfterAnInsertThatMadeNone()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        QFETCH(bool, bulk);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        c.execute("CREATE TABLE Notes (Note VARCHAR(20))");
+        c.execute("INSERT INTO Voucher (VoucherID, VoucherNo) VALUES (?, ?)", {700, "OT-700"});
+        QCOMPARE(c.lastInsertId(), 700);
+        if (bulk) {
+            db::Statement(c, statement).run(values);
+        } else {
+            try {
+                c.execute(statement, values);
+            } catch (const db::Error&) {
+                // The failed insert of its row.
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.lastInsertId());
+        // The next insert that makes a key gives it again.
+        c.execute("INSERT INTO Voucher (VoucherID, VoucherNo) VALUES (?, ?)", {710, "OT-710"});
+        QCOMPARE(c.lastInsertId(), 710);
+    }
+
+    // A program whose connection outlives its application object (a global connection, a
+    // recordset kept, a transaction left open) ends with status 0 after its last words.
+    void connectionOutlivesTheApplication_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        for (const QString& engine : testdb::engines())
+            for (const char* kind : {"global", "closed", "recordset", "two", "transaction"})
+                QTest::newRow(qPrintable(engine + ": " + kind)) << engine << QString(kind);
+    }
+    void connectionOutlivesTheApplication()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, kind);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        QProcess program;
+        program.start(QStringLiteral(TIBRA_EXIT_ORDER), {kind, t.target()});
+        QVERIFY2(program.waitForFinished(120000), "the program did not end");
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, qPrintable(said));
+        QCOMPARE(program.readAllStandardOutput(), QByteArray("application gone\n"));
+    }
+
     // A database file of the user's that others may read is made owner-only when it is
     // opened, and again when it is opened after a restore replaced it, and the log says so.
     void fileModesAfterOpen()
@@ -956,6 +1033,20 @@ private Q_SLOTS:
                                   << "écoles" << false;
             row("Urdu unchanged") << "ڈاکٹر"
                                   << "ڈاکٹر" << true;
+            row("final sigma") << "Οδυσσεύς"
+                               << "ΟΔΥΣΣΕΎΣ" << true;
+            row("final sigma in lower case") << "οδυσσευς"
+                                             << "οδυσσευσ" << true;
+            row("long s") << "Caeſar"
+                          << "CAESAR" << true;
+            row("dotted capital I") << "İqbal"
+                                    << "iqbal" << true;
+            row("dotted capital I and I") << "İQBAL"
+                                          << "Iqbal" << true;
+            row("dotless i apart") << "ıqbal"
+                                   << "iqbal" << false;
+            row("micro sign") << "5 µg"
+                              << "5 μG" << true;
         }
     }
     void sameText()
@@ -975,6 +1066,7 @@ private Q_SLOTS:
         const db::Recordset rs =
             c.execute("SELECT COUNT(*) FROM Names WHERE " + c.dialect().sameText("Name"), {typed});
         QCOMPARE(rs.value(0).toInt() == 1, same);
+        QCOMPARE(db::Dialect::foldedText(stored) == db::Dialect::foldedText(typed), same);
         if (engine == "sqlite")
             QCOMPARE(c.execute("SELECT 'É' = 'é' COLLATE NOCASE").value(0).toInt(), 0);
     }
