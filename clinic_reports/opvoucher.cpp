@@ -411,16 +411,14 @@ void frm_OPVoucher::SaveNew()
         return;
     const double number = db::numericValue(txt_VNo->text());
     opvoucherstore::OpVoucherRow voucher = row();
-    qint32 key = 0;
-    const bool saved = writeInTransaction([&](const db::Connection& db) {
+    const bool saved = saveNewRecord([&](const db::Connection& db) {
         // The number before the patient: every voucher save takes them in this order.
         voucher.voucherNo = freeVoucherNo(db, number);
         voucher.patientId = m_patient->write(db, vouchers::environment().userCode());
-        key = opvoucherstore::insertVoucher(db, voucher);
+        return opvoucherstore::insertVoucher(db, voucher);
     });
     if (!saved)
         return;
-    finishSave(key);
     tellSavedNumber(opvoucherstore::kPrefix + '-' + db::plainNumber(number), voucher.voucherNo);
     autoPrintAfterSave();
 }
@@ -432,13 +430,12 @@ void frm_OPVoucher::SaveUpdate()
     const qint32 key = m_nav.CurrentID;
     opvoucherstore::OpVoucherRow voucher = row();
     // The voucher has no lines: an update leaves VoucherDetails alone.
-    const bool saved = writeStoredRecord(key, [&](const db::Connection& db) {
+    const bool saved = saveStoredRecord(key, [&](const db::Connection& db) {
         voucher.patientId = m_patient->write(db, vouchers::environment().userCode());
         opvoucherstore::updateVoucher(db, key, voucher);
     });
     if (!saved)
         return;
-    finishSave(key);
     autoPrintAfterSave();
 }
 

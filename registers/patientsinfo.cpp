@@ -344,12 +344,11 @@ void PatientRegister::SaveNew()
 {
     if (!ValidateEntry())
         return;
-    int saved = 0;
     const patientstore::PatientRow row = m_patient->row();
     const int user = core::screens::environment().userCode();
-    if (writeInTransaction(
-            [&](const db::Connection& db) { saved = patientstore::insertPatient(db, row, user); }))
-        finishPatientSave(saved);
+    if (saveNewRecord(
+            [&](const db::Connection& db) { return patientstore::insertPatient(db, row, user); }))
+        patientSaved();
 }
 
 void PatientRegister::SaveUpdate()
@@ -358,14 +357,13 @@ void PatientRegister::SaveUpdate()
         return;
     const qint32 key = m_nav.CurrentID;
     const patientstore::PatientRow row = m_patient->row();
-    if (writeStoredRecord(
+    if (saveStoredRecord(
             key, [&](const db::Connection& db) { patientstore::updatePatient(db, key, row); }))
-        finishPatientSave(key);
+        patientSaved();
 }
 
-void PatientRegister::finishPatientSave(qint32 patientId)
+void PatientRegister::patientSaved()
 {
-    finishSave(patientId);
     // A folder that cannot be made is told and leaves the save as it is.
     services::CreatePatientImageFolder(m_nav.CurrentID);
 }

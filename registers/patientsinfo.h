@@ -71,8 +71,8 @@ private:
     void buildControls();
     void layoutControls();
     void connectControls();
-    // Browse on the patient saved, whose picture folder is made then.
-    void finishPatientSave(qint32 patientId);
+    // After the patient saved is shown: its picture folder is made.
+    void patientSaved();
     void jumpToNumber();
     void browseFolder();
 

@@ -710,12 +710,14 @@ void RegisterScreen::newClicked()
         break;
     case New: {
         BusyButton busy(cmd_New, [this] { applyButtons(); });
-        SaveNew();
+        if (!settledEarlier())
+            SaveNew();
         break;
     }
     case Edit: {
         BusyButton busy(cmd_New, [this] { applyButtons(); });
-        SaveUpdate();
+        if (!settledEarlier())
+            SaveUpdate();
         break;
     }
     }
@@ -739,8 +741,10 @@ void RegisterScreen::closeClicked()
         closeScreen();
         return;
     }
-    if (confirmCancel())
+    if (confirmCancel()) {
+        m_saveKey.clear();
         cancelOperation();
+    }
 }
 
 bool RegisterScreen::confirmCancel()
@@ -846,6 +850,7 @@ void RegisterScreen::moveGridRow(int navigatorMode)
 
 void RegisterScreen::BeginNew()
 {
+    m_saveKey.clear();
     SetButtons(New);
     SetControls(OpenControls);
     SetControls(ClearValues);
@@ -901,8 +906,8 @@ void RegisterScreen::SaveNew()
 {
     if (!ValidateNew())
         return;
-    qint64 key = 0;
-    numbering::writeRetrying(connection(), [&](const db::Connection& db) {
+    const int mode = m_mode;
+    const auto write = [&](const db::Connection& db) {
         if (txt_Code) {
             // The code was read when New began; another workstation may have taken it since.
             // Writers of the same codes wait here until this transaction ends.
@@ -918,16 +923,43 @@ void RegisterScreen::SaveNew()
             }
         }
         db::insertRow(db, m_spec.table, rowValues(true));
-        key = db.lastInsertId();
-    });
-    SetButtons(Browse);
+        return db.lastInsertId();
+    };
     // The record just saved, by its key: another workstation's row may be newer.
+    if (savekeys::save(connection(), m_saveKey, m_spec.table, write,
+                       [this](qint64 key) { showSaved(key, true); }) == savekeys::Ending::Kept)
+        keepEntry(mode);
+}
+
+void RegisterScreen::showSaved(qint64 key, bool lastRow)
+{
+    SetButtons(Browse);
     navigate(int(key));
     applyButtons();
     fillGrid();
-    markShownGridRow(m_spec.scrollAfterSave);
+    if (lastRow)
+        markShownGridRow(m_spec.scrollAfterSave);
     showRecord();
     SetControls(LockControls);
+}
+
+bool RegisterScreen::settledEarlier()
+{
+    const int mode = m_mode;
+    const auto settled = savekeys::settledEarlier(connection(), m_saveKey, [&](qint64 key) {
+        showSaved(key, mode == New || m_spec.lastRowAfterUpdate);
+    });
+    if (settled == savekeys::Ending::Kept)
+        keepEntry(mode);
+    return settled.has_value();
+}
+
+void RegisterScreen::keepEntry(int mode)
+{
+    if (m_mode == mode)
+        return;
+    SetButtons(mode);
+    SetControls(OpenControls);
 }
 
 // ---- Edit --------------------------------------------------------------------------------------
@@ -947,6 +979,7 @@ void RegisterScreen::BeginEdit()
 {
     if (!ConfirmEdit())
         return;
+    m_saveKey.clear();
     SetButtons(Edit);
     SetControls(OpenControls);
     focusIfEnabled(txt_Title);
@@ -974,22 +1007,22 @@ void RegisterScreen::SaveUpdate()
 {
     if (!ValidateUpdate())
         return;
+    const int mode = m_mode;
     const qint32 key = m_nav.CurrentID;
     bool gone = false;
-    numbering::writeRetrying(connection(), [&](const db::Connection& db) {
+    const auto write = [&](const db::Connection& db) {
         db::updateRow(db, m_spec.table, rowValues(false), m_spec.keyColumn, key);
         // A row deleted on another workstation meanwhile: nothing was written.
         gone = db.rowsAffected() == 0;
-    });
-    SetButtons(Browse);
+        return qint64(key);
+    };
     // The row just updated, by its key; the newest when it is gone.
-    navigate(key);
-    applyButtons();
-    fillGrid();
-    if (m_spec.lastRowAfterUpdate)
-        markShownGridRow(m_spec.scrollAfterSave);
-    showRecord();
-    SetControls(LockControls);
+    if (savekeys::save(connection(), m_saveKey, m_spec.table, write, [this](qint64 saved) {
+            showSaved(saved, m_spec.lastRowAfterUpdate);
+        }) == savekeys::Ending::Kept) {
+        keepEntry(mode);
+        return;
+    }
     if (gone)
         tellRecordGone();
 }

@@ -3,6 +3,7 @@
 #include "core/childscreen.h"
 #include "core/screenvocabulary.h"
 #include "core/services/navigator.h"
+#include "core/services/savekeys.h"
 #include "platform/db/rows.h"
 
 #include <QList>
@@ -337,6 +338,12 @@ private:
     QList<ColumnValue> rowValues(bool inserting) const;
     void markShownGridRow(const ScrollRule& rule);
     void applyButtons();
+    // Browse on the row with the key, the one a save stored (the newest when it is gone).
+    void showSaved(qint64 key, bool lastRow);
+    // An entry whose earlier save may be stored is settled first; true when it needs no save.
+    bool settledEarlier();
+    // Back in the entry's mode with what the screen holds, after a save that left it there.
+    void keepEntry(int mode);
 
     RegisterSpec m_spec;
     bool m_firstActivationDone = false;
@@ -350,6 +357,8 @@ private:
     int m_fieldRows = 0;
     int m_codeRow = 0;
     QLabel* m_statusPanel = nullptr;
+    // The save key of the entry in New or Edit.
+    savekeys::SaveKey m_saveKey;
 };
 
 } // namespace registers

@@ -656,8 +656,7 @@ void StockVoucherScreen::SaveNew()
     const voucherstore::VoucherRow row = voucherRow();
     const QList<voucherstore::LineRow> lines = lineRows();
     QString voucherNo;
-    qint32 key = 0;
-    const bool saved = writeInTransaction([&](const db::Connection& db) {
+    const bool saved = saveNewRecord([&](const db::Connection& db) {
         voucherNo = freeVoucherNo(db, number);
         // Default remarks name the number the voucher is saved under.
         voucherstore::VoucherRow numbered = row;
@@ -665,12 +664,12 @@ void StockVoucherScreen::SaveNew()
         QList<voucherstore::LineRow> numberedLines = lines;
         for (voucherstore::LineRow& line : numberedLines)
             line.remarks = remarkForSavedNumber(line.remarks, number, voucherNo);
-        key = voucherstore::insertVoucher(db, voucherNo, numbered);
+        const qint32 key = voucherstore::insertVoucher(db, voucherNo, numbered);
         voucherstore::insertLines(db, key, numberedLines);
+        return key;
     });
     if (!saved)
         return;
-    finishSave(key);
     tellSavedNumber(typed, voucherNo);
     autoPrintAfterSave();
 }
@@ -683,13 +682,11 @@ void StockVoucherScreen::SaveUpdate()
     const qint32 key = m_nav.CurrentID;
     const voucherstore::VoucherRow row = voucherRow();
     const QList<voucherstore::LineRow> lines = lineRows();
-    const bool saved = writeStoredRecord(key, [&](const db::Connection& db) {
+    saveStoredRecord(key, [&](const db::Connection& db) {
         voucherstore::updateVoucher(db, key, row);
         voucherstore::deleteShownLines(db, key);
         voucherstore::insertLines(db, key, lines);
     });
-    if (saved)
-        finishSave(key);
 }
 
 bool StockVoucherScreen::deleteRefused(qint32 key)

@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <optional>
 
 namespace services {
 
@@ -390,10 +391,37 @@ void ShowError(const std::exception& error)
     ShowError(errorText(error));
 }
 
+namespace {
+
+// The connections made (db::Connection::connectionsMade) when a lost connection was last told:
+// while the server is down every key and every timer meets the same failure, and one message
+// says it; the next loss is told once the connection has been made again.
+std::optional<quint64> gLossTold;
+
+bool connectionLost(const std::exception& error)
+{
+    const auto* dbError = dynamic_cast<const db::Error*>(&error);
+    return dbError && dbError->kind() == db::Error::Kind::ConnectionLost;
+}
+
+} // namespace
+
 void reportUnexpectedError(const std::exception& error)
 {
     qCritical().noquote() << "Error occured:" << errorText(error);
-    ShowError(error);
+    if (!connectionLost(error)) {
+        ShowError(error);
+        return;
+    }
+    const quint64 made = db::Connection::connectionsMade();
+    if (gLossTold == made)
+        return;
+    gLossTold = made;
+    ui::showMessage(QStringLiteral("The connection to the database server was lost, and the "
+                                   "server does not answer yet. The program connects again by "
+                                   "itself as soon as it answers; until then this screen cannot "
+                                   "read or save anything."),
+                    ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Error occured"));
 }
 
 void guarded(const std::function<void()>& handler)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <atomic>
 #include <limits>
 
 namespace db {
@@ -38,6 +39,8 @@ struct Connection::State
 };
 
 namespace {
+
+std::atomic<quint64> gConnectionsMade{0};
 
 // Nothing typed by a user holds a NUL character, and PostgreSQL cannot store one in a text:
 // such a value is refused on both engines before the statement runs.
@@ -201,8 +204,14 @@ void Connection::reopen(const QString& password)
     startSession();
 }
 
+quint64 Connection::connectionsMade()
+{
+    return gConnectionsMade.load();
+}
+
 void Connection::startSession() const
 {
+    ++gConnectionsMade;
     if (state().engine == Engine::PostgreSQL) {
         execute(QStringLiteral("SET client_min_messages TO warning"));
         // Statements are prepared once per connection. After a few runs the server would plan

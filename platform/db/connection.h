@@ -56,6 +56,10 @@ public:
     // while the connection is open. Throws db::Error when the database cannot be opened.
     // Without a password, the one given when the connection was opened is used again.
     void reopen(const QString& password = {});
+    // How many database connections this program has made so far, opened or made again after
+    // one was lost: a number that has moved on tells that a lost connection is back.
+    static quint64 connectionsMade();
+
     // The PostgreSQL password given at opening (or the last reopen), held in memory for this
     // session only so that the dump tools and a reopen can use it; empty when the password
     // file served. Never stored, logged or shown.

@@ -73,6 +73,12 @@ bool PrivateServer::stop()
     return control({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")});
 }
 
+bool PrivateServer::kill()
+{
+    m_running = false;
+    return control({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("immediate")});
+}
+
 bool PrivateServer::start()
 {
     m_running = control(

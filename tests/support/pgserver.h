@@ -22,6 +22,9 @@ public:
     // Stops the server (its sessions end at once) or starts it again; true when done.
     bool stop();
     bool start();
+    // Ends the server at once, as a killed server ends: its sessions are cut and nothing is
+    // shut down in order; start() brings it up again after its recovery.
+    bool kill();
 
 private:
     bool control(const QStringList& arguments);

@@ -271,6 +271,15 @@ void RecordScreen::newOrSave()
     }
     // Held until the save has shown the saved row and printed it.
     BusyControls busy(this, controlsHeldWhileSaving());
+    // An entry whose earlier save may be stored is looked up first, before its checks, which
+    // could refuse it for its own stored row.
+    const int mode = m_mode;
+    if (const auto settled = savekeys::settledEarlier(
+            connection(), m_saveKey, [this](qint64 key) { finishSave(qint32(key)); })) {
+        if (*settled == savekeys::Ending::Kept)
+            keepEntry(mode);
+        return;
+    }
     if (m_mode == New)
         SaveNew();
     else
@@ -279,6 +288,7 @@ void RecordScreen::newOrSave()
 
 void RecordScreen::BeginNew()
 {
+    m_saveKey.clear();
     m_mode = SetButtons(New, m_nav.RecordCount);
     SetControls(OpenControls);
     SetControls(ClearValues);
@@ -306,6 +316,7 @@ void RecordScreen::BeginEdit()
 {
     if (!ConfirmEdit())
         return;
+    m_saveKey.clear();
     m_mode = SetButtons(Edit, m_nav.RecordCount);
     SetControls(OpenControls);
     PlaceGrids();
@@ -318,6 +329,7 @@ void RecordScreen::CancelEntry()
     if (!askYesNo(cancelQuestion(), QStringLiteral("Voucher Cancellation"), ui::Icon::Question,
                   ui::Answer::Yes))
         return;
+    m_saveKey.clear();
     m_mode = SetButtons(Browse, m_nav.RecordCount);
     SetControls(LockControls);
     PlaceGrids();
@@ -327,6 +339,55 @@ void RecordScreen::CancelEntry()
 }
 
 // ---- The save's frame ------------------------------------------------------------------------
+
+bool RecordScreen::saveEntry(const std::function<qint32(const db::Connection&)>& write)
+{
+    const int mode = m_mode;
+    try {
+        const savekeys::Ending ending = savekeys::save(
+            connection(), m_saveKey, m_table,
+            [&](const db::Connection& db) { return qint64(write(db)); },
+            [this](qint64 key) { finishSave(qint32(key)); });
+        if (ending == savekeys::Ending::Shown)
+            return true;
+        keepEntry(mode);
+        return false;
+    } catch (const RecordGone&) {
+        // Deleted on another workstation: nothing was written.
+        m_saveKey.clear();
+        finishSave(services::NavigateNewest);
+        tellRecordGone();
+        return false;
+    } catch (const std::exception& error) {
+        // Rolled back: nothing of it stays, and the screen keeps what the user typed.
+        keepEntry(mode);
+        services::ShowError(error);
+        return false;
+    }
+}
+
+bool RecordScreen::saveNewRecord(const std::function<qint32(const db::Connection&)>& write)
+{
+    return saveEntry(write);
+}
+
+bool RecordScreen::saveStoredRecord(qint32 key,
+                                    const std::function<void(const db::Connection&)>& write)
+{
+    return saveEntry([&](const db::Connection& db) {
+        takeStoredRow(db, key);
+        write(db);
+        return key;
+    });
+}
+
+void RecordScreen::keepEntry(int mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = SetButtons(mode, m_nav.RecordCount);
+    SetControls(OpenControls);
+}
 
 bool RecordScreen::writeInTransaction(const std::function<void(const db::Connection&)>& write)
 {
@@ -339,23 +400,27 @@ bool RecordScreen::writeInTransaction(const std::function<void(const db::Connect
         tellRecordGone();
         return false;
     } catch (const std::exception& error) {
-        // Rolled back: nothing of it stays, and the screen keeps what the user typed.
-        services::ShowError(error);
+        // Rolled back: nothing of it stays, and the screen keeps what it shows.
+        savekeys::tellFailure(error);
         return false;
     }
+}
+
+void RecordScreen::takeStoredRow(const db::Connection& db, qint32 key) const
+{
+    // Table and key are fixed names of the program; only the key's value is bound. On a server
+    // the row stays locked until the end of the transaction.
+    db.execute(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = ?").arg(m_table, m_keyColumn),
+               {key});
+    if (db.rowsAffected() == 0)
+        throw RecordGone();
 }
 
 bool RecordScreen::writeStoredRecord(qint32 key,
                                      const std::function<void(const db::Connection&)>& write)
 {
-    // Table and key are fixed names of the program; only the key's value is bound.
-    const QString takeRow =
-        QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = ?").arg(m_table, m_keyColumn);
     return writeInTransaction([&](const db::Connection& db) {
-        // Takes the row (on a server it stays locked until the end of the transaction).
-        db.execute(takeRow, {key});
-        if (db.rowsAffected() == 0)
-            throw RecordGone();
+        takeStoredRow(db, key);
         write(db);
     });
 }

@@ -4,6 +4,7 @@
 #include "core/screenvocabulary.h"
 #include "core/security.h"
 #include "core/services/navigator.h"
+#include "core/services/savekeys.h"
 #include "platform/ui/messagebox.h"
 
 #include <QHash>
@@ -132,14 +133,23 @@ protected:
     virtual void InitialLoad();
 
     // --- The save's frame, the same on every screen ---
-    // Runs a writing in one transaction; a failure rolls it all back, is shown after the
-    // rollback, and gives false (the screen stays as it was). A number that another
-    // workstation took meanwhile makes the writing run again (numbering::writeRetrying).
+    // Saves the new entry: write runs in one transaction and returns the key of the row it
+    // stored, and the entry's save key is stored with it (savekeys::save); then finishSave()
+    // shows the stored row. True when the entry was stored and shown now. False when it was
+    // not, or its outcome is not known yet (each told, the entry kept in its mode), or when a
+    // failure was shown after the rollback. A number that another workstation took meanwhile
+    // makes the writing run again (numbering::writeRetrying).
+    bool saveNewRecord(const std::function<qint32(const db::Connection&)>& write);
+    // The same for an update of the stored row with the key, taken first as writeStoredRecord
+    // takes it.
+    bool saveStoredRecord(qint32 key, const std::function<void(const db::Connection&)>& write);
+    // Runs a writing that is no entry's save (a delete) in one transaction; a failure rolls it
+    // all back, is shown after the rollback, and gives false (the screen stays as it was).
     bool writeInTransaction(const std::function<void(const db::Connection&)>& write);
-    // The same for an update or delete of the stored row with the key: the row is taken
-    // first, so that a delete on another workstation waits for this transaction. When it no
-    // longer exists nothing is written, the screen goes to Browse on the newest row and
-    // tellRecordGone() speaks; false.
+    // The same for a delete of the stored row with the key: the row is taken first, so that a
+    // delete on another workstation waits for this transaction. When it no longer exists
+    // nothing is written, the screen goes to Browse on the newest row and tellRecordGone()
+    // speaks; false.
     bool writeStoredRecord(qint32 key, const std::function<void(const db::Connection&)>& write);
     // After a successful save: Browse, controls locked, grids placed, first page, lists
     // filled again, and the row with the key (the one saved) shown; the newest when it is
@@ -207,11 +217,18 @@ private:
     void buildCommonControls();
     void connectCommonControls();
     void newOrSave();
+    bool saveEntry(const std::function<qint32(const db::Connection&)>& write);
+    // Takes the stored row with the key for the transaction; throws when it is gone.
+    void takeStoredRow(const db::Connection& db, qint32 key) const;
+    // Back in the entry's mode with what the screen holds, after a save that left it there.
+    void keepEntry(int mode);
 
     const QString m_table;
     const QString m_keyColumn;
     QString m_rights;
     bool m_loaded = false; // the first-activation flag
+    // The save key of the entry in New or Edit.
+    savekeys::SaveKey m_saveKey;
     // Controls held by BusyControls, each with the state it takes when the action ends.
     QHash<QWidget*, bool> m_heldStates;
 };

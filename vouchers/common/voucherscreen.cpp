@@ -237,12 +237,11 @@ bool VoucherScreen::saveNewVoucher(
 {
     const double number = db::numericValue(txt_VNo->text());
     const QString typed = voucherPrefix() + '-' + db::plainNumber(number);
-    qint32 key = 0;
     QString voucherNo;
-    const bool saved = writeInTransaction([&](const db::Connection& db) {
+    const bool saved = saveNewRecord([&](const db::Connection& db) {
         // Each try of the writing starts from the screen's row.
         store::VoucherRow written = row;
-        key = store::insertVoucher(db, written, columns);
+        const qint32 key = store::insertVoucher(db, written, columns);
         writeLines(db, key);
         // The numbers are taken last, each held until the commit: an existing patient's row,
         // which needs no number, is written before the voucher's prefix is held; a new
@@ -261,11 +260,10 @@ bool VoucherScreen::saveNewVoucher(
             numbered << QStringLiteral("Remarks");
         }
         store::updateVoucher(db, key, written, numbered);
+        return key;
     });
     if (!saved)
         return false;
-    // The voucher just saved, found by its own key.
-    finishSave(key);
     tellSavedNumber(typed, voucherNo);
     return true;
 }

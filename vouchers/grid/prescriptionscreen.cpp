@@ -430,7 +430,7 @@ void PrescriptionScreen::SaveUpdate()
         voucherPrefix().trimmed() + '-' + db::plainNumber(db::numericValue(txt_VNo->text()));
     const QString stored = m_nav.Rs.text(QStringLiteral("VoucherNo"));
     QString voucherNo;
-    const bool saved = writeStoredRecord(key, [&](const db::Connection& db) {
+    const bool saved = saveStoredRecord(key, [&](const db::Connection& db) {
         // A voucher moved to another type is numbered under it like a new one. The number
         // before the patient: every save takes them in this order.
         voucherNo = typed.compare(stored, Qt::CaseInsensitive) == 0
@@ -445,7 +445,6 @@ void PrescriptionScreen::SaveUpdate()
     });
     if (!saved)
         return;
-    finishSave(key);
     tellSavedNumber(typed, voucherNo);
     autoPrintAfterSave();
 }

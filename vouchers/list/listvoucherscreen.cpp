@@ -1009,7 +1009,7 @@ void ListVoucherScreen::SaveUpdate()
     const qint32 key = m_nav.CurrentID;
     // The voucher keeps its number: the number box is locked and the type is its own.
     const QString voucherNo = m_nav.Rs.text(QStringLiteral("VoucherNo"));
-    const bool saved = writeStoredRecord(key, [&](const db::Connection& db) {
+    const bool saved = saveStoredRecord(key, [&](const db::Connection& db) {
         store::VoucherRow row = voucherRow();
         row.VoucherNo = voucherNo;
         row.PatientID = writePatient(db, false);
@@ -1019,7 +1019,6 @@ void ListVoucherScreen::SaveUpdate()
     });
     if (!saved)
         return;
-    finishSave(key);
     voucherSaved();
     askToPrint();
 }
