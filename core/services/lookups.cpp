@@ -43,29 +43,6 @@ QString lookUpText(const db::Connection& connection, const QString& sql, const Q
     return firstValue(connection, sql, params).toString();
 }
 
-// Bounds around the names that begin with text, in the case-blind order of the names' index,
-// so that the index narrows the search: from the text's leading letters and digits to the
-// same with the last one that can be raised by one raised ("az" to "b"). Only ASCII letters
-// and digits count, whose order is the same under every collation; a text that begins
-// otherwise gets no bounds, and one of only "z"s and "9"s no upper bound.
-std::pair<QString, QString> nameBounds(const QString& text)
-{
-    QString low;
-    for (const QChar c : text) {
-        if (c.unicode() >= 128 || !c.isLetterOrNumber())
-            break;
-        low += c.toLower();
-    }
-    for (QString high = low; !high.isEmpty(); high.chop(1)) {
-        const char16_t last = high.back().unicode();
-        if ((last >= 'a' && last < 'z') || (last >= '0' && last < '9')) {
-            high.back() = QChar(last + 1);
-            return {low, high};
-        }
-    }
-    return {low, QString()};
-}
-
 // The columns a pick list reads: a list whose key is its shown text gives each text once.
 QString selectedColumns(const TypedPickList::Source& source)
 {
@@ -218,21 +195,9 @@ TypedPickList::~TypedPickList()
 db::Recordset TypedPickList::beginningWith(const db::Connection& connection, const Source& source,
                                            const QString& text)
 {
-    QString filter = QStringLiteral("%1 IS NOT NULL AND ").arg(source.shown);
     QVariantList params;
-    const auto [low, high] = nameBounds(text);
-    if (!low.isEmpty()) {
-        filter += QStringLiteral("%1 >= ? AND ").arg(source.shown);
-        params << low;
-    }
-    if (!high.isEmpty()) {
-        filter += QStringLiteral("%1 < ? AND ").arg(source.shown);
-        params << high;
-    }
-    // As plain text the test is one whose reach the planner can judge, so it walks the
-    // names' index in order and stops at the page's end.
-    filter += connection.dialect().likePrefix(QStringLiteral("CAST(%1 AS TEXT)").arg(source.shown));
-    params << db::Dialect::likePrefixValue(text);
+    const QString filter = QStringLiteral("%1 IS NOT NULL AND ").arg(source.shown) +
+                           connection.dialect().beginsWith(source.shown, text, params);
     if (source.key != source.shown)
         return connection.execute(
             QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1 LIMIT ?")

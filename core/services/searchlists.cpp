@@ -13,7 +13,8 @@ SearchListConfig registerList(const QString& title, const QString& select, const
 {
     return {title, select + kNotDiscontinued,
             {},    {{text, text, 7500}, {key, key, 0}, {code, code, 3000}},
-            key,   text};
+            key,   text,
+            {}};
 }
 
 } // namespace
@@ -33,7 +34,8 @@ SearchListConfig searchListConfig(SearchListKind kind, int segmentGroupId)
                  {"CategoryTitle", "CategoryTitle", 2500},
                  {"GroupTitle", "GroupTitle", 2500}},
                 QStringLiteral("ProductCode"),
-                QStringLiteral("ProductCode")};
+                QStringLiteral("ProductCode"),
+                {}};
     case SearchListKind::ProductTitles:
         return {QStringLiteral("Product Titles Search List ..."),
                 QStringLiteral("SELECT  ProductTitle AS Product_Title, ProductCode AS P_Code, "
@@ -47,7 +49,8 @@ SearchListConfig searchListConfig(SearchListKind kind, int segmentGroupId)
                  {"Category_Title", "Category_Title", 2500},
                  {"Group_Title", "Group_Title", 2500}},
                 QStringLiteral("ProductID"),
-                QStringLiteral("Product_Title")};
+                QStringLiteral("Product_Title"),
+                {}};
     case SearchListKind::Addresses:
         return registerList(
             QStringLiteral("Address Search List ..."),
@@ -82,7 +85,9 @@ SearchListConfig searchListConfig(SearchListKind kind, int segmentGroupId)
                  {"FamilyNo", "FamilyNo", 1000},
                  {"Address", "Address", 4000}},
                 QStringLiteral("PatientName"),
-                QStringLiteral("PatientName")};
+                QStringLiteral("PatientName"),
+                // The names' own index, instead of every distinct row up to each name.
+                QStringLiteral("SELECT PatientName FROM Voucher WHERE PatientName IS NOT NULL")};
     case SearchListKind::Patients:
         return {QStringLiteral("Patients Name Search List ..."),
                 QStringLiteral("SELECT PatientName AS Patient_Name, PatientID AS PT_ID, Age, "
@@ -95,7 +100,8 @@ SearchListConfig searchListConfig(SearchListKind kind, int segmentGroupId)
                  {"PhoneNo", "PhoneNo", 2200},
                  {"Address", "Address", 5000}},
                 QStringLiteral("PT_ID"),
-                QStringLiteral("Patient_Name")};
+                QStringLiteral("Patient_Name"),
+                {}};
     case SearchListKind::OtherDetails:
         return registerList(
             QStringLiteral("Other Detail / Other Diseases Search List ..."),
@@ -139,6 +145,7 @@ void configureSearchList(search::SearchList& list, const db::Connection& connect
     for (const search::Column& column : config.columns)
         list.addColumn(column.width, column.field, column.caption);
     list.setReturnField(config.returnField);
+    list.setKeySource(config.keySource);
     list.setDisplayField(config.findField);
     list.setFindField(config.findField);
     list.setSearchType(2);

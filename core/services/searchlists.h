@@ -38,6 +38,9 @@ struct SearchListConfig
     QVector<search::Column> columns; // field and caption alike, widths in twips
     QString returnField;
     QString findField; // also the display field
+    // The return column's values in order, where the list's own query is slow to give them
+    // so (see search::SearchList::setKeySource).
+    QString keySource;
 };
 
 // The configuration of one list; segmentGroupId narrows SearchSegments (0: every group).

@@ -111,6 +111,46 @@ QString Dialect::caseBlindOrder(const QString& column) const
     return QStringLiteral("lower(CAST(%1 AS TEXT))").arg(column);
 }
 
+namespace {
+
+// A text to match literally in a LIKE pattern that escapes with a backslash.
+QString likeLiteral(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == '\\' || c == '%' || c == '_')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// Bounds around the texts that begin with text, in the case-blind order of a column's index,
+// so that the index narrows the search: from the text's leading letters and digits to the
+// same with the last one that can be raised by one raised ("az" to "b"). Only ASCII letters
+// and digits count, whose order is the same under every collation; a text that begins
+// otherwise gets no bounds, and one of only "z"s and "9"s no upper bound.
+std::pair<QString, QString> prefixBounds(const QString& text)
+{
+    QString low;
+    for (const QChar c : text) {
+        if (c.unicode() >= 128 || !c.isLetterOrNumber())
+            break;
+        low += c.toLower();
+    }
+    for (QString high = low; !high.isEmpty(); high.chop(1)) {
+        const char16_t last = high.back().unicode();
+        if ((last >= 'a' && last < 'z') || (last >= '0' && last < '9')) {
+            high.back() = QChar(last + 1);
+            return {low, high};
+        }
+    }
+    return {low, QString()};
+}
+
+} // namespace
+
 QString Dialect::likePrefix(const QString& columnExpr, const QString& placeholder) const
 {
     // SQLite's LIKE is case-blind already; PostgreSQL needs ILIKE for plain text columns.
@@ -120,14 +160,51 @@ QString Dialect::likePrefix(const QString& columnExpr, const QString& placeholde
 
 QString Dialect::likePrefixValue(const QString& prefix)
 {
-    QString escaped;
-    escaped.reserve(prefix.size() + 2);
-    for (const QChar c : prefix) {
-        if (c == '\\' || c == '%' || c == '_')
-            escaped += '\\';
-        escaped += c;
+    return likeLiteral(prefix) + '%';
+}
+
+QString Dialect::holdsText(const QString& textExpr, const QString& placeholder) const
+{
+    // SQLite's LIKE folds only A to Z: both sides are folded by the program's casefold() (the
+    // value before it is bound). PostgreSQL's ILIKE folds every letter of its character set.
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("casefold(CAST(%1 AS TEXT)) LIKE %2 ESCAPE '\\'")
+            .arg(textExpr, placeholder);
+    return QStringLiteral("CAST(%1 AS TEXT) ILIKE %2 ESCAPE '\\'").arg(textExpr, placeholder);
+}
+
+QString Dialect::holdsTextValue(const QString& text, bool beginsWith) const
+{
+    const QString literal =
+        likeLiteral(m_engine == Engine::SQLite ? text.toCaseFolded() : text) + QLatin1Char('%');
+    return beginsWith ? literal : QLatin1Char('%') + literal;
+}
+
+QString Dialect::beginsWith(const QString& column, const QString& text, QVariantList& params) const
+{
+    QString test;
+    const auto [low, high] = prefixBounds(text);
+    if (!low.isEmpty()) {
+        test += QStringLiteral("%1 >= ? AND ").arg(column);
+        params << low;
     }
-    return escaped + '%';
+    if (!high.isEmpty()) {
+        test += QStringLiteral("%1 < ? AND ").arg(column);
+        params << high;
+    }
+    if (m_engine == Engine::SQLite) {
+        test += holdsText(column);
+        params << holdsTextValue(text, true);
+        return test;
+    }
+    // Beside the range, PostgreSQL's planner takes a LIKE or starts_with() for a narrow test
+    // and so reads and sorts the whole range; a COALESCE it takes for one that keeps half the
+    // rows, so it walks the index in order and stops at the LIMIT.
+    test += QStringLiteral(
+                "COALESCE(starts_with(lower(CAST(%1 AS TEXT)), lower(CAST(? AS TEXT))), false)")
+                .arg(column);
+    params << text;
+    return test;
 }
 
 QString Dialect::isWholeNumber(const QString& textExpr) const

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace db {
 
@@ -45,6 +46,17 @@ public:
     // likePrefixValue(prefix) to it.
     QString likePrefix(const QString& columnExpr, const QString& placeholder = "?") const;
     static QString likePrefixValue(const QString& prefix);
+    // A case-blind test that a text expression holds a typed text (or begins with it), for
+    // every letter on both engines, as a search list finds; bind holdsTextValue() to it.
+    QString holdsText(const QString& textExpr, const QString& placeholder = "?") const;
+    QString holdsTextValue(const QString& text, bool beginsWith) const;
+    // A case-blind "begins with" test of an indexed text column against a typed text, its
+    // values appended to params, that the engine answers by walking the column's index in
+    // order up to the statement's LIMIT: a range of the index around the texts that can begin
+    // with the typed one, and beside it the exact test, written so that the planner does not
+    // take it for a narrow one and sort the whole range instead. The rows are those whose text
+    // begins with the typed text, for every letter on both engines ("%" and "_" are letters).
+    QString beginsWith(const QString& column, const QString& text, QVariantList& params) const;
     // True when a text expression consists of digits only (at least one).
     QString isWholeNumber(const QString& textExpr) const;
     // A text of digits as a 64-bit integer.

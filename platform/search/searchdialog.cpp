@@ -15,60 +15,43 @@
 
 namespace search {
 
-RowsModel::RowsModel(const db::Recordset& rows, const QVector<Column>& columns, int findColumn,
-                     QObject* parent)
-    : QAbstractTableModel(parent), m_columns(columns),
-      m_findField(findColumn >= 0 ? rows.fieldName(findColumn) : QString())
+RowsModel::RowsModel(const QVector<Column>& columns, QObject* parent)
+    : QAbstractTableModel(parent), m_columns(columns)
 {
-    append(rows);
 }
 
 void RowsModel::append(const db::Recordset& rows)
 {
+    const int count = rows.recordCount();
+    if (count == 0)
+        return;
     Part part{rows.clone(), {}, m_total};
     for (const Column& c : m_columns)
         part.fields << part.rows.columnIndex(c.field);
-    const int count = part.rows.recordCount();
-    if (count == 0)
-        return;
-    // Folding as the rows come keeps a find over a long list quick.
-    const int findColumn = part.rows.columnIndex(m_findField);
-    m_folded.reserve(m_total + count);
-    for (int r = 0; r < count; ++r) {
-        part.rows.setPosition(r);
-        m_folded << part.rows.value(findColumn).toString().toCaseFolded();
-    }
+    beginInsertRows({}, m_total, m_total + count - 1);
     m_parts << part;
-    const int first = m_total;
     m_total += count;
-    if (m_all) {
-        beginInsertRows({}, first, m_total - 1);
-        endInsertRows();
-        return;
-    }
-    QVector<int> found;
-    for (int r = first; r < m_total; ++r)
-        if (this->found(r))
-            found << r;
-    if (found.isEmpty())
-        return;
-    beginInsertRows({}, int(m_listed.size()), int(m_listed.size() + found.size()) - 1);
-    m_listed += found;
     endInsertRows();
 }
 
-const RowsModel::Part& RowsModel::partOf(int sourceRow) const
+void RowsModel::clear()
 {
-    const auto after = std::upper_bound(m_parts.begin(), m_parts.end(), sourceRow,
-                                        [](int row, const Part& p) { return row < p.first; });
+    beginResetModel();
+    m_parts.clear();
+    m_total = 0;
+    endResetModel();
+}
+
+const RowsModel::Part& RowsModel::partOf(int row) const
+{
+    const auto after = std::upper_bound(m_parts.begin(), m_parts.end(), row,
+                                        [](int r, const Part& p) { return r < p.first; });
     return *(after - 1);
 }
 
 int RowsModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
-        return 0;
-    return m_all ? m_total : int(m_listed.size());
+    return parent.isValid() ? 0 : m_total;
 }
 
 int RowsModel::columnCount(const QModelIndex& parent) const
@@ -80,9 +63,8 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    const int row = sourceRow(index.row());
-    const Part& part = partOf(row);
-    part.rows.setPosition(row - part.first);
+    const Part& part = partOf(index.row());
+    part.rows.setPosition(index.row() - part.first);
     const QVariant value = part.rows.value(part.fields[index.column()]);
     return value.isNull() ? QVariant(QString()) : value;
 }
@@ -96,49 +78,15 @@ QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int rol
 
 QVariant RowsModel::value(int row, const QString& field) const
 {
-    const int source = sourceRow(row);
-    const Part& part = partOf(source);
-    part.rows.setPosition(source - part.first);
+    const Part& part = partOf(row);
+    part.rows.setPosition(row - part.first);
     return part.rows.value(field);
 }
 
-int RowsModel::sourceRow(int row) const
-{
-    return m_all ? row : m_listed.value(row, -1);
-}
-
-bool RowsModel::found(int sourceRow) const
-{
-    const QString& value = m_folded[sourceRow];
-    return m_lastBeginsWith ? value.startsWith(m_lastText) : value.contains(m_lastText);
-}
-
-void RowsModel::find(const QString& text, bool beginsWith)
-{
-    const QString wanted = text.toCaseFolded();
-    // A longer text finds a part of what the shorter one found: search only those rows.
-    const bool narrowing = !m_all && beginsWith == m_lastBeginsWith &&
-                           wanted.startsWith(m_lastText) && !m_lastText.isEmpty();
-    const QVector<int> searched = narrowing ? m_listed : QVector<int>();
-    beginResetModel();
-    m_all = wanted.isEmpty();
-    m_lastText = wanted;
-    m_lastBeginsWith = beginsWith;
-    m_listed.clear();
-    if (!m_all) {
-        const int count = narrowing ? int(searched.size()) : m_total;
-        for (int i = 0; i < count; ++i) {
-            const int row = narrowing ? searched[i] : i;
-            if (found(row))
-                m_listed << row;
-        }
-    }
-    endResetModel();
-}
-
-SearchDialog::SearchDialog(const SearchList& list, const db::Recordset& rows, QWidget* parent)
-    : QDialog(parent), m_returnField(list.returnField()), m_slices(new QTimer(this)),
-      m_beginsWith(list.searchType() != 2)
+SearchDialog::SearchDialog(const SearchList& list, ListReader& reader, const db::Recordset& rows,
+                           QWidget* parent)
+    : QDialog(parent), m_returnField(list.returnField()), m_reader(reader),
+      m_slices(new QTimer(this)), m_beginsWith(list.searchType() != 2)
 {
     setObjectName(QStringLiteral("SearchList"));
     setWindowTitle(list.title());
@@ -150,8 +98,8 @@ SearchDialog::SearchDialog(const SearchList& list, const db::Recordset& rows, QW
     m_find->setObjectName(QStringLiteral("txt_Find"));
     m_find->installEventFilter(this);
 
-    const int findColumn = rows.columnIndex(list.findField());
-    m_model = new RowsModel(rows, list.columns(), findColumn, this);
+    m_model = new RowsModel(list.columns(), this);
+    m_model->append(rows);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("lst_Rows"));
     m_view->setModel(m_model);
@@ -171,6 +119,10 @@ SearchDialog::SearchDialog(const SearchList& list, const db::Recordset& rows, QW
     m_view->viewport()->installEventFilter(this);
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
     connect(m_find, &QLineEdit::textChanged, this, &SearchDialog::find);
+    connect(m_slices, &QTimer::timeout, this, [this] {
+        if (!fetchSlice())
+            m_slices->stop();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_find);
@@ -181,48 +133,38 @@ SearchDialog::SearchDialog(const SearchList& list, const db::Recordset& rows, QW
     m_find->setFocus();
 }
 
-void SearchDialog::setRest(std::function<db::Recordset()> nextRows)
-{
-    m_nextRows = std::move(nextRows);
-    // One slice each time the window has nothing else to do: keys and paints come between.
-    connect(m_slices, &QTimer::timeout, this, [this] {
-        if (!fetchSlice())
-            m_slices->stop();
-    });
-}
-
 void SearchDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Where nothing is painted (no screen), the rest comes all the same.
-    QTimer::singleShot(200, this, [this] {
-        if (m_nextRows && !m_slices->isActive())
-            m_slices->start(0);
-    });
+    QTimer::singleShot(200, this, [this] { readOn(); });
+}
+
+// One stretch each time the window has nothing else to do: keys and paints come between.
+void SearchDialog::readOn()
+{
+    if (!m_slices->isActive() && !m_reader.atEnd() && !m_failed)
+        m_slices->start(0);
 }
 
 bool SearchDialog::fetchSlice()
 {
-    if (!m_nextRows)
+    if (m_reader.atEnd() || m_failed)
         return false;
     db::Recordset rows;
     try {
-        rows = m_nextRows();
+        rows = m_reader.next();
     } catch (const db::Error& error) {
-        m_nextRows = nullptr;
-        // The rows fetched so far stay listed.
+        m_failed = true;
+        // The rows read so far stay listed.
         ui::showMessage(error.message(), ui::Buttons::Ok, ui::Icon::Critical,
                         QStringLiteral("Error occured"));
-        return false;
-    }
-    if (rows.isEmpty()) {
-        m_nextRows = nullptr;
         return false;
     }
     m_model->append(rows);
     if (!m_view->currentIndex().isValid() && m_model->rowCount() > 0)
         m_view->setCurrentIndex(m_model->index(0, 0));
-    return true;
+    return !m_reader.atEnd();
 }
 
 void SearchDialog::fetchAll()
@@ -232,18 +174,23 @@ void SearchDialog::fetchAll()
     m_slices->stop();
 }
 
+// The database finds the rows: the first stretch at once, the rest as the whole list comes.
 void SearchDialog::find(const QString& text)
 {
-    m_model->find(text, m_beginsWith);
+    m_reader.find(text, m_beginsWith);
+    m_failed = false;
+    m_model->clear();
+    fetchSlice();
     if (m_model->rowCount() > 0) {
         m_view->setCurrentIndex(m_model->index(0, 0));
         m_view->scrollToTop();
     }
+    readOn();
 }
 
 void SearchDialog::choose()
 {
-    // Chosen before the rows that the typed text finds came in: they are fetched first.
+    // Chosen before the rows that the typed text finds came in: they are read first.
     if (!m_view->currentIndex().isValid())
         fetchAll();
     const QModelIndex current = m_view->currentIndex();
@@ -279,10 +226,9 @@ void SearchDialog::sizeColumns(const QVector<Column>& columns)
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    // Once the first page is painted, the rest comes a slice at a time.
-    if (event->type() == QEvent::Paint && watched == m_view->viewport() && m_nextRows &&
-        !m_slices->isActive())
-        m_slices->start(0);
+    // Once the first page is painted, the rest comes a stretch at a time.
+    if (event->type() == QEvent::Paint && watched == m_view->viewport())
+        readOn();
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

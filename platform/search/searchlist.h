@@ -26,9 +26,11 @@ struct Column
 // value of the return field, or an invalid value (reading as "" and 0) when the user closed
 // the list without choosing.
 //
-// In the list, typing finds rows as the user types (search type 2: rows whose find field
-// contains the text; any other type: rows whose find field begins with it, case-blind), the
-// arrow and page keys move, Enter or a double click chooses, Esc closes without a choice.
+// The list shows its rows in the order of the return field (rows without a return value, which
+// would choose nothing, are left out). Typing finds rows as the user types (search type 2: rows
+// whose find field contains the text; any other type: rows whose find field begins with it,
+// case-blind), the arrow and page keys move, Enter or a double click chooses, Esc closes
+// without a choice.
 class SearchList
 {
 public:
@@ -56,6 +58,10 @@ public:
     const QVector<Column>& columns() const { return m_columns; }
 
     void setReturnField(const QString& field) { m_returnField = field; }
+    // A query of the return field's values alone (a column of that name, repeats allowed),
+    // which the database walks in order faster than the list's own query: where the list is a
+    // DISTINCT over a join, the indexed column of the table beneath. Empty: the list's own.
+    void setKeySource(const QString& sql) { m_keySource = sql; }
     void setDisplayField(const QString& field) { m_displayField = field; }
     void setFindField(const QString& field) { m_findField = field; }
     void setSearchType(int type) { m_searchType = type; }
@@ -76,6 +82,8 @@ public:
     static void setListHandler(ListHandler handler);
 
 private:
+    void requireFields(const db::Recordset& rows) const;
+
     db::Connection m_connection;
     QFont m_font;
     QString m_title;
@@ -85,6 +93,7 @@ private:
     QVariantList m_params;
     QVector<Column> m_columns;
     QString m_returnField;
+    QString m_keySource;
     QString m_displayField;
     QString m_findField;
     int m_searchType = 2;

@@ -19,8 +19,9 @@ void addPatients(const db::Connection& c, const QStringList& names)
                   {i + 1, names[i]});
 }
 
-const QStringList kNames{"Ali", "alina", "Bilal", "O'Brien", "O'Neil", "a_b",     "axb",
-                         "a%c", "abc",   "Zed",   "Zia",     "9 Lane", "10 Hill", "Ümit"};
+const QStringList kNames{"Ali",     "alina", "Bilal", "O'Brien", "O'Neil", "a_b",
+                         "axb",     "a%c",   "abc",   "Zed",     "Zia",    "9 Lane",
+                         "10 Hill", "Ümit",  "Azra",  "Aérzt",   "a{z"};
 
 QStringList listed(db::Recordset rows)
 {
@@ -65,6 +66,11 @@ private Q_SLOTS:
             {"a space inside", "9 l", {"9 Lane"}},
             {"not a name's beginning", "lina", {}},
             {"beyond ASCII", QStringLiteral("Ü"), {QStringLiteral("Ümit")}},
+            {"beyond ASCII, other case", QStringLiteral("üMIT"), {QStringLiteral("Ümit")}},
+            // The index's range from "az" reaches texts that do not begin with it.
+            {"before the range's end", "az", {"Azra"}},
+            {"a letter past z", "a{", {"a{z"}},
+            {"an accent inside", QStringLiteral("aé"), {QStringLiteral("Aérzt")}},
         };
         for (const QString& engine : testdb::engines())
             for (const auto& [name, typed, expected] : cases)

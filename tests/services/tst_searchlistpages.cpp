@@ -1,8 +1,9 @@
-// A long search list opens on its first page and takes the rest of its rows a slice at a time
-// once that page is shown, between the user's keys: a key typed meanwhile is handled at once,
-// finds among the rows as they come, and the list is whole afterwards; the row chosen is the
-// row shown.
+// A long search list opens on its first page and takes the rest of its rows a stretch at a time
+// once that page is shown, between the user's keys: a key typed meanwhile is answered at once,
+// its rows found by the database as the list comes, and the list is whole afterwards; the row
+// chosen is the row shown. A reading that fails leaves the connection usable.
 #include "platform/search/searchlist.h"
+#include "support/messagelog.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 using testdb::TestDatabase;
@@ -26,6 +28,9 @@ void whenOpen(std::function<void(QWidget*)> steps)
         QWidget* dialog = QApplication::activeModalWidget();
         QVERIFY(dialog);
         steps(dialog);
+        // A failed check leaves the list open: close it, so the test ends.
+        if (QTest::currentTestFailed() && dialog->isVisible())
+            dialog->close();
     });
 }
 
@@ -106,9 +111,10 @@ private Q_SLOTS:
             QCOMPARE(afterKey, kRows);
     }
 
-    // A key typed while the rest of a long list comes in is handled before the rest: the list
-    // shows what it finds among the rows in so far, then among every row as they come, each
-    // row once, as the database stood when the list opened.
+    // A key typed while the rest of a long list comes in is answered at once from the
+    // database: the list shows the rows it finds in a first stretch of the list, then the rest
+    // as they come, in the order of the key, each row once; a row another workstation writes
+    // meanwhile is listed when the reading has not passed its place yet.
     void keyWhileTheRestComes_data() { testdb::addEngineRows(); }
     void keyWhileTheRestComes()
     {
@@ -116,7 +122,7 @@ private Q_SLOTS:
         constexpr int kMany = 20000;
         TestDatabase t(engine);
         db::Connection& c = t.connection();
-        c.execute("CREATE TABLE Many (ID INTEGER, Name VARCHAR(20))");
+        c.execute("CREATE TABLE Many (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
         c.execute("INSERT INTO Many (ID, Name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
                   "i + 1 FROM n WHERE i < ?) SELECT i, 'Patient ' || i FROM n",
                   {kMany});
@@ -132,30 +138,101 @@ private Q_SLOTS:
         for (int i = 1; i <= kMany; ++i)
             withNine += QString::number(i).contains('9');
         int whenTyped = 0;
-        QSet<int> found;
+        QList<int> found;
         whenOpen([&](QWidget* dialog) {
             auto* find = dialog->findChild<QLineEdit*>("txt_Find");
             QTest::keyClicks(find, "9");
             whenTyped = listed(dialog);
-            // Rows written on the server after the list opened are not listed, and no row
-            // comes twice. (SQLite serves one workstation: a writer there waits until the
-            // list is read.)
-            if (engine == "postgresql") {
-                other.execute("UPDATE Many SET Name = Name || '9'");
-                other.execute("INSERT INTO Many (ID, Name) VALUES (?, 'Patient 9 new')",
-                              {kMany + 1});
-            }
+            // Behind the reading and ahead of it.
+            other.execute("INSERT INTO Many (ID, Name) VALUES (0, 'Patient 9 first'), "
+                          "(?, 'Patient 9 last')",
+                          {kMany + 1});
             const QAbstractItemModel* rows = dialog->findChild<QTableView*>("lst_Rows")->model();
-            QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), withNine, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), withNine + 1, 20000);
             QTest::qWait(50);
             for (int r = 0; r < rows->rowCount(); ++r)
                 found << rows->index(r, 1).data().toInt();
             QTest::keyClick(find, Qt::Key_Escape);
         });
         QVERIFY(!list.showList());
-        QVERIFY2(whenTyped < withNine, qPrintable(QString::number(whenTyped)));
-        QCOMPARE(found.size(), withNine);
-        QVERIFY(!found.contains(kMany + 1));
+        QVERIFY2(whenTyped > 0 && whenTyped < withNine, qPrintable(QString::number(whenTyped)));
+        QCOMPARE(found.size(), withNine + 1);
+        // Rising keys: in order, none twice.
+        QVERIFY(std::adjacent_find(found.begin(), found.end(), std::greater_equal<int>()) ==
+                found.end());
+        QCOMPARE(found.first(), 9);
+        QCOMPARE(found.last(), kMany + 1);
+    }
+
+    // A list whose reading fails (a statement the database refuses, or a table another
+    // workstation holds locked past the command time-out, at the opening or while the rest
+    // comes) leaves the connection as it was: the next save is stored.
+    void failureLeavesTheConnectionUsable_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("failure");
+        for (const QString& engine : testdb::engines()) {
+            QTest::addRow("%s: refused statement", qPrintable(engine)) << engine << "statement";
+            if (engine != "postgresql")
+                continue; // SQLite serves one workstation
+            QTest::addRow("%s: locked at the opening", qPrintable(engine)) << engine << "opening";
+            QTest::addRow("%s: locked while the rest comes", qPrintable(engine))
+                << engine << "rest";
+        }
+    }
+    void failureLeavesTheConnectionUsable()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, failure);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        c.execute("CREATE TABLE Many (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
+        c.execute("CREATE TABLE Saved (ID INTEGER)");
+        c.execute("INSERT INTO Many (ID, Name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                  "i + 1 FROM n WHERE i < ?) SELECT i, 'Patient ' || i FROM n",
+                  {kRows});
+        db::Connection other = t.openAnother();
+        c.setCommandTimeout(1);
+        const auto lock = [&] {
+            other.begin();
+            other.execute("LOCK TABLE Many IN ACCESS EXCLUSIVE MODE");
+        };
+        search::SearchList list;
+        list.setConnection(c);
+        list.setSQLString(failure == "statement" ? "SELECT Name, ID FROM Many WHERE Nothing = ?"
+                                                 : "SELECT Name, ID FROM Many",
+                          failure == "statement" ? QVariantList{0} : QVariantList{});
+        list.addColumn(6000, "Name", "Name");
+        list.addColumn(1200, "ID", "ID");
+        list.setReturnField("ID");
+        list.setFindField("Name");
+        testsupport::MessageLog log;
+        if (failure == "rest") {
+            int shown = 0;
+            whenOpen([&](QWidget* dialog) {
+                shown = listed(dialog);
+                lock();
+                QTRY_COMPARE_WITH_TIMEOUT(log.messages.size(), 1, 20000);
+                QCOMPARE(listed(dialog), shown); // the rows read so far stay
+                QTest::keyClick(dialog->findChild<QLineEdit*>("txt_Find"), Qt::Key_Escape);
+            });
+            QVERIFY(!list.showList());
+            QCOMPARE(log.messages.first().title, QString("Error occured"));
+            QVERIFY(shown > 0 && shown < kRows);
+        } else {
+            if (failure == "opening")
+                lock();
+            QVERIFY_THROWS_EXCEPTION(db::Error, list.showList());
+        }
+        if (other.inTransaction())
+            other.rollback();
+        QVERIFY(!c.inTransaction());
+        {
+            db::Transaction save(c);
+            c.execute("INSERT INTO Saved (ID) VALUES (?)", {1});
+            save.commit();
+        }
+        QCOMPARE(other.execute("SELECT COUNT(*) AS n FROM Saved").integer("n"), 1);
     }
 };
 

@@ -3,7 +3,14 @@
 #include "core/services/searchlists.h"
 #include "support/testdb.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QSet>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
 
 using services::SearchListKind;
 using testdb::TestDatabase;
@@ -44,6 +51,23 @@ void fillClinic(const db::Connection& c)
     c.execute(voucher, {"PE-3", "Ahmed", 41, "M", 5, 1});
     c.execute(voucher, {"PE-4", "Bano", 20, "F", 6, 99});
     c.execute(voucher, {"PE-5", QVariant(), 20, "F", 6, 1});
+}
+
+// Runs steps on the list window once it is open (the list is modal); a failed check closes it.
+void whenOpen(std::function<void(QWidget*)> steps)
+{
+    QTimer::singleShot(0, [steps] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        steps(dialog);
+        if (QTest::currentTestFailed() && dialog->isVisible())
+            dialog->close();
+    });
+}
+
+int listed(QWidget* dialog)
+{
+    return dialog->findChild<QTableView*>("lst_Rows")->model()->rowCount();
 }
 
 struct Seen
@@ -141,6 +165,83 @@ private Q_SLOTS:
             QCOMPARE(chosen.toString(), value.toString());
         else
             QCOMPARE(chosen.toInt(), 0); // nothing chosen reads as "" and 0
+    }
+
+    // The same lists in their window, as the user meets them: the typed text finds the row
+    // and Enter chooses it; Esc chooses nothing.
+    void inTheWindow_data() { lists_data(); }
+    void inTheWindow()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, kind);
+        QFETCH(int, group);
+        QFETCH(QString, choose);
+        QFETCH(QVariant, value);
+        TestDatabase t(engine);
+        fillClinic(t.connection());
+        int found = -1;
+        whenOpen([&](QWidget* dialog) {
+            auto* find = dialog->findChild<QLineEdit*>("txt_Find");
+            if (choose.isEmpty()) {
+                QTest::keyClick(find, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClicks(find, choose);
+            found = listed(dialog);
+            QTest::keyClick(find, Qt::Key_Return);
+        });
+        const QVariant chosen =
+            services::openSearchList(t.connection(), SearchListKind(kind), nullptr, group);
+        QCOMPARE(chosen.isValid(), value.isValid());
+        QCOMPARE(chosen.toString(), value.toString());
+        if (value.isValid())
+            QVERIFY(found >= 1);
+    }
+
+    // The names typed on the vouchers come a stretch at a time, by name, each distinct row
+    // once, however many vouchers repeat it; typing finds among them all.
+    void voucherPatientsComeWhole_data() { testdb::addEngineRows(); }
+    void voucherPatientsComeWhole()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fillClinic(c);
+        constexpr int kNames = 300;
+        c.begin();
+        const QString voucher = "INSERT INTO Voucher (VoucherNo, PatientName, Age, Gender, "
+                                "FamilyNo, AddressID) VALUES (?, ?, ?, 'M', 1, 1)";
+        int number = 100;
+        for (int i = kNames; i > 0; --i) {
+            // Each name twice alike, and every other name once more at another age.
+            const QString name = QStringLiteral("Patient %1").arg(i, 3, 10, QChar('0'));
+            c.execute(voucher, {QStringLiteral("PE-%1").arg(++number), name, 30});
+            c.execute(voucher, {QStringLiteral("PE-%1").arg(++number), name.toUpper(), 30});
+            if (i % 2 == 0)
+                c.execute(voucher, {QStringLiteral("PE-%1").arg(++number), name, 31});
+        }
+        c.commit();
+        // The small clinic's Ahmed (twice) and Bano (her address is missing: no row).
+        const int rows = kNames + kNames / 2 + 2;
+        QStringList names, rowsSeen;
+        whenOpen([&](QWidget* dialog) {
+            const QAbstractItemModel* model = dialog->findChild<QTableView*>("lst_Rows")->model();
+            QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), rows, 20000);
+            for (int r = 0; r < model->rowCount(); ++r) {
+                names << model->index(r, 0).data().toString();
+                rowsSeen << (names.last() + " " + model->index(r, 1).data().toString()).toLower();
+            }
+            auto* find = dialog->findChild<QLineEdit*>("txt_Find");
+            QTest::keyClicks(find, "ENT 29");
+            QTRY_COMPARE(listed(dialog), 10 + 5);
+            QTest::keyClick(find, Qt::Key_Escape);
+        });
+        QVERIFY(!services::SearchVoucherPatients(c).isValid());
+        QCOMPARE(names.size(), rows);
+        QVERIFY(std::is_sorted(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        }));
+        QCOMPARE(QSet<QString>(rowsSeen.begin(), rowsSeen.end()).size(), rows);
     }
 
     void configuration()

@@ -1071,6 +1071,63 @@ private Q_SLOTS:
             QCOMPARE(c.execute("SELECT 'É' = 'é' COLLATE NOCASE").value(0).toInt(), 0);
     }
 
+    // What a search list finds: the typed text anywhere in the text, or at its start, for
+    // every letter case-blind on both engines, the typed wildcards only as themselves.
+    void holdsText_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("beginsWith");
+        QTest::addColumn<bool>("found");
+        for (const QString& engine : testdb::engines()) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + ": " + name)) << engine;
+            };
+            row("inside, other case") << "Muhammad Abdullah Khan"
+                                      << "ABDUL" << false << true;
+            row("inside, begins with asked") << "Muhammad Abdullah Khan"
+                                             << "abdul" << true << false;
+            row("at the start") << "Muhammad Abdullah"
+                                << "mUHAM" << true << true;
+            row("not held") << "Muhammad Abdullah"
+                            << "zaid" << false << false;
+            row("accented capital") << "Écoles"
+                                    << "éCO" << true << true;
+            row("Greek") << "Σοφία"
+                         << "ΟΦΊ" << false << true;
+            row("Urdu") << "ڈاکٹر"
+                        << "اکٹ" << false << true;
+            row("percent only as itself") << "50 percent off"
+                                          << "0%" << false << false;
+            row("percent typed") << "50% off"
+                                 << "0%" << false << true;
+            row("underscore only as itself") << "axb"
+                                             << "_b" << false << false;
+            row("underscore typed") << "a_b"
+                                    << "_b" << false << true;
+            row("backslash typed") << "a\\b"
+                                   << "\\b" << false << true;
+        }
+    }
+    void holdsText()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, beginsWith);
+        QFETCH(bool, found);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        c.execute("CREATE TABLE Names (Name VARCHAR(60))");
+        c.execute("INSERT INTO Names (Name) VALUES (?)", {stored});
+        const db::Dialect& d = c.dialect();
+        const db::Recordset rs =
+            c.execute("SELECT COUNT(*) FROM Names WHERE " + d.holdsText("Name"),
+                      {d.holdsTextValue(typed, beginsWith)});
+        QCOMPARE(rs.value(0).toInt() == 1, found);
+    }
+
     void numericValue_data()
     {
         QTest::addColumn<QString>("text");
