@@ -68,13 +68,9 @@ QChar UrduKey(QChar key, QPlainTextEdit& box)
     return QChar();
 }
 
-UrduTextBox::UrduTextBox(QWidget* parent) : QPlainTextEdit(parent)
+UrduTextBox::UrduTextBox(QWidget* parent) : ui::UrduTextEdit(parent)
 {
     setFont(ui::urduFont(14));
-    QTextOption option = document()->defaultTextOption();
-    option.setAlignment(Qt::AlignRight);
-    option.setTextDirection(Qt::RightToLeft);
-    document()->setDefaultTextOption(option);
     setTabChangesFocus(true);
     // The box looks like any other: say that the letter keys type Urdu here.
     setPlaceholderText(QStringLiteral("Urdu"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/urdutextedit.h"
+
 #include <QPlainTextEdit>
 
 namespace services {
@@ -24,10 +26,10 @@ const QList<UrduKeyEntry>& urduKeyTable();
 // character after the selection's start (the selection stays), the caret moving on by one.
 QChar UrduKey(QChar key, QPlainTextEdit& box);
 
-// The Urdu text box of the registers: several lines, right-aligned, in the Urdu face
-// (ui::urduFont), typing through UrduKey. Enter never reaches its text. Its placeholder and
-// tooltip tell the user that it takes Urdu.
-class UrduTextBox : public QPlainTextEdit
+// The Urdu text box of the registers: several lines drawn from the right through the Urdu
+// shaper (ui::UrduTextEdit), in the Urdu face (ui::urduFont), typing through UrduKey. Enter never
+// reaches its text. Its placeholder and tooltip tell the user that it takes Urdu.
+class UrduTextBox : public ui::UrduTextEdit
 {
     Q_OBJECT
 

@@ -1,12 +1,12 @@
 #include "document.h"
 
+#include "platform/text/shaper.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
-#include <QTextLayout>
-#include <QTextOption>
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -113,44 +113,39 @@ private:
     mutable std::array<Letter, kPlainLetters> m_letters;
 };
 
-// Urdu is drawn as the outlines of its shaped letters, with the same words over them as
-// invisible text in the font's plain letter forms: the joined Nastaliq forms have no
-// letters of their own in a PDF file, the plain forms do, so the PDF can be searched and
+// Urdu is drawn as the outlines of its letters as HarfBuzz shapes them, with the same words
+// over them as invisible text in the font's plain letter forms: the joined Nastaliq forms have
+// no letters of their own in a PDF file, the plain forms do, so the PDF can be searched and
 // copied from.
 void drawRightToLeft(QPainter& painter, const Face& face, const Item& item, const QString& text)
 {
-    QTextOption option(Qt::Alignment(item.flags) & Qt::AlignHorizontal_Mask);
-    option.setTextDirection(Qt::RightToLeft);
-    option.setWrapMode((item.flags & Qt::TextWordWrap) ? QTextOption::WordWrap
-                                                       : QTextOption::NoWrap);
-    QTextLayout layout(text, face.font);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(item.rect.width());
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
+    const QList<text::ShapedLine> lines =
+        text::shapeLines(text, face.font, (item.flags & Qt::TextWordWrap) ? item.rect.width() : 0);
+    const text::LineMetrics metrics = text::lineMetrics(face.font);
+    const qreal height = lines.size() * metrics.height();
 
     QPointF origin = item.rect.topLeft();
     if (item.flags & Qt::AlignBottom)
         origin.ry() = item.rect.bottom() - height;
     else if (!(item.flags & Qt::AlignTop))
         origin.ry() = item.rect.center().y() - height / 2;
+    // Where each line's left end lies, from the place's left edge.
+    const auto lineLeft = [&item](const text::ShapedLine& line) {
+        if (item.flags & Qt::AlignHCenter)
+            return (item.rect.width() - line.width) / 2;
+        if ((item.flags & Qt::AlignLeft) && !(item.flags & Qt::AlignRight))
+            return qreal(0);
+        return item.rect.width() - line.reach;
+    };
 
     painter.save();
     if (!(item.flags & Qt::TextDontClip))
         painter.setClipRect(item.rect, Qt::IntersectClip);
     QPainterPath outlines;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (int i = 0; i < glyphs.size(); ++i)
-            outlines.addPath(run.rawFont().pathForGlyph(glyphs[i]).translated(positions[i]));
-    }
+    outlines.setFillRule(Qt::WindingFill);
+    for (int i = 0; i < lines.size(); ++i)
+        outlines.addPath(text::outline(lines[i]).translated(lineLeft(lines[i]),
+                                                            i * metrics.height() + metrics.ascent));
     painter.fillPath(outlines.translated(origin), QColor::fromRgba(item.colour));
 
     // The words, one line at a time, from the right end of each drawn line leftwards, with
@@ -160,9 +155,9 @@ void drawRightToLeft(QPainter& painter, const Face& face, const Item& item, cons
     const QRawFont& plain = face.raw;
     const qreal gap = face.font.pixelSize() * 0.4;
     painter.setPen(QColor(0, 0, 0, 0));
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        const QString words = text.mid(line.textStart(), line.textLength());
+    for (int i = 0; i < lines.size(); ++i) {
+        const text::ShapedLine& line = lines[i];
+        const QString words = text.mid(line.start, line.length);
         const QList<quint32> glyphs = plain.glyphIndexesForString(words);
         const QList<QPointF> advances = plain.advancesForGlyphIndexes(glyphs);
         QList<quint32> letters;
@@ -181,9 +176,9 @@ void drawRightToLeft(QPainter& painter, const Face& face, const Item& item, cons
         run.setRawFont(plain);
         run.setGlyphIndexes(letters);
         run.setPositions(positions);
-        const qreal right = qMin(line.naturalTextRect().right(), item.rect.width());
+        const qreal right = qMin(lineLeft(line) + line.width, item.rect.width());
         painter.save();
-        painter.translate(origin + QPointF(right, line.y() + line.ascent()));
+        painter.translate(origin + QPointF(right, i * metrics.height() + metrics.ascent));
         if (-x > right && right > 0)
             painter.scale(right / -x, 1);
         painter.drawGlyphRun(QPointF(0, 0), run);

@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include "platform/text/shaper.h"
+
 #include <QFontDatabase>
 #include <QHash>
 #include <QRawFont>
@@ -65,7 +67,9 @@ QStringList urduFamilies()
     return families;
 }
 
-StyleFont::StyleFont(const QFont& font) : font(font), metrics(font), m_height(metrics.height())
+StyleFont::StyleFont(const QFont& font, bool urdu)
+    : font(font), metrics(font),
+      m_height(urdu ? text::lineMetrics(font).height() : metrics.height())
 {
     m_latin.fill(-1);
     QString latin;
@@ -102,7 +106,8 @@ qreal StyleFont::shapedWidth(const QString& text) const
     constexpr qsizetype kShapedKept = 512;
     if (m_shaped.size() >= kShapedKept)
         m_shaped.clear();
-    const qreal width = metrics.horizontalAdvance(text);
+    const qreal width =
+        text::hasArabicScript(text) ? text::lineWidth(text, font) : metrics.horizontalAdvance(text);
     m_shaped.insert(text, width);
     return width;
 }
@@ -113,7 +118,7 @@ const StyleFont& styleFont(const Style& style)
     const quint64 key = fontKey(style);
     auto found = cache.constFind(key);
     if (found == cache.constEnd()) {
-        found = cache.insert(key, std::make_shared<const StyleFont>(makeFont(style)));
+        found = cache.insert(key, std::make_shared<const StyleFont>(makeFont(style), style.urdu));
     }
     return **found;
 }

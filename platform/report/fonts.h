@@ -23,7 +23,8 @@ constexpr qreal kSmallestPoints = 6;
 // once and kept: rows repeat the same few styles thousands of times.
 struct StyleFont
 {
-    explicit StyleFont(const QFont& font);
+    // An Urdu style's lines are as high as its face's own line, as the shaper sets them.
+    StyleFont(const QFont& font, bool urdu);
 
     // The width of one line of text. Latin text is summed from the widths of its letters,
     // kept per font, which spares shaping it: report fonts do not kern.

@@ -3,6 +3,7 @@
 #include "context.h"
 #include "fonts.h"
 #include "platform/db/values.h"
+#include "platform/text/shaper.h"
 #include "report.h"
 
 #include <QDate>
@@ -459,7 +460,9 @@ Fit measure(const Style& style, const QRectF& rect, const QString& text)
         }
     }
     const int flags = int(style.align) | (style.wrap ? Qt::TextWordWrap : 0);
-    const QRectF needed = face.metrics.boundingRect(QRectF(0, 0, rect.width(), 1e6), flags, text);
+    const QSizeF needed =
+        style.urdu ? text::textSize(text, face.font, style.wrap ? rect.width() : 0)
+                   : face.metrics.boundingRect(QRectF(0, 0, rect.width(), 1e6), flags, text).size();
     fit.height = needed.height();
     fit.fits = needed.width() <= rect.width() + slack &&
                (style.grow || needed.height() <= rect.height() + slack);
@@ -977,13 +980,7 @@ QSizeF pageSizeOf(const Design& design)
 
 bool hasArabicScript(const QString& text)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) ||
-            (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF))
-            return true;
-    }
-    return false;
+    return text::hasArabicScript(text);
 }
 
 bool isTrue(const QVariant& value)

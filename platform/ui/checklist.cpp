@@ -1,12 +1,14 @@
 #include "checklist.h"
 
+#include "platform/text/shaper.h"
+#include "urdudelegate.h"
 #include "urdufont.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
 #include <QScopedValueRollback>
-#include <QStyledItemDelegate>
+#include <QtMath>
 
 namespace ui {
 
@@ -19,11 +21,12 @@ constexpr int kLeastUrduLines = 3;
 // Measures each entry once for the width it is laid out in. A list view measures every entry
 // again at each layout and at each paint, and a tick lays the whole list out again: each time
 // the text is shaped anew, and shaping the Nastaliq face is dear. A tick changes no entry's
-// size; a new font or style forgets the sizes.
-class EntrySizes : public QStyledItemDelegate
+// size; a new font or style forgets the sizes. Urdu entries are drawn and measured by the
+// Urdu shaper.
+class EntrySizes : public UrduItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using UrduItemDelegate::UrduItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -32,7 +35,7 @@ public:
                             QString::number(int(option.features));
         auto known = m_sizes.constFind(key);
         if (known == m_sizes.constEnd())
-            known = m_sizes.insert(key, QStyledItemDelegate::sizeHint(option, index));
+            known = m_sizes.insert(key, UrduItemDelegate::sizeHint(option, index));
         return *known;
     }
 
@@ -55,7 +58,8 @@ CheckList::CheckList(QWidget* parent, Script script)
         // and below the line.
         setWordWrap(true);
         setResizeMode(QListView::Adjust);
-        setMinimumHeight(kLeastUrduLines * QFontMetrics(font()).lineSpacing() + 2 * frameWidth());
+        setMinimumHeight(kLeastUrduLines * qCeil(text::lineMetrics(font()).height()) +
+                         2 * frameWidth());
     }
     connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!m_settingTicks)

@@ -1,6 +1,7 @@
 #include "datacombo.h"
 
 #include "platform/db/error.h"
+#include "urdudelegate.h"
 
 #include <QAbstractListModel>
 #include <QCompleter>
@@ -91,6 +92,7 @@ DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_rows(new DataComboR
     setEditable(true);
     setInsertPolicy(NoInsert);
     setModel(m_rows);
+    view()->setItemDelegate(new UrduItemDelegate(view()));
     // Sizing to the contents would measure every row of a long list.
     setSizeAdjustPolicy(AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(8);

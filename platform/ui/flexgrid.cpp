@@ -1,6 +1,7 @@
 #include "flexgrid.h"
 
 #include "twips.h"
+#include "urdudelegate.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -125,6 +126,7 @@ public:
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new UrduItemDelegate(this));
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);

@@ -10,8 +10,8 @@ namespace ui {
 // where it is not installed, at the given size.
 QFont urduFont(qreal pointSize);
 
-// Makes a several-line box just tall enough for a number of whole lines of its font: Nastaliq
-// letters reach far above and below the line, so a height chosen for Latin text cuts them.
+// Makes an Urdu box just tall enough for a number of whole lines of its face as the shaper sets
+// them, with room for the Nastaliq letters that reach beyond the face's own height.
 void fitLines(QPlainTextEdit* box, int lines);
 
 } // namespace ui
