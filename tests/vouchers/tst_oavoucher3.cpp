@@ -280,6 +280,10 @@ private Q_SLOTS:
     void saveWritesRows();
     void joinedTextCutAtColumn_data() { addLayoutRows(); }
     void joinedTextCutAtColumn();
+    void typedFindingsKept_data();
+    void typedFindingsKept();
+    void typedFindingsKeptOnUpdate_data();
+    void typedFindingsKeptOnUpdate();
     void updateKeepsWhatItDoesNotShow_data();
     void updateKeepsWhatItDoesNotShow();
     void updateOfVanishedVoucher_data() { addLayoutRows(); }
@@ -720,6 +724,199 @@ void TestOAVoucher3::joinedTextCutAtColumn()
                      "'COMPLAINTS'",
                      {saved}),
              6);
+}
+
+// What is typed into a findings box is stored first, then the entries ticked in its list, cut
+// after the last whole entry that fits in the column; the box then shows what was stored.
+void TestOAVoucher3::typedFindingsKept_data()
+{
+    addLayoutColumns();
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    const QString long100 = QStringLiteral("pain ") + QString(95, QChar('p'));
+    const QString long50 = QStringLiteral("swollen ") + QString(42, QChar('s'));
+    struct Case
+    {
+        const char* name;
+        const char* box;
+        const char* list;
+        QString typed;
+        QStringList ticks;
+        const char* column;
+        QString stored;
+    };
+    const QList<Case> cases{
+        {"complaint typed, none ticked",
+         "txt_Remarks",
+         "Lst_Complaints",
+         "pain at night",
+         {},
+         "Remarks",
+         "pain at night"},
+        {"complaint typed and ticked",
+         "txt_Remarks",
+         "Lst_Complaints",
+         "pain at night",
+         {"Headache", "Cough"},
+         "Remarks",
+         "pain at night, Cough, Headache"},
+        {"examination typed and ticked",
+         "txt_Examination",
+         "Lst_Examination",
+         "swollen knee",
+         {"Pale"},
+         "Examination",
+         "swollen knee, Pale"},
+        {"diagnosis typed and ticked",
+         "txt_Diagnosis",
+         "Lst_Diagnosis",
+         "viral",
+         {"Flu"},
+         "Diagnosis",
+         "viral, Flu"},
+        {"diagnosis typed, blanks around",
+         "txt_Diagnosis",
+         "Lst_Diagnosis",
+         "  viral  ",
+         {},
+         "Diagnosis",
+         "viral"},
+        {"ticked only", "txt_Remarks", "Lst_Complaints", "", {"Fever"}, "Remarks", "Fever"},
+        {"longest complaint",
+         "txt_Remarks",
+         "Lst_Complaints",
+         long100,
+         {"Fever"},
+         "Remarks",
+         long100 + ", Fever"},
+        {"longest examination",
+         "txt_Examination",
+         "Lst_Examination",
+         long50,
+         {"Pale"},
+         "Examination",
+         long50 + ", Pale"},
+    };
+    for (const LayoutRow& row : layoutRows())
+        for (const Case& c : cases)
+            newRow(row, c.name) << QString(c.box) << QString(c.list) << c.typed << c.ticks
+                                << QString(c.column) << c.stored;
+}
+
+void TestOAVoucher3::typedFindingsKept()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, box);
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, ticks);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    ListFixture f(engine, screen);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    f.openList();
+    f.answers << ui::Answer::No; // the print question
+    f.click("cmd_New");
+    f.type("txt_PatientID", QStringLiteral("7"));
+    f.type(box, typed);
+    for (const QString& tick : ticks)
+        f.tick(list, tick);
+    f.click("cmd_New");
+    QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+    const qint32 saved = f.newestVoucher();
+    QCOMPARE(f.db()
+                 .execute(QStringLiteral("SELECT %1 FROM Voucher WHERE VoucherID = ?").arg(column),
+                          {saved})
+                 .text(column),
+             stored);
+    QCOMPARE(f.find<QLineEdit>(box)->text(), stored.left(f.find<QLineEdit>(box)->maxLength()));
+}
+
+// An update keeps the typed part of a shown voucher's findings and follows the ticks as the
+// user leaves them: entries unticked leave the text, entries ticked join it, and a text typed
+// over replaces the typed part.
+void TestOAVoucher3::typedFindingsKeptOnUpdate_data()
+{
+    addLayoutColumns();
+    QTest::addColumn<QString>("storedBefore");
+    QTest::addColumn<QStringList>("ticksBefore");
+    QTest::addColumn<QString>("typedOver");
+    QTest::addColumn<QStringList>("toggled");
+    QTest::addColumn<QString>("storedAfter");
+    struct Case
+    {
+        const char* name;
+        QString before;
+        QStringList ticks;
+        QString typedOver;
+        QStringList toggled;
+        QString after;
+    };
+    const QString long200 = QStringLiteral("pain ") + QString(195, QChar('p'));
+    const QList<Case> cases{
+        {"nothing changed", "pain at night, Cough", {"Cough"}, {}, {}, "pain at night, Cough"},
+        {"entry unticked", "pain at night, Cough", {"Cough"}, {}, {"Cough"}, "pain at night"},
+        {"entry ticked",
+         "pain at night, Cough",
+         {"Cough"},
+         {},
+         {"Fever"},
+         "pain at night, Cough, Fever"},
+        {"typed over",
+         "pain at night, Cough",
+         {"Cough"},
+         "worse at dawn",
+         {},
+         "worse at dawn, Cough"},
+        {"older voucher of ticks only",
+         "Cough, Headache",
+         {"Cough", "Headache"},
+         {},
+         {"Headache"},
+         "Cough"},
+        {"typed only", "pain at night", {}, {}, {"Fever"}, "pain at night, Fever"},
+        {"text longer than its box", long200 + ", Cough", {"Cough"}, {}, {}, long200 + ", Cough"},
+    };
+    for (const LayoutRow& row : layoutRows())
+        for (const Case& c : cases)
+            newRow(row, c.name) << c.before << c.ticks << c.typedOver << c.toggled << c.after;
+}
+
+void TestOAVoucher3::typedFindingsKeptOnUpdate()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, screen);
+    QFETCH(QString, storedBefore);
+    QFETCH(QStringList, ticksBefore);
+    QFETCH(QString, typedOver);
+    QFETCH(QStringList, toggled);
+    QFETCH(QString, storedAfter);
+    ListFixture f(engine, screen);
+    f.addPatient(7, QStringLiteral("Zainab"));
+    const qint32 voucher = f.addVoucher(1, 7, storedBefore);
+    const QHash<QString, int> segments{{"Fever", 10}, {"Cough", 11}, {"Headache", 12}};
+    for (const QString& tick : ticksBefore)
+        f.addLine(voucher, "COMPLAINTS", {{"SegmentID", segments.value(tick)}});
+    f.openList();
+    QCOMPARE(f.list->navigator().CurrentID, voucher);
+    f.answers << ui::Answer::Yes // the edit question
+              << ui::Answer::No; // the print question
+    f.click("cmd_Edit");
+    if (!typedOver.isEmpty())
+        f.type("txt_Remarks", typedOver);
+    for (const QString& tick : toggled)
+        f.tick("Lst_Complaints", tick);
+    f.click("cmd_New");
+    QCOMPARE(f.list->voucherMode(), int(vouchers::Browse));
+    QCOMPARE(f.db()
+                 .execute("SELECT Remarks FROM Voucher WHERE VoucherID = ?", {voucher})
+                 .text("Remarks"),
+             storedAfter);
 }
 
 // An update rewrites the lines the screen shows and keeps the others: other details and

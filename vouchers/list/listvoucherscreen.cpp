@@ -35,6 +35,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace vouchers {
 
@@ -112,6 +113,19 @@ QString joinWithin(const QStringList& titles, int length)
         joined = next;
     }
     return joined;
+}
+
+QString typedFindings(const QString& text, const QStringList& ticked)
+{
+    const QString typed = text.trimmed();
+    for (qsizetype count = ticked.size(); count > 0; --count) {
+        const QString tail = joinWithin(ticked.first(count), std::numeric_limits<int>::max());
+        if (typed == tail)
+            return {};
+        if (typed.endsWith(QStringLiteral(", ") + tail))
+            return typed.chopped(tail.size() + 2).trimmed();
+    }
+    return typed;
 }
 
 // One bound VoucherID.
@@ -488,6 +502,7 @@ void ListVoucherScreen::SetControls(int action)
         // A new entry starts with nothing carried over, and names no visit until its patient
         // is chosen: the caption never names the visit of the voucher shown before.
         m_carried = false;
+        m_shownFindings.clear();
         showLastVisit(QString());
         break;
     default:
@@ -768,6 +783,7 @@ void ListVoucherScreen::showRow(const db::Recordset& row)
         m_patient->txt_PatientID->setText(shownValue(row.value(QStringLiteral("PatientID"))));
     }
     LoadPatient(db::numericValue(m_patient->txt_PatientID->text()));
+    rememberShownFindings(row);
 }
 
 // ---- Medicines -------------------------------------------------------------------------------
@@ -896,14 +912,49 @@ bool ListVoucherScreen::ValidateUpdate()
     return ValidateEntry() && m_patient->onRecord();
 }
 
+QVector<ListVoucherScreen::Findings> ListVoucherScreen::findings() const
+{
+    return {{txt_Remarks, Lst_Complaints, kComplaintsLength},
+            {txt_Examination, Lst_Examination, kFindingsLength},
+            {txt_Diagnosis, Lst_Diagnosis, kFindingsLength}};
+}
+
+void ListVoucherScreen::rememberShownFindings(const db::Recordset& row)
+{
+    const QStringList columns{QStringLiteral("Remarks"), QStringLiteral("Examination"),
+                              QStringLiteral("Diagnosis")};
+    const QVector<Findings> all = findings();
+    m_shownFindings.clear();
+    for (int i = 0; i < all.size(); ++i)
+        m_shownFindings.append(
+            {all[i].box->text(), row.text(columns[i]), all[i].list->tickedTexts()});
+}
+
+// A box that still shows the voucher's text stands for the whole text stored, which it may
+// show cut; the entries the voucher had ticked at its end stand for their ticks, which the
+// list holds now as the user left them.
+QString ListVoucherScreen::findingsText(const Findings& findings, const ShownFindings& shown) const
+{
+    const QString text = findings.box->text();
+    const QString typed = typedFindings(text == shown.shown ? shown.stored : text, shown.ticked)
+                              .left(findings.length);
+    QStringList items = findings.list->tickedTexts();
+    if (!typed.isEmpty())
+        items.prepend(typed);
+    return joinWithin(items, findings.length);
+}
+
 void ListVoucherScreen::joinTexts()
 {
-    m_complaints = joinWithin(Lst_Complaints->tickedTexts(), kComplaintsLength);
-    m_examination = joinWithin(Lst_Examination->tickedTexts(), kFindingsLength);
-    m_diagnosis = joinWithin(Lst_Diagnosis->tickedTexts(), kFindingsLength);
-    txt_Remarks->setText(m_complaints);
-    txt_Examination->setText(m_examination);
-    txt_Diagnosis->setText(m_diagnosis);
+    const QVector<Findings> all = findings();
+    QStringList texts;
+    for (int i = 0; i < all.size(); ++i)
+        texts << findingsText(all[i], m_shownFindings.value(i));
+    m_complaints = texts[0];
+    m_examination = texts[1];
+    m_diagnosis = texts[2];
+    for (int i = 0; i < all.size(); ++i)
+        all[i].box->setText(texts[i]);
 }
 
 QStringList ListVoucherScreen::voucherColumns() const

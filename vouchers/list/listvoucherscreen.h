@@ -208,8 +208,27 @@ private:
     };
     Entry entry() const;
     void restore(const Entry& entry);
-    // The joined texts of the ticked complaints, examination and diagnosis.
+    // The texts the complaints, examination and diagnosis columns store: what was typed into
+    // each box, then the entries ticked in its list.
     void joinTexts();
+    // A findings box with its list and the length of its column.
+    struct Findings
+    {
+        QLineEdit* box = nullptr;
+        ui::CheckList* list = nullptr;
+        int length = 0;
+    };
+    QVector<Findings> findings() const;
+    // Each findings box as the shown voucher filled it: the text shown (cut to the box), the
+    // text stored and the entries then ticked.
+    struct ShownFindings
+    {
+        QString shown;
+        QString stored;
+        QStringList ticked;
+    };
+    void rememberShownFindings(const db::Recordset& row);
+    QString findingsText(const Findings& findings, const ShownFindings& shown) const;
     void writeDetails(const db::Connection& connection, qint32 voucherId) const;
     void deleteShownLines(const db::Connection& connection, qint32 voucherId) const;
     // Asks whether to print the saved voucher; Yes prints it at once.
@@ -223,6 +242,7 @@ private:
     QVariant m_heldAddress;
     // The joined texts of the last save, as their columns store them.
     QString m_complaints, m_examination, m_diagnosis;
+    QVector<ShownFindings> m_shownFindings;
     // What the entry held before a patient's last visit was carried in.
     bool m_carried = false;
     Entry m_beforeCarryOver;
@@ -231,5 +251,9 @@ private:
 // The titles joined by ", " as far as they fit in a column of the given length: a title that
 // would pass the end is left out with all after it.
 QString joinWithin(const QStringList& titles, int length);
+
+// The part of a stored findings text that was typed: the text less the ticked titles it ends
+// with (all of them, or as many of the first as fitted in its column).
+QString typedFindings(const QString& text, const QStringList& ticked);
 
 } // namespace vouchers
