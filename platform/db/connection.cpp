@@ -138,7 +138,7 @@ Connection Connection::openPostgres(const QString& conninfo, const QString& pass
     try {
         state->backend = openPostgresBackend(conninfo, password);
     } catch (const Error& e) {
-        if (e.code() == u"3D000") // the server answered: the database is missing
+        if (!e.code().isEmpty()) // the server answered, or the string names no server
             throw;
         throw Error(QStringLiteral("The database server cannot be reached: %1").arg(e.message()));
     }

@@ -362,6 +362,43 @@ void takeRows(Result result, RowData& rows)
     }
 }
 
+// Why a connection could not be made, told as what happened where libpq knows it: a mistake in
+// the connection string, a server that asks for a password none was given for, a server that
+// refused the password. These carry a code (a mistyped string 22023, a password 28P01), as the
+// server's own refusals do; a failure without one is a server that could not be reached.
+Error connectFailure(PGconn* connection, const QByteArray& conninfo)
+{
+    const QString reason = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    // A bare word is a database name; only a keyword string or a URI is parsed as one.
+    const bool connectionString = conninfo.contains('=') || conninfo.startsWith("postgres");
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.constData(), &parseError);
+    PQconninfoFree(options);
+    if (parseError) {
+        const QString mistake = QString::fromUtf8(parseError).trimmed();
+        PQfreemem(parseError);
+        if (connectionString)
+            return Error(QStringLiteral("The connection string is not right: %1. Please "
+                                        "correct it (for example host=server dbname=tibra "
+                                        "user=clinic).")
+                             .arg(mistake),
+                         {}, Error::Kind::Other, QStringLiteral("22023"));
+    }
+    const QString user = QString::fromUtf8(PQuser(connection));
+    if (PQconnectionNeedsPassword(connection))
+        return Error(QStringLiteral("The database server asks for the password of the user "
+                                    "\"%1\", and none was given. Please type the server's "
+                                    "password, or keep it in the password file (~/.pgpass).")
+                         .arg(user),
+                     {}, Error::Kind::Other, QStringLiteral("28P01"));
+    if (PQconnectionUsedPassword(connection))
+        return Error(QStringLiteral("The database server did not accept the password given for "
+                                    "the user \"%1\": %2")
+                         .arg(user, reason),
+                     {}, Error::Kind::Other, QStringLiteral("28P01"));
+    return Error(reason);
+}
+
 class PgBackend : public Backend
 {
 public:
@@ -389,13 +426,13 @@ public:
         const char* values[] = {info.constData(), "UTF8", secret.constData(), nullptr};
         m_conn = PQconnectdbParams(keys, values, 1);
         if (PQstatus(m_conn) != CONNECTION_OK) {
-            const QString reason = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            const Error failure = connectFailure(m_conn, info);
             const QString missing = m_opened ? QString() : missingDatabase(secret);
             secret.fill('\0');
             close();
             if (!missing.isEmpty())
                 throw Error(missing, {}, Error::Kind::Other, QStringLiteral("3D000"));
-            throw Error(reason);
+            throw failure;
         }
         secret.fill('\0');
         m_opened = true;

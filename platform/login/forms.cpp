@@ -46,13 +46,29 @@ QLabel* messageLine(QWidget* parent)
     return label;
 }
 
-// A message line shows a problem in red and the confirmation of a save in dark green.
+// A shown window grows to the height its contents need at its width, so that a long message
+// is never cut at its top and bottom; it does not shrink under the user's hands.
+void growToFit(QWidget* window)
+{
+    QLayout* layout = window->layout();
+    if (!layout || !window->isVisible())
+        return; // a window not shown yet takes its size from its contents when it is
+    layout->activate();
+    const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width())
+                                                   : layout->totalSizeHint().height();
+    if (needed > window->height())
+        window->resize(window->width(), needed);
+}
+
+// A message line shows a problem in red and the confirmation of a save in dark green; its
+// window makes room for the whole of it.
 void showLine(QLabel* line, const QString& text, bool saved = false)
 {
     line->setProperty("saved", saved);
     line->style()->unpolish(line);
     line->style()->polish(line);
     line->setText(text);
+    growToFit(line->window());
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text)
@@ -157,7 +173,7 @@ void LoginWindow::accept()
 {
     QString error;
     if (!m_login.logIn(m_userName->text(), m_password->text(), &error)) {
-        m_message->setText(error);
+        showLine(m_message, error);
         m_password->clear();
         (m_userName->text().trimmed().isEmpty() ? m_userName : m_password)->setFocus();
         return;
@@ -211,7 +227,7 @@ ConnectionWindow::ConnectionWindow(Login& login, const QString& problem, QWidget
     m_password = lineEdit(this, QStringLiteral("txt_ServerPassword"), 128, true);
     m_password->setPlaceholderText(QStringLiteral("only if the server asks; never kept"));
     m_message = messageLine(this);
-    m_message->setText(problem);
+    showLine(m_message, problem);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
@@ -305,7 +321,7 @@ void ConnectionWindow::accept()
     } else {
         const QString file = QDir::fromNativeSeparators(m_file->text().trimmed());
         if (file.isEmpty()) {
-            m_message->setText(QStringLiteral("Please enter the database file."));
+            showLine(m_message, QStringLiteral("Please enter the database file."));
             return;
         }
         settings.sqliteFile = QFileInfo(file).absoluteFilePath();
@@ -313,7 +329,7 @@ void ConnectionWindow::accept()
         if (settings.usesDefaultFile())
             settings.sqliteFile.clear();
     }
-    m_message->setText(QStringLiteral("Connecting..."));
+    showLine(m_message, QStringLiteral("Connecting..."));
     m_message->repaint();
     try {
         const bool made = settings.makesNewFile();
@@ -323,12 +339,12 @@ void ConnectionWindow::accept()
             // A file made here and then not taken is not left behind half-made.
             if (made)
                 removeDatabaseFile(c);
-            m_message->setText(m_login.refusal());
+            showLine(m_message, m_login.refusal());
             return;
         }
     } catch (const db::Error& e) {
         m_password->clear();
-        m_message->setText(e.message());
+        showLine(m_message, e.message());
         return;
     }
     settings.save();
@@ -381,7 +397,7 @@ void AdministratorWindow::accept()
     // typed again.
     const ClinicProfile profile{m_clinicName->text(), m_footer->text()};
     if (const QString problem = clinicProfileProblem(profile); !problem.isEmpty()) {
-        m_message->setText(problem);
+        showLine(m_message, problem);
         (clinicNameProblem(profile.name).isEmpty() ? m_footer : m_clinicName)->setFocus();
         return;
     }
@@ -399,7 +415,7 @@ void AdministratorWindow::accept()
     m_password->clear();
     m_confirm->clear();
     if (!problem.isEmpty()) {
-        m_message->setText(problem);
+        showLine(m_message, problem);
         m_password->setFocus();
         return;
     }
@@ -446,7 +462,7 @@ void ChangePasswordWindow::accept()
     for (QLineEdit* e : {m_old, m_new, m_confirm})
         e->clear();
     if (!problem.isEmpty()) {
-        m_message->setText(problem);
+        showLine(m_message, problem);
         m_old->setFocus();
         return;
     }

@@ -31,6 +31,12 @@ void refuseTakenName(const db::Connection& connection, const QString& table,
         throw db::Error(QStringLiteral("Another %1 is already named \"%2\".").arg(what, name));
 }
 
+std::function<void(const QString&)>& passwordCheckObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
 } // namespace
 
 QString hashPassword(const QString& password)
@@ -45,11 +51,18 @@ QString hashPassword(const QString& password)
     return QString::fromLatin1(hash);
 }
 
+void setPasswordCheckObserver(std::function<void(const QString& hash)> observer)
+{
+    passwordCheckObserver() = std::move(observer);
+}
+
 bool verifyPassword(const QString& hash, const QString& password)
 {
     initSodium();
     if (hash.isEmpty() || hash.size() >= int(crypto_pwhash_STRBYTES))
         return false;
+    if (passwordCheckObserver())
+        passwordCheckObserver()(hash);
     const QByteArray stored = hash.toLatin1();
     const QByteArray clear = password.toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), clear.constData(), quint64(clear.size())) ==

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Users and user groups of the log-in component, kept in LoginInfo and UserGroupInfo. A
@@ -20,6 +21,9 @@ inline const QString kAdministratorName = QStringLiteral("admin");
 // password against one (false for a wrong password or a malformed hash).
 QString hashPassword(const QString& password);
 bool verifyPassword(const QString& hash, const QString& password);
+// A seam for the tests: sees each hash that a password is checked against, as the key is
+// about to be derived from the password with the hash's costs. Empty in the program.
+void setPasswordCheckObserver(std::function<void(const QString& hash)> observer);
 // Why a new password cannot be used, or empty when it can.
 QString passwordProblem(const QString& password);
 

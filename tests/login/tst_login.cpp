@@ -12,21 +12,25 @@
 #include "support/firststart.h"
 #include "support/messagelog.h"
 #include "support/modal.h"
+#include "support/pgserver.h"
 #include "support/testdb.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <QUuid>
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 using testdb::fileBytes;
@@ -86,11 +90,66 @@ QString connectionProblem(const QString& file)
     return problem;
 }
 
+// A PostgreSQL server of the test's own, on its own socket, that asks one role for its
+// password: the shared test server trusts every connection and must not be changed under
+// the other tests.
+class PasswordServer
+{
+public:
+    static constexpr char kRole[] = "tibra_asks";
+    static constexpr char kRolePassword[] = "right-Pass 1";
+
+    PasswordServer()
+    {
+        if (!m_server.isRunning())
+            return;
+        db::Connection admin = db::Connection::openPostgres(m_server.connectionString());
+        admin.execute("SELECT set_config('tibra.role_password', ?, false)", {kRolePassword});
+        admin.execute(QString("DO $$ BEGIN EXECUTE format('CREATE ROLE %1 LOGIN PASSWORD %L', "
+                              "current_setting('tibra.role_password')); END $$")
+                          .arg(kRole));
+        const QByteArray rules =
+            admin.execute("SELECT pg_read_binary_file(current_setting('hba_file'))")
+                .value(0)
+                .toByteArray();
+        const QVariant object =
+            admin
+                .execute("SELECT lo_from_bytea(0, ?)",
+                         {"local all " + QByteArray(kRole) + " scram-sha-256\n" + rules})
+                .value(0);
+        admin.execute("SELECT lo_export(?, current_setting('hba_file'))", {object});
+        admin.execute("SELECT lo_unlink(?)", {object});
+        admin.execute("SELECT pg_reload_conf()");
+        admin.close();
+        // Ready once the server has read its new rules: the role needs its password.
+        for (int i = 0; i < 200 && !m_ready; ++i) {
+            try {
+                db::Connection::openPostgres(connectionString()).close();
+                QTest::qWait(50);
+            } catch (const db::Error&) {
+                m_ready = true;
+            }
+        }
+    }
+    bool isReady() const { return m_ready; }
+    QString connectionString() const
+    {
+        return QString(m_server.connectionString())
+            .replace("user=postgres", "user=" + QString(kRole));
+    }
+
+private:
+    testdb::PrivateServer m_server;
+    bool m_ready = false;
+};
+
 } // namespace
 
 class TestLogin : public QObject
 {
     Q_OBJECT
+
+    std::unique_ptr<PasswordServer> m_passwordServer; // made by the first test that needs it
 
 private Q_SLOTS:
     void initTestCase()
@@ -696,32 +755,38 @@ private Q_SLOTS:
         QVERIFY(ownerOnly(QSettings().fileName(), QFile::ReadOwner | QFile::WriteOwner));
     }
 
-    // An unknown user name takes as long to refuse as a wrong password, so the time does not
+    // An unknown user name is refused after the same work as a wrong password: one key derived
+    // from the password typed, at the costs of a stored password, so that the time does not
     // tell which names exist.
+    void unknownNameTakesAsLong_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a user's wrong password") << "admin";
+        QTest::newRow("an unknown name") << "nobody";
+        QTest::newRow("a user without a password") << "clerk";
+    }
     void unknownNameTakesAsLong()
     {
+        QFETCH(QString, name);
         TestDatabase t("sqlite");
         db::Connection& c = t.connection();
         login::setUpAdministrator(c, kPassword, kObjects);
-        // The fastest of a few tries of each, taken in turns so that a burst of other work on
-        // the machine slows both alike.
-        const auto timeRefusal = [&](const QString& name) {
-            QElapsedTimer timer;
-            timer.start();
-            const bool refused = !login::authenticate(c, name, "wrong-password");
-            return refused ? timer.nsecsElapsed() : qint64(0);
-        };
-        login::authenticate(c, "nobody", "warm-up");
-        qint64 known = std::numeric_limits<qint64>::max();
-        qint64 unknown = known;
-        for (int i = 0; i < 5; ++i) {
-            known = std::min(known, timeRefusal("admin"));
-            unknown = std::min(unknown, timeRefusal("nobody"));
-        }
-        QVERIFY2(unknown * 2 > known && known * 2 > unknown,
-                 qPrintable(QString("wrong password %1 ms, unknown name %2 ms")
-                                .arg(known / 1e6)
-                                .arg(unknown / 1e6)));
+        c.execute("INSERT INTO LoginInfo (EmployeeCode, UserName, PasswordHash) VALUES (?, ?, ?)",
+                  {7, "clerk", ""});
+        const QString stored =
+            c.execute("SELECT PasswordHash FROM LoginInfo WHERE EmployeeCode = 1")
+                .value(0)
+                .toString();
+        QStringList checked;
+        login::setPasswordCheckObserver([&](const QString& hash) { checked << hash; });
+        const auto stopWatching = qScopeGuard([] { login::setPasswordCheckObserver(nullptr); });
+
+        QCOMPARE(login::authenticate(c, name, "wrong-password"), std::nullopt);
+        QCOMPARE(checked.size(), 1);
+        // "$argon2id$v=19$m=...,t=...,p=...$salt$key": all but the salt and the key.
+        const auto costs = [](const QString& hash) { return hash.section('$', 1, 3); };
+        QVERIFY2(costs(stored).startsWith("argon2id$"), qPrintable(stored));
+        QCOMPARE(costs(checked.first()), costs(stored));
     }
 
     // Each wrong name or password in a row waits longer than the one before; a good log-in
@@ -942,6 +1007,196 @@ private Q_SLOTS:
                  QString("Mall Road - Phone: 042-1234567"));
         QCOMPARE(login::authenticate(t.connection(), "admin", "tool-password"),
                  std::optional<int>(1));
+    }
+
+    // What keeps a connection from being made is named the same by the set-up tool and the
+    // connection window: a mistyped option, a password the server asks for and was not given,
+    // a password it does not take; only a server that does not answer "cannot be reached".
+    void connectionFailureNamed_data()
+    {
+        QTest::addColumn<QString>("server"); // "own": the test's server that asks for passwords
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("an unknown option")
+            << "hots=127.0.0.1 dbname=postgres connect_timeout=2"
+            << ""
+            << "The connection string is not right: invalid connection option \"hots\"";
+        QTest::newRow("a keyword without its value") << "host=127.0.0.1 dbname"
+                                                     << ""
+                                                     << "The connection string is not right";
+        QTest::newRow("no server") << "host=127.0.0.1 port=1 connect_timeout=2"
+                                   << ""
+                                   << "The database server cannot be reached";
+        QTest::newRow("a password needed") << "own"
+                                           << ""
+                                           << "The database server asks for the password of the "
+                                              "user \"tibra_asks\", and none was given.";
+        QTest::newRow("a wrong password")
+            << "own"
+            << "wrong-Pass 2"
+            << "The database server did not accept the password given for the user \"tibra_asks\"";
+    }
+    void connectionFailureNamed()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, password);
+        QFETCH(QString, told);
+        if (server == "own") {
+            if (!testdb::engines().contains("postgresql"))
+                QSKIP("no PostgreSQL server for this run");
+            if (!m_passwordServer)
+                m_passwordServer = std::make_unique<PasswordServer>();
+            QVERIFY2(m_passwordServer->isReady(), "the test's own server did not start");
+            server = m_passwordServer->connectionString();
+        }
+        qunsetenv("PGPASSWORD");
+
+        // The set-up tool, its password from the password file.
+        QTemporaryDir home;
+        const QString passwordFile = home.filePath("pgpass");
+        {
+            QFile file(passwordFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (!password.isEmpty())
+                file.write("*:*:*:*:" + password.toUtf8() + "\n");
+        }
+        QVERIFY(QFile::setPermissions(passwordFile, QFile::ReadOwner | QFile::WriteOwner));
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PGPASSFILE", passwordFile);
+        environment.remove("PGPASSWORD");
+        tool.setProcessEnvironment(environment);
+        tool.start(TIBRA_DB_TOOL, {"upgrade", "postgresql:" + server});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString said = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY2(said.contains(told), qPrintable(said));
+        if (!told.contains("cannot be reached"))
+            QVERIFY2(!said.contains("cannot be reached"), qPrintable(said));
+
+        // The connection window, the password typed into its box.
+        login::Login component;
+        component.setReLogin(true);
+        login::ConnectionWindow window(component, QString(), nullptr);
+        window.show();
+        window.findChild<QRadioButton*>("opt_PostgreSQL")->setChecked(true);
+        testsupport::typeInto(&window, "txt_ConnectionString", server);
+        testsupport::typeInto(&window, "txt_ServerPassword", password);
+        window.findChild<QPushButton*>("cmd_OK")->click();
+        QVERIFY(!component.Connection().isOpen());
+        QVERIFY2(messageOf(&window).contains(told), qPrintable(messageOf(&window)));
+        if (!password.isEmpty())
+            QVERIFY(!messageOf(&window).contains(password));
+    }
+
+    // At the first start, a server that asks for a password none was given for is named so,
+    // and the window grows to show the whole of the explanation, none of it cut off.
+    void firstStartNamesThePasswordNeeded()
+    {
+        if (!testdb::engines().contains("postgresql"))
+            QSKIP("no PostgreSQL server for this run");
+        if (!m_passwordServer)
+            m_passwordServer = std::make_unique<PasswordServer>();
+        QVERIFY2(m_passwordServer->isReady(), "the test's own server did not start");
+        qunsetenv("PGPASSWORD");
+        login::Login component;
+        component.setRightsObjects(kObjects);
+        login::ConnectionWindow window(component, QString(), nullptr,
+                                       login::ConnectionWindow::Purpose::FirstStart);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        testsupport::chooseClinicDatabase(&window, m_passwordServer->connectionString());
+        auto* message = window.findChild<QLabel*>("lbl_Message");
+        QVERIFY2(message->text().contains("asks for the password"), qPrintable(message->text()));
+        QVERIFY(!message->text().contains("cannot be reached"));
+        // Every text shows whole, the explanation above as well as the message: each as high
+        // as it needs at its width, inside the window.
+        const auto cut = [&window] {
+            QStringList found;
+            for (QLabel* label : window.findChildren<QLabel*>()) {
+                const QRect shown(label->mapTo(&window, QPoint(0, 0)), label->size());
+                if (label->isVisible() && label->wordWrap() &&
+                    (label->height() < label->heightForWidth(label->width()) ||
+                     !window.rect().contains(shown)))
+                    found << QString("%1 %2 of %3 high")
+                                 .arg(label->objectName())
+                                 .arg(label->height())
+                                 .arg(label->heightForWidth(label->width()));
+            }
+            return found;
+        };
+        QTRY_COMPARE(cut(), QStringList());
+    }
+
+    // The set-up tool refuses what cannot become a new database and names it (a folder as a
+    // folder), leaving it exactly as it was: its access rights, its bytes, its time.
+    void setUpToolLeavesRefusedAsItWas_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a folder") << "folder"
+                                  << "is a folder, not a database file";
+        QTest::newRow("another program's database") << "foreign"
+                                                    << "already holds tables";
+        QTest::newRow("a clinic database") << "clinic"
+                                           << "already holds tables";
+        QTest::newRow("a text file") << "text"
+                                     << "is not a database";
+    }
+    void setUpToolLeavesRefusedAsItWas()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("clinic.sqlite");
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+            QFile inside(path + "/notes.txt");
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+            inside.write("kept");
+        } else if (kind == "text") {
+            QFile text(path);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("A letter, not a database.\n");
+        } else {
+            db::Connection c = db::Connection::openSqlite(path, db::Connection::OpenMode::Create);
+            if (kind == "foreign")
+                c.execute("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT)");
+            else
+                schema::install(c);
+            c.close();
+        }
+        const QFile::Permissions shared =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther |
+            (kind == "folder" ? QFile::ExeOwner : QFile::Permissions());
+        QVERIFY(QFile::setPermissions(path, shared));
+        const std::filesystem::path native(QFile::encodeName(path).toStdString());
+        const auto longAgo =
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+        std::filesystem::last_write_time(native, longAgo);
+        const auto timeBefore = std::filesystem::last_write_time(native);
+        const QByteArray bytes = kind == "folder" ? QByteArray() : fileBytes(path);
+        const QStringList entries =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        QProcess tool;
+        tool.start(TIBRA_DB_TOOL, {"init", path});
+        tool.write("tool-password\nShifa Clinic\nMall Road\n");
+        tool.closeWriteChannel();
+        QVERIFY(tool.waitForFinished(60000));
+        const QString said = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY2(said.contains(told), qPrintable(said));
+        QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
+        QVERIFY2(!said.contains("does not exist"), qPrintable(said));
+
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 shared);
+        QVERIFY(std::filesystem::last_write_time(native) == timeBefore);
+        if (kind != "folder")
+            QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 entries);
     }
 
     // A server that answers but has no database of the name given: the tool says that the
