@@ -319,7 +319,8 @@ private Q_SLOTS:
         Report report(design);
         report.setDataSource(
             rows.make("HeaderImage BLOB", {{testpictures::plainPicture(40, 20, Qt::red)}}));
-        const report::Item& item = report.render().pages[0].items[0];
+        const report::Document document = report.render(); // the item lives as long as it
+        const report::Item& item = document.pages[0].items[0];
         QCOMPARE(item.kind, report::Item::Kind::Picture);
         // 40 x 20 keeps its shape in a 40 mm square.
         QVERIFY(qAbs(item.rect.width() - 2 * item.rect.height()) < 0.5);
