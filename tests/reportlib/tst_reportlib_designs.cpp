@@ -767,7 +767,8 @@ private Q_SLOTS:
         bindPrescriptionLines(report, data, true);
         setFormulas(report, contract.formulas);
         bool found = false;
-        for (const report::Item& item : report.render().pages[0].items) {
+        const report::Document document = report.render(); // the items live as long as it
+        for (const report::Item& item : document.pages[0].items) {
             if (item.text != kUrduHeading)
                 continue;
             found = true;
