@@ -80,9 +80,8 @@ void checkEmptyDatabaseFile(const QString& path)
                                        "changed.")
                             .arg(native, problem));
     if (*tables > 0)
-        throw db::Error(QStringLiteral("The file \"%1\" already holds a database with tables; a "
-                                       "new clinic database needs an empty one. Nothing was "
-                                       "changed.")
+        throw db::Error(QStringLiteral("The file \"%1\" already holds tables; a new clinic "
+                                       "database needs an empty one. Nothing was changed.")
                             .arg(native));
 }
 

@@ -1137,9 +1137,9 @@ private Q_SLOTS:
         QTest::newRow("a folder") << "folder"
                                   << "is a folder, not a database file";
         QTest::newRow("another program's database") << "foreign"
-                                                    << "already holds a database with tables";
+                                                    << "already holds tables";
         QTest::newRow("a clinic database") << "clinic"
-                                           << "already holds a database with tables";
+                                           << "already holds tables";
         QTest::newRow("a text file") << "text"
                                      << "is not a database";
     }

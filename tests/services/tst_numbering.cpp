@@ -6,7 +6,6 @@
 #include "core/services/numbering.h"
 #include "support/testdb.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QSemaphore>
 #include <QTest>
@@ -415,14 +414,15 @@ private Q_SLOTS:
         QCOMPARE(numbering::nextVoucherNo(c, "ABC"), saves / 2 + 1);
     }
 
-    // The next voucher number is read from the index on the prefix and number: among many
-    // thousand vouchers it takes well under a few milliseconds (a scan takes tens).
+    // The next voucher number is read from the index on the prefix and number, not by a scan
+    // of the vouchers: PostgreSQL's own count of the scans of this transaction shows index
+    // scans only. The work is counted, not timed, so a busy machine does not change the answer.
     void nextVoucherNoFromIndex_data() { testdb::addEngineRows(); }
     void nextVoucherNoFromIndex()
     {
         QFETCH(QString, engine);
         TestDatabase t(engine);
-        const db::Connection& c = t.connection();
+        db::Connection& c = t.connection();
         c.execute(
             QStringLiteral(
                 "INSERT INTO Voucher (VoucherNo, VoucherDate, DoctorID) "
@@ -432,14 +432,20 @@ private Q_SLOTS:
             {QDate(2024, 1, 5)});
         if (engine == QLatin1String("postgresql"))
             c.execute(QStringLiteral("ANALYZE Voucher"));
-        QCOMPARE(numbering::nextVoucherNo(c, "ABC"), 59998 + 1);
         const int calls = 200;
-        QElapsedTimer timer;
-        timer.start();
+        c.begin(); // the server counts the scans of the open transaction apart
         for (int i = 0; i < calls; ++i)
-            numbering::nextVoucherNo(c, i % 2 ? "OA" : "ABC");
-        const double perCall = double(timer.nsecsElapsed()) / calls / 1e6;
-        QVERIFY2(perCall < 3.0, qPrintable(QStringLiteral("%1 ms a call").arg(perCall)));
+            QCOMPARE(numbering::nextVoucherNo(c, i % 2 ? "OA" : "ABC"),
+                     i % 2 ? 60000 + 1 : 59998 + 1);
+        if (engine == QLatin1String("postgresql")) {
+            const db::Recordset scans = c.execute(
+                QStringLiteral("SELECT COALESCE(seq_scan, 0) AS seq, COALESCE(idx_scan, 0) AS idx "
+                               "FROM pg_stat_xact_user_tables WHERE relname = 'voucher'"));
+            QVERIFY(!scans.isEmpty());
+            QCOMPARE(scans.value(0).toLongLong(), 0);
+            QVERIFY2(scans.value(1).toLongLong() >= calls, qPrintable(scans.value(1).toString()));
+        }
+        c.rollback();
     }
 
     // The step that makes numbers unique lists every number stored twice and changes nothing;

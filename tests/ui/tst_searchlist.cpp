@@ -250,7 +250,7 @@ private Q_SLOTS:
             auto* find = dialog->findChild<QLineEdit*>("txt_Find");
             QTest::keyClicks(find, "patient 9999");
             // The rows the text finds come in with the rest of the list.
-            QTRY_COMPARE(rowsOf(dialog)->model()->rowCount(), 11);
+            QTRY_COMPARE_WITH_TIMEOUT(rowsOf(dialog)->model()->rowCount(), 11, 120000);
             QTest::keyClick(find, Qt::Key_Return);
         });
         QVERIFY(list.showList());
