@@ -325,8 +325,10 @@ private Q_SLOTS:
             return ui::Answer::Ok;
         });
         const auto restoreHandler = qScopeGuard([] { ui::setMessageHandler(nullptr); });
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        const auto restoreLog = qScopeGuard([] { qInstallMessageHandler(nullptr); });
+        // The lost connections the workstations meet go to the log; it stays quiet here.
+        const QtMessageHandler testLog =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        const auto restoreLog = qScopeGuard([testLog] { qInstallMessageHandler(testLog); });
 
         constexpr int kWorkstations = 8;
         constexpr int kEntries = 30;

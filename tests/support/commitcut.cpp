@@ -45,12 +45,12 @@ qsizetype wholeMessage(const QByteArray& buffer, bool typed)
     return buffer.size() >= total ? total : 0;
 }
 
-// A simple-protocol query whose text is COMMIT.
-bool isCommit(const QByteArray& message)
+// A simple-protocol query whose text is the command given.
+bool isCommand(const QByteArray& message, const QByteArray& command)
 {
     if (message.isEmpty() || message[0] != 'Q')
         return false;
-    return message.mid(5).chopped(1).trimmed().toUpper() == "COMMIT";
+    return message.mid(5).chopped(1).trimmed().toUpper() == command;
 }
 
 } // namespace
@@ -65,6 +65,7 @@ struct CommitCut::Impl
         QByteArray fromServer;
         bool started = false;       // the client's start-up message has gone by
         bool commitPending = false; // a COMMIT was passed on; its answer is awaited
+        bool begun = false;         // a BEGIN was passed on
     };
 
     sockaddr_in server{};
@@ -243,7 +244,12 @@ bool CommitCut::Impl::fromClient(Link& link)
             how = armed;
             refusal = armedRefusal;
         }
-        if (how && isCommit(message)) {
+        if (how == Cut::MidTransaction && link.begun) {
+            cutAll(refusal);
+            return true;
+        }
+        link.begun = isCommand(message, "BEGIN");
+        if (how && how != Cut::MidTransaction && isCommand(message, "COMMIT")) {
             if (*how == Cut::CommitWithheld) {
                 cutAll(refusal);
                 return true; // every link is gone already

@@ -18,9 +18,10 @@ class CommitCut
 public:
     enum class Cut
     {
-        ReplyPassed,   // the server commits and its answer reaches the program
-        ReplyWithheld, // the server commits; its answer is lost
-        CommitWithheld // the COMMIT never reaches the server
+        ReplyPassed,    // the server commits and its answer reaches the program
+        ReplyWithheld,  // the server commits; its answer is lost
+        CommitWithheld, // the COMMIT never reaches the server
+        MidTransaction  // the first statement after BEGIN never reaches the server
     };
 
     // A proxy to the server at host (an address) and port.
@@ -34,8 +35,8 @@ public:
     QString conninfo() const;
     int port() const;
 
-    // At the next COMMIT: the cut, then new connections refused for refuseFor (for good when
-    // refuseFor is negative, until accept()).
+    // At the next COMMIT (or statement after BEGIN): the cut, then new connections refused for
+    // refuseFor (for good when refuseFor is negative, until accept()).
     void cutAtNextCommit(Cut how, std::chrono::milliseconds refuseFor);
     // Closes every connection now and refuses new ones for refuseFor (negative: until accept()).
     void cutNow(std::chrono::milliseconds refuseFor);

@@ -268,6 +268,9 @@ private Q_SLOTS:
             QTest::newRow(name + ", commit lost")
                 << QString(screen) << CommitCut::Cut::CommitWithheld << false << false
                 << QStringLiteral("has not stored it");
+            QTest::newRow(name + ", connection lost mid-save")
+                << QString(screen) << CommitCut::Cut::MidTransaction << false << false
+                << QStringLiteral("Nothing of it was stored");
             QTest::newRow(name + ", answer lost, server down longer")
                 << QString(screen) << CommitCut::Cut::ReplyWithheld << true << false
                 << QStringLiteral("it is not known whether the entry was stored");
