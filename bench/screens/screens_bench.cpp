@@ -24,7 +24,9 @@
 //   go               a voucher found by its number, another one each repetition
 //   new              a new entry begun
 //   patient number   one key typed into the patient number (the patient and last visit shown)
-//   patient name     one key typed into the patient name list
+//   patient name, first key / slowest key
+//                    four letters of another patient's name typed into the patient name list
+//                    each repetition: the median first key and the slowest key of all
 //   save             a new voucher saved with the lines carried over from the last visit
 //                    (its essential statements are timed rolled back, and one commit added)
 //   search list      the patient search list up to its first paint
@@ -52,7 +54,8 @@
 // The doctor register ("doctor" before each figure): open, a doctor shown by a click on its grid
 // row, new, one key typed into the name, and a save.
 // The patient register ("patients:" before each figure): open, previous, next, a jump by the
-// number typed into the number box and Enter, new, one key typed into the name, and a save
+// number typed into the number box and Enter, new, the first and the slowest key of four letters
+// of another patient's name typed each repetition, and a save
 // (its picture folder made).
 // The saves add vouchers, products and patients to the database. With --max-ratio the exit code is
 // 1 when a ratio is above X.
@@ -126,6 +129,60 @@ void typeKeys(QWidget* box, const QString& text)
         QTest::keyClick(box, key.toLatin1());
         settle();
     }
+}
+
+// Keys typed as staff type them, another text each time (setup runs before each, untimed): the
+// median time of the first key and the slowest of all the keys, each until its change is
+// painted and the next key can be handled.
+struct KeyTimes
+{
+    double first = 0;
+    double slowest = 0;
+};
+KeyTimes keyTimes(QWidget* box, const QStringList& texts, const std::function<void()>& setup)
+{
+    QList<double> firsts;
+    double slowest = 0;
+    for (const QString& text : texts) {
+        setup();
+        box->setFocus();
+        settle();
+        for (int i = 0; i < text.size(); ++i) {
+            const double ms = elapsedMs([&] {
+                QTest::keyClick(box, text[i].toLatin1());
+                settle();
+            });
+            if (i == 0)
+                firsts << ms;
+            slowest = qMax(slowest, ms);
+        }
+    }
+    return {median(firsts), slowest};
+}
+
+// Four letters of the names of patients spread over the register, another patient for each
+// repetition, as staff type them to find one.
+QStringList namePrefixes(const db::Connection& c, int repeat)
+{
+    const qint64 count = c.execute("SELECT COUNT(*) AS n FROM PatientsInfo").integer("n");
+    QStringList prefixes;
+    for (int i = 0; i < repeat; ++i)
+        prefixes << c.execute("SELECT PatientName FROM PatientsInfo ORDER BY PatientID LIMIT 1 "
+                              "OFFSET ?",
+                              {(2 * i + 1) * count / (2 * repeat)})
+                        .text("PatientName")
+                        .left(4)
+                        .toLower();
+    return prefixes;
+}
+
+// The median of a time taken once for each text.
+double medianOver(const QStringList& texts, const std::function<double(const QString&)>& time)
+{
+    QList<double> times;
+    for (const QString& text : texts)
+        times << time(text);
+    return median(times);
 }
 
 // The median time of work over repeat runs; setup runs before each, untimed. What the setup
@@ -229,7 +286,6 @@ struct Sample
     };
     QList<Voucher> spread;
     qint64 patient = 0; // a patient whose newest voucher has lines to carry over
-    QString namePrefix;
 };
 
 Sample sampleOf(const db::Connection& c, const Kind& kind, int repeat)
@@ -272,7 +328,6 @@ Sample sampleOf(const db::Connection& c, const Kind& kind, int repeat)
                 "LIMIT 1",
                 {from, to, s.middleVoucher, kind.lines ? lines : 0});
     s.patient = patient.integer("PatientID");
-    s.namePrefix = patient.text("PatientName").left(4);
     return s;
 }
 
@@ -517,12 +572,13 @@ public:
                         [&] { beginNew(); }) /
                         number.size(),
                     timeMs(repeat, [&] { e.showPatient(s.patient, 0); })};
-        f << Figure{"patient name",
-                    timeMs(
-                        repeat, [&] { typeInto(find<ui::DataCombo>("dbc_Patient"), s.namePrefix); },
-                        [&] { beginNew(); }) /
-                        qMax(1, int(s.namePrefix.size())),
-                    timeMs(repeat, [&] { e.names(s.namePrefix); })};
+        const QStringList names = namePrefixes(c, repeat);
+        const KeyTimes nameKeys =
+            keyTimes(find<ui::DataCombo>("dbc_Patient"), names, [&] { beginNew(); });
+        const double namesEssential = medianOver(
+            names, [&](const QString& name) { return elapsedMs([&] { e.names(name); }); });
+        f << Figure{"patient name, first key", nameKeys.first, namesEssential};
+        f << Figure{"patient name, slowest key", nameKeys.slowest, namesEssential};
         int lines = 0;
         f << Figure{"save",
                     timeMs(
@@ -1228,10 +1284,6 @@ public:
                       "(SELECT (MIN(PatientID) + MAX(PatientID)) / 2 FROM PatientsInfo)")
                 .integer("m");
         const QString number = QString::number(middle);
-        const QString prefix =
-            c.execute("SELECT PatientName FROM PatientsInfo WHERE PatientID = ?", {middle})
-                .text("PatientName")
-                .left(4);
         QList<Figure> f;
         f << Figure{"patients: open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] {
                         c.execute("SELECT * FROM PatientsInfo ORDER BY PatientID DESC LIMIT 1");
@@ -1257,15 +1309,18 @@ public:
             timeMs(
                 repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
             timeMs(repeat, [&] { c.execute("SELECT MAX(PatientID) AS MxVNo FROM PatientsInfo"); })};
-        f << Figure{"patients: name",
-                    timeMs(
-                        repeat, [&] { typeName(prefix); }, [&] { beginNew(); }) /
-                        qMax(1, int(prefix.size())),
-                    timeMs(repeat, [&] {
-                        c.execute("SELECT PatientName, PatientID FROM PatientsInfo WHERE "
-                                  "PatientName >= ? ORDER BY PatientName LIMIT 50",
-                                  {prefix});
-                    })};
+        const QStringList names = namePrefixes(c, repeat);
+        const KeyTimes nameKeys =
+            keyTimes(find<ui::DataCombo>("dbc_Patient"), names, [&] { beginNew(); });
+        const double namesEssential = medianOver(names, [&](const QString& name) {
+            return elapsedMs([&] {
+                c.execute("SELECT PatientName, PatientID FROM PatientsInfo WHERE "
+                          "PatientName >= ? ORDER BY PatientName LIMIT 50",
+                          {name});
+            });
+        });
+        f << Figure{"patients: name, first key", nameKeys.first, namesEssential};
+        f << Figure{"patients: name, slowest key", nameKeys.slowest, namesEssential};
         f << Figure{"patients: save",
                     timeMs(
                         repeat, [&] { click("cmd_New"); },

@@ -7,10 +7,13 @@ namespace search {
 
 namespace {
 
-// How long a stretch should take: a key typed meanwhile waits no longer than this.
-constexpr double kStretchMs = 6;
+// How long a stretch should take: a key typed meanwhile waits no longer than this. While a
+// text is found the stretches are longer, fewer statements for the same rows: the user has
+// just typed, and the next key rarely comes sooner.
+constexpr double kListStretchMs = 6;
+constexpr double kFindStretchMs = 12;
 // The first stretches of the whole list and of a finding, in rows of the list; later
-// stretches grow or shrink to take about kStretchMs each.
+// stretches grow or shrink to take about their time each.
 constexpr int kListStretch = 500;
 constexpr int kFindStretch = 5000;
 constexpr int kFewestRows = 100;
@@ -106,7 +109,8 @@ db::Recordset ListReader::next()
     clock.start();
     db::Recordset rows = next(m_stretch);
     const double ms = std::max(clock.nsecsElapsed() / 1e6, 0.1);
-    const double scale = std::clamp(kStretchMs / ms, 0.5, 4.0);
+    const double goal = m_condition.isEmpty() ? kListStretchMs : kFindStretchMs;
+    const double scale = std::clamp(goal / ms, 0.5, 4.0);
     m_stretch = std::clamp(int(m_stretch * scale), kFewestRows, kMostRows);
     return rows;
 }
