@@ -271,7 +271,8 @@ void RegisterScreen::buildControls()
         box->setObjectName(QStringLiteral("txt_TitleUrdu"));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setFont(ui::urduFont(18));
-        ui::fitLines(box, 1);
+        // A dose or title of several lines shows them: up to three at once.
+        ui::fitLines(box, 3);
         ui::limitLength(box, m_spec.urduTitleMaxLength);
         txt_TitleUrdu = box;
         addFieldRow(label, box);

@@ -33,7 +33,8 @@ struct StyleFont
     // The height of one line of Latin-1 text as laying it out gives it; 0 when the font
     // lacks some of those letters (a fallback font would set them, at a height of its own).
     qreal latinLineHeight() const { return m_latinLineHeight; }
-    // The font's own line height (metrics.height()), asked for by nearly every text.
+    // The font's own line height (metrics.height(), or the Urdu face's as the shaper sets its
+    // lines), asked for by nearly every text.
     qreal height() const { return m_height; }
 
     QFont font;

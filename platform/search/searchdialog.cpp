@@ -2,6 +2,7 @@
 
 #include "platform/ui/messagebox.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/urdudelegate.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -103,6 +104,7 @@ SearchDialog::SearchDialog(const SearchList& list, ListReader& reader, const db:
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("lst_Rows"));
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new ui::UrduItemDelegate(m_view));
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);

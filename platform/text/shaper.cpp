@@ -51,10 +51,6 @@ hb_face_t* makeFace(const QRawFont& raw)
     }
     hb_face_t* face = hb_face_create_for_tables(
         tableOf, tables, [](void* data) { delete static_cast<Tables*>(data); });
-    const QByteArray head = tables->bytes.value(hb_tag_from_string("head", 4));
-    // The face's units per em, from its head table, as HarfBuzz reads it.
-    if (head.size() >= 20)
-        hb_face_set_upem(face, (uchar(head[18]) << 8) | uchar(head[19]));
     return face;
 }
 

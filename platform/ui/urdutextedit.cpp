@@ -173,6 +173,13 @@ void UrduTextEdit::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
+void UrduTextEdit::scrollContentsBy(int dx, int dy)
+{
+    // The box's own scrolling moves what it has drawn; the lines drawn here are drawn anew.
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    viewport()->update();
+}
+
 void UrduTextEdit::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);

@@ -4,6 +4,7 @@
 #include "core/mainwindow.h"
 #include "core/session.h"
 #include "fixture.h"
+#include "platform/ui/urdutextedit.h"
 #include "registers/registerscreens.h"
 #include "support/pictures.h"
 
@@ -61,6 +62,28 @@ private Q_SLOTS:
         });
         QCOMPARE(r.text("txt_TitleUrdu"), QString::fromUtf8("کھانے سے پہلے"));
         save(r.screen, "frm_DoseInfo");
+    }
+
+    // A dose of three lines shows all three in its Urdu box, each with the face's full height.
+    void threeLineDoseShowsItsLines()
+    {
+        const QString dose =
+            QString::fromUtf8("ایک گولی دن میں دو بار\nآدھی گولی صبح\nآدھی گولی شام");
+        Register r("sqlite", "frm_DoseInfo", [&](db::Connection& c) {
+            c.execute("INSERT INTO DoseInfo (DoseCode, DoseName, DoseNameUrdu, Remarks, "
+                      "Discontinue) VALUES (2, 'Half a tablet', ?, '', 0)",
+                      {dose});
+        });
+        auto* box = r.find<ui::UrduTextEdit>("txt_TitleUrdu");
+        QCOMPARE(box->toPlainText(), dose);
+        QCOMPARE(box->shapedLines().size(), 3);
+        const text::LineMetrics metrics = text::lineMetrics(box->font());
+        for (int line = 0; line < 3; ++line) {
+            const QPointF origin = box->lineOrigin(line);
+            QVERIFY(origin.y() - metrics.ascent >= 0);
+            QVERIFY(origin.y() + metrics.descent <= box->viewport()->height());
+        }
+        save(r.screen, "frm_DoseInfo_three_lines");
     }
 
     void addresses()

@@ -76,6 +76,32 @@ private Q_SLOTS:
         }
     }
 
+    // Numbers inside Urdu read from the left, and stand where the Urdu around them puts them.
+    void digitsReadFromTheLeft_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("western digits") << QString::fromUtf8("دن میں 12 بار") << "12";
+        QTest::newRow("a fraction") << QString::fromUtf8("آدھی گولی 1/2 صبح") << "1/2";
+        QTest::newRow("urdu digits")
+            << QString::fromUtf8("دن میں ۱۲ بار") << QString::fromUtf8("۱۲");
+    }
+    void digitsReadFromTheLeft()
+    {
+        QFETCH(QString, words);
+        QFETCH(QString, number);
+        const text::ShapedLine line = text::shapeLine(words, ui::urduFont(20));
+        const int first = int(words.indexOf(number));
+        const auto xOf = [&line](int position) {
+            return line.positions[line.clusters.indexOf(position)].x();
+        };
+        for (int i = first; i + 1 < first + number.size(); ++i)
+            QVERIFY2(xOf(i) < xOf(i + 1), qPrintable(QStringLiteral("letter %1").arg(i)));
+        // The words before the number stand right of it, the words after it to its left.
+        QVERIFY(xOf(0) > xOf(first + int(number.size()) - 1));
+        QVERIFY(xOf(int(words.size()) - 1) < xOf(first));
+    }
+
     // The same words in each kind of control that shows Urdu.
     void screenDrawsHarfBuzzGlyphs_data()
     {
