@@ -34,14 +34,17 @@ public:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Paint && type != QEvent::FocusIn && type != QEvent::FocusOut)
+            return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !unmarkedByStyle(w))
             return false;
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (type != QEvent::Paint) {
             w->update();
             return false;
         }
-        if (event->type() != QEvent::Paint || !w->hasFocus() || m_painting)
+        if (!w->hasFocus() || m_painting)
             return false;
         // The control paints itself first, then the mark goes over it.
         m_painting = true;
