@@ -1,8 +1,10 @@
 #include "childscreen.h"
 
 #include "core/services/formservices.h"
+#include "platform/ui/focusframe.h"
 #include "platform/ui/taborder.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -12,14 +14,70 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QShortcutEvent>
 #include <QTabWidget>
 #include <cmath>
 
 namespace core {
 
+namespace {
+
+// The screen that holds a widget, if any.
+ChildScreen* screenOf(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto* screen = qobject_cast<ChildScreen*>(w))
+            return screen;
+    return nullptr;
+}
+
+// A button's access key presses the button also where a menu of the main window has the same
+// letter (Alt+G is "Go" on a screen and " General " on the menu bar): within the screen that
+// has the focus, the screen's button owns it. Qt hands such a key to one of its owners in
+// turn and, on a button, only moves the focus there.
+class ButtonAccessKeys : public QObject
+{
+public:
+    static void install()
+    {
+        static ButtonAccessKeys* keys = [] {
+            auto* filter = new ButtonAccessKeys(qApp);
+            qApp->installEventFilter(filter);
+            return filter;
+        }();
+        Q_UNUSED(keys);
+    }
+
+private:
+    using QObject::QObject;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (!shortcut->isAmbiguous())
+            return false;
+        ChildScreen* screen = screenOf(QApplication::focusWidget());
+        if (!screen)
+            return false;
+        for (QAbstractButton* button : screen->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->isEnabled() &&
+                QKeySequence::mnemonic(button->text()) == shortcut->key()) {
+                button->animateClick();
+                return true;
+            }
+        return false;
+    }
+};
+
+} // namespace
+
 ChildScreen::ChildScreen(QWidget* parent) : QWidget(parent)
 {
     services::installFormKeys(this);
+    ButtonAccessKeys::install();
+    ui::installFocusMarks();
 }
 
 void ChildScreen::showEvent(QShowEvent* event)
@@ -36,8 +94,24 @@ bool ChildScreen::focusNextPrevChild(bool next)
     // another page forward: the page that comes forward takes it.
     if (!focus || !isAncestorOf(focus) || !focus->isVisible())
         return QWidget::focusNextPrevChild(next);
+    // The control with the focus is being locked (the screen goes to Browse): the focus stays
+    // on the screen, on the next control that can take it.
+    if (!focus->isEnabled()) {
+        for (QWidget* w = next ? focus->nextInFocusChain() : focus->previousInFocusChain();
+             w && w != focus; w = next ? w->nextInFocusChain() : w->previousInFocusChain())
+            if (isAncestorOf(w) && services::CanTakeFocus(w) && w->isVisible()) {
+                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        return false;
+    }
     // The focus stays on the screen: with no other control to take it, it stays where it is.
-    services::TabFocus(this, focus, !next);
+    // A box that is no stop of its own (a grid's cell editor) moves on from the control that
+    // holds it.
+    for (QWidget* from = focus; from && from != this; from = from->parentWidget())
+        if (from == focus || services::CanTakeFocus(from))
+            if (services::TabFocus(this, from, !next))
+                break;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "platform/db/values.h"
 #include "platform/ui/datacombo.h"
+#include "platform/ui/gridcelleditor.h"
 #include "platform/ui/messagebox.h"
 #include "vouchers/common/voucherscreen.h"
 
@@ -100,6 +101,8 @@ frm_StockOpening::frm_StockOpening(QWidget* parent) : core::ChildScreen(parent)
     editorColours.setColor(QPalette::Base, QColor(255, 255, 192));
     txt_Grid->setPalette(editorColours);
     txt_Grid->hide();
+    // Like every cell editor it is no stop of Tab: it opens over a cell of the grid.
+    txt_Grid->setFocusPolicy(Qt::ClickFocus);
     txt_Grid->installEventFilter(this);
     Grid->installEventFilter(this);
 
@@ -589,6 +592,12 @@ bool frm_StockOpening::eventFilter(QObject* watched, QEvent* event)
             openEditorByKey();
             return true;
         }
+        // A quantity typed on the grid begins with the key that opens its editor.
+        if (const auto* typed = static_cast<QKeyEvent*>(event); ui::typesCharacter(typed)) {
+            openEditorByKey();
+            ui::passOpeningKey(txt_Grid, typed);
+            return true;
+        }
     }
     if (watched != txt_Grid)
         return core::ChildScreen::eventFilter(watched, event);
@@ -601,6 +610,12 @@ bool frm_StockOpening::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (editorKey(key->key()))
         return true;
+    // Tab leaves the grid with the quantity kept; the focus moving on hides the editor.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        Grid->currentItem()->setText(txt_Grid->text());
+        SumOpeningTotals();
+        return false;
+    }
     // Typing keeps the text a plain number: digits and one decimal point.
     const QString typed = key->text();
     if (typed.isEmpty() || key->key() == Qt::Key_Backspace || !typed.at(0).isPrint())

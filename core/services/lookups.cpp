@@ -240,9 +240,17 @@ void TypedPickList::clear()
     m_combo->clearRows();
 }
 
+void TypedPickList::setListing(bool on)
+{
+    m_listing = on;
+    if (!on)
+        replaceRows({});
+}
+
 void TypedPickList::typed(const QString& text)
 {
-    replaceRows(beginningWith(m_connection(), m_source, text));
+    if (m_listing)
+        replaceRows(beginningWith(m_connection(), m_source, text));
 }
 
 void TypedPickList::replaceRows(const db::Recordset& rows)

@@ -76,6 +76,9 @@ public:
     bool choose(const QVariant& key);
     // Empties the list and its text.
     void clear();
+    // While listing is off the list stays empty, whatever is typed: the text names no row and
+    // nothing completes it. Turning it off empties the list and keeps the text.
+    void setListing(bool on);
 
 private:
     void typed(const QString& text);
@@ -86,6 +89,7 @@ private:
     std::function<db::Connection()> m_connection;
     Source m_source;
     QMetaObject::Connection m_typing;
+    bool m_listing = true;
 };
 
 // The patient pick list: the patients by name, each chosen by its number.

@@ -2,6 +2,7 @@
 
 #include "flexgrid.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -31,7 +32,28 @@ std::optional<GridCellEditor::Step> stepOf(int key)
     }
 }
 
+bool isTab(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
 } // namespace
+
+bool typesCharacter(const QKeyEvent* key)
+{
+    return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+           !key->text().isEmpty() && key->text().at(0).isPrint();
+}
+
+void passOpeningKey(QWidget* editor, const QKeyEvent* key)
+{
+    if (!key || !typesCharacter(key) || !editor->isVisible())
+        return;
+    QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text(),
+                    key->isAutoRepeat(), ushort(key->count()));
+    QCoreApplication::sendEvent(editor, &typed);
+}
 
 GridCellEditor::GridCellEditor(FlexGrid* grid) : QLineEdit(grid->viewport()), m_grid(grid)
 {
@@ -42,7 +64,7 @@ GridCellEditor::GridCellEditor(FlexGrid* grid) : QLineEdit(grid->viewport()), m_
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridCellEditor::dismiss);
 }
 
-void GridCellEditor::showOnCurrentCell()
+void GridCellEditor::showOnCurrentCell(const QKeyEvent* openingKey)
 {
     const QModelIndex cell = m_grid->currentIndex();
     if (m_grid->row() < 1 || !cell.isValid())
@@ -56,6 +78,12 @@ void GridCellEditor::showOnCurrentCell()
     raise();
     setFocus(Qt::OtherFocusReason);
     selectAll();
+    passOpeningKey(this, openingKey);
+}
+
+void GridCellEditor::writeBack()
+{
+    m_grid->setTextMatrix(m_row, m_col, text());
 }
 
 void GridCellEditor::dismiss()
@@ -68,6 +96,15 @@ void GridCellEditor::dismiss()
 
 bool GridCellEditor::event(QEvent* event)
 {
+    // Tab leaves the grid with the text written, as Tab on the grid itself leaves it.
+    if (event->type() == QEvent::KeyPress && isTab(static_cast<QKeyEvent*>(event))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        writeBack();
+        dismiss();
+        QKeyEvent tab(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(m_grid, &tab);
+        return true;
+    }
     // The keys of the box are its own, whatever shortcuts the screen has.
     if (event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -91,7 +128,7 @@ void GridCellEditor::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    m_grid->setTextMatrix(m_row, m_col, text());
+    writeBack();
     dismiss();
     Q_EMIT stepped(*step);
 }

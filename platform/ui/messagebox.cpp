@@ -1,6 +1,8 @@
 #include "messagebox.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -107,15 +109,47 @@ Answer escapeAnswer(Buttons buttons)
     }
 }
 
-// The keys go back where they went before the box: its window active again and the focus in
-// the control that had it, so that the next key (Esc, Enter) acts without a click first.
+bool takesKeys(const QWidget* w)
+{
+    return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// The screen in front in a window: the widget of its active child window, if it has one.
+QWidget* screenInFront(const QWidget* window)
+{
+    const auto* area = window ? window->findChild<QMdiArea*>() : nullptr;
+    const QMdiSubWindow* child = area ? area->activeSubWindow() : nullptr;
+    return child ? child->widget() : nullptr;
+}
+
+// The control that takes the keys after a box: the one that had them, when it still can (a
+// save may have locked it meanwhile), else the next in tab order on the screen in front, so
+// that the screen's access keys act at once.
+QWidget* keyTarget(QWidget* window, QWidget* focus)
+{
+    QWidget* screen = screenInFront(window);
+    const bool onScreen = !screen || (focus && screen->isAncestorOf(focus));
+    if (takesKeys(focus) && onScreen)
+        return focus;
+    QWidget* start = focus && onScreen ? focus : screen;
+    if (!start)
+        return nullptr;
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
+        if (takesKeys(w) && (!screen || screen->isAncestorOf(w)))
+            return w;
+    return nullptr;
+}
+
+// The keys go back where they went before the box: its window active again and the focus on
+// a control of the screen, so that the next key (Esc, Enter, an access key) acts without a
+// click first.
 void returnKeyboard(QWidget* window, QWidget* focus)
 {
     if (!window || !window->isVisible())
         return;
     window->activateWindow();
-    if (focus && focus->isVisible() && focus->isEnabled())
-        focus->setFocus(Qt::ActiveWindowFocusReason);
+    if (QWidget* target = keyTarget(window, focus))
+        target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 } // namespace
@@ -152,18 +186,20 @@ Answer showMessage(Message message)
 {
     if (message.title.isEmpty())
         message.title = kApplicationTitle;
-    if (handler())
-        return handler()(message);
-
     const QPointer<QWidget> window = QApplication::activeWindow();
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    QMessageBox box(standardIcon(message.icon), message.title, message.text,
-                    standardButtons(message.buttons), window);
-    box.setDefaultButton(standardButton(message.defaultButton));
-    box.setEscapeButton(standardButton(escapeAnswer(message.buttons)));
-    const int result = box.exec();
+    Answer answer = Answer::Ok;
+    if (handler()) {
+        answer = handler()(message);
+    } else {
+        QMessageBox box(standardIcon(message.icon), message.title, message.text,
+                        standardButtons(message.buttons), window);
+        box.setDefaultButton(standardButton(message.defaultButton));
+        box.setEscapeButton(standardButton(escapeAnswer(message.buttons)));
+        answer = answerOf(box.exec());
+    }
     returnKeyboard(window, focus);
-    return answerOf(result);
+    return answer;
 }
 
 void setMessageHandler(MessageHandler h)

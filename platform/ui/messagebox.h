@@ -50,13 +50,16 @@ struct Message
 };
 
 // Every message box of the program goes through here. An empty title shows the program's
-// title. The default button, when not given, is the first button of the set.
+// title. The default button, when not given, is the first button of the set. When the box
+// closes, the keys go back to the control that had them, or, where that control can no longer
+// take them (a save locked it), to the next control of the screen in front.
 Answer showMessage(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                    const QString& title = {});
 Answer showMessage(Message message);
 
 // Tests read and answer the boxes: while a handler is set, it receives each box instead of
-// the user and its answer is taken. Pass nullptr to show real boxes again.
+// the user and its answer is taken; the keys go back as after a real box. Pass nullptr to show
+// real boxes again.
 using MessageHandler = std::function<Answer(const Message&)>;
 void setMessageHandler(MessageHandler handler);
 

@@ -24,28 +24,56 @@ public:
         return new PageFocus(pages);
     }
 
-    void setOrder(const QList<QWidget*>& order)
+    void setOrder(const QList<QWidget*>& chain)
     {
+        m_chain.clear();
         m_order.clear();
-        for (QWidget* w : order)
+        for (QWidget* w : chain) {
+            m_chain << w;
             if (m_pages->isAncestorOf(w))
                 m_order << w;
-    }
-    void setFirstBoxes(const QList<QWidget*>& boxes)
-    {
-        m_firstBoxes.clear();
-        for (QWidget* box : boxes)
-            m_firstBoxes << box;
+        }
     }
 
+    // Each named box becomes the first of its page's controls in the chain, the controls that
+    // stood before it going after the page's others, so that Tab comes to the page where its
+    // page key does. A box that is not on its page names nothing.
+    void setFirstBoxes(const QList<QWidget*>& boxes)
+    {
+        QList<QWidget*> chain;
+        for (const QPointer<QWidget>& w : m_chain)
+            if (w)
+                chain << w;
+        for (int index = 0; index < boxes.size() && index < m_pages->count(); ++index) {
+            QWidget* page = m_pages->widget(index);
+            QWidget* box = boxes[index];
+            if (!box || !page->isAncestorOf(box))
+                continue;
+            QList<qsizetype> places;
+            QList<QWidget*> controls;
+            for (qsizetype i = 0; i < chain.size(); ++i)
+                if (page->isAncestorOf(chain[i])) {
+                    places << i;
+                    controls << chain[i];
+                }
+            const qsizetype first = controls.indexOf(box);
+            if (first <= 0)
+                continue;
+            const QList<QWidget*> rotated = controls.mid(first) + controls.mid(0, first);
+            for (qsizetype i = 0; i < places.size(); ++i)
+                chain[places[i]] = rotated[i];
+        }
+        for (qsizetype i = 1; i < chain.size(); ++i)
+            QWidget::setTabOrder(chain[i - 1], chain[i]);
+        setOrder(chain);
+    }
     QWidget* target(int index) const
     {
         QWidget* page = m_pages->widget(index);
         if (!page)
             return nullptr;
-        // A page whose first box is locked (while browsing) moves no focus.
-        if (QWidget* box = m_firstBoxes.value(index))
-            return takesFocus(box, page) ? box : nullptr;
+        // The page's first control that can take the focus now, in the one order that Tab
+        // follows too: while browsing, the first that is not locked.
         for (QWidget* w : m_order)
             if (w && page->isAncestorOf(w) && takesFocus(w, page))
                 return w;
@@ -109,8 +137,9 @@ private:
     }
 
     QTabWidget* m_pages;
+    // The whole chain given, and the controls of it on the pages.
+    QList<QPointer<QWidget>> m_chain;
     QList<QPointer<QWidget>> m_order;
-    QList<QPointer<QWidget>> m_firstBoxes;
     // Where the focus last came to rest.
     QPointer<QWidget> m_settled;
 };

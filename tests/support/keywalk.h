@@ -4,7 +4,9 @@
 // focus, the way staff type (codes, Enter, Tab, Esc, access keys).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 #include <algorithm>
@@ -27,9 +29,20 @@ inline bool buttonDown(const QWidget* window)
                        [](const QAbstractButton* b) { return b->isDown(); });
 }
 
+// The text a control shows: a line edit's, an editable list's, a list's current entry.
+inline QString shownText(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QLineEdit*>(control))
+        return box->text();
+    if (const auto* list = qobject_cast<const QComboBox*>(control))
+        return list->currentText();
+    return {};
+}
+
 // Presses the keys of a walk on the focused control: "Tab", "Enter", "Space", "Down",
 // "Alt+S" (any key sequence), or "=text" typed as it stands. A step "@name" checks that the
-// focus has come to that control. Each step and where it left the focus goes to trail.
+// focus has come to that control, and "?name=text" that the named control shows the text.
+// Each step and where it left the focus goes to trail.
 inline void walk(const QStringList& steps, QStringList* trail)
 {
     for (const QString& step : steps) {
@@ -38,6 +51,15 @@ inline void walk(const QStringList& steps, QStringList* trail)
         if (step.startsWith('@')) {
             QVERIFY2(focusName() == step.mid(1),
                      qPrintable(step + ": at " + focusName() + " after " + trail->join(" ")));
+            continue;
+        }
+        if (step.startsWith('?')) {
+            const QString name = step.mid(1).section('=', 0, 0);
+            const QWidget* control = focus->window()->findChild<QWidget*>(name);
+            QVERIFY2(control, qPrintable(step + ": no such control"));
+            QVERIFY2(shownText(control) == step.section('=', 1),
+                     qPrintable(step + ": shows \"" + shownText(control) + "\" after " +
+                                trail->join(" ")));
             continue;
         }
         if (step.startsWith('=')) {

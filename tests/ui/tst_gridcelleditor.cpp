@@ -5,6 +5,7 @@
 #include "platform/ui/gridcelleditor.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -16,13 +17,15 @@ using ui::GridCellEditor;
 
 namespace {
 
-// A window with a grid of 30 lines (a hidden key column, a title and a value) and a button
-// after it; the editor open on the value of line 2.
+// A window with a button, a grid of 30 lines (a hidden key column, a title and a value) and a
+// button after it; the editor open on the value of line 2.
 struct Fixture
 {
     Fixture()
     {
         auto* layout = new QVBoxLayout(&window);
+        before = new QPushButton(QStringLiteral("Before"), &window);
+        layout->addWidget(before);
         grid = new ui::FlexGrid(&window);
         grid->setCols(3);
         grid->setColWidth(0, 0);
@@ -48,6 +51,7 @@ struct Fixture
     }
 
     QWidget window;
+    QPushButton* before = nullptr;
     ui::FlexGrid* grid = nullptr;
     QPushButton* button = nullptr;
     GridCellEditor* editor = nullptr;
@@ -65,6 +69,10 @@ private Q_SLOTS:
     void keysThatWriteAndEsc();
     void leavingDropsTheText_data();
     void leavingDropsTheText();
+    void tabLeavesTheGridWithTheText_data();
+    void tabLeavesTheGridWithTheText();
+    void openingKeyIsTheFirstCharacter_data();
+    void openingKeyIsTheFirstCharacter();
     void noLineNoEditor();
 };
 
@@ -138,7 +146,6 @@ void TestGridCellEditor::keysThatWriteAndEsc()
 void TestGridCellEditor::leavingDropsTheText_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("Tab") << "tab";
     QTest::newRow("a click on the button") << "click";
     QTest::newRow("a click on another cell") << "cell";
     QTest::newRow("the grid scrolled") << "scroll";
@@ -150,9 +157,7 @@ void TestGridCellEditor::leavingDropsTheText()
     Fixture f;
     QSignalSpy stepped(f.editor, &GridCellEditor::stepped);
     QTest::keyClicks(f.editor, QStringLiteral("dropped"));
-    if (how == "tab") {
-        QTest::keyClick(f.editor, Qt::Key_Tab);
-    } else if (how == "click") {
+    if (how == "click") {
         QTest::mouseClick(f.button, Qt::LeftButton);
         QVERIFY(f.button->hasFocus());
     } else if (how == "cell") {
@@ -165,6 +170,87 @@ void TestGridCellEditor::leavingDropsTheText()
     QVERIFY(f.editor->isHidden());
     QCOMPARE(f.grid->textMatrix(2, 2), QStringLiteral("value 2"));
     QCOMPARE(stepped.count(), 0);
+}
+
+void TestGridCellEditor::tabLeavesTheGridWithTheText_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << "Next";
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << "Before";
+    QTest::newRow("Backtab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "Before";
+}
+
+void TestGridCellEditor::tabLeavesTheGridWithTheText()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, to);
+    Fixture f;
+    QSignalSpy stepped(f.editor, &GridCellEditor::stepped);
+    QTest::keyClicks(f.editor, QStringLiteral("kept"));
+    QTest::keyClick(f.editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QVERIFY(f.editor->isHidden());
+    auto* focus = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    QVERIFY2(focus, QApplication::focusWidget()
+                        ? QApplication::focusWidget()->metaObject()->className()
+                        : "no focus");
+    QCOMPARE(focus->text(), to);
+    QCOMPARE(f.grid->textMatrix(2, 2), QStringLiteral("kept"));
+    QCOMPARE(stepped.count(), 0);
+}
+
+void TestGridCellEditor::openingKeyIsTheFirstCharacter_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("then"); // typed after the opening key
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a digit, then the rest of a number")
+        << int(Qt::Key_5) << int(Qt::NoModifier) << "5"
+        << ".5"
+        << "5.5";
+    QTest::newRow("a decimal point first") << int(Qt::Key_Period) << int(Qt::NoModifier) << "."
+                                           << "5"
+                                           << ".5";
+    QTest::newRow("a capital letter") << int(Qt::Key_N) << int(Qt::ShiftModifier) << "N"
+                                      << "il"
+                                      << "Nil";
+    QTest::newRow("a space") << int(Qt::Key_Space) << int(Qt::NoModifier) << " "
+                             << "x"
+                             << " x";
+    // Keys that type nothing open the box on the cell's text, wholly selected.
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << "\r"
+                           << ""
+                           << "value 2";
+    QTest::newRow("Alt+5") << int(Qt::Key_5) << int(Qt::AltModifier) << "5"
+                           << ""
+                           << "value 2";
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << "\x01"
+                            << ""
+                            << "value 2";
+}
+
+void TestGridCellEditor::openingKeyIsTheFirstCharacter()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, then);
+    QFETCH(QString, shown);
+    Fixture f;
+    f.editor->dismiss();
+    const QKeyEvent opening(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    f.editor->showOnCurrentCell(&opening);
+    QVERIFY(f.editor->isVisible());
+    QVERIFY(f.editor->hasFocus());
+    QTest::keyClicks(f.editor, then);
+    QCOMPARE(f.editor->text(), shown);
+    QTest::keyClick(f.editor, Qt::Key_Return);
+    QCOMPARE(f.grid->textMatrix(2, 2), shown);
 }
 
 void TestGridCellEditor::noLineNoEditor()

@@ -518,7 +518,8 @@ void TestDetailVouchers::validationOrder()
 }
 
 // The previous voucher of any kind shows in the panel; the caption stays, nothing is carried
-// into the entry, and a name chosen while "New Entry" is ticked loads its patient.
+// into the entry, and a registered name typed while "New Entry" is ticked is a new patient's:
+// it shows no registered patient.
 void TestDetailVouchers::lastVisitStaysInThePanel()
 {
     QFETCH(QString, engine);
@@ -547,7 +548,9 @@ void TestDetailVouchers::lastVisitStaysInThePanel()
     names->setFocus();
     names->setText(QString());
     QTest::keyClicks(names, QStringLiteral("Bilal"));
-    QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_PatientID"))->text(), QStringLiteral("2"));
+    QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_PatientID"))->text(), QStringLiteral("1"));
+    QVERIFY(!names->hasChosenRow());
+    QCOMPARE(panel->textMatrix(1, 1), QStringLiteral("Panadol"));
 }
 
 // An update rewrites the shown fields and keeps the number and the doctor.

@@ -9,6 +9,8 @@
 #include "vouchers/list/listscreens.h"
 #include "vouchers/list/listvoucherscreen.h"
 
+#include <QLineEdit>
+
 using keywalk::walk;
 
 class TestKeyboardWalk : public QObject
@@ -53,44 +55,14 @@ private Q_SLOTS:
                                "Alt+P"}
             << QStringList{"ADVISED", "AVOID", "PRESCRIPTION"};
         // The detail screens: a line typed by its codes on each of the five pages.
-        const QStringList detailPages{"Alt+1",
-                                      "@txt_DiseasesCode",
-                                      "=11",
-                                      "Enter",
-                                      "@txt_PatientValue",
-                                      "=140/90",
-                                      "Enter",
-                                      "Alt+2",
-                                      "@txt_GroupAdvised",
-                                      "=2",
-                                      "Enter",
-                                      "@txt_CategoryAdvised",
-                                      "=1",
-                                      "Enter",
-                                      "Alt+3",
-                                      "@txt_GroupTherapy",
-                                      "=2",
-                                      "Enter",
-                                      "@txt_CategoryTherapy",
-                                      "=2",
-                                      "Enter",
-                                      "Alt+4",
-                                      "@txt_GroupAvoid",
-                                      "=1",
-                                      "Enter",
-                                      "@txt_CategoryAvoid",
-                                      "=1",
-                                      "Enter",
-                                      "Alt+5",
-                                      "@txt_ItemCode",
-                                      "=101",
-                                      "Enter",
-                                      "@txt_DoseCode",
-                                      "=2",
-                                      "Enter",
-                                      "@txt_Days",
-                                      "=3",
-                                      "Enter"};
+        const QStringList detailPages{
+            "Alt+1", "@txt_DiseasesCode", "=11", "Enter", "@txt_PatientValue", "=140/90", "Enter",
+            // Add empties the whole row for the next line.
+            "@txt_DiseasesCode", "?txt_PatientValue=", "Alt+2", "@txt_GroupAdvised", "=2", "Enter",
+            "@txt_CategoryAdvised", "=1", "Enter", "Alt+3", "@txt_GroupTherapy", "=2", "Enter",
+            "@txt_CategoryTherapy", "=2", "Enter", "Alt+4", "@txt_GroupAvoid", "=1", "Enter",
+            "@txt_CategoryAvoid", "=1", "Enter", "Alt+5", "@txt_ItemCode", "=101", "Enter",
+            "@txt_DoseCode", "=2", "Enter", "@txt_Days", "=3", "Enter"};
         // The save asks for the hospital address first and puts the focus on its list.
         const QStringList saveWithAddress{"Alt+S", "@dbc_Address", "=Main Clinic",
                                           "Tab",   "Alt+S",        "Alt+P"};
@@ -227,10 +199,45 @@ private:
         });
         QStringList trail;
         walk(steps, &trail);
+        if (!QTest::currentTestFailed())
+            checkSaved(f, engine, lines);
+        QVERIFY(printed >= 1);
+
+        // On the grid screens: Save, then New, and the same typed again for another patient;
+        // the first visit found again by its number with Go, and deleted.
+        if (listLayout) {
+            printing::setWindowPlacer(nullptr);
+            report::setPrintHandler(nullptr);
+            return;
+        }
+        const QString firstNumber = shown->findChild<QLineEdit*>("txt_VNo")->text();
+        // The address the first save asked for stays for the next voucher.
+        QStringList again =
+            steps.join('\n').replace("Alt+S\n@dbc_Address\n=Main Clinic\nTab\n", "").split('\n');
+        again.replaceInStrings("Sara Khan", "Zoya Khan");
+        again << "Alt+Y"
+              << "@txt_VNo"
+              << "=" + firstNumber << "Alt+G"
+              << "?dbc_Patient=Sara Khan"
+              << "Alt+D"
+              << "?dbc_Patient=Zoya Khan";
+        if (!QTest::currentTestFailed())
+            walk(again, &trail);
         printing::setWindowPlacer(nullptr);
         report::setPrintHandler(nullptr);
         if (QTest::currentTestFailed())
             return;
+        checkSaved(f, engine, lines);
+        QCOMPARE(testdb::columnTexts(f.db().execute("SELECT p.PatientName FROM Voucher v JOIN "
+                                                    "PatientsInfo p ON p.PatientID = v.PatientID"),
+                                     "PatientName"),
+                 QStringList{"Zoya Khan"});
+    }
+
+    // One voucher stored, with lines of these types.
+    static void checkSaved(voucherstest::Fixture& f, const QString& engine,
+                           const QStringList& lines)
+    {
         const qint64 vouchers = f.count("SELECT COUNT(*) FROM Voucher");
         QVERIFY2(vouchers == 1, qPrintable(engine + ": " + f.texts().join(" / ")));
         QStringList saved;
@@ -239,7 +246,6 @@ private:
         for (; !rs.eof(); rs.moveNext())
             saved << rs.text("Type");
         QVERIFY2(saved == lines, qPrintable(engine + ": " + saved.join(", ")));
-        QVERIFY(printed >= 1);
     }
 };
 

@@ -161,8 +161,9 @@ void TestOAVoucher4::screenTexts()
     QVERIFY(qobject_cast<vouchers::frm_OAVoucher4*>(reached.get()));
 }
 
-// A step button brings its page forward in every mode and focuses the page's first box when
-// that box is open; a tab click does the same outside Browse, and in Browse moves no focus.
+// A step button or a tab click brings its page forward in every mode and focuses the page's
+// first box when that box is open; in Browse, where the boxes are locked, the page's first
+// control that is not (the number box, a grid), and where the page has none the focus stays.
 void TestOAVoucher4::stepsAndTabs_data()
 {
     QTest::addColumn<QString>("engine");
@@ -176,10 +177,13 @@ void TestOAVoucher4::stepsAndTabs_data()
         for (const QString& mode : modes())
             for (bool tab : {false, true})
                 for (int page = 0; page < 6; ++page) {
-                    // In Browse the boxes are locked and the entry row is not shown: the step
-                    // keeps the focus that its click gave it, a tab click the save button's.
-                    const QString browseFocus =
-                        tab ? QStringLiteral("cmd_New") : QStringLiteral("Cmd_Nav%1").arg(page + 1);
+                    // In Browse the boxes are locked and the entry row is not shown; a page
+                    // with nothing open leaves the focus where the step's click or the save
+                    // button had it.
+                    const QStringList openInBrowse{"", "txt_VNo", "", "Grid_Prv", "Grid_Med", ""};
+                    const QString browseFocus = !openInBrowse[page].isEmpty() ? openInBrowse[page]
+                                                : tab ? QStringLiteral("cmd_New")
+                                                      : QStringLiteral("Cmd_Nav%1").arg(page + 1);
                     QTest::addRow("%s: %s, %s %d", qPrintable(engine), qPrintable(mode),
                                   tab ? "tab" : "step", page + 1)
                         << engine << mode << tab << page

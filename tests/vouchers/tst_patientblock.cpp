@@ -105,6 +105,8 @@ private Q_SLOTS:
     void ageKeys();
     void nameChosenByUserOnly_data() { testdb::addEngineRows(); }
     void nameChosenByUserOnly();
+    void newEntryNameStaysNew_data();
+    void newEntryNameStaysNew();
     void searchList_data();
     void searchList();
     void write_data();
@@ -269,6 +271,53 @@ void TestPatientBlock::nameChosenByUserOnly()
     QCOMPARE(f.chosen.last(), 3.0);
     // The number is the screen's to change.
     QCOMPARE(f.block->txt_PatientID->text(), QString());
+}
+
+void TestPatientBlock::newEntryNameStaysNew_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("newEntry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // after Tab
+    QTest::addColumn<double>("chosen"); // the last number named as the user's choice
+    const QList<std::tuple<const char*, bool, QString, QString, double>> cases{
+        {"a registered name's beginning", false, "Ali Raza", "Ali Raza Akhtar", 36},
+        {"a registered name", false, "Fracture Fay", "Fracture Fay", 37},
+        {"a new patient: a registered name's beginning", true, "Ali Raza", "Ali Raza", 0},
+        {"a new patient with a registered name", true, "Fracture Fay", "Fracture Fay", 0},
+    };
+    for (const QString& engine : testdb::engines())
+        for (const auto& [name, newEntry, typed, shown, chosen] : cases)
+            QTest::addRow("%s: %s", qPrintable(engine), name)
+                << engine << newEntry << typed << shown << chosen;
+}
+
+// With "New Entry" ticked the name typed is a new patient's: no registered patient completes
+// it or is chosen by it, whose number and visits the screen would then show.
+void TestPatientBlock::newEntryNameStaysNew()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, newEntry);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, chosen);
+    Fixture f(engine);
+    f.addPatient(36, QStringLiteral("Ali Raza Akhtar"));
+    f.addPatient(37, QStringLiteral("Fracture Fay"));
+    f.block->Chk_NewEntry->setChecked(newEntry);
+    Fixture::type(f.block->dbc_Patient, typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(f.block->dbc_Patient->text(), shown);
+    QCOMPARE(f.block->dbc_Patient->hasChosenRow(), chosen > 0);
+    QCOMPARE(f.chosen.isEmpty() ? 0.0 : f.chosen.last(), chosen);
+
+    // Unticked again, the names are listed again as they are typed.
+    if (newEntry) {
+        f.block->Chk_NewEntry->setChecked(false);
+        f.block->dbc_Patient->lineEdit()->clear();
+        Fixture::type(f.block->dbc_Patient, QStringLiteral("Fracture Fay"));
+        QCOMPARE(f.chosen.last(), 37.0);
+    }
 }
 
 void TestPatientBlock::searchList_data()

@@ -321,8 +321,8 @@ void TestTestsGrid::keysTypedOnTheGrid()
     f.addTests(3);
     f.tests->fill();
 
-    // A title opens nothing; a character typed on a value opens the editor without the
-    // character, and Enter does the same.
+    // A title opens nothing; a character typed on a value opens the editor with that
+    // character as the value's first, and Enter opens it on the value as it stands.
     f.click(2, 1);
     QVERIFY(f.editor()->isHidden());
     QTest::keyClick(f.grid(), Qt::Key_A);
@@ -333,7 +333,7 @@ void TestTestsGrid::keysTypedOnTheGrid()
     QVERIFY(f.grid()->hasFocus());
     QTest::keyClick(f.grid(), Qt::Key_A);
     QVERIFY(f.editor()->isVisible());
-    QCOMPARE(f.editor()->text(), QString());
+    QCOMPARE(f.editor()->text(), QStringLiteral("a"));
     QTest::keyClick(f.editor(), Qt::Key_Escape);
     QTest::keyClick(f.grid(), Qt::Key_Return);
     QVERIFY(f.editor()->isVisible());

@@ -176,6 +176,7 @@ void DetailList::setControls(int action)
     case ClearValues:
         m_clearGrid->setChecked(false);
         m_grid->setRows(1);
+        clearRow();
         break;
     default:
         break;
@@ -194,7 +195,7 @@ void DetailList::add()
     if (!entering() || !validateEntryRow())
         return;
     m_grid->addItem(lineCells().join('\t'));
-    clearEntry();
+    clearRow();
     focusIfEnabled(firstBox());
 }
 
@@ -364,6 +365,13 @@ void OtherDetailList::clearEntry()
 {
     txt_DiseasesCode->clear();
     dbc_Diseases->setText(QString());
+}
+
+// The value is the line's own: Clear keeps it for another title, Add does not.
+void OtherDetailList::clearRow()
+{
+    clearEntry();
+    txt_PatientValue->clear();
 }
 
 QStringList OtherDetailList::lineCells() const

@@ -72,7 +72,11 @@ public:
     // While browsing it does nothing, and neither does Clear.
     void add();
     bool entering() const;
+    // Clear: empties the row's title part; a row may keep a part for the next line.
     virtual void clearEntry() = 0;
+    // The row emptied after Add and for another voucher: Clear's part and anything Clear
+    // keeps that belongs to one line only.
+    virtual void clearRow() { clearEntry(); }
     void clearGrid();
     // The click of the grid: moves the current line back into the entry row.
     void pullBack();
@@ -144,6 +148,7 @@ public:
     QVariantList gridColumns() const override;
     void fillLists(const db::Connection& connection) override;
     void clearEntry() override;
+    void clearRow() override;
 
     QLineEdit* txt_DiseasesCode;
     ui::DataCombo* dbc_Diseases;

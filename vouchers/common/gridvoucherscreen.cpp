@@ -176,15 +176,13 @@ QList<QWidget*> GridVoucherScreen::commandOrder() const
 void GridVoucherScreen::applyFocusOrder(const QList<QWidget*>& order)
 {
     ui::setTabOrder(order);
+    // A page without an entry row (the pictures) begins with its own first control.
     QList<QWidget*> firstBoxes;
     for (int page = 0; page < SSTab1->count(); ++page) {
         QWidget* box = nullptr;
         for (DetailList* list : m_lists)
             if (list->page() == SSTab1->widget(page))
                 box = list->firstBox();
-        // The picture page sends the focus to the medicine row, the last list.
-        if (!box && !m_lists.isEmpty())
-            box = m_lists.last()->firstBox();
         firstBoxes << box;
     }
     ui::setFirstBoxes(SSTab1, firstBoxes);

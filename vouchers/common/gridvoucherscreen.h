@@ -64,8 +64,8 @@ protected:
     // The pages' controls in tab order, page after page, and the command buttons in theirs.
     QList<QWidget*> pageOrder() const;
     QList<QWidget*> commandOrder() const;
-    // Hands the screen's focus order to the tab order; each page brought forward puts the
-    // focus on its entry row's first box (the picture page on the medicine row's).
+    // Hands the screen's focus order to the tab order; each page with an entry row begins
+    // with the row's first box, where a page key and Tab both bring the focus.
     void applyFocusOrder(const QList<QWidget*>& order);
     void fillDetailLists();
     void showDetails(const db::Recordset& row);

@@ -58,6 +58,9 @@ PatientBlock::PatientBlock(QWidget* owner, std::function<db::Connection()> conne
             [this] { guarded([this] { nameChanged(); }); });
     connect(dbc_Patient, &ui::DataCombo::keyDown, this,
             [this](ui::KeyArgs& key) { guarded([&] { nameKeyDown(key); }); });
+    // A new patient's name is typed whole: no registered patient completes or is chosen by it.
+    connect(Chk_NewEntry, &QCheckBox::toggled, this,
+            [this](bool newPatient) { m_patientList->setListing(!newPatient); });
     if (options.detailsOnlyForNewPatient)
         connect(Chk_NewEntry, &QCheckBox::toggled, this,
                 [this] { guarded([this] { newEntryToggled(); }); });

@@ -166,13 +166,15 @@ bool TestsGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != Grid_Prv || event->type() != QEvent::KeyPress || !editable())
         return QObject::eventFilter(watched, event);
-    // A key that types a character opens the editor and is not typed into it; Tab moves on
-    // and Esc is the screen's.
+    // A key with a text opens the editor, and a character it types is the value's first;
+    // Tab moves on and Esc is the screen's.
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->text().isEmpty() || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Tab ||
         key->key() == Qt::Key_Backtab)
         return false;
-    reopen();
+    txt_Grid->dismiss();
+    if (Grid_Prv->col() == kValue)
+        txt_Grid->showOnCurrentCell(key);
     return true;
 }
 
