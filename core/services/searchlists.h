@@ -38,6 +38,9 @@ struct SearchListConfig
     QVector<search::Column> columns; // field and caption alike, widths in twips
     QString returnField;
     QString findField; // also the display field
+    // The list writes in the face of the screen that opens it instead of the lists' larger
+    // one, where its rows are long (the patients with their addresses).
+    bool screenFace = false;
 };
 
 // The configuration of one list; segmentGroupId narrows SearchSegments (0: every group).
