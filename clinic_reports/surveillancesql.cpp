@@ -35,6 +35,10 @@ QString conditions(const SurveillanceFilter& f, QVariantList& params)
     return sql;
 }
 
+// Only a patient-entry voucher carries the name typed on it; vouchers of other kinds
+// (prescriptions, stock) name no patient here and are no one's entry or visit.
+const QString kNamesPatient = QStringLiteral(" WHERE Voucher.PatientName IS NOT NULL");
+
 struct Band
 {
     QString column;
@@ -144,7 +148,8 @@ Statement fortnightlyStatement(const SurveillanceFilter& filter, int style)
 Statement entryRecordStatement(const SurveillanceFilter& filter)
 {
     Statement s;
-    // A line counts when it names a product; a voucher without such a line keeps one row.
+    // A line counts when it names a product; a patient's voucher without such a line keeps
+    // one row.
     s.sql = QStringLiteral(
                 "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo,"
                 " DepartmentInfo.DepartmentName, CityInfo.CityName, AddressInfo.Address,"
@@ -159,9 +164,8 @@ Statement entryRecordStatement(const SurveillanceFilter& filter)
                 " LEFT OUTER JOIN VoucherDetails ON Voucher.VoucherID = VoucherDetails.VoucherID"
                 " AND VoucherDetails.ProductID IN (SELECT ProductID FROM ProductsInfo)"
                 " LEFT OUTER JOIN ProductsInfo ON VoucherDetails.ProductID = "
-                "ProductsInfo.ProductID"
-                " WHERE 0 = 0") +
-            conditions(filter, s.params) +
+                "ProductsInfo.ProductID") +
+            kNamesPatient + conditions(filter, s.params) +
             QStringLiteral(
                 " ORDER BY Voucher.VoucherDate, Voucher.VoucherID, VoucherDetails.VoucherDetailID");
     return s;
@@ -169,9 +173,6 @@ Statement entryRecordStatement(const SurveillanceFilter& filter)
 
 Statement patientVisitsStatement(const SurveillanceFilter& filter, int style)
 {
-    // A visit is a patient-entry voucher, whose patient is the name typed on it; vouchers of
-    // other kinds carry no name and are no one's visit.
-    const QString visits = QStringLiteral(" WHERE Voucher.PatientName IS NOT NULL");
     Statement s;
     if (style == 0) {
         s.sql = QStringLiteral("SELECT Voucher.PatientName, Voucher.Age, Voucher.Gender,"
@@ -179,7 +180,7 @@ Statement patientVisitsStatement(const SurveillanceFilter& filter, int style)
                                " CAST(COUNT(Voucher.PatientName) AS INTEGER) AS Visits"
                                " FROM Voucher INNER JOIN AddressInfo"
                                " ON Voucher.AddressID = AddressInfo.AddressID") +
-                visits + conditions(filter, s.params) +
+                kNamesPatient + conditions(filter, s.params) +
                 QStringLiteral(" GROUP BY Voucher.PatientName, Voucher.Age, Voucher.FamilyNo,"
                                " AddressInfo.Address, Voucher.Gender"
                                " ORDER BY Voucher.PatientName, Voucher.Age, Voucher.FamilyNo,"
@@ -190,7 +191,7 @@ Statement patientVisitsStatement(const SurveillanceFilter& filter, int style)
                                " Voucher.FamilyNo, AddressInfo.Address"
                                " FROM Voucher LEFT OUTER JOIN AddressInfo"
                                " ON Voucher.AddressID = AddressInfo.AddressID") +
-                visits + conditions(filter, s.params) +
+                kNamesPatient + conditions(filter, s.params) +
                 QStringLiteral(" ORDER BY Voucher.PatientName, Voucher.VoucherID");
     }
     return s;

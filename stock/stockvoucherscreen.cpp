@@ -710,7 +710,11 @@ void StockVoucherScreen::PrintVoucher()
     job.title = m_variant.printTitle;
     job.main = voucherstore::printRows(connection(), m_nav.CurrentID);
     const QString criteria = printing::stockVoucherCriteria(dtp_Date->date());
-    job.formulas = [&](report::Report& report) { printing::HeadingFormulas(report, criteria); };
+    const bool journal = m_variant.lines == StockVoucherVariant::PerLine;
+    job.formulas = [&](report::Report& report) {
+        printing::HeadingFormulas(report, criteria);
+        report.setFormula(4, journal);
+    };
     job.autoPrint = chk_AutoPrint->isChecked();
     job.wideScreenZoom = 100;
     printing::printVoucher(job);

@@ -86,7 +86,11 @@ db::Recordset printRows(const db::Connection& connection, qint32 voucherId,
             QStringLiteral(
                 " AS Remarks, VoucherDetails.ProductID, ProductsInfo.ProductCode, "
                 "ProductsInfo.ProductTitle, VoucherDetails.InOrOut, VoucherDetails.Quantity, "
-                "VoucherDetails.Remarks AS DetailRemarks "
+                "VoucherDetails.Remarks AS DetailRemarks, "
+                "CASE WHEN VoucherDetails.InOrOut = 'In' THEN VoucherDetails.Quantity ELSE 0 "
+                "END AS InQuantity, "
+                "CASE WHEN VoucherDetails.InOrOut = 'Out' THEN VoucherDetails.Quantity ELSE 0 "
+                "END AS OutQuantity "
                 "FROM Voucher INNER JOIN VoucherDetails ON Voucher.VoucherID = "
                 "VoucherDetails.VoucherID INNER JOIN ProductsInfo ON VoucherDetails.ProductID = "
                 "ProductsInfo.ProductID WHERE Voucher.VoucherID = ? "

@@ -5,10 +5,12 @@
 //             [--years N] [--commit-every N] [--init] <database>
 //
 // <database> is what "tibra-db init" takes: an SQLite file path (or "sqlite:<path>") or
-// "postgresql:<connection string>". With --init the database is created first.
+// "postgresql:<connection string>". With --init the database is created first, with its
+// administrator's password, the clinic's name and the letterhead's footer asked as
+// "tibra-db init" asks them (at the terminal, or the first three lines of standard input).
 #include "bench/measure.h"
 #include "generator.h"
-#include "platform/login/databasesetup.h"
+#include "platform/login/newdatabase.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -119,7 +121,9 @@ int main(int argc, char** argv)
         {"from", "Date of the first voucher (default 2021-01-01).", "yyyy-MM-dd"},
         {"years", "Years the vouchers are spread over (default 4).", "N"},
         {"commit-every", "Rows per transaction (default 50000).", "N"},
-        {"init", "Create the database first, as \"tibra-db init\" does."},
+        {"init", "Create the database first, as \"tibra-db init\" does: the administrator's "
+                 "password, the clinic's name and its letterhead footer are read as it reads "
+                 "them."},
         {"quiet", "Print only the summary."},
     });
     p.addPositionalArgument("database",
@@ -137,8 +141,12 @@ int main(int argc, char** argv)
     try {
         QElapsedTimer timer;
         timer.start();
-        db::Connection connection =
-            p.isSet("init") ? login::createDatabase(target) : db::Connection::open(target);
+        std::optional<db::Connection> made =
+            p.isSet("init") ? login::initialiseFromInput(target, err(), QStringLiteral("tibra-gen"))
+                            : db::Connection::open(target);
+        if (!made)
+            return 1;
+        db::Connection& connection = *made;
         const bool quiet = p.isSet("quiet");
         const generator::Counts counts = generator::generate(
             connection, options,

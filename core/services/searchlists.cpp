@@ -1,5 +1,7 @@
 #include "searchlists.h"
 
+#include <QWidget>
+
 namespace services {
 
 namespace {
@@ -94,14 +96,16 @@ SearchListConfig searchListConfig(SearchListKind kind, int segmentGroupId)
                                "PhoneNo, Address From PatientsInfo"
                                " WHERE 0 = 0 "),
                 {},
-                {{"Patient_Name", "Patient_Name", 6000},
-                 {"PT_ID", "PT_ID", 1200},
+                // The address takes the room the list has left, so that it shows whole.
+                {{"Patient_Name", "Patient Name", 4200},
+                 {"PT_ID", "Patient ID", 1000},
                  {"Age", "Age", 600},
-                 {"PhoneNo", "PhoneNo", 2200},
-                 {"Address", "Address", 5000}},
+                 {"PhoneNo", "Phone No", 1700},
+                 {"Address", "Address", 6500}},
                 QStringLiteral("PT_ID"),
                 QStringLiteral("Patient_Name"),
-                {}};
+                {},
+                true};
     case SearchListKind::OtherDetails:
         return registerList(
             QStringLiteral("Other Detail / Other Diseases Search List ..."),
@@ -155,7 +159,10 @@ QVariant openSearchList(const db::Connection& connection, SearchListKind kind, Q
                         int segmentGroupId)
 {
     search::SearchList list;
-    configureSearchList(list, connection, searchListConfig(kind, segmentGroupId));
+    const SearchListConfig config = searchListConfig(kind, segmentGroupId);
+    configureSearchList(list, connection, config);
+    if (config.screenFace && parent)
+        list.font() = parent->font();
     list.showList(parent);
     return list.selectedValue();
 }

@@ -41,6 +41,9 @@ struct SearchListConfig
     // The return column's values in order, where the list's own query is slow to give them
     // so (see search::SearchList::setKeySource).
     QString keySource;
+    // The list writes in the face of the screen that opens it instead of the lists' larger
+    // one, where its rows are long (the patients with their addresses).
+    bool screenFace = false;
 };
 
 // The configuration of one list; segmentGroupId narrows SearchSegments (0: every group).

@@ -292,6 +292,12 @@ Section& Section::pageBreakBefore()
     return *this;
 }
 
+Section& Section::mayBreak()
+{
+    keepTogether = false;
+    return *this;
+}
+
 namespace {
 
 // The name of the next section of an area: the first bears the area's name, the others a

@@ -137,6 +137,9 @@ struct Section
     qreal height = 6; // millimetres; grows with elements that grow and with sub-reports
     Condition visible;
     bool newPageBefore = false;
+    // A section that does not fit what is left of a page goes on whole on the next one; one
+    // that may break goes on here and runs on over the next page.
+    bool keepTogether = true;
     std::deque<Element> elements;
 
     Element& text(const QRectF& rect, const QString& text);
@@ -157,6 +160,7 @@ struct Section
     Section& setHeight(qreal millimetres);
     Section& when(Condition condition);
     Section& pageBreakBefore();
+    Section& mayBreak();
 };
 
 struct Group

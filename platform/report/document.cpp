@@ -221,10 +221,13 @@ public:
                 return false;
         }
         const QPointF origin = textOrigin(face.metrics, item);
-        if (!m_glyphs.isEmpty() && origin.y() != m_baseline)
+        // An underlined text keeps a run of its own: its line ends where its words end.
+        if (!m_glyphs.isEmpty() && (origin.y() != m_baseline || face.font.underline()))
             flush(painter);
         m_raw = face.raw;
         m_underline = face.font.underline();
+        m_underlineTop = face.metrics.underlinePos();
+        m_lineWidth = face.metrics.lineWidth();
         m_baseline = origin.y();
         // Each letter is placed on a whole unit (a tenth of a point, far below what shows):
         // the PDF file then says where in a few digits instead of a dozen, so it is smaller
@@ -237,6 +240,7 @@ public:
             m_positions << QPointF(qRound(x), y);
             x += letter.advance;
         }
+        m_end = x;
         return true;
     }
 
@@ -248,8 +252,14 @@ public:
         run.setRawFont(m_raw);
         run.setGlyphIndexes(m_glyphs);
         run.setPositions(m_positions);
-        run.setUnderline(m_underline);
         painter.drawGlyphRun(QPointF(), run);
+        // The painter would draw a run's underline where the page's scale moves it (from the
+        // paper's edge); it is drawn here, under the words.
+        if (m_underline) {
+            const qreal start = m_positions.first().x();
+            painter.fillRect(QRectF(start, m_baseline + m_underlineTop, m_end - start, m_lineWidth),
+                             painter.pen().color());
+        }
         m_glyphs.clear();
         m_positions.clear();
     }
@@ -257,6 +267,9 @@ public:
 private:
     QRawFont m_raw;
     bool m_underline = false;
+    qreal m_underlineTop = 0; // below the baseline
+    qreal m_lineWidth = 0;
+    qreal m_end = 0; // where the last letter ends
     qreal m_baseline = 0;
     QList<quint32> m_glyphs;
     QList<QPointF> m_positions;

@@ -34,6 +34,7 @@ struct Band
     qreal height = 0;
     QVector<Item> items;
     bool newPageBefore = false;
+    bool keepTogether = true;
     bool keepWithNext = false; // a group header: never alone at the foot of a page
     QVector<ClippedField> clipped;
 };
@@ -720,7 +721,8 @@ Band Run::band(const Section& section, qreal left)
     }
     result.height = qMax(bottom, units(section.height) + largestMove);
     result.newPageBefore = section.newPageBefore;
-    if (m_heightsOnly && result.height > m_splitHeight) {
+    result.keepTogether = section.keepTogether;
+    if (m_heightsOnly && (result.height > m_splitHeight || !result.keepTogether)) {
         m_heightsOnly = false;
         result = band(section, left);
         m_heightsOnly = true;
@@ -849,7 +851,7 @@ private:
     {
         if (band.newPageBefore && m_y > m_contentTop)
             newPage();
-        if (m_y + band.height > m_limit && m_y > m_contentTop)
+        if (m_y + band.height > m_limit && m_y > m_contentTop && band.keepTogether)
             newPage();
         note(band.clipped);
         if (m_y + band.height <= m_limit) {

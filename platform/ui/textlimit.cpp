@@ -1,5 +1,6 @@
 #include "textlimit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -9,6 +10,40 @@
 #include <QStyleOptionFrame>
 
 namespace ui {
+
+namespace {
+
+// A one-line box without the focus shows the start of its text: a long address then reads
+// from its first word, as it was written, instead of its last letters beside empty space. Qt
+// leaves the caret, and so the view, at the end of a text set by the program. The box with
+// the focus, and one whose text is selected, keep their caret where it is.
+class TextStart : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box && box->cursorPosition() != 0 && !box->hasFocus() && !box->hasSelectedText())
+            box->setCursorPosition(0);
+        return false;
+    }
+};
+
+void showTextStart()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app->installEventFilter(new TextStart(app));
+}
+
+} // namespace
+
+// Every box of the program, from the start.
+Q_COREAPP_STARTUP_FUNCTION(showTextStart)
 
 void limitLength(QPlainTextEdit* box, int maxLength)
 {

@@ -205,6 +205,23 @@ Table::Table(Design& design, std::vector<Column> columns, Section* captionSectio
     row.line(0, kRow, m_fullWidth, kRow).pen(0.1).colour(kRule);
 }
 
+namespace {
+
+// A number that names something (a patient, a family, an operation, a voucher, a product's
+// code) is read digit by digit, so it is never grouped in thousands as a count or an amount
+// is. Told by the column it comes from, or by the caption of a worked-out one.
+bool namesSomething(const Column& column)
+{
+    const QString& name = column.field.isEmpty() ? column.caption : column.field;
+    for (const QLatin1String ending :
+         {QLatin1String("ID"), QLatin1String("No"), QLatin1String("Code")})
+        if (name.endsWith(ending))
+            return true;
+    return false;
+}
+
+} // namespace
+
 // Cells hang from the top of their row so that a text that wraps stays level with its
 // neighbours; texts wrap (and the row grows) instead of running into the next column.
 Element& Table::cell(Section& section, int column) const
@@ -218,7 +235,7 @@ Element& Table::cell(Section& section, int column) const
         element.number(c.decimals, true);
         break;
     case Column::Kind::Whole:
-        element.number(0, true);
+        element.number(0, !namesSomething(c));
         break;
     case Column::Kind::Stored:
         element.right();
@@ -241,9 +258,10 @@ Element& Table::cell(Section& section, int column) const
 void Table::totals(Section& section, int level, const QString& label) const
 {
     section.setHeight(kRow + 1);
+    const auto totalled = [](const Column& c) { return c.total || c.totalCalc; };
     int first = int(m_columns.size());
     for (int i = 0; i < int(m_columns.size()); ++i) {
-        if (m_columns[i].total) {
+        if (totalled(m_columns[i])) {
             first = i;
             break;
         }
@@ -253,10 +271,17 @@ void Table::totals(Section& section, int level, const QString& label) const
     section.text({0.8, 0.5, labelWidth - 1.6, kRow}, label).size(8.5).bold();
     for (int i = first; i < int(m_columns.size()); ++i) {
         const Column& c = m_columns[i];
-        if (!c.total)
+        if (!totalled(c))
             continue;
         const QRectF rect(m_left[i] + 0.8, 0.5, m_width[i] - 1.6, kRow);
-        Element& sum = section.sum(rect, c.field, level).size(8.5).bold();
+        Element& sum =
+            c.totalCalc
+                ? section.calc(rect,
+                               [total = c.totalCalc, level](const report::Context& context) {
+                                   return total(context, level);
+                               })
+                : section.sum(rect, c.field, level);
+        sum.size(8.5).bold();
         sum.number(c.kind == Column::Kind::Whole ? 0 : c.decimals, true);
         if (c.decimalsFormula > 0)
             sum.decimalsFrom(c.decimalsFormula);

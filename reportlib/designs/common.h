@@ -3,6 +3,7 @@
 #include "platform/report/context.h"
 #include "platform/report/design.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,9 @@ struct Column
     bool total = false;       // added up in group and report totals
     int captionFormula = 0;   // caption read from this formula when set
     report::Calculation calc; // a worked-out value instead of a column
+    // A worked-out column's total over a group (level n) or the report (0), from the totals
+    // of the columns it is worked out from.
+    std::function<QVariant(const report::Context&, int level)> totalCalc;
 };
 
 Column text(const QString& caption, const QString& field, qreal width);

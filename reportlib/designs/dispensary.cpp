@@ -7,8 +7,9 @@ namespace designs {
 
 report::DesignPtr stockVoucher()
 {
+    // Formula 4 tells a voucher whose lines each go in or out (a journal).
     auto design = newDesign(QStringLiteral("rpt_StockVoucher"));
-    design->formulas(3);
+    design->formulas(4);
     heading(*design);
     const qreal w = design->bodyWidth();
 
@@ -28,7 +29,22 @@ report::DesignPtr stockVoucher()
                  number(QStringLiteral("Quantity"), QStringLiteral("Quantity"), 15, 2, true),
                  text(QStringLiteral("Remarks"), QStringLiteral("DetailRemarks"), 40)},
                 &head);
-    table.totals(voucher.footer(), 1, QStringLiteral("Total Quantity"));
+    // A journal totals what came in and what went out apart, as its screen does; the other
+    // vouchers go one way and total their quantities.
+    table.totals(voucher.footer().when(report::formulaIsFalse(4)), 1,
+                 QStringLiteral("Total Quantity"));
+    const int quantity = 4;
+    for (const auto& [label, column] :
+         {std::pair{QStringLiteral("Net In Quantity"), QStringLiteral("InQuantity")},
+          std::pair{QStringLiteral("Net Out Quantity"), QStringLiteral("OutQuantity")}}) {
+        Section& net = voucher.footer().setHeight(kRow + 1).when(report::formulaIsTrue(4));
+        net.line(0, 0.3, w, 0.3).pen(0.3);
+        net.text({0.8, 0.5, table.left(quantity) - 1.6, kRow}, label).size(8.5).bold();
+        net.sum({table.left(quantity) + 0.8, 0.5, table.width(quantity) - 1.6, kRow}, column, 1)
+            .size(8.5)
+            .bold()
+            .number(2, true);
+    }
     Section& sign = voucher.footer().setHeight(18);
     sign.line(0, 14, 50, 14).pen(0.2);
     sign.text({0, 14, 50, 4}, QStringLiteral("Prepared By")).size(8).center();

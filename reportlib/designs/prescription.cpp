@@ -331,8 +331,9 @@ void patientBlock(Design& design, const Options& options)
     if (options.formulas == Formulas::Plain)
         block.formula({0, 0, w, 4.5}, 2).size(7.5).italic().right().grow();
 
-    // Three columns on A4, two on A5; the long values span what they need.
-    const int columns = options.a5 ? 2 : 3;
+    // Three columns on A4 and A5 alike, so that the block leaves the lists their room on the
+    // smaller sheet; the long values span what they need.
+    const int columns = 3;
     const qreal label = 22;
     const int all = LabelGrid::kAllColumns;
     LabelGrid grid(block, 6, w, columns, label);
@@ -423,11 +424,12 @@ void patientBlock(Design& design, const Options& options)
 }
 
 // The lists: clinical details, the Urdu heading where a style gives it, advice, avoid and
-// the medicines; side by side or one under the other.
+// the medicines; side by side or one under the other. Lists longer than what is left of the
+// first sheet run on over the next, so that the sheet never holds the patient alone.
 void lists(Design& design, const Options& options)
 {
     const qreal w = design.bodyWidth();
-    Section& body = design.detail().setHeight(1);
+    Section& body = design.detail().setHeight(1).mayBreak();
     const QString advice = options.joinedTitles ? kTherapy : kAdvised;
     if (options.twoColumns) {
         const qreal side = w * 0.37;
@@ -444,9 +446,11 @@ void lists(Design& design, const Options& options)
         body.subreport({0, 10, w, 1}, advice);
         body.subreport({0, 11, w, 1}, kAvoid);
     }
-    Section& sign = design.detail().setHeight(16);
-    sign.line(w - 55, 12, w, 12).pen(0.2);
-    sign.text({w - 55, 12, 55, 4}, QStringLiteral("Signature")).size(8).center();
+    // Room to sign above the line; less of it on A5.
+    const qreal room = options.a5 ? 7 : 12;
+    Section& sign = design.detail().setHeight(room + 4);
+    sign.line(w - 55, room, w, room).pen(0.2);
+    sign.text({w - 55, room, 55, 4}, QStringLiteral("Signature")).size(8).center();
 }
 
 Options optionsOf(const QString& name)
@@ -496,8 +500,9 @@ report::DesignPtr prescription(const QString& name)
 {
     const Options options = optionsOf(name);
     auto design = std::make_shared<Design>(name);
+    // A5 keeps narrow side margins: the patient block's three columns need the width.
     if (options.a5)
-        design->page(QPageSize::A5, QPageLayout::Portrait).margins(9, 8, 9, 8);
+        design->page(QPageSize::A5, QPageLayout::Portrait).margins(6, 8, 6, 8);
     else
         design->page(QPageSize::A4, QPageLayout::Portrait).margins(14, 10, 14, 10);
     design->formulas(options.formulas == Formulas::Plain ? 4 : 6);

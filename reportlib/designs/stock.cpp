@@ -18,6 +18,13 @@ QVariant balance(const report::Context& c)
     return value(c, "Opening") + value(c, "InQuantity") - value(c, "OutQuantity");
 }
 
+// The same over a group's or the report's rows, from their totals.
+QVariant totalBalance(const report::Context& c, int level)
+{
+    return c.sum(QStringLiteral("Opening"), level) + c.sum(QStringLiteral("InQuantity"), level) -
+           c.sum(QStringLiteral("OutQuantity"), level);
+}
+
 // The products report sends a code, the stock-opening print the product's key.
 QVariant codeOrKey(const report::Context& c)
 {
@@ -38,6 +45,14 @@ Column calculated(const QString& caption, report::Calculation calc, qreal width,
     Column column = number(caption, {}, width, 2);
     column.calc = std::move(calc);
     column.decimalsFormula = decimalsFormula;
+    return column;
+}
+
+// The balance of each product row, totalled with the quantities it is worked out from.
+Column balanceColumn(qreal width, int decimalsFormula = 0)
+{
+    Column column = calculated(QStringLiteral("Balance"), balance, width, decimalsFormula);
+    column.totalCalc = totalBalance;
     return column;
 }
 
@@ -176,7 +191,7 @@ report::DesignPtr productReport(const QString& name)
         for (const Column& c : {quantity(QStringLiteral("Opening"), QStringLiteral("Opening"), 12),
                                 quantity(QStringLiteral("In"), QStringLiteral("InQuantity"), 12),
                                 quantity(QStringLiteral("Out"), QStringLiteral("OutQuantity"), 12),
-                                calculated(QStringLiteral("Balance"), balance, 13)})
+                                balanceColumn(13)})
             columns.push_back(c);
         return productList(name, std::move(columns), 3, true);
     }
@@ -187,7 +202,7 @@ report::DesignPtr productReport(const QString& name)
                             quantity(QStringLiteral("Opening"), QStringLiteral("Opening"), 12, 4),
                             quantity(QStringLiteral("In"), QStringLiteral("InQuantity"), 12, 4),
                             quantity(QStringLiteral("Out"), QStringLiteral("OutQuantity"), 12, 4),
-                            calculated(QStringLiteral("Balance"), balance, 13, 4)},
+                            balanceColumn(13, 4)},
                            4, true);
     if (name == QLatin1String("rpt_ProductLedgerReport"))
         return ledger(name, false);

@@ -389,24 +389,28 @@ private Q_SLOTS:
         QCOMPARE(screen.txt_FamilyNo->text(), kept);
     }
 
-    // The entry record filters on the typed family number, also on 0, and the chosen product.
+    // The entry record filters on the typed family number, also on 0, and the chosen product;
+    // a voucher that names no patient (a stock voucher) is no entry, whatever it carries.
     void entryRecord()
     {
         SurveillanceReport& screen = open(Surveillance::EntryRecord);
-        const int voucher = m_clinic->addStockVoucher(QDate(2024, 1, 13));
+        m_clinic->addLine(m_clinic->addStockVoucher(QDate(2024, 1, 13)), m_clinic->linctus, 9);
+        const int voucher =
+            m_clinic->addEntry({QDate(2024, 1, 13), m_clinic->cholera, 8, "F", m_clinic->eye,
+                                m_clinic->lahore, m_clinic->main, "Bano", 5});
         m_clinic->addLine(voucher, m_clinic->linctus, 4);
         report::ReportPtr r = show();
         QCOMPARE(r->name(), QString("rpt_ERTReport"));
         QCOMPARE(r->reportTitle(), QString("All Patients Data Enrty Report"));
         QCOMPARE(column(r->dataSource(), "VoucherNo"),
-                 QStringList({"PE-1", "PE-2", "PE-3", "SO-4"}));
+                 QStringList({"PE-1", "PE-2", "PE-3", "PE-5"}));
         type(screen.txt_FamilyNo, "0");
         r = show();
         QCOMPARE(column(r->dataSource(), "PatientName"), QStringList{"D'Souza"});
         screen.txt_FamilyNo->clear();
         type(child(&screen, "txt_PCode"), "12");
         r = show();
-        QCOMPARE(column(r->dataSource(), "VoucherNo"), QStringList{"SO-4"});
+        QCOMPARE(column(r->dataSource(), "VoucherNo"), QStringList{"PE-5"});
         QCOMPARE(column(r->dataSource(), "Quantity"), QStringList{"4"});
     }
 

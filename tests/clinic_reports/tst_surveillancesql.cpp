@@ -239,7 +239,9 @@ private Q_SLOTS:
                  QSet<QString>{kDay.toString(Qt::ISODate)});
     }
 
-    // One line per product line; a voucher without product lines keeps one line without one.
+    // One line per product line; a patient's voucher without product lines keeps one line
+    // without one. Vouchers that name no patient (stock, prescriptions) give no line, whatever
+    // products they carry.
     void entryRecord_data()
     {
         QTest::addColumn<QString>("engine");
@@ -248,10 +250,9 @@ private Q_SLOTS:
         for (const QString& engine : testdb::engines()) {
             QTest::newRow(qPrintable(engine + " dates only"))
                 << engine << false
-                << QStringList{"PE-1|Linctus|1", "PE-1|Panadol|2", "PE-1|Linctus|3", "PE-2||",
-                               "SO-3|Panadol|5"};
+                << QStringList{"PE-1|Linctus|1", "PE-1|Panadol|2", "PE-1|Linctus|3", "PE-2||"};
             QTest::newRow(qPrintable(engine + " a product"))
-                << engine << true << QStringList{"PE-1|Panadol|2", "SO-3|Panadol|5"};
+                << engine << true << QStringList{"PE-1|Panadol|2"};
         }
     }
     void entryRecord()
@@ -271,10 +272,14 @@ private Q_SLOTS:
         clinic.addLine(three, linctus, 1);
         clinic.addLine(three, panadol, 2);
         clinic.addLine(three, linctus, 3);
-        const int none = clinic.addEntry({QDate(2024, 1, 6), cholera, 3, "M", ortho});
+        const int none =
+            clinic.addEntry({QDate(2024, 1, 6), cholera, 3, "M", ortho, {}, {}, "Bilal"});
         clinic.addLine(none, QVariant(), 1); // a line without a product is no product line
         clinic.addLine(clinic.addStockVoucher(QDate(2024, 1, 7)), panadol, 5);
         clinic.addLine(clinic.addStockVoucher(QDate(2024, 2, 7)), panadol, 9);
+        // A prescription voucher dated in the period, with a medicine and no patient's name.
+        const int prescription = clinic.addEntry({QDate(2024, 1, 8), {}, {}, {}});
+        clinic.addLine(prescription, panadol, 4);
 
         SurveillanceFilter f = period();
         if (byProduct)

@@ -2,9 +2,12 @@
 // same rows for the same seed on both engines, identities that go on after the loaded keys,
 // and the refusals of a database that is not a new clinic database.
 #include "bench/generator/generator.h"
+#include "platform/login/clinicprofile.h"
+#include "platform/login/users.h"
 #include "support/testdb.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -482,20 +485,54 @@ private Q_SLOTS:
         QCOMPARE(count(t.connection(), "SELECT COUNT(*) FROM UnitsInfo"), 0);
     }
 
-    // The command-line tool: creates, fills and reports; refuses a file without the schema.
-    void commandLine()
+    // The command-line tool with --init reads the administrator's password, the clinic's name
+    // and its footer from its input as "tibra-db init" does, then fills and reports; without
+    // all three, or with a password too weak to keep, it makes no database.
+    void commandLineInit_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("password, name and footer") << QByteArray("gen-password\n Shifa Clinic \n"
+                                                                 "Mall Road - 042-1234567\n")
+                                                   << true;
+        QTest::newRow("no footer") << QByteArray("gen-password\nShifa Clinic\n") << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+        QTest::newRow("weak password") << QByteArray("abc\nShifa Clinic\nMall Road\n") << false;
+    }
+    void commandLineInit()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, made);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("new.sqlite");
+        QProcess gen;
+        gen.start(TIBRA_GEN_TOOL, {"--init", "--quiet", "--patients", "20", "--vouchers", "60",
+                                   "--lines-per-voucher", "2.5", "--products", "10", file});
+        gen.write(input);
+        gen.closeWriteChannel();
+        QVERIFY(gen.waitForFinished(60000));
+        const QString out = QString::fromUtf8(gen.readAllStandardOutput());
+        QCOMPARE(gen.exitCode(), made ? 0 : 1);
+        QCOMPARE(QFile::exists(file), made);
+        if (!made) {
+            QVERIFY(QString::fromUtf8(gen.readAllStandardError()).contains("no database was made"));
+            return;
+        }
+        QVERIFY2(out.contains(QRegularExpression("vouchers +60\\n")), qPrintable(out));
+        QVERIFY2(out.contains(QRegularExpression("lines +150\\n")), qPrintable(out));
+        db::Connection clinic = db::Connection::openSqlite(file);
+        QCOMPARE(login::authenticate(clinic, "admin", "gen-password"), std::optional<int>(1));
+        const login::ClinicProfile profile = login::clinicProfile(clinic);
+        QCOMPARE(profile.name, QStringLiteral("Shifa Clinic"));
+        QCOMPARE(profile.footer, QStringLiteral("Mall Road - 042-1234567"));
+        clinic.close();
+    }
+
+    // Without --init the database must have the schema already.
+    void commandLineNeedsTheSchema()
     {
         QTemporaryDir dir;
         QProcess gen;
-        gen.start(TIBRA_GEN_TOOL,
-                  {"--init", "--quiet", "--patients", "20", "--vouchers", "60",
-                   "--lines-per-voucher", "2.5", "--products", "10", dir.filePath("new.sqlite")});
-        QVERIFY(gen.waitForFinished(60000));
-        const QString out = QString::fromUtf8(gen.readAllStandardOutput());
-        QCOMPARE(gen.exitCode(), 0);
-        QVERIFY2(out.contains(QRegularExpression("vouchers +60\\n")), qPrintable(out));
-        QVERIFY2(out.contains(QRegularExpression("lines +150\\n")), qPrintable(out));
-
         const QString empty = dir.filePath("empty.sqlite");
         db::Connection::openSqlite(empty, db::Connection::OpenMode::Create).close();
         gen.start(TIBRA_GEN_TOOL, {empty});

@@ -138,6 +138,63 @@ private Q_SLOTS:
         QTest::newRow("true") << QVariant(true) << "Yes";
         QTest::newRow("false") << QVariant(false) << "No";
     }
+    // An underlined heading's line stands under its words, wherever the words stand in their
+    // place and upright or slanted: nothing is drawn left or right of the words, and the line
+    // runs unbroken under them.
+    void underlineUnderTheWords_data()
+    {
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<QString>("words");
+        const QString advice = QStringLiteral("Advice");
+        QTest::newRow("italic on the left") << true << int(Qt::AlignLeft) << advice;
+        QTest::newRow("upright on the left") << false << int(Qt::AlignLeft) << advice;
+        QTest::newRow("italic in the middle") << true << int(Qt::AlignHCenter) << advice;
+        QTest::newRow("italic on the right") << true << int(Qt::AlignRight) << advice;
+        QTest::newRow("beyond plain letters")
+            << true << int(Qt::AlignLeft) << QString::fromUtf8("Advice \u2013 Therapy");
+    }
+    void underlineUnderTheWords()
+    {
+        QFETCH(bool, italic);
+        QFETCH(int, alignment);
+        QFETCH(QString, words);
+        auto design = std::make_shared<Design>(QStringLiteral("rpt_Underline"));
+        design->margins(14, 10, 14, 10);
+        report::Element& heading = design->reportHeader().setHeight(8).text({40, 0, 80, 6}, words);
+        heading.size(8.5).italic(italic).underline();
+        if (alignment == Qt::AlignHCenter)
+            heading.center();
+        else if (alignment == Qt::AlignRight)
+            heading.right();
+        fixture::Rows rows;
+        Report report(design);
+        report.setDataSource(rows.make(QStringLiteral("Title TEXT")));
+        const qreal dpi = 288;
+        const QImage page = report.render().pageImage(0, dpi);
+        const qreal pxPerMm = dpi / 25.4;
+        int left = page.width(), right = -1, longestRun = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < page.width(); ++x) {
+                const bool ink = qGray(page.pixel(x, y)) < 128;
+                run = ink ? run + 1 : 0;
+                longestRun = qMax(longestRun, run);
+                if (ink) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        }
+        QVERIFY(right > left);
+        // Within the place (40 mm into a body that starts 14 mm from the paper's edge).
+        QVERIFY2(left >= (14 + 40) * pxPerMm - 2, qPrintable(QString::number(left)));
+        QVERIFY2(right <= (14 + 120) * pxPerMm + 2, qPrintable(QString::number(right)));
+        // Letters leave gaps in every row of pixels; only the line spans the words.
+        QVERIFY2(longestRun >= 0.85 * (right - left),
+                 qPrintable(QStringLiteral("%1 of %2").arg(longestRun).arg(right - left)));
+    }
+
     void formulas()
     {
         QFETCH(QVariant, value);

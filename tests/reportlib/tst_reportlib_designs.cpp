@@ -98,7 +98,8 @@ Contract contractOf(const QString& design)
     const Cell voucherId{"VoucherID", "INTEGER", 5, ""};
     const Cell voucherDate{"VoucherDate", "DATE", "2024-03-02", "02-Mar-2024"};
     const Cell voucherNo{"VoucherNo", "TEXT", "PE-9", "PE-9"};
-    const Cell patientId{"PatientID", "INTEGER", 77, "77"};
+    // Numbers that name something print as plain digits, never grouped in thousands.
+    const Cell patientId{"PatientID", "INTEGER", 9001, "9001"};
     const Cell patientName{"PatientName", "TEXT", "Bashir Ahmad", "Bashir Ahmad"};
     // An age prints as stored: a child of four and a half is not rounded to five.
     const Cell age{"Age", "REAL", 4.5, "4.5"};
@@ -121,7 +122,7 @@ Contract contractOf(const QString& design)
                    voucherNo,
                    {"Remarks", "TEXT", "Monthly supply", "Monthly supply"},
                    {"ProductID", "INTEGER", 8, ""},
-                   {"ProductCode", "INTEGER", 108, "108"},
+                   {"ProductCode", "INTEGER", 1108, "1108"},
                    {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
                    {"InOrOut", "TEXT", "In", "In"},
                    {"Quantity", "REAL", 250, "250.00"},
@@ -132,13 +133,13 @@ Contract contractOf(const QString& design)
                    voucherDate,
                    voucherNo,
                    {"Remarks", "TEXT", "Follow up", "Follow up"},
-                   {"OpNo", "REAL", 301, "301"},
+                   {"OpNo", "REAL", 3010, "3010"},
                    {"CityName", "TEXT", "Lahore", "Lahore"},
                    patientName,
                    age,
                    {"Gender", "TEXT", "M", "M"},
                    {"Address", "TEXT", "Model Town", "Model Town"},
-                   {"FamilyNo", "REAL", 66, "66"},
+                   {"FamilyNo", "REAL", 3022, "3022"},
                    {"NICNo", "REAL", 3520212345671.0, "3520212345671"},
                    {"Diagnosis", "TEXT", "Diarrhoea", "Diarrhoea"},
                    {"ProductTitle", "TEXT", "ORS", "ORS"},
@@ -150,24 +151,24 @@ Contract contractOf(const QString& design)
                    {"CategoryID", "INTEGER", 2, ""},
                    {"CategoryTitle", "TEXT", "Analgesics", "Analgesics"},
                    {"ProductID", "INTEGER", 8, ""},
-                   {"ProductCode", "INTEGER", 108, "108"},
+                   {"ProductCode", "INTEGER", 1108, "1108"},
                    {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
                    {"Products", "INTEGER", 1, ""}};
     } else if (design == "rpt_ProductsInfo3") {
         c.formulas.insert(4, 0);
-        c.cells = {{"ProductCode", "INTEGER", 108, "108"},
+        c.cells = {{"ProductCode", "INTEGER", 1108, "1108"},
                    {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
                    {"Opening", "REAL", 40, "40"}};
     } else if (design == "rpt_ProductsInfo") {
         c.formulas.insert(4, 0);
         c.cells = {{"ProductID", "INTEGER", 8, ""},
-                   {"ProductCode", "INTEGER", 108, "108"},
+                   {"ProductCode", "INTEGER", 1108, "1108"},
                    {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
                    {"UnitTitle", "TEXT", "Strip", "Strip"},
                    {"UnitPrice", "REAL", 0, "0.00"},
                    {"Opening", "REAL", 40, "40"}};
     } else if (design.startsWith("rpt_PrductWiseStockIOReport")) {
-        c.cells = {{"ProductCode", "INTEGER", 108, "108"},
+        c.cells = {{"ProductCode", "INTEGER", 1108, "1108"},
                    {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
                    {"UnitTitle", "TEXT", "Strip of 10", design.endsWith("2") ? "" : "Strip of 10"},
                    {"Opening", "REAL", 40, "40.00"},
@@ -175,7 +176,7 @@ Contract contractOf(const QString& design)
                    {"OutQuantity", "REAL", 11, "11.00"}};
     } else if (design == "rpt_TrialBalanceReport2") {
         c.formulas.insert(4, 1);
-        c.cells = {{"ProductCode", "INTEGER", 108, "108"},
+        c.cells = {{"ProductCode", "INTEGER", 1108, "1108"},
                    {"ProductTitle", "TEXT", "Brufen 400", "Brufen 400"},
                    {"Opening", "REAL", 40, "40.0"},
                    {"OutQuantity", "REAL", 11, "11.0"},
@@ -200,7 +201,7 @@ Contract contractOf(const QString& design)
                    {"DepartmentName", "TEXT", "OPD", "OPD"},
                    {"CityName", "TEXT", "Lahore", "Lahore"},
                    {"Address", "TEXT", "Model Town", "Model Town"},
-                   {"OpNo", "REAL", 301, "301"},
+                   {"OpNo", "REAL", 3010, "3010"},
                    patientName,
                    age,
                    {"Gender", "TEXT", "M", "M"},
@@ -235,18 +236,18 @@ Contract contractOf(const QString& design)
         c.cells = {voucherId,
                    voucherDate,
                    voucherNo,
-                   {"OpNo", "REAL", 301, "301"},
+                   {"OpNo", "REAL", 3010, "3010"},
                    patientName,
                    age,
                    {"Gender", "TEXT", "M", "M"},
-                   {"FamilyNo", "REAL", 66, "66"},
+                   {"FamilyNo", "REAL", 3022, "3022"},
                    {"Address", "TEXT", "Model Town", "Model Town"}};
     } else if (design == "rpt_PatientVisitSummary") {
         c.cells = {patientName,
                    age,
                    {"Gender", "TEXT", "M", "M"},
                    {"Address", "TEXT", "Model Town", "Model Town"},
-                   {"FamilyNo", "REAL", 66, "66"},
+                   {"FamilyNo", "REAL", 3022, "3022"},
                    {"Visits", "INTEGER", 4, "4"}};
     } else if (design == "rpt_PatientVisitDetailA") {
         c.cells = {voucherId,   voucherDate,
@@ -311,7 +312,7 @@ Contract contractOf(const QString& design)
                    {"Examination", "TEXT", "Swelling", "Swelling"},
                    {"Diagnosis", "TEXT", "Arthritis", "Arthritis"}};
     } else if (design == "rpt_GeneralReport") {
-        c.cells = {{"DoseCode", "INTEGER", 3, "3"},
+        c.cells = {{"DoseCode", "INTEGER", 1003, "1003"},
                    {"DoseName", "TEXT", "Twice a day", "Twice a day"},
                    {"DoseNameUrdu", "TEXT", QString::fromUtf8("دن میں دو بار"),
                     QString::fromUtf8("دن میں دو بار")}};
@@ -778,6 +779,74 @@ private Q_SLOTS:
             QVERIFY(QFontMetricsF(item.font).inFont(item.text.at(0)));
         }
         QVERIFY(found);
+    }
+
+    // The balance of the stock lists is totalled with the quantities it is worked out from:
+    // two products with balances of 54 and -5 total 49.
+    void balanceTotalled_data()
+    {
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("current balance") << "rpt_TrialBalanceReport2"
+                                         << "49.0";
+        QTest::newRow("stock in and out") << "rpt_PrductWiseStockIOReport"
+                                          << "49.00";
+        QTest::newRow("stock in and out without packing") << "rpt_PrductWiseStockIOReport2"
+                                                          << "49.00";
+    }
+    void balanceTotalled()
+    {
+        QFETCH(QString, design);
+        QFETCH(QString, total);
+        fixture::Rows data;
+        report::Report report(designs::makeDesign(design));
+        report.setDataSource(data.make(
+            "ProductCode INTEGER, ProductTitle TEXT, UnitTitle TEXT, "
+            "Opening REAL, InQuantity REAL, OutQuantity REAL",
+            {{1108, "Brufen 400", "Strip", 40, 25, 11}, {1109, "Panadol", "Strip", 10, 5, 20}}));
+        setFormulas(report, headingFormulas());
+        if (design == "rpt_TrialBalanceReport2")
+            report.setFormula(4, 1);
+        const QStringList lines = report.render().lines();
+        const int totals = lines.indexOf("Total");
+        QVERIFY(totals >= 0);
+        QCOMPARE(lines.mid(totals + 1, 4).last(), total);
+        QCOMPARE(lines.count(total), 1);
+    }
+
+    // A short prescription on the A5 design keeps its letterhead, patient and lists on one
+    // sheet; a long one starts its lists on the first sheet under the patient and runs on.
+    void prescriptionOnA5Sheets_data()
+    {
+        QTest::addColumn<int>("medicines");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("short") << 3 << 1;
+        QTest::newRow("long") << 15 << 2;
+    }
+    void prescriptionOnA5Sheets()
+    {
+        QFETCH(int, medicines);
+        QFETCH(int, sheets);
+        const Contract contract = contractOf("rpt_OAVoucher10");
+        fixture::Rows data;
+        report::Report report(designs::makeDesign("rpt_OAVoucher10"));
+        report.setDataSource(data.make(columnsOf(contract.cells), {valuesOf(contract.cells)}));
+        bindPrescriptionLines(report, data, true);
+        const QStringList doses{"Twice a day", "Three times a day", "Before breakfast"};
+        QList<QVariantList> rows;
+        for (int i = 0; i < medicines; ++i)
+            rows << QVariantList{QStringLiteral("Medicine %1").arg(i + 1), doses[i % 3], 5};
+        report.openSubreport(designs::kPrescription)
+            .setDataSource(data.make("ProductTitle TEXT, DoseName TEXT, Quantity REAL", rows));
+        setFormulas(report, contract.formulas);
+        const report::Document document = report.render();
+        QCOMPARE(document.pageCount(), sheets);
+        const QStringList first = document.pages[0].lines();
+        for (const char* shown : {"Dr. Arif Khan", "Zainab Bibi", "Medicine 1", "Pain score"})
+            QVERIFY2(first.contains(shown), shown);
+        const QStringList last = document.pages.last().lines();
+        QVERIFY(last.contains(QStringLiteral("Medicine %1").arg(medicines)));
+        QVERIFY(last.contains("Signature"));
     }
 
     void emptyListsLeaveNoHeading()

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <QWidget>
 
 using services::SearchListKind;
 using testdb::TestDatabase;
@@ -242,6 +243,41 @@ private Q_SLOTS:
             return a.compare(b, Qt::CaseInsensitive) < 0;
         }));
         QCOMPARE(QSet<QString>(rowsSeen.begin(), rowsSeen.end()).size(), rows);
+    }
+
+    // The F1 patient list writes in its screen's face, captions its columns in words and
+    // leaves the address the room the window has left beside the other columns.
+    void patientListLooksAsItsScreen_data() { testdb::addEngineRows(); }
+    void patientListLooksAsItsScreen()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        fillClinic(t.connection());
+        QWidget screen;
+        QFont face = screen.font();
+        face.setPointSize(9);
+        screen.setFont(face);
+        QFont listed;
+        QStringList captions;
+        int widths = 0;
+        int window = 0;
+        search::SearchList::setListHandler(
+            [&](const search::SearchList& list, const db::Recordset&) {
+                listed = list.font();
+                window = list.windowWidth();
+                for (const search::Column& column : list.columns()) {
+                    captions << column.caption;
+                    widths += column.width;
+                }
+                return -1;
+            });
+        services::SearchPatients(t.connection(), &screen);
+        QCOMPARE(listed, face);
+        QCOMPARE(captions,
+                 (QStringList{"Patient Name", "Patient ID", "Age", "Phone No", "Address"}));
+        // A vertical scroll bar's width (about 300 twips) to spare.
+        QVERIFY2(widths + 300 < window,
+                 qPrintable(QStringLiteral("%1 of %2").arg(widths).arg(window)));
     }
 
     void configuration()

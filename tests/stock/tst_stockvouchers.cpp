@@ -69,6 +69,7 @@ struct Printed
     QString title;
     db::Recordset rows;
     QVariantList formulas;
+    QStringList lines; // the rendered pages' texts
 };
 
 } // namespace
@@ -981,10 +982,12 @@ void TestStockVouchers::print()
     f.find<QCheckBox>("chk_AutoPrint")->setChecked(true);
     std::optional<Printed> printed;
     report::setPrintHandler([&](const report::Report& report, const QString&) {
-        printed = Printed{report.name(),
-                          report.reportTitle(),
-                          report.dataSource().clone(),
-                          {report.formula(1), report.formula(2), report.formula(3)}};
+        printed =
+            Printed{report.name(),
+                    report.reportTitle(),
+                    report.dataSource().clone(),
+                    {report.formula(1), report.formula(2), report.formula(3), report.formula(4)},
+                    report.render().lines()};
         return true;
     });
     f.click("cmd_Print");
@@ -992,14 +995,31 @@ void TestStockVouchers::print()
     QVERIFY(printed);
     QCOMPARE(printed->design, QStringLiteral("rpt_StockVoucher"));
     QCOMPARE(printed->title, title);
+    const bool journal = prefix == "SJ";
     QCOMPARE(printed->formulas,
-             (QVariantList{"City Clinic", " As On Date : 05-Mar-2026", "Footer"}));
+             (QVariantList{"City Clinic", " As On Date : 05-Mar-2026", "Footer", journal}));
+    // A journal totals what came in and what went out apart, as its screen does; the others
+    // their one total.
+    const QStringList& lines = printed->lines;
+    const auto after = [&lines](const char* label) {
+        return lines.value(lines.indexOf(QLatin1String(label)) + 1);
+    };
+    QCOMPARE(lines.contains("Total Quantity"), !journal);
+    QCOMPARE(lines.contains("Net In Quantity"), journal);
+    QCOMPARE(lines.contains("Net Out Quantity"), journal);
+    if (journal) {
+        QCOMPARE(after("Net In Quantity"), QStringLiteral("5.00"));
+        QCOMPARE(after("Net Out Quantity"), QStringLiteral("2.50"));
+    } else {
+        QCOMPARE(after("Total Quantity"), QStringLiteral("7.50"));
+    }
     const db::Recordset& rows = printed->rows;
     QStringList fields;
     for (int c = 0; c < rows.fieldCount(); ++c)
         fields << rows.fieldName(c).toLower(); // names are case-blind
     QCOMPARE(fields, QStringLiteral("VoucherID,VoucherDate,VoucherNo,Remarks,ProductID,ProductCode,"
-                                    "ProductTitle,InOrOut,Quantity,DetailRemarks")
+                                    "ProductTitle,InOrOut,Quantity,DetailRemarks,InQuantity,"
+                                    "OutQuantity")
                          .toLower()
                          .split(','));
     QCOMPARE(testdb::columnTexts(rows, "ProductTitle"), (QStringList{"Brufen", "Panadol"}));

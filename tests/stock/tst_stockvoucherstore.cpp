@@ -99,7 +99,8 @@ void TestStockVoucherStore::linesShownAndReplaced()
              (QStringList{"999", QString::number(panadol)}));
 }
 
-// The print's ten columns, by line key; a line whose product is gone is left out.
+// The print's ten columns, then each line's quantity as what came in and what went out; by
+// line key; a line whose product is gone is left out.
 void TestStockVoucherStore::printRows()
 {
     QFETCH(QString, engine);
@@ -117,11 +118,14 @@ void TestStockVoucherStore::printRows()
     for (int c = 0; c < rows.fieldCount(); ++c)
         fields << rows.fieldName(c).toLower();
     QCOMPARE(fields, QStringLiteral("VoucherID,VoucherDate,VoucherNo,Remarks,ProductID,ProductCode,"
-                                    "ProductTitle,InOrOut,Quantity,DetailRemarks")
+                                    "ProductTitle,InOrOut,Quantity,DetailRemarks,InQuantity,"
+                                    "OutQuantity")
                          .toLower()
                          .split(','));
     QCOMPARE(testdb::columnTexts(rows, "ProductTitle"), (QStringList{"Brufen", "Panadol"}));
     QCOMPARE(testdb::columnTexts(rows, "DetailRemarks"), (QStringList{"b", "p"}));
+    QCOMPARE(testdb::columnTexts(rows, "InQuantity"), (QStringList{"1", "0"}));
+    QCOMPARE(testdb::columnTexts(rows, "OutQuantity"), (QStringList{"0", "4"}));
     QCOMPARE(testdb::columnTexts(rows, "Remarks"), (QStringList{"head", "head"}));
     QCOMPARE(store::printRows(d.db(), voucher + 1).recordCount(), 0);
 }

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -365,6 +366,54 @@ private Q_SLOTS:
         box.insertPlainText(typed);
         QCOMPARE(box.toPlainText(), after);
         QCOMPARE(box.textCursor().position(), caret + int(after.size() - before.size()));
+    }
+
+    // A box without the focus shows the start of a text too long for it, whether the program
+    // set the text or the user typed it and went on with Tab; the box with the focus shows
+    // where the user types.
+    void boxShowsTheStartOfItsText_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("start");
+        QTest::newRow("set by the program") << "set" << true;
+        QTest::newRow("typed, then Tab") << "typed" << true;
+        QTest::newRow("typed, still in the box") << "typing" << false;
+    }
+    void boxShowsTheStartOfItsText()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, start);
+        const QString address = QStringLiteral("House 12, Mohallah Islampura, Jail Road, Lahore");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QLineEdit(&window);
+        auto* next = new QLineEdit(&window);
+        auto* firstWord = new QLineEdit(QStringLiteral("House"), &window);
+        for (QLineEdit* each : {box, next, firstWord}) {
+            each->setFixedWidth(120);
+            layout->addWidget(each);
+        }
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (how == "set") {
+            next->setFocus();
+            box->setText(address);
+        } else {
+            box->setFocus();
+            QTest::keyClicks(box, address);
+            if (how == "typed")
+                QTest::keyClick(box, Qt::Key_Tab);
+        }
+        QCOMPARE(box->text(), address);
+        QCOMPARE(box->hasFocus(), !start);
+        // The room of the first word looks as in a box that holds only that word.
+        const int room = QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("House"));
+        const QRect part(0, 0, room, box->height());
+        const QImage shown = box->grab().toImage().copy(part);
+        QCOMPARE(shown == firstWord->grab().toImage().copy(part), start);
+        if (!start)
+            QCOMPARE(box->cursorPosition(), int(address.size()));
     }
 
     void dateBox()

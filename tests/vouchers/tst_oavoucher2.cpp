@@ -865,8 +865,9 @@ void TestOAVoucher2::printStyles()
                                                : (QVariantList{QVariant(), QVariant()}));
 }
 
-// The voucher query's 35 columns, medicines of both dose kinds, a voucher
-// without a hospital address, and what each style shows of the visit.
+// The voucher query's 36 columns, medicines of both dose kinds, a voucher
+// without a hospital address, and what each style shows of the visit: the hospital
+// address the voucher names (never its remarks) and the patient's identity number.
 void TestOAVoucher2::printedVoucher()
 {
     QFETCH(QString, engine);
@@ -886,13 +887,13 @@ void TestOAVoucher2::printedVoucher()
     QStringList columns;
     for (int c = 0; c < print->main.fieldCount(); ++c)
         columns << print->main.fieldName(c).toLower(); // PostgreSQL names them in lower case
-    QCOMPARE(columns.size(), 35);
+    QCOMPARE(columns.size(), 36);
     QCOMPARE(columns.value(7), QStringLiteral("address")); // the hospital, as the designs name it
     QCOMPARE(columns.value(20), QStringLiteral("occupation"));
     QCOMPARE(columns.value(23), QStringLiteral("diagnosis"));
     QCOMPARE(columns.value(26), QStringLiteral("smoking"));
     QCOMPARE(columns.value(28), QStringLiteral("examination"));
-    QCOMPARE(print->main.text(QStringLiteral("Address")), QStringLiteral("Clinic Road"));
+    QCOMPARE(print->main.text(QStringLiteral("Address")), QStringLiteral("Main Clinic"));
     // Both medicines, the dose register's and the dose segment's (its empty Urdu
     // is none).
     QCOMPARE(print->medicines.recordCount(), 2);
@@ -900,18 +901,24 @@ void TestOAVoucher2::printedVoucher()
     QCOMPARE(print->medicines.text(QStringLiteral("DoseName")), QStringLiteral("Walk daily"));
     print->medicines.moveNext();
     QCOMPARE(print->medicines.text(QStringLiteral("DoseName")), QStringLiteral("Twice a day"));
-    for (const char* shown : {"Hospital:", "Clinic Road", "Occupation:", "Farmer",
+    for (const char* shown : {"Hospital:", "Main Clinic", "Occupation:", "Farmer",
                               "Smoking:", "Never", "Diagnosis:", "Flu", "Examination:", "Pale"})
         QVERIFY2(print->lines.join('|').contains(QLatin1String(shown)), shown);
+    QVERIFY(!print->lines.join('|').contains(QStringLiteral("Clinic Road")));
     QVERIFY(!print->lines.join('|').contains(QStringLiteral("list layout")));
 
-    // "Style 3" and "Style 4" show the same hospital and the visit's vital signs.
-    for (int style : {2, 3}) {
+    // Every style shows the hospital and the patient's identity number under their captions;
+    // "Style 3" and "Style 4" the visit's vital signs too.
+    for (int style : {0, 1, 2, 3}) {
         f.find<QComboBox>(QStringLiteral("Cbo_PrintStyle"))->setCurrentIndex(style);
         const std::optional<Printed> vitals = printFrom(f, QStringLiteral("cmd_Print"));
         QVERIFY(vitals);
         QCOMPARE(voucherstest::printedAfter(vitals->lines, QStringLiteral("Hospital:")),
-                 QStringLiteral("Clinic Road"));
+                 QStringLiteral("Main Clinic"));
+        QCOMPARE(voucherstest::printedAfter(vitals->lines, QStringLiteral("NIC No:")),
+                 QStringLiteral("N-1"));
+        if (style < 2)
+            continue;
         for (const auto& [caption, value] : voucherstest::kPrintedVitals)
             QCOMPARE(voucherstest::printedAfter(vitals->lines, caption), value);
     }

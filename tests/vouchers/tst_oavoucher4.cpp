@@ -450,8 +450,8 @@ void TestOAVoucher4::lastVisitLine()
 }
 
 // The eleven styles on the report object: design, formula set and formula 4, the joined texts
-// of the doctor styles, and the voucher's weight and blood pressure on "Style 11"'s phone and
-// address lines where the others print the patient's.
+// of the doctor styles; and on the page, the patient's phone and address under their captions
+// in every style, never the voucher's weight or blood pressure.
 void TestOAVoucher4::printStyles_data()
 {
     QTest::addColumn<QString>("engine");
@@ -459,8 +459,6 @@ void TestOAVoucher4::printStyles_data()
     QTest::addColumn<QString>("design");
     QTest::addColumn<bool>("doctor");
     QTest::addColumn<bool>("flag");
-    QTest::addColumn<QString>("phone");
-    QTest::addColumn<QString>("address");
     const QList<std::tuple<const char*, bool, bool>> cases{
         {"rpt_OAVoucher", false, false},  {"rpt_OAVoucher", false, true},
         {"rpt_OAVoucher3", true, false},  {"rpt_OAVoucher3", true, true},
@@ -472,10 +470,8 @@ void TestOAVoucher4::printStyles_data()
     for (const QString& engine : testdb::engines())
         for (int style = 0; style < int(cases.size()); ++style) {
             const auto& [design, doctor, flag] = cases[style];
-            const bool vitals = style == 10;
             QTest::addRow("%s: Style %d", qPrintable(engine), style + 1)
-                << engine << style << QString(design) << doctor << flag
-                << QString(vitals ? "72.5" : "0300") << QString(vitals ? "120/80" : "Street 1");
+                << engine << style << QString(design) << doctor << flag;
         }
 }
 
@@ -486,8 +482,6 @@ void TestOAVoucher4::printStyles()
     QFETCH(QString, design);
     QFETCH(bool, doctor);
     QFETCH(bool, flag);
-    QFETCH(QString, phone);
-    QFETCH(QString, address);
     Layout4Fixture f(engine);
     f.db().execute("UPDATE DoctorInfo SET Experties1st = 'Bones', Address1st = 'Lane 1'");
     f.db().execute("UPDATE Voucher SET Weight = 72.5, BP = '120/80' WHERE VoucherID = ?",
@@ -508,9 +502,10 @@ void TestOAVoucher4::printStyles()
     f.find<QCheckBox>("chk_AutoPrint")->setChecked(true);
     QString printed;
     QVariantList formulas, joined;
-    QStringList contact, doses;
+    QStringList contact, doses, lines;
     report::setPrintHandler([&](const report::Report& report, const QString&) {
         printed = report.name();
+        lines = report.render().lines();
         db::Recordset medicines =
             report.subreport(QStringLiteral("rpt_Prescription.rpt"))->dataSource().clone();
         for (; !medicines.eof(); medicines.moveNext())
@@ -529,7 +524,15 @@ void TestOAVoucher4::printStyles()
     QCOMPARE(f.texts(), QStringList());
     QCOMPARE(printed, design);
     QCOMPARE(formulas.value(3).toBool(), flag);
-    QCOMPARE(contact, (QStringList{phone, address, "N-1"}));
+    QCOMPARE(contact, (QStringList{"0300", "Street 1", "N-1"}));
+    for (const auto& [caption, value] :
+         {std::pair{"Phone:", "0300"}, {"Address:", "Street 1"}, {"NIC No:", "N-1"}})
+        QCOMPARE(voucherstest::printedAfter(lines, caption), QString(value));
+    // The weight only under its own caption, the blood pressure (no caption here) nowhere.
+    QCOMPARE(lines.count("72.5"), int(lines.contains("Weight:")));
+    if (lines.contains("Weight:"))
+        QCOMPARE(voucherstest::printedAfter(lines, "Weight:"), QStringLiteral("72.5"));
+    QVERIFY(!lines.contains("120/80"));
     QCOMPARE(doses, (QStringList{"After meal", "Twice a day"}));
     if (doctor) {
         QCOMPARE(formulas.value(0).toString(), QStringLiteral("Bones"));

@@ -190,7 +190,7 @@ Printed printWith(Layout6Fixture& f, int style)
         db::Recordset main = report.dataSource().clone();
         for (const char* column :
              {"Smoking", "NICNo", "PhoneNo", "Address", "Occupation", "Examination", "Diagnosis",
-              "PatientName", "FooterImage", "VoucherNo"})
+              "PatientName", "FooterImage", "VoucherNo", "Weight", "BP"})
             printed.main[column] = main.isEmpty() ? QVariant() : main.value(column);
         db::Recordset lines =
             report.subreport(QStringLiteral("rpt_Prescription.rpt"))->dataSource().clone();
@@ -670,7 +670,9 @@ void TestOAVoucher6::printStyles_data()
 }
 
 // The six styles: design, formula set and formula 4; the doctor styles' joined titles in the
-// order they were saved, and the visit's vital signs and remarks on their page.
+// order they were saved, and the visit's vital signs and remarks on their page; every caption
+// with its own value: the hospital the voucher names, the patient's phone and identity number,
+// the visit's occupation and blood pressure only under captions of their own.
 void TestOAVoucher6::printStyles()
 {
     QFETCH(QString, engine);
@@ -685,14 +687,31 @@ void TestOAVoucher6::printStyles()
     f.db().execute("DELETE FROM VoucherDetails WHERE Type = 'ADVISED'");
     f.addLine(visit, "ADVISED", {{"SegmentID", 2}});
     f.addLine(visit, "ADVISED", {{"SegmentID", 1}});
-    f.db().execute("UPDATE Voucher SET Remarks = 'Cough', " + voucherstest::kStoredVitals +
-                       " WHERE VoucherID = ?",
+    f.db().execute("UPDATE Voucher SET Remarks = 'Cough', AddressID = 1, " +
+                       voucherstest::kStoredVitals + " WHERE VoucherID = ?",
                    {visit});
     f.openList();
     const Printed printed = printWith(f, style);
     QCOMPARE(f.texts(), QStringList());
     QCOMPARE(printed.design, design);
     QCOMPARE(printed.formulas.value(3).toBool(), flag);
+    const QStringList& lines = printed.lines;
+    QCOMPARE(voucherstest::printedAfter(lines, "Hospital:"), QStringLiteral("Main Clinic"));
+    // The first style's short form shows the occupation and weight where the others show the
+    // phone and identity number.
+    const bool reduced = style == 0;
+    for (const char* caption : {"Phone:", "NIC No:"})
+        QCOMPARE(lines.contains(caption), !reduced);
+    for (const auto& [caption, value] : {std::pair{"Phone:", "0300"},
+                                         {"NIC No:", "N-1"},
+                                         {"Occupation:", "Farmer"},
+                                         {"BP:", "120/80"},
+                                         {"Weight:", "64"}})
+        if (lines.contains(caption))
+            QCOMPARE(voucherstest::printedAfter(lines, caption), QString(value));
+    QCOMPARE(lines.count("Farmer"), lines.count("Occupation:"));
+    QCOMPARE(lines.count("120/80"), lines.count("BP:"));
+    QCOMPARE(lines.count("64"), lines.count("Weight:"));
     if (doctor) {
         for (const auto& [caption, value] : voucherstest::kPrintedVitals)
             QCOMPARE(voucherstest::printedAfter(printed.lines, caption), value);
@@ -705,9 +724,10 @@ void TestOAVoucher6::printStyles()
     }
 }
 
-// The screen's own main row: weight, blood pressure and occupation in the identity, phone and
-// address columns, the smoking status as shown, a voucher without an address; medicines in their
-// saved order; the margins of the settings where they are above 0.
+// The screen's own main row: the patient's identity number and phone, the visit's weight, blood
+// pressure and occupation in their own columns, the smoking status as shown, a voucher without
+// an address; medicines in their saved order; the margins of the settings where they are
+// above 0.
 void TestOAVoucher6::printedVoucher()
 {
     QFETCH(QString, engine);
@@ -721,9 +741,11 @@ void TestOAVoucher6::printedVoucher()
     Printed printed = printWith(f, 1);
     QCOMPARE(f.texts(), QStringList());
     QCOMPARE(printed.main.value("Smoking").toString(), QStringLiteral("Ex. Smoker"));
-    QCOMPARE(printed.main.value("NICNo").toDouble(), 70.0);
-    QCOMPARE(printed.main.value("PhoneNo").toString(), QStringLiteral("120/80"));
-    QCOMPARE(printed.main.value("Address").toString(), QStringLiteral("Farmer"));
+    QCOMPARE(printed.main.value("NICNo").toString(), QStringLiteral("N-1"));
+    QCOMPARE(printed.main.value("PhoneNo").toString(), QStringLiteral("0300"));
+    QCOMPARE(printed.main.value("Weight").toDouble(), 70.0);
+    QCOMPARE(printed.main.value("BP").toString(), QStringLiteral("120/80"));
+    QVERIFY(printed.main.value("Address").isNull());
     QCOMPARE(printed.main.value("Occupation").toString(), QStringLiteral("Farmer"));
     QCOMPARE(printed.main.value("Examination").toString(), QStringLiteral("Two years ago"));
     QCOMPARE(printed.main.value("Diagnosis").toString(), QString());

@@ -117,6 +117,38 @@ private Q_SLOTS:
         }
     }
 
+    // The vital signs a visit keeps print under their captions on every style of the base
+    // screen and the discharge sheet whose design has them ("Style 3" and "Style 4"); the
+    // others have no such captions.
+    void vitalsUnderTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("vitals");
+        for (int style = 0; style < 4; ++style)
+            addEngineRows(qPrintable(QStringLiteral("Style %1").arg(style + 1)),
+                          [&](QTestData& row) { row << style << (style >= 2); });
+    }
+    void vitalsUnderTheirCaptions()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, style);
+        QFETCH(bool, vitals);
+        Fixture f(engine);
+        f.addPatient(12, QStringLiteral("Ali"));
+        const qint32 key = f.addVoucher(5, 12);
+        f.db().execute(QStringLiteral("UPDATE Voucher SET ") + voucherstest::kStoredVitals +
+                           QStringLiteral(" WHERE VoucherID = ?"),
+                       {key});
+        const std::optional<Printed> print = printVoucher(f, key, style);
+        QVERIFY(print);
+        for (const auto& [caption, value] : voucherstest::kPrintedVitals) {
+            QCOMPARE(print->lines.contains(caption), vitals);
+            if (vitals)
+                QCOMPARE(voucherstest::printedAfter(print->lines, caption), value);
+        }
+    }
+
     // An Urdu box left empty or blank stores a text that counts as none: the English prints.
     void emptyUrduCountsAsNone_data()
     {

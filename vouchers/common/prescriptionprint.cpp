@@ -33,8 +33,8 @@ enum class Letterhead
     Detail
 };
 
-// The voucher with its letterhead doctor and patient; a voucher without one of them finds no
-// row.
+// The voucher with its letterhead doctor and patient, and the vital signs the visit keeps for
+// the designs that show them; a voucher without doctor or patient finds no row.
 QString mainQuery(const QString& condition, Letterhead letterhead = Letterhead::Prescription,
                   bool pictures = true)
 {
@@ -49,7 +49,10 @@ QString mainQuery(const QString& condition, Letterhead letterhead = Letterhead::
             letterheadPeopleColumns() +
             QStringLiteral(
                 ", PatientsInfo.NICNo, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
-                "Voucher.Remarks%1 "
+                "Voucher.Remarks, ") +
+            voucherVitalsColumns() +
+            QStringLiteral(
+                "%1 "
                 "FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorID "
                 "%2 JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
                 "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID WHERE "))
@@ -173,8 +176,7 @@ bool printOne(const db::Connection& connection, qint32 voucherId, const PrintSty
 
     const int index = request.styleIndex;
     const PrintStyle style = index >= 0 && index < styles.size() ? styles[index] : PrintStyle();
-    const QString main = !style.mainQuery.isEmpty() ? style.mainQuery
-                         : !request.mainQuery.isEmpty()
+    const QString main = !request.mainQuery.isEmpty()
                              ? request.mainQuery
                              : mainQuery(QStringLiteral("Voucher.VoucherID = ?"), letterhead,
                                          request.letterheadPictures);

@@ -31,8 +31,6 @@ struct PrintStyle
     // Formula 4; unset, it is true for every style but the first.
     std::optional<bool> flag = {};
     bool joinedTitles = false; // formula 1 of "rpt_Therapy.rpt" and "rpt_Avoid.rpt"
-    // A variant of the screen's main query for this style; empty for the screen's own.
-    QString mainQuery = {};
 };
 using PrintStyleMap = QVector<PrintStyle>;
 
@@ -69,7 +67,7 @@ struct PrescriptionPrintRequest
 };
 
 // The voucher's print in its style (PrintVoucher), through the printing protocol: printed at
-// once or previewed. The main rows come from the style's query, else the screen's, else the
+// once or previewed. The main rows come from the screen's query, else the
 // letterhead query. False when nothing was printed (no data, which is told; a style without
 // a design; a failure, which is shown).
 bool printPrescription(const db::Connection& connection, qint32 voucherId,

@@ -51,22 +51,22 @@ PrescriptionScreen::Texts frm_OAVoucher2::texts()
 
 namespace {
 
-// The voucher with the hospital's remarks in place of its address (under the designs' name for
-// the hospital, Address), and the occupation, smoking history, diagnosis, examination and
-// vital signs of the visit. The diagnosis stands twice, the second time under a name of its
-// own, so that a field by name is never ambiguous. The hospital address is optional, as on
-// every prescription print.
+// The voucher with the hospital address it names and the patient's identity number and phone,
+// and the occupation, smoking history, diagnosis, examination and vital signs of the visit. The
+// diagnosis stands twice, the second time under a name of its own, so that a field by name is never
+// ambiguous. The hospital address is optional, as on every prescription print.
 const QString kPrintQuery =
     QStringLiteral(
         "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
-        "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Remarks AS Address, ") +
+        "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, ") +
     letterheadPeopleColumns() +
     QStringLiteral(
         ", Voucher.Occupation, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
         "Voucher.Diagnosis, DoctorInfo.HeaderImage, AddressInfo.FooterImage, Voucher.Smoking, "
         "Voucher.Diagnosis AS Diagnosis2, Voucher.Examination, ") +
     voucherVitalsColumns() +
-    QStringLiteral(" FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = DoctorInfo.DoctorID "
+    QStringLiteral(", PatientsInfo.NICNo FROM Voucher INNER JOIN DoctorInfo ON Voucher.DoctorID = "
+                   "DoctorInfo.DoctorID "
                    "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
                    "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
                    "WHERE Voucher.VoucherID = ?");

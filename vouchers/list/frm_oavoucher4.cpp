@@ -102,20 +102,17 @@ frm_OAVoucher4::frm_OAVoucher4(QWidget* parent)
     });
 }
 
-// Layout 3's first five styles, then the letterhead designs 6 to 11; "Style 11" prints the
-// voucher's weight on the phone line and its blood pressure on the address line.
+// Layout 3's first five styles, then the letterhead designs 6 to 11.
 PrintStyleMap frm_OAVoucher4::printStyles()
 {
     using enum PrintFormulas;
     return frm_OAVoucher3::printStyles().mid(0, 5) +
-           PrintStyleMap{
-               {QStringLiteral("rpt_OAVoucher6"), Plain, true},
-               {QStringLiteral("rpt_OAVoucher7"), Doctor, true, true},
-               {QStringLiteral("rpt_OAVoucher7"), Doctor, false, true},
-               {QStringLiteral("rpt_OAVoucher8"), Doctor, true, true},
-               {QStringLiteral("rpt_OAVoucher9"), Plain, true},
-               {QStringLiteral("rpt_OAVoucher11"), Plain, true, false,
-                printQuery(QStringLiteral("Voucher.Weight"), QStringLiteral("Voucher.BP"))}};
+           PrintStyleMap{{QStringLiteral("rpt_OAVoucher6"), Plain, true},
+                         {QStringLiteral("rpt_OAVoucher7"), Doctor, true, true},
+                         {QStringLiteral("rpt_OAVoucher7"), Doctor, false, true},
+                         {QStringLiteral("rpt_OAVoucher8"), Doctor, true, true},
+                         {QStringLiteral("rpt_OAVoucher9"), Plain, true},
+                         {QStringLiteral("rpt_OAVoucher11"), Plain, true}};
 }
 
 void frm_OAVoucher4::handOver(QWidget* box, int page)

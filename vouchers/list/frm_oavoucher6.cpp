@@ -36,21 +36,20 @@ const QString kNewPatientNICNo = QStringLiteral("71946");
 const QString kNewPatientPhone = QStringLiteral("0300");
 const QString kNewPatientAddress = QStringLiteral("Norvale");
 
-// The voucher as layout 6 prints it: its weight, blood pressure and occupation in the columns
-// the designs show as identity number, phone and address; the smoking status as the screen
-// shows it (bound first); the vital signs, blood pressure and remarks the visit keeps, for the
-// designs that show them; every partner row optional. Then one bound VoucherID.
+// The voucher as layout 6 prints it: the patient's identity number, phone and address, the
+// hospital address the voucher names; the smoking status as the screen shows it (bound first);
+// the occupation, vital signs, blood pressure and remarks the visit keeps, for the designs that
+// show them; every partner row optional. Then one bound VoucherID.
 const QString kPrintQuery =
     QStringLiteral(
         "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
-        "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, Voucher.Occupation AS Address, ") +
+        "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, ") +
     letterheadPeopleColumns() +
-    QStringLiteral(
-        ", Voucher.Weight AS NICNo, Voucher.BP AS PhoneNo, PatientsInfo.Address AS PtAddress, "
-        "Voucher.Occupation, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
-        "CAST(? AS VARCHAR(50)) AS Smoking, Voucher.Diagnosis, Voucher.Examination, "
-        "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
-        "DoctorInfo.Address2nd, ") +
+    QStringLiteral(", PatientsInfo.NICNo, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
+                   "Voucher.Occupation, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
+                   "CAST(? AS VARCHAR(50)) AS Smoking, Voucher.Diagnosis, Voucher.Examination, "
+                   "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
+                   "DoctorInfo.Address2nd, ") +
     voucherVitalsColumns() +
     QStringLiteral(
         ", Voucher.BP, Voucher.Remarks "

@@ -129,15 +129,15 @@ QString typedFindings(const QString& text, const QStringList& ticked)
 }
 
 // One bound VoucherID.
-QString ListVoucherScreen::printQuery(const QString& phone, const QString& address,
-                                      const QString& remarks)
+QString ListVoucherScreen::printQuery(const QString& remarks)
 {
     return (QStringLiteral(
                 "SELECT Voucher.VoucherID, Voucher.VoucherDate, Voucher.VoucherNo, Voucher.Amount, "
                 "Voucher.PanelCase, Voucher.Revisit, Voucher.AddressID, AddressInfo.Address, ") +
             letterheadPeopleColumns() +
             QStringLiteral(
-                ", PatientsInfo.NICNo, %1 AS PhoneNo, %2 AS PtAddress, %3 AS Remarks, "
+                ", PatientsInfo.NICNo, PatientsInfo.PhoneNo, PatientsInfo.Address AS PtAddress, "
+                "%1 AS Remarks, "
                 "Voucher.Diagnosis, DoctorInfo.HeaderImage, AddressInfo.FooterImage, "
                 "DoctorInfo.Experties1st, DoctorInfo.Experties2nd, DoctorInfo.Address1st, "
                 "DoctorInfo.Address2nd, ") +
@@ -148,7 +148,7 @@ QString ListVoucherScreen::printQuery(const QString& phone, const QString& addre
                 "LEFT JOIN AddressInfo ON Voucher.AddressID = AddressInfo.AddressID "
                 "INNER JOIN PatientsInfo ON Voucher.PatientID = PatientsInfo.PatientID "
                 "WHERE Voucher.VoucherID = ?"))
-        .arg(phone, address, remarks);
+        .arg(remarks);
 }
 
 ListVoucherScreen::ListVoucherScreen(const Layout& layout, QWidget* parent)
@@ -1093,9 +1093,7 @@ PrescriptionPrintRequest ListVoucherScreen::printRequest() const
     return {.styleIndex = printStyleIndex(),
             .criteriaLine = prescriptionCriteriaLine(*m_patient->dbc_Patient, dtp_Date->date()),
             .printAtOnce = chk_AutoPrint->isChecked(),
-            .mainQuery =
-                printQuery(QStringLiteral("PatientsInfo.PhoneNo"),
-                           QStringLiteral("PatientsInfo.Address"), m_layout.printedRemarks)};
+            .mainQuery = printQuery(m_layout.printedRemarks)};
 }
 
 void ListVoucherScreen::PrintVoucher()

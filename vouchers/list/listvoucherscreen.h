@@ -155,10 +155,8 @@ protected:
     void showPageOf(const QWidget* box);
     // The voucher's print query: its letterhead doctor, patient and hospital address, and what
     // the visit keeps on the voucher (vital signs, remarks, examination) for the designs that
-    // show them. The phone, patient-address and remarks columns are the given expressions.
-    static QString printQuery(const QString& phone = QStringLiteral("PatientsInfo.PhoneNo"),
-                              const QString& address = QStringLiteral("PatientsInfo.Address"),
-                              const QString& remarks = QStringLiteral("Voucher.Remarks"));
+    // show them. The remarks column is the given expression.
+    static QString printQuery(const QString& remarks);
 
     QLabel* lbl_Caption = nullptr;
     QTabWidget* SSTab1 = nullptr;
