@@ -6,6 +6,7 @@
 #include "platform/ui/datacombo.h"
 #include "platform/ui/twips.h"
 #include "stock/stockvoucherscreen.h"
+#include "vouchers/common/agecheck.h"
 #include "vouchers/common/codelistpairing.h"
 #include "vouchers/common/environment.h"
 #include "vouchers/common/voucherscreen.h"
@@ -184,8 +185,8 @@ bool PatientEntryBlock::validate()
         return refuse(QStringLiteral("Invalid or Missing Address..."), dbc_Address);
     if (txt_PatientName->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Invalid or Missing Patient Name..."), txt_PatientName);
-    if (boxNumber(txt_Age) <= 0)
-        return refuse(QStringLiteral("Invalid or Missing Patient Age..."), txt_Age);
+    if (!vouchers::checkAge(txt_Age, QStringLiteral("Invalid or Missing Patient Age...")))
+        return false;
     if (!dbc_Diagnosis->hasChosenRow())
         return refuse(QStringLiteral("Invalid or Missing Diagnosis..."), dbc_Diagnosis);
     return true;

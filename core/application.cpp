@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "core/services/formservices.h"
+#include "platform/ui/textlimit.h"
 #include "session.h"
 
 #include <QDebug>
@@ -8,7 +9,12 @@
 
 namespace core {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // From the first window on (the log-in), no box takes a NUL or another control
+    // character from a paste.
+    ui::keepControlCharactersOut();
+}
 
 Application::~Application()
 {

@@ -5,6 +5,7 @@
 #include "core/services/formservices.h"
 #include "platform/login/users.h"
 #include "platform/report/report.h"
+#include "platform/ui/textlimit.h"
 #include "security.h"
 #include "session.h"
 #include "settings.h"
@@ -318,6 +319,8 @@ MainWindow::MainWindow()
             yieldMenuShortcuts(window, this);
     });
     qApp->installEventFilter(this);
+    // The screens' boxes keep control characters out under any application object too.
+    ui::keepControlCharactersOut();
 
     // Load.
     if (gLogin) {

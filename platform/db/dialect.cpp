@@ -92,8 +92,8 @@ QString Dialect::foldedText(const QString& text)
 
 QString Dialect::sameText(const QString& textExpr, const QString& placeholder) const
 {
-    // casefold() is the program's own function on every SQLite connection, foldedText() as an
-    // SQL function. PostgreSQL's lower() knows every letter of the database's character set but
+    // casefold() is foldedText() as an SQL function of the program's own, on every SQLite
+    // connection. PostgreSQL's lower() knows every letter of the database's character set but
     // lowers rather than folds: the few letters where the two differ are folded first. The
     // letters are a constant of the program's, made of letters only, never a value.
     if (m_engine == Engine::SQLite)

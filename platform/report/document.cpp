@@ -54,6 +54,17 @@ QString Document::text() const
     return lines().join(QLatin1Char('\n'));
 }
 
+QFont fontOfItsOwn(const QFont& font)
+{
+    // A copy shares the original's data until a setter changes something; setting a value
+    // the font has already changes nothing. Kerning turned over and back is a change each
+    // time, and leaves the font as it was.
+    QFont own(font);
+    own.setKerning(!font.kerning());
+    own.setKerning(font.kerning());
+    return own;
+}
+
 namespace {
 
 // Latin text without marks is drawn glyph by glyph from the font's own table: it needs no
@@ -68,21 +79,11 @@ bool isPlain(const QString& text)
     return true;
 }
 
-// A copy of a font with data of its own. The layout's fonts keep what they have found for
-// the thread that lays the pages out; the pages may be drawn on another thread, and Qt
-// wants each thread to find its own.
-QFont ownCopy(const QFont& font)
-{
-    QFont own(font);
-    own.setPixelSize(font.pixelSize()); // sets nothing new but makes the copy its own
-    return own;
-}
-
 // The font being drawn with, its metrics, and its glyphs for texts that need no shaping.
 struct Face
 {
     explicit Face(const QFont& laidOut)
-        : font(ownCopy(laidOut)), metrics(font), raw(QRawFont::fromFont(font))
+        : font(fontOfItsOwn(laidOut)), metrics(font), raw(QRawFont::fromFont(font))
     {
     }
     QFont font;

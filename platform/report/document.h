@@ -22,6 +22,11 @@ constexpr qreal kUnitsPerMm = kUnitsPerInch / 25.4;
 // instead of each new item asking for the application's font.
 const QFont& noFont();
 
+// A font equal to the one given, with private data of its own: the fonts of a layout keep
+// what they have found for the thread that laid the pages out, and a page drawn on another
+// thread must find its own.
+QFont fontOfItsOwn(const QFont& font);
+
 // One drawn thing of a laid-out page. A long report keeps hundreds of thousands of these,
 // so an item holds only what drawing it needs: fonts are shared by every item of one style,
 // equal texts share one string and pictures are kept once in their document.

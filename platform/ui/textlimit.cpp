@@ -1,13 +1,21 @@
 #include "textlimit.h"
 
 #include <QApplication>
+#include <QAbstractScrollArea>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTextEdit>
 
 namespace ui {
 
@@ -40,6 +48,13 @@ void showTextStart()
         app->installEventFilter(new TextStart(app));
 }
 
+// Whether a position of a text falls between the two UTF-16 units of one character.
+bool splitsPair(const QString& text, qsizetype at)
+{
+    return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() &&
+           text[at].isLowSurrogate();
+}
+
 } // namespace
 
 // Every box of the program, from the start.
@@ -53,13 +68,260 @@ void limitLength(QPlainTextEdit* box, int maxLength)
             return;
         // The characters before the caret are the ones just typed or pasted.
         QTextCursor cursor = box->textCursor();
-        const int excess = int(text.size()) - maxLength;
-        const int cut = qBound(0, cursor.position() - excess, maxLength);
-        box->setPlainText(text.left(cut) + text.mid(cut + excess));
+        const qsizetype excess = text.size() - maxLength;
+        qsizetype from = qBound(0, cursor.position() - excess, qsizetype(maxLength));
+        qsizetype to = from + excess;
+        if (splitsPair(text, from))
+            --from;
+        if (splitsPair(text, to))
+            ++to;
+        box->setPlainText(text.left(from) + text.mid(to));
         cursor = box->textCursor();
-        cursor.setPosition(cut);
+        cursor.setPosition(int(from));
         box->setTextCursor(cursor);
     });
+}
+
+QString insertableText(const QString& text, bool severalLines)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // "\r\n", "\r" and "\n" are one line break each.
+        const bool lineBreak = c == u'\r' || (c == u'\n' && (i == 0 || text[i - 1] != u'\r'));
+        if (lineBreak && severalLines)
+            kept += u'\n';
+        else if (c.category() != QChar::Other_Control)
+            kept += c;
+    }
+    return kept;
+}
+
+namespace {
+
+bool severalLines(const QWidget* box)
+{
+    return qobject_cast<const QPlainTextEdit*>(box) || qobject_cast<const QTextEdit*>(box);
+}
+
+// The text box an event of this object is for: the box itself, an editable pick list's box,
+// or the several-line box whose viewport takes its mouse, drops and menu; none otherwise.
+QWidget* textBoxOf(QObject* object)
+{
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w)
+        return nullptr;
+    if (auto* pick = qobject_cast<QComboBox*>(w))
+        return pick->isEditable() ? pick->lineEdit() : nullptr;
+    if (qobject_cast<QLineEdit*>(w) || severalLines(w))
+        return w;
+    auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+    return area && area->viewport() == w && severalLines(area) ? area : nullptr;
+}
+
+bool writable(const QWidget* box)
+{
+    if (!box->isEnabled())
+        return false;
+    if (auto* line = qobject_cast<const QLineEdit*>(box))
+        return !line->isReadOnly();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(box))
+        return !plain->isReadOnly();
+    if (auto* rich = qobject_cast<const QTextEdit*>(box))
+        return !rich->isReadOnly();
+    return false;
+}
+
+// The units a one-line box has room for in place of its selection.
+qsizetype roomIn(const QLineEdit* box)
+{
+    return qMax<qsizetype>(0, box->maxLength() - (box->text().size() - box->selectedText().size()));
+}
+
+// The start of a text that a one-line box has room for, in whole characters.
+QString wholeCharactersThatFit(const QLineEdit* box, const QString& text)
+{
+    const qsizetype room = roomIn(box);
+    if (text.size() <= room)
+        return text;
+    return text.left(splitsPair(text, room) ? room - 1 : room);
+}
+
+// Whether a box would take a text otherwise than as it comes: a control character in it, or
+// a one-line box whose length would cut a character in half.
+bool needsCare(const QWidget* box, const QString& text)
+{
+    if (insertableText(text, severalLines(box)) != text)
+        return true;
+    auto* line = qobject_cast<const QLineEdit*>(box);
+    return line && splitsPair(text, roomIn(line));
+}
+
+// Puts the text that a box takes from a paste in place of its selection.
+void insertInto(QWidget* box, const QString& text)
+{
+    const QString kept = insertableText(text, severalLines(box));
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->insert(wholeCharactersThatFit(line, kept));
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        plain->insertPlainText(kept);
+    else if (auto* rich = qobject_cast<QTextEdit*>(box))
+        rich->insertPlainText(kept);
+}
+
+QString clipboardText(QClipboard::Mode mode = QClipboard::Clipboard)
+{
+    return QGuiApplication::clipboard()->text(mode);
+}
+
+class ControlCharacterGuard : public QObject
+{
+public:
+    static inline const QString kName = QStringLiteral("tibra_ControlCharacterGuard");
+
+    explicit ControlCharacterGuard(QObject* application) : QObject(application)
+    {
+        setObjectName(kName);
+        application->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            break;
+        default:
+            return false;
+        }
+        QWidget* box = textBoxOf(watched);
+        if (!box || !writable(box))
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
+                   paste(box, clipboardText());
+        case QEvent::MouseButtonRelease:
+            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                   QGuiApplication::clipboard()->supportsSelection() &&
+                   paste(box, clipboardText(QClipboard::Selection));
+        case QEvent::ContextMenu:
+            return menu(box, static_cast<QContextMenuEvent*>(event));
+        case QEvent::Drop:
+            return drop(watched, box, static_cast<QDropEvent*>(event));
+        default:
+            return input(watched, box, static_cast<QInputMethodEvent*>(event));
+        }
+    }
+
+private:
+    // False, for the box's own paste, where the text needs no care.
+    static bool paste(QWidget* box, const QString& text)
+    {
+        if (!needsCare(box, text))
+            return false;
+        insertInto(box, text);
+        return true;
+    }
+
+    // The box's own menu, whose Paste takes the text as the keys do.
+    static bool menu(QWidget* box, QContextMenuEvent* event)
+    {
+        // An editable pick list shows its box's menu in its own name.
+        auto* pick = qobject_cast<QComboBox*>(box->parentWidget());
+        const QWidget* owner = pick && pick->lineEdit() == box ? pick : box;
+        if (owner->contextMenuPolicy() != Qt::DefaultContextMenu ||
+            !needsCare(box, clipboardText()))
+            return false;
+        QMenu* menu = nullptr;
+        QAction* pasteAction = nullptr;
+        if (auto* line = qobject_cast<QLineEdit*>(box)) {
+            menu = line->createStandardContextMenu();
+            // The one action that pastes, as Qt's line edit connects it (by name, or in
+            // other Qt versions by member).
+            for (QAction* action : menu->actions())
+                if (QObject::disconnect(action, SIGNAL(triggered()), line, SLOT(paste())) ||
+                    QObject::disconnect(action, &QAction::triggered, line, &QLineEdit::paste))
+                    pasteAction = action;
+        } else {
+            const QPoint at = box->mapFromGlobal(event->globalPos());
+            if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+                menu = plain->createStandardContextMenu(at);
+            else if (auto* rich = qobject_cast<QTextEdit*>(box))
+                menu = rich->createStandardContextMenu(at);
+            if (!menu)
+                return false;
+            pasteAction = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+            if (pasteAction)
+                QObject::disconnect(pasteAction, &QAction::triggered, nullptr, nullptr);
+        }
+        if (pasteAction)
+            QObject::connect(pasteAction, &QAction::triggered, box,
+                             [box] { insertInto(box, clipboardText()); });
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+        return true;
+    }
+
+    // The text a drop or an input method gives a box, as the box takes it.
+    static QString keptText(const QWidget* box, const QString& text)
+    {
+        const QString kept = insertableText(text, severalLines(box));
+        auto* line = qobject_cast<const QLineEdit*>(box);
+        return line ? wholeCharactersThatFit(line, kept) : kept;
+    }
+
+    // The same drop with its text as the box takes it.
+    bool drop(QObject* watched, QWidget* box, QDropEvent* event)
+    {
+        const QMimeData* data = event->mimeData();
+        if (m_resending || !data || !data->hasText() || !needsCare(box, data->text()))
+            return false;
+        QMimeData kept;
+        kept.setText(keptText(box, data->text()));
+        QDropEvent clean(event->position(), event->possibleActions(), &kept, event->buttons(),
+                         event->modifiers());
+        resend(watched, &clean);
+        event->setDropAction(clean.dropAction());
+        event->setAccepted(clean.isAccepted());
+        return true;
+    }
+
+    // The same input with its finished text as the box takes it.
+    bool input(QObject* watched, QWidget* box, QInputMethodEvent* event)
+    {
+        if (m_resending || !needsCare(box, event->commitString()))
+            return false;
+        QInputMethodEvent clean(event->preeditString(), event->attributes());
+        clean.setCommitString(keptText(box, event->commitString()), event->replacementStart(),
+                              event->replacementLength());
+        resend(watched, &clean);
+        return true;
+    }
+
+    void resend(QObject* watched, QEvent* event)
+    {
+        m_resending = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_resending = false;
+    }
+
+    bool m_resending = false; // the box is taking an event made here
+};
+
+} // namespace
+
+void keepControlCharactersOut()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application &&
+        !application->findChild<QObject*>(ControlCharacterGuard::kName, Qt::FindDirectChildrenOnly))
+        new ControlCharacterGuard(application);
 }
 
 } // namespace ui

@@ -5,7 +5,6 @@
 #include "core/application.h"
 #include "shell/program.h"
 
-#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -118,16 +117,17 @@ void typeInto(QWidget* screen, const char* box, const QString& text)
     QTest::keyClicks(line, text);
 }
 
-// Pastes a text with Ctrl+V, as from another program.
-void paste(QWidget* screen, const char* box, const QString& text)
+const QString kNul = QStringLiteral("Al") + QChar(0) + QStringLiteral("i");
+
+// A text the database cannot take in a box, then a key typed after it. A paste drops the NUL
+// before any handler sees it, so the text is put in the box directly.
+void keyAfterNul(QWidget* screen, const char* box)
 {
-    QApplication::clipboard()->setText(text);
     QLineEdit* line = lineOf(screen, box);
     line->setFocus();
-    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    line->setText(kNul);
+    QTest::keyClicks(line, "x");
 }
-
-const QString kNul = QStringLiteral("Al") + QChar(0) + QStringLiteral("i");
 
 // A handler as a user meets it: the screen, what the user does before anything fails, whether
 // the database goes away or only the typed text is one it cannot take, what the user then
@@ -145,15 +145,15 @@ struct Case
 const QMap<QString, Case>& cases()
 {
     static const QMap<QString, Case> all{
-        {"patient register: NUL pasted into the name",
+        {"patient register: a key after a NUL in the name",
          {"frm_PatientsInfo", [](QWidget* s) { click(s, "cmd_New"); }, false,
-          [](QWidget* s) { paste(s, "dbc_Patient", kNul); }, "dbc_Patient", kNul}},
-        {"discharge sheet: NUL pasted into the name",
+          [](QWidget* s) { keyAfterNul(s, "dbc_Patient"); }, "dbc_Patient", kNul + "x"}},
+        {"discharge sheet: a key after a NUL in the name",
          {"frm_DSVoucher", [](QWidget* s) { click(s, "cmd_New"); }, false,
-          [](QWidget* s) { paste(s, "dbc_Patient", kNul); }, "dbc_Patient", kNul}},
-        {"prescription list layout: NUL pasted into the name",
+          [](QWidget* s) { keyAfterNul(s, "dbc_Patient"); }, "dbc_Patient", kNul + "x"}},
+        {"prescription list layout: a key after a NUL in the name",
          {"frm_OAVoucher3", [](QWidget* s) { click(s, "cmd_New"); }, false,
-          [](QWidget* s) { paste(s, "dbc_Patient", kNul); }, "dbc_Patient", kNul}},
+          [](QWidget* s) { keyAfterNul(s, "dbc_Patient"); }, "dbc_Patient", kNul + "x"}},
         {"patient register: a name typed",
          {"frm_PatientsInfo", [](QWidget* s) { click(s, "cmd_New"); }, true,
           [](QWidget* s) { typeInto(s, "dbc_Patient", "Zu"); }, "dbc_Patient", "Zu"}},

@@ -400,6 +400,11 @@ void TestPatientsInfo::validationOrder_data()
                                                      << "0"
                                                      << "Invalid or Missing Age"
                                                      << "txt_Age";
+        QTest::newRow(qPrintable(engine + "/age of a slip of the keys"))
+            << engine << true << "Ali"
+            << "1234567890"
+            << "Invalid Age: a patient's age is at most 150 years."
+            << "txt_Age";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "platform/report/document.h"
 #include "platform/report/fonts.h"
 #include "platform/report/layout.h"
 #include "platform/report/report.h"
@@ -785,6 +786,41 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("earlier"));
         }
+    }
+
+    // The font a page is drawn with on the drawing thread is equal to the laid-out font but
+    // shares none of its data, whatever the font was made with.
+    void drawingFontIsItsOwn_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QFont points(report::latinFamilies().value(0));
+        points.setPointSizeF(9.5);
+        QTest::newRow("point size") << points;
+        QFont pixels(report::latinFamilies().value(0));
+        pixels.setPixelSize(14);
+        QTest::newRow("pixel size") << pixels;
+        QFont styled = points;
+        styled.setBold(true);
+        styled.setItalic(true);
+        styled.setUnderline(true);
+        QTest::newRow("bold italic underlined") << styled;
+        QFont unkerned = pixels;
+        unkerned.setKerning(false);
+        QTest::newRow("without kerning") << unkerned;
+        QFont urdu(report::urduFamilies().value(0));
+        urdu.setPointSize(14);
+        QTest::newRow("Urdu") << urdu;
+        QTest::newRow("the shared no-text font") << report::noFont();
+    }
+    void drawingFontIsItsOwn()
+    {
+        QFETCH(QFont, font);
+        const QFont own = report::fontOfItsOwn(font);
+        QVERIFY(!own.isCopyOf(font));
+        QCOMPARE(own, font);
+        QCOMPARE(own.kerning(), font.kerning());
+        QCOMPARE(QFontInfo(own).family(), QFontInfo(font).family());
+        QCOMPARE(QFontInfo(own).pixelSize(), QFontInfo(font).pixelSize());
     }
 
     void printOutReportsAMissingPrinter()

@@ -11,9 +11,12 @@
 #include "support/modal.h"
 #include "vouchers/fixture.h"
 
+#include <QAbstractSpinBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -24,6 +27,49 @@ QString focusName()
 {
     QWidget* w = QApplication::focusWidget();
     return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+// The boxes of a screen that take a paste now: one-line and several-line boxes and editable
+// pick lists (the part of a pick list or a spinner is left to its whole).
+QList<QWidget*> pasteTargets(QWidget* screen)
+{
+    QList<QWidget*> boxes;
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(screen) || !w->isEnabled())
+            continue;
+        if (auto* pick = qobject_cast<QComboBox*>(w)) {
+            if (pick->isEditable())
+                boxes << pick;
+        } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            QWidget* whole = line->parentWidget();
+            if (!line->isReadOnly() && !qobject_cast<QComboBox*>(whole) &&
+                !qobject_cast<QAbstractSpinBox*>(whole))
+                boxes << line;
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+            if (!plain->isReadOnly())
+                boxes << plain;
+        }
+    }
+    return boxes;
+}
+
+QString textOf(QWidget* box)
+{
+    if (auto* pick = qobject_cast<QComboBox*>(box))
+        return pick->lineEdit()->text();
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->text();
+    return static_cast<QPlainTextEdit*>(box)->toPlainText();
+}
+
+void selectAll(QWidget* box)
+{
+    if (auto* pick = qobject_cast<QComboBox*>(box))
+        pick->lineEdit()->selectAll();
+    else if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->selectAll();
+    else
+        static_cast<QPlainTextEdit*>(box)->selectAll();
 }
 
 } // namespace
@@ -237,6 +283,50 @@ private Q_SLOTS:
         QVERIFY2(cancel->hasFocus(), qPrintable(focusName()));
         QTest::keyClick(cancel, Qt::Key_Return);
         QTRY_VERIFY(!program.main->screen(QStringLiteral("frm_BackUpDB")));
+    }
+
+    // On every screen, in New where the screen has it, every box the user can paste into
+    // (one-line, several-line, editable pick lists) takes a paste by its keys without its
+    // NUL and other control characters, and nothing reports an error.
+    void pasteKeepsControlCharactersOut_data()
+    {
+        QTest::addColumn<QString>("screen");
+        programtest::Program::registerScreens();
+        for (const QString& name : core::registeredScreens())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void pasteKeepsControlCharactersOut()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program;
+        program.addProduct();
+        QWidget* w = program.openOrSkip(screen);
+        if (!w)
+            return;
+        auto* newEntry = w->findChild<QPushButton*>(QStringLiteral("cmd_New"));
+        if (newEntry && newEntry->isEnabled() && newEntry->isVisible()) {
+            QTest::mouseClick(newEntry, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        QApplication::clipboard()->setText(QStringLiteral("Ali\u0000 K\than\r\n2"));
+        QStringList faults;
+        for (QWidget* box : pasteTargets(w)) {
+            if (!box->isVisible() || !box->isEnabled())
+                continue; // a paste before this one changed the screen
+            program.messages.clear();
+            box->setFocus();
+            selectAll(box);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            const QString text = textOf(box);
+            const bool severalLines = qobject_cast<QPlainTextEdit*>(box);
+            for (const QChar c : text)
+                if (c.category() == QChar::Other_Control && !(severalLines && c == u'\n'))
+                    faults << box->objectName() + " holds " + QString::number(c.unicode());
+            for (const ui::Message& m : std::as_const(program.messages))
+                if (m.title == QStringLiteral("Error occured"))
+                    faults << box->objectName() + ": " + m.text;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // Each report screen's Show runs by its access key as by its click.

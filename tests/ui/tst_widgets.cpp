@@ -14,13 +14,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -350,6 +355,145 @@ private Q_SLOTS:
                                                              << "abcdefgh";
         QTest::newRow("pasted, the part that fits") << "abcde" << 2 << "vwxyz"
                                                     << "abvwxcde";
+        // 😀 is one character of two UTF-16 units: it goes whole or not at all.
+        QTest::newRow("a two-unit character at the end")
+            << "abcdef" << 6 << QString::fromUtf8("g😀") << "abcdefg";
+        QTest::newRow("a two-unit character in what is pasted")
+            << "abcdef" << 6 << QString::fromUtf8("x😀y") << "abcdefx";
+        QTest::newRow("a two-unit character that fits")
+            << "abcde" << 5 << QString::fromUtf8("😀yz") << QString::fromUtf8("abcde😀y");
+    }
+
+    // Text that reaches a box by a paste (Ctrl+V, Shift+Insert, the box's menu), a drop or an
+    // input method loses its NUL and other control characters and keeps the rest; a
+    // several-line box keeps the line breaks. A one-line box takes whole characters only.
+    void pastedText_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        struct Case
+        {
+            const char* name;
+            QString pasted;
+            QString oneLine;
+            QString severalLines;
+        };
+        const QList<Case> cases = {
+            {"NUL in a name", QStringLiteral("Ali\u0000 Khan"), "Ali Khan", "Ali Khan"},
+            {"tab and bell", "A\tB\aC", "ABC", "ABC"},
+            {"line breaks", "one\r\ntwo\nthree\rfour", "onetwothreefour", "one\ntwo\nthree\nfour"},
+            {"DEL and a C1 control", QStringLiteral("x\u0085y\u007fz"), "xyz", "xyz"},
+            {"nothing but controls", QStringLiteral("\u0000\u0001\u001b"), "", ""},
+            {"clean text as it is", QStringLiteral("Dr. Özkan, 5 µg – ڈاکٹر"),
+             QStringLiteral("Dr. Özkan, 5 µg – ڈاکٹر"), QStringLiteral("Dr. Özkan, 5 µg – ڈاکٹر")},
+        };
+        const QStringList ways = {"Ctrl+V", "Shift+Insert", "menu", "drop", "input method"};
+        for (const char* box : {"one-line", "several-line", "pick list"}) {
+            const bool several = qstrcmp(box, "several-line") == 0;
+            for (const QString& way : ways)
+                for (const Case& c : cases) {
+                    // Every case by the keys; the other ways with the commonest faults.
+                    if (way != "Ctrl+V" && c.name != QByteArray("NUL in a name") &&
+                        c.name != QByteArray("line breaks"))
+                        continue;
+                    QTest::addRow("%s, %s, %s", box, qPrintable(way), c.name)
+                        << box << way << c.pasted << (several ? c.severalLines : c.oneLine);
+                }
+        }
+    }
+    void pastedText()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, way);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        ui::keepControlCharactersOut();
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QWidget* control = nullptr; // what takes the keys and the input method
+        QWidget* surface = nullptr; // what takes the mouse, drops and the menu
+        std::function<QString()> text;
+        if (box == "one-line") {
+            auto* line = new QLineEdit(&window);
+            control = surface = line;
+            text = [line] { return line->text(); };
+        } else if (box == "several-line") {
+            auto* plain = new QPlainTextEdit(&window);
+            control = plain;
+            surface = plain->viewport();
+            text = [plain] { return plain->toPlainText(); };
+        } else {
+            auto* pick = new QComboBox(&window);
+            pick->setEditable(true);
+            control = pick;
+            surface = pick->lineEdit();
+            text = [pick] { return pick->lineEdit()->text(); };
+        }
+        layout->addWidget(control);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        control->setFocus();
+        QApplication::clipboard()->setText(pasted);
+
+        const QPoint middle = surface->rect().center();
+        if (way == "Ctrl+V") {
+            QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == "Shift+Insert") {
+            QTest::keyClick(control, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (way == "menu") {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, middle, surface->mapToGlobal(middle));
+            QApplication::sendEvent(surface, &event);
+            QMenu* menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith("&Paste"))
+                    paste = action;
+            QVERIFY(paste);
+            paste->trigger();
+            menu->close();
+        } else if (way == "drop") {
+            QMimeData data;
+            data.setText(pasted);
+            QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(surface, &enter);
+            QDropEvent event(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(surface, &event);
+        } else {
+            QInputMethodEvent event;
+            event.setCommitString(pasted);
+            QApplication::sendEvent(control, &event);
+        }
+        QCOMPARE(text(), kept);
+    }
+
+    // A one-line box full to all but one unit takes no half of a two-unit character.
+    void pastedIntoAlmostFullBox_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Ctrl+V") << "Ctrl+V";
+        QTest::newRow("input method") << "input method";
+    }
+    void pastedIntoAlmostFullBox()
+    {
+        QFETCH(QString, way);
+        ui::keepControlCharactersOut();
+        QLineEdit box;
+        box.setMaxLength(5);
+        box.setText("abcd");
+        box.end(false);
+        const QString pasted = QString::fromUtf8("😀");
+        if (way == "Ctrl+V") {
+            QApplication::clipboard()->setText(pasted);
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent event;
+            event.setCommitString(pasted);
+            QApplication::sendEvent(&box, &event);
+        }
+        QCOMPARE(box.text(), QString("abcd"));
     }
     void severalLinesLimit()
     {

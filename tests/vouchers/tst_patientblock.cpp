@@ -162,6 +162,8 @@ void TestPatientBlock::showPatient()
 
 void TestPatientBlock::validation_data()
 {
+    const QString kOldestRefused =
+        QStringLiteral("Invalid Age: a patient's age is at most 150 years.");
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("name");
@@ -174,7 +176,10 @@ void TestPatientBlock::validation_data()
         {"blank name, no age", "3", "   ", "", "Patient Name is missing...", "dbc_Patient"},
         {"age 0", "3", "Ali", "0", "Invalid or Missing Age", "txt_Age"},
         {"age missing", "3", "Ali", "", "Invalid or Missing Age", "txt_Age"},
+        {"age of a slip of the keys", "3", "Ali", "1234567890", kOldestRefused, "txt_Age"},
+        {"age just above the oldest", "3", "Ali", "150.5", kOldestRefused, "txt_Age"},
         {"all present", "3", "Ali", "0.5", "", ""},
+        {"the oldest age", "3", "Ali", "150", "", ""},
     };
     for (const QString& engine : testdb::engines())
         for (const auto& [caseName, number, name, age, message, focus] : cases)

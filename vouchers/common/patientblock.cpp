@@ -1,5 +1,6 @@
 #include "patientblock.h"
 
+#include "agecheck.h"
 #include "core/services/lookups.h"
 #include "core/services/searchlists.h"
 #include "platform/db/values.h"
@@ -196,9 +197,7 @@ bool PatientBlock::validate()
         return refuse(QStringLiteral("Invalid or Missing Patient ID"), txt_PatientID);
     if (dbc_Patient->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Patient Name is missing..."), dbc_Patient);
-    if (db::numericValue(txt_Age->text()) <= 0)
-        return refuse(QStringLiteral("Invalid or Missing Age"), txt_Age);
-    return true;
+    return checkAge(txt_Age, QStringLiteral("Invalid or Missing Age"));
 }
 
 bool PatientBlock::validateContact()
