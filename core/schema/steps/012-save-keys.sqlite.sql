@@ -1,0 +1,1 @@
+-- Step 12 changes nothing in this version of the schema.
