@@ -21,6 +21,9 @@ class ChildScreen : public QWidget
 public:
     explicit ChildScreen(QWidget* parent = nullptr);
     virtual void activated() {}
+    // Whether the screen holds an entry not yet saved (it is in New or Edit): ending the
+    // program would lose it.
+    virtual bool holdsEntry() const { return false; }
 
 protected:
     bool focusNextPrevChild(bool next) override;

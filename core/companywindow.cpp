@@ -115,6 +115,11 @@ void CompanyInfoWindow::ShowProfile()
     m_edit->setEnabled(true);
 }
 
+bool CompanyInfoWindow::holdsEntry() const
+{
+    return m_companyName->isEnabled();
+}
+
 void CompanyInfoWindow::EnableProfileBoxes(bool enable)
 {
     m_companyName->setEnabled(enable);

@@ -19,6 +19,8 @@ class CompanyInfoWindow : public ChildScreen
     Q_OBJECT
 public:
     CompanyInfoWindow();
+    // The boxes are open while a profile is entered or edited.
+    bool holdsEntry() const override;
 
 protected:
     // Esc is the Close button's.

@@ -683,6 +683,9 @@ QWidget* MainWindow::openScreen(const QString& name)
     QMdiSubWindow* window =
         m_mdi->addSubWindow(widget, widget->windowFlags() & ~Qt::WindowType_Mask);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Before the window shows and activates the screen, which may close itself at once (a
+    // register it needs is empty): its child window must then close with it.
+    widget->installEventFilter(new CloseFollower(window));
     fitIntoChildWindow(window);
     keepNormalWhenFixed(window, widget);
     window->setWindowIcon(QIcon(m_toolbarPictures.picture(29)));
@@ -704,7 +707,6 @@ QWidget* MainWindow::openScreen(const QString& name)
     notifyActivated(window); // the screen's first activation may centre it again
     keepInsideWorkArea(window);
     focusFirstControl(widget);
-    widget->installEventFilter(new CloseFollower(window));
     return widget;
 }
 
@@ -754,16 +756,48 @@ void MainWindow::applyRightsToScreens()
     Q_EMIT userChanged(currentUserCode());
 }
 
-void MainWindow::shutDown()
+QStringList MainWindow::unsavedEntries() const
+{
+    QStringList titles;
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        if (const auto* screen = qobject_cast<ChildScreen*>(window->widget());
+            screen && screen->holdsEntry())
+            titles << QLatin1Char('"') + screen->windowTitle().trimmed() + QLatin1Char('"');
+    return titles;
+}
+
+bool MainWindow::mayLoseEntries(const QStringList& titles)
 {
     ui::Message question;
-    question.text = QStringLiteral("Are You Sure You Want to Exit.....");
+    question.text = (titles.size() == 1 ? QStringLiteral("The entry in %1 is not saved")
+                                        : QStringLiteral("The entries in %1 are not saved"))
+                        .arg(titles.join(QStringLiteral(", "))) +
+                    QStringLiteral(" and will be lost.\n\nDo you want to exit anyway?");
     question.title = QStringLiteral("Exit Confirmation");
-    question.icon = ui::Icon::Question;
+    question.icon = ui::Icon::Warning;
     question.buttons = ui::Buttons::YesNo;
-    question.defaultButton = ui::Answer::Yes;
-    if (ui::showMessage(question) != ui::Answer::Yes)
-        return;
+    question.defaultButton = ui::Answer::No;
+    return ui::showMessage(question) == ui::Answer::Yes;
+}
+
+// A screen's unsaved entry is asked about in place of the exit question: the screens are not
+// closed first, as their close guards would keep them open until the entry is saved.
+void MainWindow::shutDown()
+{
+    const QStringList entries = unsavedEntries();
+    if (!entries.isEmpty()) {
+        if (!mayLoseEntries(entries))
+            return;
+    } else {
+        ui::Message question;
+        question.text = QStringLiteral("Are You Sure You Want to Exit.....");
+        question.title = QStringLiteral("Exit Confirmation");
+        question.icon = ui::Icon::Question;
+        question.buttons = ui::Buttons::YesNo;
+        question.defaultButton = ui::Answer::Yes;
+        if (ui::showMessage(question) != ui::Answer::Yes)
+            return;
+    }
     m_ending = true;
     endProgram();
 }
@@ -774,13 +808,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!closeAllScreens()) {
-        event->ignore();
-        return;
-    }
-    if (ui::showMessage(QStringLiteral("Are You Sure You Want To Exit....."), ui::Buttons::YesNo,
-                        ui::Icon::Question,
-                        QStringLiteral("Exit Confirmation")) != ui::Answer::Yes) {
+    const QStringList entries = unsavedEntries();
+    if (!entries.isEmpty()) {
+        if (!mayLoseEntries(entries)) {
+            event->ignore();
+            return;
+        }
+    } else if (!closeAllScreens() ||
+               ui::showMessage(QStringLiteral("Are You Sure You Want To Exit....."),
+                               ui::Buttons::YesNo, ui::Icon::Question,
+                               QStringLiteral("Exit Confirmation")) != ui::Answer::Yes) {
         event->ignore();
         return;
     }

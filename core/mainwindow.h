@@ -91,6 +91,11 @@ private:
     void applyRightsToScreens();
     // Closes every screen through its own close guard; false when one stayed open.
     bool closeAllScreens();
+    // The titles of the open screens that hold an entry not yet saved.
+    QStringList unsavedEntries() const;
+    // Whether the program may end although those screens would lose their entries: the user is
+    // told which and asked, default No.
+    bool mayLoseEntries(const QStringList& titles);
     void updateKeyPanels();
     void notifyActivated(QMdiSubWindow* window);
 

@@ -169,6 +169,7 @@ public:
 
     const RegisterSpec& spec() const { return m_spec; }
     int registerMode() const { return m_mode; }
+    bool holdsEntry() const override { return m_mode != Browse; }
     const services::NavigatorState& navigator() const { return m_nav; }
     bool firstActivationDone() const { return m_firstActivationDone; }
     // The first panel of stb_Message.

@@ -49,6 +49,7 @@ public:
     // The preview window of the last print, when one opened.
     frm_ReportViewer* preview() const { return m_preview; }
     void activated() override;
+    bool holdsEntry() const override { return m_mode != Browse; }
 
     // The signed opening of a row's two cells: In when above 0, else minus Out.
     static double joinOpening(const QString& in, const QString& out);

@@ -1,6 +1,7 @@
 #include "stockrule.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace stock {
 
@@ -50,48 +51,24 @@ Conditions lineConditions(const ProductFilter& filter)
     return c;
 }
 
-// The per-product sums of the lines that pass a date condition, read only when a condition on
-// the vouchers holds. The lines are read in their narrow form (product, date, direction,
-// quantities), in one pass over the index that holds them. The vouchers' condition stands in a
-// one-row source read before the lines: SQLite tests a condition that holds a subquery at every
-// line, so in the WHERE clause a false one would still walk every line of the clinic.
-QString lineSums(const QString& sums, const QString& vouchers, const QString& dateCondition,
-                 const Conditions& lines)
+// Every product's sums of its lines dated up to the bound day, in one pass over the index that
+// holds the lines in product and date order with their direction's sign (1 In, -1 Out) and
+// quantity: the stock before the period (bound: its first day) and the In and Out from its
+// first day on (bound: the first day, twice). Each line carries its voucher's date; a line
+// whose voucher no longer exists carries none and so counts in no period, as a line of a
+// voucher without a date.
+QString lineSums(const Conditions& lines)
 {
-    return QStringLiteral("SELECT ProductID, %1 FROM (SELECT 1 AS Guard WHERE %2) g "
-                          "CROSS JOIN vw_StockLines WHERE %3%4 GROUP BY ProductID")
-        .arg(sums, vouchers, dateCondition, lines.sql);
-}
-
-// Probes of the voucher date index that read no line: whether a voucher is dated before the
-// bound day; whether one is dated before the first or after the second bound day, or has none.
-const QString kVoucherBefore =
-    QStringLiteral("EXISTS (SELECT 1 FROM Voucher WHERE VoucherDate < ?)");
-const QString kVoucherOutside =
-    QStringLiteral("(EXISTS (SELECT 1 FROM Voucher WHERE VoucherDate < ?) "
-                   "OR EXISTS (SELECT 1 FROM Voucher WHERE VoucherDate > ?) "
-                   "OR EXISTS (SELECT 1 FROM Voucher WHERE VoucherDate IS NULL))");
-
-// The period's per-product In and Out sums (bound: from, to, from, to, the lines' values,
-// from, to, the lines' values). When every voucher lies in the period, so does every line: the
-// sums are then those of all the lines, read from the stock index alone. Matching each line to
-// its voucher's date instead costs a lookup per line and, on SQLite, a sort of every line;
-// over all dates that outgrows the clinic. The choice is made within the one statement, so
-// that a voucher saved meanwhile cannot fall between the choice and the sums.
-QString periodSums(const Conditions& lines)
-{
-    const QString dated =
-        lineSums(QStringLiteral("SUM(InQuantity) AS InQuantity, SUM(OutQuantity) AS OutQuantity"),
-                 kVoucherOutside, QStringLiteral("VoucherDate BETWEEN ? AND ?"), lines);
-    // The view's In and Out quantities, taken from the lines without their vouchers.
-    const QString every =
-        QStringLiteral("SELECT ProductID, "
-                       "SUM(CASE WHEN InOrOut = 'In' THEN COALESCE(Quantity, 0) ELSE 0 END), "
-                       "SUM(CASE WHEN InOrOut = 'Out' THEN COALESCE(Quantity, 0) ELSE 0 END) "
-                       "FROM VoucherDetails WHERE ProductID IS NOT NULL AND NOT %1%2 "
-                       "GROUP BY ProductID")
-            .arg(kVoucherOutside, lines.sql);
-    return dated + QStringLiteral(" UNION ALL ") + every;
+    return QStringLiteral(
+               "SELECT ProductID, "
+               "SUM(CASE WHEN StockDate < ? THEN StockDirection * %1 ELSE 0 END) AS Before, "
+               "SUM(CASE WHEN StockDate >= ? AND StockDirection = 1 THEN %1 ELSE 0 END) "
+               "AS InQuantity, "
+               "SUM(CASE WHEN StockDate >= ? AND StockDirection = -1 THEN %1 ELSE 0 END) "
+               "AS OutQuantity "
+               "FROM VoucherDetails WHERE ProductID IS NOT NULL AND StockDate <= ?%2 "
+               "GROUP BY ProductID")
+        .arg(QStringLiteral("COALESCE(Quantity, 0)"), lines.sql);
 }
 
 } // namespace
@@ -101,7 +78,7 @@ db::Recordset productStock(const db::Connection& connection, const ProductFilter
 {
     const Conditions lines = lineConditions(filter);
     const Conditions products = productConditions(filter, QStringLiteral("p."));
-    const QString opening = QStringLiteral("COALESCE(p.Opening, 0) + COALESCE(b.Quantity, 0)");
+    const QString opening = QStringLiteral("COALESCE(p.Opening, 0) + COALESCE(m.Before, 0)");
     const QString in = QStringLiteral("COALESCE(m.InQuantity, 0)");
     const QString out = QStringLiteral("COALESCE(m.OutQuantity, 0)");
     const QString select =
@@ -113,38 +90,34 @@ db::Recordset productStock(const db::Connection& connection, const ProductFilter
                              "%2 AS InQuantity")
                   .arg(opening, in, out);
 
-    // The lines before the period are read only when a voucher is dated before it.
-    QString sql =
-        QStringLiteral("SELECT %1 FROM vw_ProductsInfo p "
-                       "LEFT JOIN (%2) b ON b.ProductID = p.ProductID "
-                       "LEFT JOIN (%3) m ON m.ProductID = p.ProductID "
-                       "WHERE 0 = 0%4")
-            .arg(select,
-                 lineSums(QStringLiteral("SUM(InQuantity) - SUM(OutQuantity) AS Quantity"),
-                          kVoucherBefore, QStringLiteral("VoucherDate < ?"), lines),
-                 periodSums(lines), products.sql);
+    QString sql = QStringLiteral("SELECT %1 FROM vw_ProductsInfo p "
+                                 "LEFT JOIN (%2) m ON m.ProductID = p.ProductID "
+                                 "WHERE 0 = 0%3")
+                      .arg(select, lineSums(lines), products.sql);
     if (!showAll)
         sql += QStringLiteral(" AND ABS(%1 + %2 - %3) > 0.000000001").arg(opening, in, out);
     sql += QStringLiteral(" ORDER BY p.ProductTitle");
 
+    // The lines read end with the period, or before its first day when it ends earlier.
+    const QDate upTo = std::max(to, from.addDays(-1));
     QVariantList params;
-    params << from << from << lines.params;                          // before the period
-    params << from << to << from << to << lines.params << from << to // in the period
-           << lines.params;
-    params << products.params;
+    params << from << from << from << upTo << lines.params << products.params;
     return connection.execute(sql, params);
 }
 
 double ProductOpeningQty(const db::Connection& connection, int productId, const QDate& asOf,
                          bool allDates)
 {
-    QString lines = QStringLiteral("SELECT SUM(InQuantity) - SUM(OutQuantity) FROM vw_StockLines "
-                                   "WHERE ProductID = ?");
+    // Before a day, the lines by their own date, read from the index alone; over all dates,
+    // every line of a voucher that exists, with or without a date.
+    QString lines =
+        allDates ? QStringLiteral("SELECT SUM(InQuantity) - SUM(OutQuantity) FROM vw_StockLines "
+                                  "WHERE ProductID = ?")
+                 : QStringLiteral("SELECT SUM(StockDirection * COALESCE(Quantity, 0)) "
+                                  "FROM VoucherDetails WHERE ProductID = ? AND StockDate < ?");
     QVariantList params{productId};
-    if (!allDates) {
-        lines += QStringLiteral(" AND VoucherDate < ?");
+    if (!allDates)
         params << asOf;
-    }
     params << productId;
     const db::Recordset rs = connection.execute(
         QStringLiteral("SELECT COALESCE(Opening, 0) + COALESCE((%1), 0) AS Opening "

@@ -1,26 +1,29 @@
 // tibra-bench-stock: the stock reports over a whole clinic, from Show to the report painted,
 // query included, beside the bare statement that feeds each.
 //
-//   tibra-bench-stock [--year | --from D --to D] [--repeat R] [--small database] database
+//   tibra-bench-stock [--year YYYY | --from D --to D] [--repeat R] [--small database] database
 //
 // database is what db::Connection::open() takes (an SQLite file or "postgresql:<conninfo>"),
-// typically a large clinic made by tibra-gen; the benchmark only reads it. The period is every
-// day from the clinic's first voucher to its last, as a user asks for the stock over all dates;
-// --year takes the last year of it, --from and --to any period. Reported: the all-products
-// stock and the current balance of every product (group cleared), and the ledger of a product
-// over the period, another product at every run, spread from the busiest to the quietest.
-// Each figure is the median of R runs, in milliseconds, with the first Show (the connection's
-// page cache as the screen finds it) beside it, each beside its goal with "met" or "missed".
-// The process's private memory and the part of the database file mapped into it are given as
-// they are after the all-products stock: the mapped part is the system's shared file cache.
+// typically a large clinic made by tibra-gen; the benchmark only reads it. By default it takes
+// three periods as a user asks for them: a calendar month and a calendar year in the thick of
+// the clinic (those of its middle voucher by date, so that a voucher saved today does not move
+// them onto an empty stretch), and all dates, from the clinic's first voucher to its last.
+// --year takes that calendar year alone, --from and --to any one period. Reported for each:
+// the all-products stock and the current balance of every product (group cleared), and the
+// ledger of a product over the period, another product at every run, spread from the busiest
+// to the quietest. Each figure is the median of R runs, in milliseconds, with the first Show
+// (the connection's page cache as the screen finds it) beside it, each beside its goal with
+// "met" or "missed". The process's private memory and the part of the database file mapped
+// into it are given as they are after the all-products stock: the mapped part is the system's
+// shared file cache.
 //
 // With --small, the same figures are taken on a smaller clinic first, and each Show of the
 // larger clinic's is given as a multiple of the smaller one's, beside the goal of at most 2x.
-// The statements read every line of the period, so they are also given per line read (the
-// statement's multiple over the lines' multiple), whose goal of at most 2x holds when the time
-// grows no faster than the lines. A small clinic's statements are mostly fixed costs, which
-// hide how the time grows: compare the large clinic with a medium one (tibra-gen --size
-// medium) for that figure.
+// The statements are also given per line read (the statement's multiple over the multiple of
+// the product lines they read, every line dated up to the period's end), whose goal of at most
+// 2x holds when the time grows no faster than the lines. A small clinic's statements are mostly
+// fixed costs, which hide how the time grows: compare the large clinic with a medium one
+// (tibra-gen --size medium) for that figure.
 #include "bench/measure.h"
 #include "core/printing/reportlibrary.h"
 #include "core/session.h"
@@ -41,6 +44,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -53,7 +57,16 @@ constexpr double kGoalMultiple = 2;
 
 struct Period
 {
+    QString name;
     QDate from, to;
+};
+
+// What the command line asks for: nothing (a month, a year and all dates), a calendar year or
+// one period.
+struct Asked
+{
+    std::optional<int> year;
+    std::optional<Period> period;
 };
 
 // One report's figures on one clinic.
@@ -65,9 +78,10 @@ struct Figures
     double show = 0;
 };
 
-// A clinic measured: its figures, and the product lines in the period that its statements read.
+// A clinic measured over one period: its figures, and the product lines its statements read.
 struct Clinic
 {
+    QString period;
     QList<Figures> reports;
     qint64 lines = 0;
     double privateMb = 0, mappedMb = 0; // after the all-products stock
@@ -173,25 +187,44 @@ QList<int> productsByLines(const db::Connection& c, int count)
     return spread;
 }
 
-Clinic measure(const QString& database, const std::optional<Period>& asked, bool lastYear, int runs)
+// The periods asked for on a clinic: by default the calendar month and year of its middle
+// voucher by date, and every date from its first voucher to its last.
+QList<Period> periodsOf(const db::Connection& c, const Asked& asked)
 {
-    core::gConnection = db::Connection::open(database);
+    if (asked.period)
+        return {*asked.period};
+    if (asked.year)
+        return {{QStringLiteral("year %1").arg(*asked.year), QDate(*asked.year, 1, 1),
+                 QDate(*asked.year, 12, 31)}};
+    const db::Recordset span =
+        c.execute("SELECT MIN(VoucherDate), MAX(VoucherDate), COUNT(VoucherDate) FROM Voucher");
+    const qint64 dated = span.value(2).toLongLong();
+    const QDate middle = c.execute("SELECT VoucherDate FROM Voucher WHERE VoucherDate IS NOT NULL "
+                                   "ORDER BY VoucherDate LIMIT 1 OFFSET ?",
+                                   {dated / 2})
+                             .value(0)
+                             .toDate();
+    const QDate month(middle.year(), middle.month(), 1);
+    return {{QStringLiteral("month %1").arg(month.toString(QStringLiteral("yyyy-MM"))), month,
+             month.addMonths(1).addDays(-1)},
+            {QStringLiteral("year %1").arg(middle.year()), QDate(middle.year(), 1, 1),
+             QDate(middle.year(), 12, 31)},
+            {QStringLiteral("all dates"), span.value(0).toDate(), span.value(1).toDate()}};
+}
+
+Clinic measurePeriod(const QString& database, const Period& period, int runs)
+{
     const db::Connection& c = core::gConnection;
-    const db::Recordset span = c.execute("SELECT MIN(VoucherDate), MAX(VoucherDate) FROM Voucher");
-    Period period{span.value(0).toDate(), span.value(1).toDate()};
-    if (lastYear)
-        period.from = period.to.addYears(-1).addDays(1);
-    if (asked)
-        period = *asked;
     core::gToday = period.to;
     core::gFirstVoucherDate = period.from;
 
-    out() << QStringLiteral("%1: from %2 to %3, load %4\n")
-                 .arg(database, period.from.toString(Qt::ISODate), period.to.toString(Qt::ISODate),
-                      loadAverage());
+    out() << QStringLiteral("%1, %2: from %3 to %4, load %5\n")
+                 .arg(database, period.name, period.from.toString(Qt::ISODate),
+                      period.to.toString(Qt::ISODate), loadAverage());
     out().flush();
 
     Clinic clinic;
+    clinic.period = period.name;
     const stock::ProductFilter all;
     const auto statement = [&](stock::StockColumns columns) {
         return [&, columns](int) {
@@ -225,14 +258,15 @@ Clinic measure(const QString& database, const std::optional<Period>& asked, bool
                 showAndPaint(*screen);
             });
     }
-    // Counted after the runs, so that the first Show finds the page cache as a user does.
-    clinic.lines = c.execute("SELECT COUNT(*) FROM vw_StockLines WHERE VoucherDate BETWEEN ? AND ?",
-                             {period.from, period.to})
+    // Counted after the runs, so that the first Show finds the page cache as a user does: the
+    // product lines dated up to the period's end, which the statements read.
+    clinic.lines = c.execute("SELECT COUNT(*) FROM VoucherDetails WHERE ProductID IS NOT NULL "
+                             "AND StockDate <= ?",
+                             {std::max(period.to, period.from.addDays(-1))})
                        .value(0)
                        .toLongLong();
-    out() << QStringLiteral("%1 product lines in the period, load %2\n")
-                 .arg(clinic.lines)
-                 .arg(loadAverage());
+    out()
+        << QStringLiteral("%1 product lines read, load %2\n").arg(clinic.lines).arg(loadAverage());
     out() << QStringLiteral("memory after the all-products stock: %1 MB private")
                  .arg(clinic.privateMb, 0, 'f', 1);
     if (c.engine() == db::Engine::SQLite)
@@ -252,6 +286,15 @@ Clinic measure(const QString& database, const std::optional<Period>& asked, bool
     return clinic;
 }
 
+QList<Clinic> measure(const QString& database, const Asked& asked, int runs)
+{
+    core::gConnection = db::Connection::open(database);
+    QList<Clinic> measured;
+    for (const Period& period : periodsOf(core::gConnection, asked))
+        measured << measurePeriod(database, period, runs);
+    return measured;
+}
+
 QString multiple(double times)
 {
     return QStringLiteral("%1x  goal <= %2x  %3")
@@ -263,7 +306,9 @@ QString multiple(double times)
 void compare(const Clinic& small, const Clinic& large)
 {
     const double lines = double(large.lines) / std::max<qint64>(1, small.lines);
-    out() << QStringLiteral("against the smaller clinic (%1x the lines)\n").arg(lines, 0, 'f', 1);
+    out() << QStringLiteral("%1 against the smaller clinic's %2 (%3x the lines)\n")
+                 .arg(large.period, small.period)
+                 .arg(lines, 0, 'f', 1);
     for (int i = 0; i < large.reports.size(); ++i) {
         const Figures& l = large.reports[i];
         const Figures& s = small.reports[i];
@@ -281,20 +326,33 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({"year", "The clinic's last year instead of all its dates."});
-    parser.addOption({"from", "First day of the period (with --to).", "date"});
-    parser.addOption({"to", "Last day of the period (with --from).", "date"});
+    parser.addOption(
+        {"year", "One calendar year instead of a month, a year and all dates.", "YYYY"});
+    parser.addOption({"from", "First day of the one period (with --to).", "date"});
+    parser.addOption({"to", "Last day of the one period (with --from).", "date"});
     parser.addOption({"repeat", "Runs of each figure.", "R", "5"});
     parser.addOption({"small", "A small clinic to compare the figures with.", "database"});
     parser.addPositionalArgument("database", "The clinic database.");
     parser.process(app);
-    if (parser.positionalArguments().size() != 1 || parser.isSet("from") != parser.isSet("to"))
+    if (parser.positionalArguments().size() != 1 || parser.isSet("from") != parser.isSet("to") ||
+        (parser.isSet("year") && parser.isSet("from")))
         parser.showHelp(2);
-    std::optional<Period> asked;
-    if (parser.isSet("from"))
-        asked = Period{QDate::fromString(parser.value("from"), Qt::ISODate),
-                       QDate::fromString(parser.value("to"), Qt::ISODate)};
-    const bool lastYear = parser.isSet("year");
+    Asked asked;
+    if (parser.isSet("from")) {
+        const Period period{QStringLiteral("period"),
+                            QDate::fromString(parser.value("from"), Qt::ISODate),
+                            QDate::fromString(parser.value("to"), Qt::ISODate)};
+        if (!period.from.isValid() || !period.to.isValid())
+            parser.showHelp(2);
+        asked.period = period;
+    }
+    if (parser.isSet("year")) {
+        bool ok = false;
+        const int year = parser.value("year").toInt(&ok);
+        if (!ok || year < 1 || year > 9999)
+            parser.showHelp(2);
+        asked.year = year;
+    }
     const int runs = std::max(1, parser.value("repeat").toInt());
     // A report that fails has no time worth printing: its message ends the run.
     ui::setMessageHandler([](const ui::Message& message) -> ui::Answer {
@@ -304,11 +362,13 @@ int main(int argc, char** argv)
     });
 
     printing::reportLibrary(); // loaded once when the program shows its first report
-    std::optional<Clinic> small;
+    QList<Clinic> small;
     if (parser.isSet("small"))
-        small = measure(parser.value("small"), asked, lastYear, runs);
-    const Clinic large = measure(parser.positionalArguments().first(), asked, lastYear, runs);
-    if (small)
-        compare(*small, large);
+        small = measure(parser.value("small"), asked, runs);
+    const QList<Clinic> large = measure(parser.positionalArguments().first(), asked, runs);
+    for (int i = 0; i < std::min(small.size(), large.size()); ++i)
+        compare(small[i], large[i]);
+    // The connection closes while the application that its driver belongs to still exists.
+    core::gConnection = db::Connection();
     return 0;
 }

@@ -93,6 +93,7 @@ const QList<Step> kSteps = {
     {10, QStringLiteral("010-voucher-patient-names"), {}},
     {11, QStringLiteral("011-numbers-held-briefly"), {}},
     {12, QStringLiteral("012-save-keys"), {}},
+    {13, QStringLiteral("013-stock-line-dates"), {}},
 };
 
 std::optional<QList<Step>>& overridden()

@@ -221,6 +221,79 @@ private Q_SLOTS:
         QCOMPARE(program.main->openScreens().size(), screens.size());
     }
 
+    // Shut Down while a screen holds an entry in New or Edit names the screen whose entry would
+    // be lost and asks, default No, whichever way it comes (Ctrl+W, the menu, the main window's
+    // close box). No leaves the program running and the entry where it was; Yes ends the
+    // program. Every registered screen that offers New or Edit takes part.
+    void shutDownWithUnsavedEntry_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("yes");
+        programtest::Program::registerScreens();
+        for (const QString& screen : core::registeredScreens())
+            QTest::addRow("%s: Ctrl+W, No", qPrintable(screen)) << screen << "Ctrl+W" << false;
+        for (const char* screen : {"frm_StockInVoucher", "frm_CityInfo", "frm_OAVoucher3"}) {
+            for (const char* way : {"menu", "close box"})
+                QTest::addRow("%s: %s, No", screen, way) << screen << way << false;
+            QTest::addRow("%s: Ctrl+W, Yes", screen) << screen << "Ctrl+W" << true;
+        }
+    }
+    void shutDownWithUnsavedEntry()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, way);
+        QFETCH(bool, yes);
+        programtest::Program program;
+        program.addProduct();
+        QWidget* shown = program.openOrSkip(screen);
+        if (!shown)
+            return;
+        QPushButton* begin = nullptr;
+        for (const char* name : {"cmd_New", "cmd_Edit"})
+            if (auto* button = shown->findChild<QPushButton*>(name);
+                !begin && button && button->isVisible() && button->isEnabled())
+                begin = button;
+        if (!begin)
+            QSKIP("the screen offers neither New nor Edit here");
+        QTest::mouseClick(begin, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QString before = begin->text();
+
+        QList<ui::Message> asked;
+        ui::setMessageHandler([&](const ui::Message& m) {
+            asked << m;
+            return yes ? ui::Answer::Yes : ui::Answer::No;
+        });
+        int ends = 0;
+        core::setEndProgramHandler([&] { ++ends; });
+        if (way == QLatin1String("Ctrl+W")) {
+            QWidget* target =
+                QApplication::focusWidget() ? QApplication::focusWidget() : program.main.get();
+            QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
+        } else if (way == QLatin1String("menu")) {
+            program.main->dispatchMenuKey(QStringLiteral("mnu_General_ShutDown"));
+        } else {
+            program.main->close();
+        }
+        QCoreApplication::processEvents();
+        core::setEndProgramHandler(nullptr);
+
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].text.contains('"' + shown->windowTitle().trimmed() + '"'),
+                 qPrintable(asked[0].text));
+        QVERIFY2(asked[0].text.contains(QStringLiteral("will be lost")), qPrintable(asked[0].text));
+        QCOMPARE(asked[0].defaultButton, ui::Answer::No);
+        QCOMPARE(asked[0].buttons, ui::Buttons::YesNo);
+        QCOMPARE(ends, yes ? 1 : 0);
+        if (!yes) {
+            QVERIFY(program.main->isVisible());
+            QCOMPARE(program.main->screen(screen), shown);
+            QVERIFY(shown->isVisible());
+            QCOMPARE(begin->text(), before);
+        }
+    }
+
     // Ctrl+W is Shut Down also while a print preview is the active child window; the preview
     // closes with Esc and with Ctrl+F4 as any child window does, a register with Ctrl+F4 too.
     void previewKeys_data()
@@ -256,6 +329,33 @@ private Q_SLOTS:
             QCOMPARE(boxes.texts(), QStringList());
             QTRY_VERIFY(!preview);
             QVERIFY(program.main->screen(QStringLiteral("frm_CityInfo")));
+        }
+    }
+
+    // A screen that declines to open on an empty clinic (Stock Opening Balances without a
+    // product says "No Products is  Defined...") closes its child window with it once the
+    // message is answered: no empty window stays open.
+    void screenDecliningToOpenLeavesNoWindow_data()
+    {
+        QTest::addColumn<QString>("screen");
+        programtest::Program::registerScreens();
+        for (const QString& screen : core::registeredScreens())
+            QTest::newRow(qPrintable(screen)) << screen;
+    }
+    void screenDecliningToOpenLeavesNoWindow()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program;
+        QPointer<QWidget> opened = program.open(screen);
+        QTRY_VERIFY(!opened || opened->isVisible() || !program.windowOf(opened));
+        for (QMdiSubWindow* window : program.main->mdiArea()->subWindowList())
+            QVERIFY2(window->widget() && window->widget()->isVisible(),
+                     qPrintable(window->windowTitle()));
+        if (screen == QLatin1String("frm_StockOpening")) {
+            QCOMPARE(program.messages.size(), 1);
+            QCOMPARE(program.messages[0].text,
+                     QStringLiteral("No Products is  Defined. Please First Make At least One "
+                                    "Product."));
         }
     }
 

@@ -374,7 +374,7 @@ private Q_SLOTS:
         screen->activated();
         QCOMPARE(group->text(), QString("Tablets"));
 
-        m_clinic->db().execute("DROP VIEW vw_StockLines");
+        m_clinic->db().execute("DROP VIEW vw_ProductsInfo");
         QTest::mouseClick(screen->cmd_Show, Qt::LeftButton);
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages.last().title, QString("Error occured"));

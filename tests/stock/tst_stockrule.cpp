@@ -160,6 +160,68 @@ private Q_SLOTS:
         QCOMPARE(rs.value("InQuantity").toDouble() + rs.value("OutQuantity").toDouble(), 0.0);
     }
 
+    // A line without its voucher (one written for a voucher that never was, or one whose
+    // voucher was deleted and its lines left) counts in no period: every period, all dates
+    // included, gives what it gives without the line. Panadol: opening 10, In 4 on 1-Mar and
+    // Out 3 on 15-Mar-2024.
+    void lineWithoutVoucher_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("orphan");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("row"); // opening|in|out
+        struct Case
+        {
+            const char* name;
+            QDate from, to;
+            QString row;
+        };
+        const QList<Case> cases = {
+            {"all dates", QDate(2024, 3, 1), QDate(2024, 3, 15), "10|4|3"},
+            {"March", QDate(2024, 3, 1), QDate(2024, 3, 31), "10|4|3"},
+            {"the year", QDate(2024, 1, 1), QDate(2024, 12, 31), "10|4|3"},
+            {"the orphan's own day", QDate(2024, 3, 10), QDate(2024, 3, 10), "14|0|0"},
+            {"before every voucher", QDate(2024, 2, 1), QDate(2024, 2, 29), "10|0|0"},
+            {"after every voucher", QDate(2024, 4, 1), QDate(2024, 4, 30), "11|0|0"},
+        };
+        for (const QString& engine : testdb::engines())
+            for (const char* orphan : {"never had a voucher", "voucher deleted"})
+                for (const Case& c : cases)
+                    QTest::addRow("%s: %s, %s", qPrintable(engine), orphan, c.name)
+                        << engine << QString(orphan) << c.from << c.to << c.row;
+    }
+    void lineWithoutVoucher()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, orphan);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, row);
+        Dispensary d(engine);
+        const int panadol = d.addProduct(1, "Panadol", 10.0);
+        d.move("SI", QDate(2024, 3, 1), panadol, "In", 4);
+        d.move("SO", QDate(2024, 3, 15), panadol, "Out", 3);
+        if (orphan == QLatin1String("voucher deleted")) {
+            const int gone = d.move("SI", QDate(2024, 3, 10), panadol, "In", 100);
+            d.db().execute("DELETE FROM Voucher WHERE VoucherID = ?", {gone});
+        } else {
+            d.addLine(99999, panadol, "In", 100);
+        }
+
+        const stock::ProductFilter all;
+        db::Recordset rs =
+            stock::productStock(d.db(), all, from, to, true, stock::StockColumns::WithUnit);
+        QCOMPARE(rs.recordCount(), 1);
+        QStringList figures;
+        for (const char* figure : {"Opening", "InQuantity", "OutQuantity"})
+            figures << QString::number(rs.value(figure).toDouble());
+        QCOMPARE(figures.join('|'), row);
+        const double before = row.section('|', 0, 0).toDouble();
+        QCOMPARE(stock::ProductOpeningQty(d.db(), panadol, from, false), before);
+        QCOMPARE(stock::ProductOpeningQty(d.db(), panadol, from, true), 11.0);
+    }
+
     // Every product's row over periods that leave lines before, after or outside them, and
     // over periods that hold every voucher. The dispensary: Panadol (opening 10) and Brufen (no
     // opening, in a category) of Tablets, Arinac (opening 2) and Zinc (no line) of Syrups; lines

@@ -53,6 +53,7 @@ public:
     ~RecordScreen() override;
 
     int recordMode() const { return m_mode; }
+    bool holdsEntry() const override { return m_mode != Browse; }
     const services::NavigatorState& navigator() const { return m_nav; }
     QString rightsText() const { return m_rights; }
     bool hasRight(const QString& word) const;

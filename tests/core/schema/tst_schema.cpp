@@ -305,6 +305,64 @@ private Q_SLOTS:
         QCOMPARE(lines.text("ProductTitle"), QString("Panadol"));
     }
 
+    // Each voucher line carries its voucher's date: the upgrade dates the lines already stored
+    // (a line without its voucher gets none), and every later write keeps it, whichever row is
+    // written first.
+    void lineDates_data() { testdb::addEngineRows(); }
+    void lineDates()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        makeAt(t, schema::steps(), 12);
+        db::Connection& c = t.connection();
+        const qint64 first = addVoucher(c, "SI-1", QDate(2024, 3, 1));
+        addLine(c, first, 1, 5, "In");
+        addLine(c, 777, 1, 9, "In"); // no voucher 777
+        schema::upgrade(c, schema::steps().mid(0, 12));
+        QCOMPARE(schema::version(c), 13);
+        const auto dates = [&c] {
+            QStringList all;
+            db::Recordset rs = c.execute("SELECT VoucherID, StockDate, StockDirection FROM "
+                                         "VoucherDetails ORDER BY VoucherDetailID");
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                all << rs.text("VoucherID") + ':' +
+                           db::toDate(rs.value("StockDate")).toString(Qt::ISODate) + ':' +
+                           rs.text("StockDirection");
+            return all.join(' ');
+        };
+        const QString v1 = QString::number(first);
+        QCOMPARE(dates(), v1 + ":2024-03-01:1 777::1");
+
+        const qint64 second = addVoucher(c, "SI-2", QDate(2024, 4, 2));
+        const QString v2 = QString::number(second);
+        addLine(c, second, 1, 1, "Out");
+        QCOMPARE(dates(), v1 + ":2024-03-01:1 777::1 " + v2 + ":2024-04-02:-1");
+        c.execute("UPDATE Voucher SET VoucherDate = ? WHERE VoucherID = ?",
+                  {QDate(2024, 5, 5), second});
+        QCOMPARE(dates(), v1 + ":2024-03-01:1 777::1 " + v2 + ":2024-05-05:-1");
+        c.execute("UPDATE Voucher SET Remarks = 'checked' WHERE VoucherID = ?", {second});
+        QCOMPARE(dates(), v1 + ":2024-03-01:1 777::1 " + v2 + ":2024-05-05:-1");
+        c.execute("UPDATE VoucherDetails SET VoucherID = ? WHERE VoucherID = 777", {second});
+        QCOMPARE(dates(), v1 + ":2024-03-01:1 " + v2 + ":2024-05-05:1 " + v2 + ":2024-05-05:-1");
+        // The direction compares case-blind; one that is neither moves nothing.
+        c.execute("UPDATE VoucherDetails SET InOrOut = 'OUT' WHERE VoucherID = ?", {first});
+        c.execute("UPDATE VoucherDetails SET InOrOut = NULL WHERE VoucherID = ? AND InOrOut = 'in'",
+                  {second});
+        QCOMPARE(dates(), v1 + ":2024-03-01:-1 " + v2 + ":2024-05-05:0 " + v2 + ":2024-05-05:-1");
+        c.execute("DELETE FROM Voucher WHERE VoucherID = ?", {first});
+        QCOMPARE(dates(), v1 + "::-1 " + v2 + ":2024-05-05:0 " + v2 + ":2024-05-05:-1");
+        c.execute("UPDATE Voucher SET VoucherDate = NULL WHERE VoucherID = ?", {second});
+        QCOMPARE(dates(), v1 + "::-1 " + v2 + "::0 " + v2 + "::-1");
+
+        // A line written before its voucher takes the voucher's date when the voucher comes.
+        c.execute("DELETE FROM VoucherDetails");
+        addLine(c, 5000, 1, 2, "In");
+        c.execute(
+            "INSERT INTO Voucher (VoucherID, VoucherNo, VoucherDate) VALUES (5000, 'SI-9', ?)",
+            {QDate(2024, 6, 6)});
+        QCOMPARE(dates(), QStringLiteral("5000:2024-06-06:1"));
+    }
+
     void numbering_data() { testdb::addEngineRows(); }
     void numbering()
     {
