@@ -642,7 +642,8 @@ void TestPatientEntryVoucher::print()
                                "Main Store, Diag.: Fever",
                                "Footer"}));
         QCOMPARE(fields, QStringLiteral("VoucherID,VoucherDate,VoucherNo,Remarks,ProductID,"
-                                        "ProductCode,ProductTitle,InOrOut,Quantity,DetailRemarks")
+                                        "ProductCode,ProductTitle,InOrOut,Quantity,DetailRemarks,"
+                                        "InQuantity,OutQuantity")
                              .toLower()
                              .split(','));
         QCOMPARE(testdb::columnTexts(rows, "VoucherNo"),

@@ -188,12 +188,16 @@ bool CommitCut::Impl::refusing()
 
 void CommitCut::Impl::cutAll(std::chrono::milliseconds refusal)
 {
+    // Marked before the links close: the program may see the closed connection and be done
+    // with its save before this thread runs again.
+    {
+        std::lock_guard lock(mutex);
+        cut = true;
+        armed.reset();
+        refusingForGood = refusal.count() < 0;
+        refuseUntil = Clock::now() + refusal;
+    }
     closeAll();
-    std::lock_guard lock(mutex);
-    cut = true;
-    armed.reset();
-    refusingForGood = refusal.count() < 0;
-    refuseUntil = Clock::now() + refusal;
 }
 
 void CommitCut::Impl::closeAll()

@@ -634,7 +634,7 @@ void TestDetailVouchers::printsOnTheLetterhead()
                  : QStringLiteral("As On Date : 02-Jan-2024"));
     QCOMPARE(print->formulas.value(3).toBool(), flag);
     QCOMPARE(print->lines.contains(QStringLiteral("Doctor")), flag);
-    QCOMPARE(print->columns.size(), 24);
+    QCOMPARE(print->columns.size(), 30); // the vital signs among them
     QVERIFY(!print->columns.contains("HeaderImage", Qt::CaseInsensitive));
     QVERIFY(!print->columns.contains("FooterImage", Qt::CaseInsensitive));
     QCOMPARE(print->subreportRows, (QList<int>{1, 2, 2, 1, 1}));
