@@ -4,6 +4,7 @@
 // chosen is the row shown. A reading that fails leaves the connection usable.
 #include "platform/search/searchlist.h"
 #include "support/messagelog.h"
+#include "support/modal.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -16,23 +17,11 @@
 #include <functional>
 
 using testdb::TestDatabase;
+using testmodal::whenOpen;
 
 namespace {
 
 constexpr int kRows = 450;
-
-// Runs steps on the list window once it is open, before anything else it waits for.
-void whenOpen(std::function<void(QWidget*)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        steps(dialog);
-        // A failed check leaves the list open: close it, so the test ends.
-        if (QTest::currentTestFailed() && dialog->isVisible())
-            dialog->close();
-    });
-}
 
 int listed(QWidget* dialog)
 {

@@ -1,6 +1,7 @@
 // The twelve search lists over a small clinic, on every engine: what each lists, what it
 // yields, and that closing a list without a choice yields nothing.
 #include "core/services/searchlists.h"
+#include "support/modal.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -9,12 +10,13 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <functional>
-#include <QWidget>
 
 using services::SearchListKind;
 using testdb::TestDatabase;
+using testmodal::whenOpen;
 
 namespace {
 
@@ -52,18 +54,6 @@ void fillClinic(const db::Connection& c)
     c.execute(voucher, {"PE-3", "Ahmed", 41, "M", 5, 1});
     c.execute(voucher, {"PE-4", "Bano", 20, "F", 6, 99});
     c.execute(voucher, {"PE-5", QVariant(), 20, "F", 6, 1});
-}
-
-// Runs steps on the list window once it is open (the list is modal); a failed check closes it.
-void whenOpen(std::function<void(QWidget*)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        steps(dialog);
-        if (QTest::currentTestFailed() && dialog->isVisible())
-            dialog->close();
-    });
 }
 
 int listed(QWidget* dialog)
