@@ -927,8 +927,10 @@ void RegisterScreen::SaveNew()
         return db.lastInsertId();
     };
     // The record just saved, by its key: another workstation's row may be newer.
-    if (savekeys::save(connection(), m_saveKey, m_spec.table, write,
-                       [this](qint64 key) { showSaved(key, true); }) == savekeys::Ending::Kept)
+    if (savekeys::save(
+            connection(), m_saveKey, m_spec.table, write,
+            [this](qint64 key) { showSaved(key, true); },
+            saveButtonCaption()) == savekeys::Ending::Kept)
         keepEntry(mode);
 }
 
@@ -944,12 +946,18 @@ void RegisterScreen::showSaved(qint64 key, bool lastRow)
     SetControls(LockControls);
 }
 
+QString RegisterScreen::saveButtonCaption() const
+{
+    return QString(cmd_New->text()).remove(QLatin1Char('&'));
+}
+
 bool RegisterScreen::settledEarlier()
 {
     const int mode = m_mode;
-    const auto settled = savekeys::settledEarlier(connection(), m_saveKey, [&](qint64 key) {
-        showSaved(key, mode == New || m_spec.lastRowAfterUpdate);
-    });
+    const auto settled = savekeys::settledEarlier(
+        connection(), m_saveKey,
+        [&](qint64 key) { showSaved(key, mode == New || m_spec.lastRowAfterUpdate); },
+        saveButtonCaption());
     if (settled == savekeys::Ending::Kept)
         keepEntry(mode);
     return settled.has_value();
@@ -1018,9 +1026,10 @@ void RegisterScreen::SaveUpdate()
         return qint64(key);
     };
     // The row just updated, by its key; the newest when it is gone.
-    if (savekeys::save(connection(), m_saveKey, m_spec.table, write, [this](qint64 saved) {
-            showSaved(saved, m_spec.lastRowAfterUpdate);
-        }) == savekeys::Ending::Kept) {
+    if (savekeys::save(
+            connection(), m_saveKey, m_spec.table, write,
+            [this](qint64 saved) { showSaved(saved, m_spec.lastRowAfterUpdate); },
+            saveButtonCaption()) == savekeys::Ending::Kept) {
         keepEntry(mode);
         return;
     }

@@ -345,6 +345,8 @@ private:
     bool settledEarlier();
     // Back in the entry's mode with what the screen holds, after a save that left it there.
     void keepEntry(int mode);
+    // The saving button's caption as the user reads it: Save for a new entry, Update in Edit.
+    QString saveButtonCaption() const;
 
     RegisterSpec m_spec;
     bool m_firstActivationDone = false;

@@ -4,9 +4,9 @@
 #include "numbering.h"
 #include "platform/ui/messagebox.h"
 
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QThread>
@@ -30,14 +30,15 @@ const QString kLostMidSave = QStringLiteral(
 const QString kRolledBack = QStringLiteral(
     "The connection to the database server was lost as the entry was being saved. The server "
     "answers again and has not stored it.\n\nThe entry is kept on the screen: save it again.");
+// The texts that ask to press the saving button again name it as the screen shows it (%1).
 const QString kNotKnown = QStringLiteral(
     "The connection to the database server was lost as the entry was being saved, and the "
     "server does not answer yet: it is not known whether the entry was stored.\n\nThe entry is "
-    "kept on the screen. Press Save again when the server answers: a stored entry is then shown "
+    "kept on the screen. Press %1 again when the server answers: a stored entry is then shown "
     "as saved, never saved twice.");
 const QString kNotShown = QStringLiteral(
     "The entry was saved, but the connection to the database server was lost before it could "
-    "be shown.\n\nThe entry is kept on the screen. Press Save again when the server answers to "
+    "be shown.\n\nThe entry is kept on the screen. Press %1 again when the server answers to "
     "show it: it is not saved twice.");
 const QString kSavedBefore = QStringLiteral(
     "The entry had already been saved before the connection to the database server was lost. "
@@ -61,7 +62,8 @@ void logLost(const std::exception& error)
 
 // Shows the stored row; a connection that cannot be made again in time leaves the entry as it
 // is, its key kept, so that the next Save shows it.
-Ending showSaved(SaveKey& key, qint64 rowKey, const std::function<void(qint64)>& show)
+Ending showSaved(SaveKey& key, qint64 rowKey, const QString& saveButton,
+                 const std::function<void(qint64)>& show)
 {
     try {
         whenReachable([&] { show(rowKey); });
@@ -69,7 +71,7 @@ Ending showSaved(SaveKey& key, qint64 rowKey, const std::function<void(qint64)>&
         if (!isConnectionLost(error))
             throw;
         logLost(error);
-        tell(kNotShown);
+        tell(kNotShown.arg(saveButton));
         return Ending::Kept;
     }
     key.clear();
@@ -154,7 +156,7 @@ void whenReachable(const std::function<void()>& action)
 
 Ending save(const db::Connection& connection, SaveKey& key, const QString& table,
             const std::function<qint64(const db::Connection&)>& write,
-            const std::function<void(qint64)>& show)
+            const std::function<void(qint64)>& show, const QString& saveButton)
 {
     const QString saveKey = key.take();
     qint64 rowKey = 0;
@@ -183,7 +185,7 @@ Ending save(const db::Connection& connection, SaveKey& key, const QString& table
             if (!isConnectionLost(again))
                 throw;
             logLost(again);
-            tell(kNotKnown);
+            tell(kNotKnown.arg(saveButton));
             return Ending::Kept;
         }
         if (!stored) {
@@ -192,11 +194,12 @@ Ending save(const db::Connection& connection, SaveKey& key, const QString& table
         }
         rowKey = *stored;
     }
-    return showSaved(key, rowKey, show);
+    return showSaved(key, rowKey, saveButton, show);
 }
 
 std::optional<Ending> settledEarlier(const db::Connection& connection, SaveKey& key,
-                                     const std::function<void(qint64)>& show)
+                                     const std::function<void(qint64)>& show,
+                                     const QString& saveButton)
 {
     if (key.isEmpty())
         return std::nullopt;
@@ -207,12 +210,12 @@ std::optional<Ending> settledEarlier(const db::Connection& connection, SaveKey& 
         if (!isConnectionLost(error))
             throw;
         logLost(error);
-        tell(kNotKnown);
+        tell(kNotKnown.arg(saveButton));
         return Ending::Kept;
     }
     if (!stored)
         return std::nullopt;
-    const Ending ending = showSaved(key, *stored, show);
+    const Ending ending = showSaved(key, *stored, saveButton, show);
     if (ending == Ending::Shown)
         tell(kSavedBefore, ui::Icon::Information);
     return ending;

@@ -66,16 +66,19 @@ enum class Ending
 // before anything is said: the connection is made again (whenReachable) and the key looked up;
 // a stored save is shown, one that was rolled back is told as such, and when the server does
 // not answer in time the user is told that the outcome is not known yet and the entry kept.
+// saveButton is the caption of the button that saves, as the screen shows it ("Save" for a new
+// entry, "Update" for an edited one): the messages that ask to press it again name it.
 Ending save(const db::Connection& connection, SaveKey& key, const QString& table,
             const std::function<qint64(const db::Connection&)>& write,
-            const std::function<void(qint64)>& show);
+            const std::function<void(qint64)>& show, const QString& saveButton);
 
 // Before an entry whose save has been tried is saved again (and before its checks, which may
 // find its own stored row): looks its key up. Shown when it was stored (shown with show, told,
 // the key cleared); Kept when the server still does not answer (told). None when nothing is
-// stored under the key, or the entry has no key: the save goes on.
+// stored under the key, or the entry has no key: the save goes on. saveButton as for save().
 std::optional<Ending> settledEarlier(const db::Connection& connection, SaveKey& key,
-                                     const std::function<void(qint64)>& show);
+                                     const std::function<void(qint64)>& show,
+                                     const QString& saveButton);
 
 // A failure of a save or delete that was rolled back, shown after the rollback: a lost
 // connection in plain words (the server's words to the log), anything else as it is.

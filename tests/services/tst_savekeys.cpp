@@ -101,16 +101,17 @@ private Q_SLOTS:
         };
 
         if (writeFails) {
-            QVERIFY_THROWS_EXCEPTION(db::Error, savekeys::save(c, key, "Voucher", write, show));
+            QVERIFY_THROWS_EXCEPTION(db::Error,
+                                     savekeys::save(c, key, "Voucher", write, show, "Save"));
             QCOMPARE(stored(c, "entry"), 0);
             QCOMPARE(count(c, "SELECT COUNT(*) FROM SaveKeys"), 0);
             QVERIFY(!key.isEmpty());
             // Nothing stored under the key: the next Save goes on with it.
-            QCOMPARE(savekeys::settledEarlier(c, key, show), std::optional<Ending>());
+            QCOMPARE(savekeys::settledEarlier(c, key, show, "Save"), std::optional<Ending>());
             QCOMPARE(shown, 0);
             return;
         }
-        QCOMPARE(savekeys::save(c, key, "Voucher", write, show), Ending::Shown);
+        QCOMPARE(savekeys::save(c, key, "Voucher", write, show, "Save"), Ending::Shown);
         QVERIFY(key.isEmpty());
         QVERIFY(shown > 0);
         const db::Recordset keys = c.execute("SELECT SaveKey, TableName, RowKey FROM SaveKeys");
@@ -126,7 +127,8 @@ private Q_SLOTS:
         const qint64 row = writeEntry(c, QStringLiteral("earlier"));
         savekeys::record(c, earlier.take(), QStringLiteral("Voucher"), row);
         shown = 0;
-        QCOMPARE(savekeys::settledEarlier(c, earlier, show), std::optional<Ending>(Ending::Shown));
+        QCOMPARE(savekeys::settledEarlier(c, earlier, show, "Save"),
+                 std::optional<Ending>(Ending::Shown));
         QCOMPARE(shown, row);
         QVERIFY(earlier.isEmpty());
         QCOMPARE(stored(c, "earlier"), 1);
@@ -139,9 +141,12 @@ private Q_SLOTS:
     // committed save is shown as saved, with the stored row read back through the connection
     // made again, one that the server never committed is told as not stored. When the server
     // does not answer in time the outcome is told as not known and the entry kept; the next
-    // Save looks the key up first and stores the entry once in every case.
+    // Save looks the key up first and stores the entry once in every case. A message that asks
+    // to press the saving button again names it as the screen shows it: Save for a new entry,
+    // Update for an edited one.
     void cutAtCommit_data()
     {
+        QTest::addColumn<QString>("button");
         QTest::addColumn<CommitCut::Cut>("cut");
         QTest::addColumn<bool>("downLonger");
         QTest::addColumn<Ending>("ending");
@@ -151,22 +156,30 @@ private Q_SLOTS:
         // down when the save gave up waiting.
         QTest::addColumn<int>("logged");
         const QString notKnown = QStringLiteral("it is not known whether the entry was stored");
+        const QString notShown = QStringLiteral("The entry was saved, but the connection");
+        const QString save = QStringLiteral("Save");
+        const QString update = QStringLiteral("Update");
         QTest::newRow("answer passed")
-            << CommitCut::Cut::ReplyPassed << false << Ending::Shown << QString() << 1 << 0;
-        QTest::newRow("answer lost")
-            << CommitCut::Cut::ReplyWithheld << false << Ending::Shown << QString() << 1 << 1;
-        QTest::newRow("commit lost") << CommitCut::Cut::CommitWithheld << false << Ending::Kept
-                                     << "has not stored it" << 0 << 1;
+            << save << CommitCut::Cut::ReplyPassed << false << Ending::Shown << QString() << 1 << 0;
+        QTest::newRow("answer lost") << save << CommitCut::Cut::ReplyWithheld << false
+                                     << Ending::Shown << QString() << 1 << 1;
+        QTest::newRow("commit lost") << save << CommitCut::Cut::CommitWithheld << false
+                                     << Ending::Kept << "has not stored it" << 0 << 1;
         QTest::newRow("answer passed, server down longer")
-            << CommitCut::Cut::ReplyPassed << true << Ending::Kept
-            << "The entry was saved, but the connection" << 1 << 1;
+            << save << CommitCut::Cut::ReplyPassed << true << Ending::Kept << notShown << 1 << 1;
+        QTest::newRow("answer passed, server down longer, in Edit")
+            << update << CommitCut::Cut::ReplyPassed << true << Ending::Kept << notShown << 1 << 1;
         QTest::newRow("answer lost, server down longer")
-            << CommitCut::Cut::ReplyWithheld << true << Ending::Kept << notKnown << 1 << 2;
+            << save << CommitCut::Cut::ReplyWithheld << true << Ending::Kept << notKnown << 1 << 2;
+        QTest::newRow("answer lost, server down longer, in Edit")
+            << update << CommitCut::Cut::ReplyWithheld << true << Ending::Kept << notKnown << 1
+            << 2;
         QTest::newRow("commit lost, server down longer")
-            << CommitCut::Cut::CommitWithheld << true << Ending::Kept << notKnown << 0 << 2;
+            << save << CommitCut::Cut::CommitWithheld << true << Ending::Kept << notKnown << 0 << 2;
     }
     void cutAtCommit()
     {
+        QFETCH(QString, button);
         QFETCH(CommitCut::Cut, cut);
         QFETCH(bool, downLonger);
         QFETCH(Ending, ending);
@@ -195,7 +208,7 @@ private Q_SLOTS:
         proxy->cutAtNextCommit(cut, downLonger ? -1ms : 1500ms);
         for (int i = 0; i < logged; ++i)
             expectLogged();
-        QCOMPARE(savekeys::save(c, key, "Voucher", write, show), ending);
+        QCOMPARE(savekeys::save(c, key, "Voucher", write, show, button), ending);
         QVERIFY(proxy->hasCut());
         QCOMPARE(stored(t.connection(), "entry"), storedFirst);
         if (told.isEmpty()) {
@@ -204,14 +217,19 @@ private Q_SLOTS:
             QCOMPARE(log.messages.size(), 1);
             QVERIFY2(log.messages[0].text.contains(told), qPrintable(texts(log)));
             QVERIFY2(!log.messages[0].text.contains("server closed"), qPrintable(texts(log)));
+            // Only an outcome still open asks to press the button again, and it names the one
+            // the user sees.
+            for (const QString caption : {"Save", "Update"})
+                QCOMPARE(log.messages[0].text.contains("Press " + caption + " again"),
+                         downLonger && caption == button);
         }
         QCOMPARE(key.isEmpty(), ending == Ending::Shown);
 
         // Save again once the server answers: the key is looked up first.
         proxy->accept();
         savekeys::setReconnectWait(30s);
-        if (ending == Ending::Kept && !savekeys::settledEarlier(c, key, show).has_value())
-            QCOMPARE(savekeys::save(c, key, "Voucher", write, show), Ending::Shown);
+        if (ending == Ending::Kept && !savekeys::settledEarlier(c, key, show, button).has_value())
+            QCOMPARE(savekeys::save(c, key, "Voucher", write, show, button), Ending::Shown);
         QVERIFY(key.isEmpty());
         QCOMPARE(stored(t.connection(), "entry"), 1);
         QCOMPARE(count(t.connection(), "SELECT COUNT(*) FROM SaveKeys"), 1);
@@ -240,7 +258,7 @@ private Q_SLOTS:
                 db.execute("UPDATE Voucher SET Remarks = ? WHERE VoucherID = ?", {"entry", row});
                 return row;
             },
-            [&](qint64) { shown = true; });
+            [&](qint64) { shown = true; }, "Save");
         QCOMPARE(ending, Ending::Kept);
         QVERIFY(!shown);
         QCOMPARE(log.messages.size(), 1);
@@ -349,14 +367,14 @@ private Q_SLOTS:
                         if (tries > 200)
                             throw std::runtime_error("an entry was never settled");
                         const std::optional<Ending> earlier =
-                            savekeys::settledEarlier(c, key, show);
+                            savekeys::settledEarlier(c, key, show, "Save");
                         if (earlier == Ending::Shown)
                             break;
                         if (!earlier &&
                             savekeys::save(
                                 c, key, "Voucher",
                                 [&](const db::Connection& db) { return writeEntry(db, entry); },
-                                show) == Ending::Shown)
+                                show, "Save") == Ending::Shown)
                             break;
                         QThread::msleep(100);
                     }

@@ -52,6 +52,9 @@ public:
     virtual void begin(const CommitCut& proxy) = 0;
     virtual void save() = 0;
     virtual int mode() const = 0;
+    // The mode the entry is typed in, and the caption of the button that saves it there.
+    virtual int entryMode() const { return core::screens::New; }
+    virtual QString saveButton() const { return QStringLiteral("Save"); }
     // What the database holds of the entry, and what it holds when the entry is stored once.
     virtual QString stored() = 0;
     virtual QString storedOnce() const = 0;
@@ -199,8 +202,7 @@ public:
         screen = registers::makeRegister(QStringLiteral("frm_CityInfo"));
         screen->show();
         screen->activated();
-        QTest::mouseClick(screen->findChild<QWidget*>("cmd_New"), Qt::LeftButton);
-        QTest::keyClicks(screen->findChild<QWidget*>("txt_Title"), QStringLiteral("Lahore"));
+        typeEntry();
     }
     void save() override
     {
@@ -217,12 +219,53 @@ public:
     QString shown() const override { return screen->findChild<QLineEdit*>("txt_Title")->text(); }
     QString shownOnce() const override { return QStringLiteral("Lahore"); }
 
-private:
+protected:
+    virtual void typeEntry()
+    {
+        QTest::mouseClick(screen->findChild<QWidget*>("cmd_New"), Qt::LeftButton);
+        QTest::keyClicks(screen->findChild<QWidget*>("txt_Title"), QStringLiteral("Lahore"));
+    }
+
     registers::RegisterScreen* screen = nullptr;
+};
+
+// A city of the register changed in Edit: the save is an update of the row.
+class EditedCity : public City
+{
+public:
+    void begin(const CommitCut& proxy) override
+    {
+        clinic.connection().execute(
+            "INSERT INTO CityInfo (CityCode, CityName, Discontinue) VALUES (1, 'Lahore', 0)");
+        City::begin(proxy);
+        log().messages.clear();
+    }
+    int entryMode() const override { return core::screens::Edit; }
+    QString saveButton() const override { return QStringLiteral("Update"); }
+    QString stored() override
+    {
+        return QStringLiteral("cities %1, Multan %2")
+            .arg(countOf(clinic.connection(), "SELECT COUNT(*) FROM CityInfo"))
+            .arg(countOf(clinic.connection(),
+                         "SELECT COUNT(*) FROM CityInfo WHERE CityName = 'Multan'"));
+    }
+    QString storedOnce() const override { return QStringLiteral("cities 1, Multan 1"); }
+    QString shownOnce() const override { return QStringLiteral("Multan"); }
+
+protected:
+    void typeEntry() override
+    {
+        QTest::mouseClick(screen->findChild<QWidget*>("cmd_Edit"), Qt::LeftButton);
+        auto* title = screen->findChild<QLineEdit*>("txt_Title");
+        title->selectAll();
+        QTest::keyClicks(title, QStringLiteral("Multan"));
+    }
 };
 
 std::unique_ptr<Entry> makeEntry(const QString& screen)
 {
+    if (screen == QLatin1String("edited city"))
+        return std::make_unique<EditedCity>();
     if (screen == QLatin1String("stock-in"))
         return std::make_unique<StockIn>();
     if (screen == QLatin1String("prescription"))
@@ -251,7 +294,8 @@ private Q_SLOTS:
 
     // The first Save: shown as saved when the server committed (its answer passed or lost),
     // kept in New when it did not, or when the server does not answer in time to tell. A Save
-    // pressed again once the server answers shows the stored entry or stores it, once.
+    // pressed again once the server answers shows the stored entry or stores it, once. A
+    // message that asks to press the button again names it as the screen shows it.
     void storedOnce_data()
     {
         QTest::addColumn<QString>("screen");
@@ -259,7 +303,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("downLonger");
         QTest::addColumn<bool>("shownAtOnce");
         QTest::addColumn<QString>("told");
-        for (const char* screen : {"stock-in", "prescription", "patient", "city register"}) {
+        for (const char* screen :
+             {"stock-in", "prescription", "patient", "city register", "edited city"}) {
             const QByteArray name(screen);
             QTest::newRow(name + ", answer passed")
                 << QString(screen) << CommitCut::Cut::ReplyPassed << false << true << QString();
@@ -290,7 +335,7 @@ private Q_SLOTS:
         entry->begin(*proxy);
         QVERIFY2(entry->log().messages.isEmpty(), qPrintable(texts(entry->log())));
         const int entryMode = entry->mode();
-        QCOMPARE(entryMode, int(core::screens::New));
+        QCOMPARE(entryMode, entry->entryMode());
 
         if (downLonger)
             savekeys::setReconnectWait(600ms);
@@ -303,6 +348,10 @@ private Q_SLOTS:
         } else {
             QCOMPARE(entry->log().messages.size(), 1);
             QVERIFY2(entry->log().messages[0].text.contains(told), qPrintable(texts(entry->log())));
+            if (downLonger)
+                QVERIFY2(entry->log().messages[0].text.contains("Press " + entry->saveButton() +
+                                                                " again"),
+                         qPrintable(texts(entry->log())));
             QCOMPARE(entry->mode(), entryMode);
 
             // Save again once the server answers.

@@ -275,7 +275,8 @@ void RecordScreen::newOrSave()
     // could refuse it for its own stored row.
     const int mode = m_mode;
     if (const auto settled = savekeys::settledEarlier(
-            connection(), m_saveKey, [this](qint64 key) { finishSave(qint32(key)); })) {
+            connection(), m_saveKey, [this](qint64 key) { finishSave(qint32(key)); },
+            saveButtonCaption())) {
         if (*settled == savekeys::Ending::Kept)
             keepEntry(mode);
         return;
@@ -340,6 +341,11 @@ void RecordScreen::CancelEntry()
 
 // ---- The save's frame ------------------------------------------------------------------------
 
+QString RecordScreen::saveButtonCaption() const
+{
+    return QString(cmd_New->text()).remove(QLatin1Char('&'));
+}
+
 bool RecordScreen::saveEntry(const std::function<qint32(const db::Connection&)>& write)
 {
     const int mode = m_mode;
@@ -347,7 +353,7 @@ bool RecordScreen::saveEntry(const std::function<qint32(const db::Connection&)>&
         const savekeys::Ending ending = savekeys::save(
             connection(), m_saveKey, m_table,
             [&](const db::Connection& db) { return qint64(write(db)); },
-            [this](qint64 key) { finishSave(qint32(key)); });
+            [this](qint64 key) { finishSave(qint32(key)); }, saveButtonCaption());
         if (ending == savekeys::Ending::Shown)
             return true;
         keepEntry(mode);

@@ -223,6 +223,8 @@ private:
     void takeStoredRow(const db::Connection& db, qint32 key) const;
     // Back in the entry's mode with what the screen holds, after a save that left it there.
     void keepEntry(int mode);
+    // The saving button's caption as the user reads it: Save for a new entry, Update in Edit.
+    QString saveButtonCaption() const;
 
     const QString m_table;
     const QString m_keyColumn;
