@@ -10,12 +10,15 @@
 #include "platform/login/login.h"
 #include "platform/login/users.h"
 #include "platform/ui/messagebox.h"
+#include "support/quickhash.h"
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -27,7 +30,9 @@ class Program
 {
 public:
     explicit Program(QSize size = {1280, 1000}, const QString& engine = QStringLiteral("sqlite"))
-        : database(engine)
+        : database(engine, engine == QLatin1String("sqlite")
+                               ? testdb::TestDatabase::Content::Empty
+                               : testdb::TestDatabase::Content::Schema)
     {
         registerScreens();
         ui::setMessageHandler([this](const ui::Message& m) {
@@ -35,7 +40,10 @@ public:
             return ui::firstButton(m.buttons);
         });
         db::Connection& c = database.connection();
-        login::setUpAdministrator(c, kPassword, core::rightsObjects());
+        if (engine == QLatin1String("sqlite"))
+            copyNewClinic(database);
+        else
+            setUpClinic(c);
         component.setReLogin(true);
         component.useConnection(c);
         QString error;
@@ -66,6 +74,36 @@ public:
             return true;
         }();
         Q_UNUSED(registered);
+    }
+
+    // A new clinic with its administrator, the rights of every screen given to it; the
+    // password is hashed again at the least cost, as the real hash is deliberately slow.
+    static void setUpClinic(db::Connection& c)
+    {
+        login::setUpAdministrator(c, kPassword, core::rightsObjects());
+        c.execute(QStringLiteral("UPDATE LoginInfo SET PasswordHash = ? WHERE EmployeeCode = ?"),
+                  {testsupport::quickPasswordHash(kPassword), login::kAdministratorCode});
+    }
+
+    // Makes the empty SQLite database a copy of a new clinic set up once for all programs.
+    static void copyNewClinic(testdb::TestDatabase& database)
+    {
+        static const QTemporaryDir folder;
+        static const QString clinic = [] {
+            registerScreens();
+            const QString file = folder.filePath(QStringLiteral("clinic.sqlite"));
+            db::Connection c = db::Connection::open(file, db::Connection::OpenMode::Create);
+            schema::install(c);
+            setUpClinic(c);
+            c.close();
+            return file;
+        }();
+        db::Connection& c = database.connection();
+        c.close();
+        QFile::remove(database.target());
+        if (!QFile::copy(clinic, database.target()))
+            qFatal("the new clinic could not be copied to %s", qPrintable(database.target()));
+        c = db::Connection::open(database.target());
     }
 
     // Opens a screen as its menu entry does; its child window becomes the active one.

@@ -2,6 +2,7 @@
 
 #include "core/schema/schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -15,6 +16,61 @@ namespace {
 QString pgConnectionString()
 {
     return qEnvironmentVariable("TIBRA_TEST_PG").trimmed();
+}
+
+QString newPgName()
+{
+    // Letters and digits only.
+    return QStringLiteral("tibra_test_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+QString pgTarget(const QString& name)
+{
+    return QStringLiteral("postgresql:") + pgConnectionString() + QStringLiteral(" dbname=") + name;
+}
+
+void execAsAdmin(const QString& sql)
+{
+    db::Connection admin = db::Connection::openPostgres(pgConnectionString());
+    admin.execute(sql);
+}
+
+QString& pgSchemaTemplateName()
+{
+    static QString name;
+    return name;
+}
+
+void dropPgSchemaTemplate()
+{
+    try {
+        execAsAdmin(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgSchemaTemplateName()));
+    } catch (const db::Error& e) {
+        qWarning("Could not drop test database %s: %s", qPrintable(pgSchemaTemplateName()),
+                 qPrintable(e.message()));
+    }
+}
+
+// A PostgreSQL database with the schema, made once by each test executable: the databases its
+// tests ask for are copies of it, which the server makes faster than the schema is installed
+// statement by statement. It is dropped as the application ends.
+QString makePgSchemaTemplate()
+{
+    const QString name = newPgName();
+    execAsAdmin(QStringLiteral("CREATE DATABASE %1").arg(name));
+    pgSchemaTemplateName() = name;
+    qAddPostRoutine(dropPgSchemaTemplate);
+    db::Connection c = db::Connection::open(pgTarget(name));
+    schema::install(c);
+    c.close();
+    return name;
+}
+
+QString pgSchemaTemplate()
+{
+    static const QString name = makePgSchemaTemplate();
+    return name;
 }
 
 QStringList rowsOf(const db::Connection& connection, const QString& sql, const QString& prefix)
@@ -126,19 +182,18 @@ void addEngineRows()
 TestDatabase::TestDatabase(const QString& engine, Content content) : m_engine(engine)
 {
     if (engine == QLatin1String("postgresql")) {
-        m_pgName =
-            QStringLiteral("tibra_test_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        {
-            db::Connection admin = db::Connection::openPostgres(pgConnectionString());
-            // The name is made here of letters and digits only.
-            admin.execute(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
-        }
-        m_target = QStringLiteral("postgresql:") + pgConnectionString() +
-                   QStringLiteral(" dbname=") + m_pgName;
-    } else {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_target = m_dir->filePath(QStringLiteral("clinic.sqlite"));
+        m_pgName = newPgName();
+        if (content == Content::Schema)
+            execAsAdmin(
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgName, pgSchemaTemplate()));
+        else
+            execAsAdmin(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
+        m_target = pgTarget(m_pgName);
+        m_connection = db::Connection::open(m_target, db::Connection::OpenMode::Create);
+        return;
     }
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_target = m_dir->filePath(QStringLiteral("clinic.sqlite"));
     m_connection = db::Connection::open(m_target, db::Connection::OpenMode::Create);
     if (content == Content::Schema)
         schema::install(m_connection);
