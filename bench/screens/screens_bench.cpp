@@ -1441,7 +1441,7 @@ double report(const Run& run)
             f.hasGoal() ? QStringLiteral("goal < %1 ms  %2")
                               .arg(f.goalMs, 0, 'g', 4)
                               .arg(f.met() ? QStringLiteral("met") : QStringLiteral("missed"))
-                        : QStringLiteral("goal: large <= 2x small, below");
+                        : QStringLiteral("goal large <= 2x small");
         out() << QStringLiteral("%1 %2 %3 %4 ms  %5  essential %6 ms  x%7  repaint %8 ms\n")
                      .arg(run.engine, -10)
                      .arg(run.size, -8)
