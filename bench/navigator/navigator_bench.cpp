@@ -7,12 +7,17 @@
 // vouchers), on SQLite and, when TIBRA_TEST_PG holds a connection string, on PostgreSQL.
 // Each move runs over the voucher screens' own sets (the prescription screens' listed types,
 // and one number prefix) as a user meets it:
-//   - previous and next from the middle of the set, on an unchanged database;
-//   - next right after another workstation saved two vouchers (one of the screen's own
-//     kind, one of another kind), inserted from a second connection before every move;
-//   - a key ("go"): every repetition goes to another voucher, spread over the whole set.
+//   - next after a write, on the screen: another workstation (a second connection) commits a
+//     voucher of the screen's own kind and one of another kind, and then Next is clicked on
+//     the real voucher screen (the prescription screen, the stock-out screen), timed until the
+//     moved-to voucher is painted; each repetition starts from another voucher;
+//   - next on the screen as above, on an unchanged database;
+//   - the navigator alone, the part of a move that reads the database: previous and next
+//     each from another voucher spread over the set, on an unchanged database; the newest;
+//     and a key ("go"), every repetition to another voucher.
 // Each median is printed beside its goal with "met" or "missed"; with --check the exit code
 // is 1 when a goal is missed.
+#include "bench/benchenvironment.h"
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "bench/scratchdatabase.h"
@@ -20,15 +25,20 @@
 #include "core/services/numbering.h"
 #include "platform/login/databasesetup.h"
 #include "platform/ui/messagebox.h"
+#include "stock/stockvoucherscreen.h"
+#include "vouchers/grid/frm_oavoucher.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -42,6 +52,8 @@ struct BaseQuery
     QVariantList params;
     QString ownPrefix;   // the kind of voucher the screen saves
     QString otherPrefix; // a kind that another screen saves
+    // The voucher screen that browses the set.
+    std::function<vouchers::VoucherScreen*()> makeScreen;
 };
 
 QList<BaseQuery> baseQueries(db::Engine engine)
@@ -52,22 +64,26 @@ QList<BaseQuery> baseQueries(db::Engine engine)
          "VoucherTypeInfo)",
          {},
          "OA",
-         "SO"},
+         "SO",
+         [] { return new vouchers::frm_OAVoucher; }},
         {"stock out",
          "SELECT * FROM Voucher WHERE " + numbering::voucherPrefixCondition(engine),
          {"SO"},
          "SO",
-         "OA"},
+         "OA",
+         [] { return new stock::StockVoucherScreen(stock::stockVoucherVariants()[1]); }},
     };
 }
 
-// The goals of the moves: previous and next on an unchanged database stay as quick as they
-// are; every other move stays under 20 ms.
+// The goals. A move on the screen, painted, is under 20 ms. The navigator's own part of
+// previous and next on an unchanged database stays as quick as it is; its part of any other
+// move stays under 20 ms.
 double stepGoal(db::Engine engine)
 {
     return engine == db::Engine::SQLite ? 5 : 10;
 }
 constexpr double kMoveGoal = 20;
+constexpr double kScreenGoal = 20;
 
 // The median time of work(i) for i in 0..repeat-1; before(i) runs untimed ahead of each.
 double timeMs(int repeat, const std::function<void(int)>& work,
@@ -109,11 +125,77 @@ bool report(const QString& engine, const BaseQuery& base, const char* move, doub
     out() << QStringLiteral("%1  %2  %3  of %4  %5\n")
                  .arg(engine, -10)
                  .arg(QString::fromLatin1(base.name), -13)
-                 .arg(QString::fromLatin1(move), -18)
+                 .arg(QString::fromLatin1(move), -28)
                  .arg(records, 7, 'f', 0)
                  .arg(bench::besideGoal(ms, goal));
     out().flush();
     return ms < goal;
+}
+
+// Another workstation: a second connection to the same database that saves vouchers there,
+// each save one committed transaction, and takes them away again at the end.
+class OtherWorkstation
+{
+public:
+    explicit OtherWorkstation(const db::Connection& other) : other(other) {}
+    ~OtherWorkstation()
+    {
+        try {
+            for (const QString& number : std::as_const(saved))
+                other.execute("DELETE FROM Voucher WHERE VoucherNo = ?", {number});
+        } catch (const db::Error& e) {
+            QTextStream(stderr) << "The benchmark's own vouchers stay: " << e.message() << "\n";
+        }
+    }
+    OtherWorkstation(const OtherWorkstation&) = delete;
+    OtherWorkstation& operator=(const OtherWorkstation&) = delete;
+
+    // A voucher of each kind, numbered far above the generator's; a stock voucher has no type.
+    void save(const QStringList& prefixes)
+    {
+        db::Transaction t(other);
+        for (const QString& prefix : prefixes) {
+            saved << prefix + "-" + QString::number(900000000 + saved.size());
+            other.execute(
+                "INSERT INTO Voucher (VoucherNo, VoucherType, VoucherDate) VALUES (?, ?, ?)",
+                {saved.last(), prefix == "SO" ? QVariant() : QVariant(prefix),
+                 QDate::currentDate()});
+        }
+        t.commit();
+    }
+
+private:
+    db::Connection other;
+    QStringList saved;
+};
+
+// Next clicked on the set's own voucher screen, timed until painted: before each repetition
+// the screen goes to another voucher of keys and, when elsewhere is given, the other
+// workstation saves.
+double nextOnScreen(const db::Connection& c, const BaseQuery& base, const QList<int>& keys,
+                    int repeat, OtherWorkstation* elsewhere)
+{
+    const bench::BenchEnvironment environment(c);
+    const std::unique_ptr<vouchers::VoucherScreen> screen(base.makeScreen());
+    screen->show();
+    QApplication::setActiveWindow(screen.get());
+    screen->activated();
+    bench::settle();
+    auto* next = screen->findChild<QPushButton*>(QStringLiteral("cmd_Next"));
+    if (!next)
+        throw db::Error(QStringLiteral("The voucher screen has no Next button."));
+    return timeMs(
+        repeat,
+        [&](int) {
+            QTest::mouseClick(next, Qt::LeftButton);
+            bench::settle();
+        },
+        [&](int i) {
+            screen->Navigate(keys[i % keys.size()]);
+            bench::settle();
+            if (elsewhere)
+                elsewhere->save({base.ownPrefix, base.otherPrefix});
+        });
 }
 
 // Times every move over every set; other is a second connection to the same database, the
@@ -123,18 +205,14 @@ bool run(const db::Connection& c, const db::Connection& other, int repeat)
     const QString engine = c.engine() == db::Engine::SQLite ? "sqlite" : "postgresql";
     const qint64 vouchers = c.execute("SELECT COUNT(*) AS n FROM Voucher").integer("n");
     out() << QStringLiteral("%1  %2 vouchers\n").arg(engine, -10).arg(vouchers);
-    // Voucher numbers of the benchmark's own, far above the generator's; a stock voucher
-    // has no type.
-    QStringList saved;
-    const auto save = [&](const QString& prefix) {
-        saved << prefix + "-" + QString::number(900000000 + saved.size());
-        other.execute(
-            "INSERT INTO Voucher (VoucherNo, VoucherType, VoucherDate) VALUES (?, ?, ?)",
-            {saved.last(), prefix == "SO" ? QVariant() : QVariant(prefix), QDate::currentDate()});
-    };
+    OtherWorkstation elsewhere(other);
 
     bool met = true;
     for (const BaseQuery& base : baseQueries(c.engine())) {
+        // One voucher for each repetition and one for the warming run; none at an end.
+        const QList<int> keys = spreadKeys(c, base, repeat + 1);
+        if (keys.isEmpty())
+            continue;
         services::NavigatorState state;
         state.BaseSQL = base.sql;
         state.BaseParams = base.params;
@@ -142,39 +220,28 @@ bool run(const db::Connection& c, const db::Connection& other, int repeat)
             services::NavigateRecords(c, state, "Voucher", "VoucherID", mode);
         };
         navigate(services::NavigateNewest);
-        const QList<int> keys = spreadKeys(c, base, repeat + 1);
-        if (keys.isEmpty())
-            continue;
-        const int middle = keys[keys.size() / 2];
-        const auto fromMiddle = [&](int) { navigate(middle); };
         const double records = state.RecordCount;
+        met &= report(engine, base, "screen: next after a write", records,
+                      nextOnScreen(c, base, keys, repeat, &elsewhere), kScreenGoal);
+        met &= report(engine, base, "screen: next", records,
+                      nextOnScreen(c, base, keys, repeat, nullptr), kScreenGoal);
+        // Each repetition starts from another voucher.
+        const auto fromSpread = [&](int i) { navigate(keys[i % keys.size()]); };
         const auto step = [&](const char* name, int mode) {
             met &= report(engine, base, name, records,
                           timeMs(
-                              repeat, [&](int) { navigate(mode); }, fromMiddle),
+                              repeat, [&](int) { navigate(mode); }, fromSpread),
                           stepGoal(c.engine()));
         };
-        step("previous", services::NavigatePrevious);
-        step("next", services::NavigateNext);
-        met &= report(engine, base, "next after a write", records,
-                      timeMs(
-                          repeat, [&](int) { navigate(services::NavigateNext); },
-                          [&](int i) {
-                              fromMiddle(i);
-                              save(base.ownPrefix);
-                              save(base.otherPrefix);
-                          }),
-                      kMoveGoal);
-        met &= report(engine, base, "newest", records,
+        step("navigator: previous", services::NavigatePrevious);
+        step("navigator: next", services::NavigateNext);
+        met &= report(engine, base, "navigator: newest", records,
                       timeMs(repeat, [&](int) { navigate(services::NavigateNewest); }), kMoveGoal);
         // Each go starts on the voucher the one before went to, and goes to another one.
-        met &= report(engine, base, "go to a voucher", records,
+        met &= report(engine, base, "navigator: go", records,
                       timeMs(repeat, [&](int i) { navigate(keys[(i + 1) % keys.size()]); }),
                       kMoveGoal);
     }
-    // The benchmark's own vouchers go again.
-    for (const QString& number : saved)
-        other.execute("DELETE FROM Voucher WHERE VoucherNo = ?", {number});
     return met;
 }
 

@@ -10,12 +10,13 @@
 // (a new database, dropped afterwards); or on the filled databases given, each as
 // size=database ("small=/tmp/small.sqlite") to name its size. Each figure is the median of R
 // runs, each timed until the window has painted what the operation changed (a typed key: until
-// it is painted, before the next key), printed beside the median time of the essential
-// statements, the fewest indexed statements that show the same data, their ratio, the median
-// time of a repaint of every control of the screen's window, and the goal with "met" or "missed":
-// at most 3 x the essential statements plus the repaint. When a small and a large clinic ran on an
-// engine, every figure at large is printed beside its figure at small, goal at most 2x. The
-// figures:
+// it is painted, before the next key), printed beside its goal with "met" or "missed": every
+// move, find, new entry, choice and typed key under 20 ms. Beside it stand, to tell where the
+// time goes, the median time of the essential statements (the fewest indexed statements that
+// show the same data), the ratio to them, and the median time of a repaint of every control of
+// the screen's window. When a small and a large clinic ran on an engine, every figure at large
+// is printed beside its figure at small, goal at most 2x; that is the only goal of opening a
+// screen, a save and the search list's first paint. The figures:
 //   open             the screen opened on the newest voucher
 //   previous, next   a move from a voucher spread over the set, another one each repetition
 //   next after write a move right after another connection saved a voucher of the screen's kind
@@ -23,7 +24,10 @@
 //   next, other db   a move right after another database on the same server was written
 //   go               a voucher found by its number, another one each repetition
 //   new              a new entry begun
-//   patient number   one key typed into the patient number (the patient and last visit shown)
+//   patient number, first key / slowest key
+//                    another patient's number typed into the patient number each repetition
+//                    (the patient and last visit shown): the median first key and the slowest
+//                    key of all
 //   patient name, first key / slowest key
 //                    four letters of another patient's name typed into the patient name list
 //                    each repetition: the median first key and the slowest key of all
@@ -34,14 +38,16 @@
 // backache, fracture and rheumatoid-arthritis detail screens' ("BK", "FR", "RA"), whose save
 // writes 20 medicine lines typed into a new voucher (nothing is carried over there), with one
 // more figure:
-//   product code     one key typed into the product code box (the product and its dose chosen)
+//   product code, first key / slowest key
+//                    another product's code typed into the product code box each repetition
+//                    (the product and its dose chosen)
 // The essential statements of those screens' saves write as many lines. The operative voucher
 // screen's are too, named with "OT", without the search list; its vouchers have no lines and it
 // shows no last visit. The prescription list layouts 3, 4 and 5 ("L3", "L4", "L5") have them
 // too, and a product chosen by its code with and without a patient; layout 5's save also makes the
 // patient's picture folder.
-// The stock-out voucher screen ("stock" before each figure):: open, previous, next, go,
-// new, one key typed into the product code box, and a save of three lines.
+// The stock-out voucher screen ("stock" before each figure): open, previous, next, go,
+// new, the first and the slowest key of a product code typed, and a save of three lines.
 // The product register (in the set of the category with the most products):
 //   product open     the register opened on the first group and category
 //   product next     a move from a product in the middle of the set
@@ -59,6 +65,7 @@
 // (its picture folder made).
 // The saves add vouchers, products and patients to the database. With --max-ratio the exit code is
 // 1 when a ratio is above X.
+#include "bench/benchenvironment.h"
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
 #include "bench/scratchdatabase.h"
@@ -104,8 +111,10 @@
 
 namespace {
 
+using bench::BenchEnvironment;
 using bench::median;
 using bench::out;
+using bench::settle;
 
 double elapsedMs(const std::function<void()>& work)
 {
@@ -113,13 +122,6 @@ double elapsedMs(const std::function<void()>& work)
     t.start();
     work();
     return t.nsecsElapsed() / 1e6;
-}
-
-// Delivers what the last key or click left waiting: layouts, queued calls and the window's
-// repaint of what changed.
-void settle()
-{
-    QCoreApplication::processEvents();
 }
 
 // Keys typed as staff type them: each handled and its change painted before the next.
@@ -176,6 +178,19 @@ QStringList namePrefixes(const db::Connection& c, int repeat)
     return prefixes;
 }
 
+// The numbers of patients spread over the register, another patient for each repetition.
+QStringList patientNumbers(const db::Connection& c, int repeat)
+{
+    const qint64 count = c.execute("SELECT COUNT(*) AS n FROM PatientsInfo").integer("n");
+    QStringList numbers;
+    for (int i = 0; i < repeat; ++i)
+        numbers << c.execute("SELECT PatientID FROM PatientsInfo ORDER BY PatientID LIMIT 1 "
+                             "OFFSET ?",
+                             {(2 * i + 1) * count / (2 * repeat)})
+                       .text("PatientID");
+    return numbers;
+}
+
 // The median of a time taken once for each text.
 double medianOver(const QStringList& texts, const std::function<double(const QString&)>& time)
 {
@@ -204,6 +219,11 @@ double timeMs(int repeat, const std::function<void()>& work,
     return median(times);
 }
 
+// The goal of every key and click that moves, finds, begins or chooses: shown and painted
+// within 20 ms, so that no key waits. Opening a screen, a save and the search list's first
+// paint have no such goal: theirs is to stay within 2x of the small clinic at large.
+constexpr double kResponseGoalMs = 20;
+
 struct Figure
 {
     QString name;
@@ -214,9 +234,16 @@ struct Figure
     // A save: its essential statements are rolled back, to leave the database as it was, but
     // the save itself commits, so the commit is added to them.
     bool commits = false;
+    // 0: the figure's goal is only its growth from the small clinic to the large.
+    double goalMs = kResponseGoalMs;
     double ratio() const { return essentialMs > 0 ? ms / essentialMs : 0; }
-    double goalMs() const { return 3 * essentialMs + repaintMs; }
-    bool met() const { return ms <= goalMs(); }
+    bool hasGoal() const { return goalMs > 0; }
+    bool met() const { return !hasGoal() || ms < goalMs; }
+    Figure growthGoalOnly() &&
+    {
+        goalMs = 0;
+        return std::move(*this);
+    }
 };
 
 // The picture folders that saves make go to a throw-away data folder while it lives.
@@ -468,23 +495,6 @@ protected:
     std::unique_ptr<Screen> screen;
 };
 
-// The screens' environment while a run lasts: the database, every right, user 1.
-struct BenchEnvironment
-{
-    explicit BenchEnvironment(const db::Connection& c)
-    {
-        vouchers::VoucherEnvironment env;
-        env.connection = [c] { return c; };
-        env.rights = [](const QString&) {
-            return QStringLiteral("ALLOWED, ADD NEW, EDIT, DELETE, PRINT");
-        };
-        env.userCode = [] { return 1; };
-        env.settings = [] { return vouchers::VoucherSettings{}; };
-        vouchers::setEnvironment(env);
-    }
-    ~BenchEnvironment() { vouchers::setEnvironment({}); }
-};
-
 class ScreenRun : Driver<vouchers::VoucherScreen>
 {
 public:
@@ -499,7 +509,10 @@ public:
     {
         const Sample s = sampleOf(c, kind, repeat);
         QList<Figure> f;
-        f << Figure{"open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] { e.open(); })};
+        f << Figure{
+            "open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] {
+                e.open();
+            })}.growthGoalOnly();
         // The spread voucher of the repetition under way.
         qsizetype at = 0;
         const auto nextSpread = [&] { at = (at + 1) % s.spread.size(); };
@@ -566,12 +579,14 @@ public:
         cancelEntry();
 
         const QString number = QString::number(s.patient);
-        f << Figure{"patient number",
-                    timeMs(
-                        repeat, [&] { typeInto(find<QLineEdit>("txt_PatientID"), number); },
-                        [&] { beginNew(); }) /
-                        number.size(),
-                    timeMs(repeat, [&] { e.showPatient(s.patient, 0); })};
+        const QStringList numbers = patientNumbers(c, repeat);
+        const KeyTimes numberKeys =
+            keyTimes(find<QLineEdit>("txt_PatientID"), numbers, [&] { beginNew(); });
+        const double numbersEssential = medianOver(numbers, [&](const QString& patient) {
+            return elapsedMs([&] { e.showPatient(patient.toLongLong(), 0); });
+        });
+        f << Figure{"patient number, first key", numberKeys.first, numbersEssential};
+        f << Figure{"patient number, slowest key", numberKeys.slowest, numbersEssential};
         const QStringList names = namePrefixes(c, repeat);
         const KeyTimes nameKeys =
             keyTimes(find<ui::DataCombo>("dbc_Patient"), names, [&] { beginNew(); });
@@ -587,23 +602,22 @@ public:
                             beginNew();
                             lines = fillEntry(number);
                         }),
-                    timeMs(repeat, [&] { e.save(s.patient); }), 0, true};
+                    timeMs(repeat, [&] { e.save(s.patient); }), 0, true}
+                 .growthGoalOnly();
         if (kind.lines)
             f.last().name = QStringLiteral("save (%1 lines)").arg(lines);
         cancelEntry();
         if (kind.entryLines > 0) {
-            const QString code = c.execute("SELECT MAX(ProductCode) AS Code FROM ProductsInfo "
-                                           "WHERE Discontinue = 0")
-                                     .text("Code");
-            f << Figure{"product code",
-                        timeMs(
-                            repeat, [&] { typeInto(find<QLineEdit>("txt_ItemCode"), code); },
-                            [&] {
-                                beginNew();
-                                find<QTabWidget>("SSTab1")->setCurrentIndex(4);
-                            }) /
-                            qMax(1, int(code.size())),
-                        timeMs(repeat, [&] { e.productCode(code); })};
+            const QStringList codes = productCodes(repeat);
+            const KeyTimes codeKeys = keyTimes(find<QLineEdit>("txt_ItemCode"), codes, [&] {
+                beginNew();
+                find<QTabWidget>("SSTab1")->setCurrentIndex(4);
+            });
+            const double codesEssential = medianOver(codes, [&](const QString& code) {
+                return elapsedMs([&] { e.productCode(code); });
+            });
+            f << Figure{"product code, first key", codeKeys.first, codesEssential};
+            f << Figure{"product code, slowest key", codeKeys.slowest, codesEssential};
             cancelEntry();
         }
         if (screen->findChild<QWidget*>(QStringLiteral("Lst_Dose")))
@@ -612,8 +626,10 @@ public:
             QList<double> firstPaints;
             for (int i = 0; i < repeat; ++i)
                 firstPaints << searchListFirstPaint();
-            f << Figure{"search list", median(firstPaints),
-                        timeMs(repeat, [&] { e.searchFirstPage(); })};
+            f << Figure{
+                "search list", median(firstPaints), timeMs(repeat, [&] {
+                    e.searchFirstPage();
+                })}.growthGoalOnly();
         }
         addRepaint(f, repeat);
         screen.reset();
@@ -624,6 +640,20 @@ public:
 
 private:
     void open() { showScreen(kind.make()); }
+
+    // The codes of products in use spread over the list, another product for each repetition.
+    QStringList productCodes(int repeat) const
+    {
+        const qint64 count =
+            c.execute("SELECT COUNT(*) AS n FROM ProductsInfo WHERE Discontinue = 0").integer("n");
+        QStringList codes;
+        for (int i = 0; i < repeat; ++i)
+            codes << c.execute("SELECT ProductCode FROM ProductsInfo WHERE Discontinue = 0 ORDER "
+                               "BY ProductID LIMIT 1 OFFSET ?",
+                               {(2 * i + 1) * count / (2 * repeat)})
+                         .text("ProductCode");
+        return codes;
+    }
 
     void typeInto(QWidget* box, const QString& text)
     {
@@ -874,8 +904,10 @@ public:
                                 .integer("ProductID");
 
         QList<Figure> f;
-        f << Figure{"product open", timeMs(repeat, [&] { open(); }),
-                    timeMs(repeat, [&] { e.open(); })};
+        f << Figure{
+            "product open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] {
+                e.open();
+            })}.growthGoalOnly();
         const auto toMiddle = [&] { screen->showProduct(qint32(middle)); };
         f << Figure{"product next",
                     timeMs(
@@ -916,13 +948,16 @@ public:
                             title->setPlainText(
                                 "Bench " + QUuid::createUuid().toString(QUuid::Id128).left(20));
                         }),
-                    timeMs(repeat, [&] { e.save(group, category); }), 0, true};
+                    timeMs(repeat, [&] { e.save(group, category); }), 0, true}
+                 .growthGoalOnly();
         cancelEntry();
         f << Figure{
             "product delete guard",
             timeMs(
                 repeat, [&] { click("cmd_Delete"); }, [&] { screen->showProduct(qint32(used)); }),
-            timeMs(repeat, [&] { e.referenced(used); })};
+            timeMs(repeat, [&] {
+                e.referenced(used);
+            })}.growthGoalOnly();
         addRepaint(f, repeat);
         screen.reset();
         return f;
@@ -964,11 +999,12 @@ public:
     QList<Figure> run()
     {
         QList<Figure> f;
-        f << Figure{"doctor open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] {
-                        c.execute("SELECT * FROM DoctorInfo ORDER BY DoctorID DESC LIMIT 1");
-                        c.execute("SELECT DoctorID, DoctorName, Qualification1st FROM DoctorInfo "
-                                  "ORDER BY DoctorName");
-                    })};
+        f << Figure{
+            "doctor open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] {
+                c.execute("SELECT * FROM DoctorInfo ORDER BY DoctorID DESC LIMIT 1");
+                c.execute("SELECT DoctorID, DoctorName, Qualification1st FROM DoctorInfo "
+                          "ORDER BY DoctorName");
+            })}.growthGoalOnly();
         const qint64 first =
             c.execute("SELECT DoctorID FROM DoctorInfo ORDER BY DoctorName LIMIT 1")
                 .integer("DoctorID");
@@ -1001,7 +1037,8 @@ public:
                             typeKeys(name,
                                      "Dr " + QUuid::createUuid().toString(QUuid::Id128).left(20));
                         }),
-                    timeMs(repeat, [&] { essentialSave(); }), 0, true};
+                    timeMs(repeat, [&] { essentialSave(); }), 0, true}
+                 .growthGoalOnly();
         cancelEntry();
         addRepaint(f, repeat);
         screen.reset();
@@ -1166,8 +1203,10 @@ public:
             productIds << r.integer("ProductID");
 
         QList<Figure> f;
-        f << Figure{name("open"), timeMs(repeat, [&] { open(); }),
-                    timeMs(repeat, [&] { e.open(); })};
+        f << Figure{
+            name("open"), timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] {
+                e.open();
+            })}.growthGoalOnly();
         const auto toMiddle = [&] { go(middleNumber); };
         const double eNext = timeMs(repeat, [&] { e.next(middleId); });
         f << Figure{name("previous"),
@@ -1184,11 +1223,18 @@ public:
                     timeMs(
                         repeat, [&] { click("cmd_New"); }, [&] { cancelEntry(); }),
                     timeMs(repeat, [&] { e.newEntry(); })};
-        f << Figure{name("code key"),
-                    timeMs(
-                        repeat, [&] { typeCode(codes.value(0)); }, [&] { beginNewVoucher(); }) /
-                        qMax(1, int(codes.value(0).size())),
-                    timeMs(repeat, [&] { e.code(codes.value(0).toInt()); })};
+        // Another of the products each repetition.
+        QStringList typed;
+        for (int i = 0; i < repeat; ++i)
+            typed << codes.value(i % qMax(1, int(codes.size())));
+        const KeyTimes codeKeys = keyTimes(screen->txt_ProductCode, typed, [&] {
+            beginNewVoucher();
+            screen->txt_ProductCode->clear();
+        });
+        const double codesEssential = medianOver(
+            typed, [&](const QString& code) { return elapsedMs([&] { e.code(code.toInt()); }); });
+        f << Figure{name("code, first key"), codeKeys.first, codesEssential};
+        f << Figure{name("code, slowest key"), codeKeys.slowest, codesEssential};
         if (kind.patient)
             f << Figure{name("patient key"),
                         timeMs(
@@ -1203,7 +1249,8 @@ public:
                             for (const QString& code : codes)
                                 addLine(code);
                         }),
-                    timeMs(repeat, [&] { e.save(productIds); }), 0, true};
+                    timeMs(repeat, [&] { e.save(productIds); }), 0, true}
+                 .growthGoalOnly();
         cancelEntry();
         addRepaint(f, repeat);
         screen.reset();
@@ -1285,9 +1332,10 @@ public:
                 .integer("m");
         const QString number = QString::number(middle);
         QList<Figure> f;
-        f << Figure{"patients: open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] {
-                        c.execute("SELECT * FROM PatientsInfo ORDER BY PatientID DESC LIMIT 1");
-                    })};
+        f << Figure{
+            "patients: open", timeMs(repeat, [&] { open(); }), timeMs(repeat, [&] {
+                c.execute("SELECT * FROM PatientsInfo ORDER BY PatientID DESC LIMIT 1");
+            })}.growthGoalOnly();
         const auto toMiddle = [&] { jump(number); };
         const double eMove = timeMs(repeat, [&] {
             c.execute("SELECT * FROM PatientsInfo WHERE PatientID > ? ORDER BY PatientID LIMIT 1",
@@ -1329,7 +1377,8 @@ public:
                             typeName(QStringLiteral("Bench Patient"));
                             find<QLineEdit>("txt_Age")->setText(QStringLiteral("30"));
                         }),
-                    timeMs(repeat, [&] { essentialSave(); }), 0, true};
+                    timeMs(repeat, [&] { essentialSave(); }), 0, true}
+                 .growthGoalOnly();
         cancelEntry();
         addRepaint(f, repeat);
         screen.reset();
@@ -1380,32 +1429,36 @@ struct Run
     QList<Figure> figures;
 };
 
-// Each figure beside its goal, 3 x its essential statements plus the repaint of the window;
+// Each figure beside its goal with met or missed, and beside its essential statements (their
+// time, the ratio to them) and a repaint of the whole window, which tell where the time goes;
 // the largest ratio to the essential statements.
 double report(const Run& run)
 {
     double worst = 0;
     int missed = 0;
     for (const Figure& f : run.figures) {
-        out() << QStringLiteral("%1 %2 %3 %4 ms  essential %5 ms  x%6  repaint %7 ms  goal <= "
-                                "%8 ms  %9\n")
+        const QString goal =
+            f.hasGoal() ? QStringLiteral("goal < %1 ms  %2")
+                              .arg(f.goalMs, 0, 'g', 4)
+                              .arg(f.met() ? QStringLiteral("met") : QStringLiteral("missed"))
+                        : QStringLiteral("goal large <= 2x small");
+        out() << QStringLiteral("%1 %2 %3 %4 ms  %5  essential %6 ms  x%7  repaint %8 ms\n")
                      .arg(run.engine, -10)
                      .arg(run.size, -8)
                      .arg(f.name, -28)
                      .arg(f.ms, 9, 'f', 2)
+                     .arg(goal, -21)
                      .arg(f.essentialMs, 7, 'f', 2)
                      .arg(f.ratio(), -5, 'f', 1)
-                     .arg(f.repaintMs, 6, 'f', 2)
-                     .arg(f.goalMs(), 8, 'f', 2)
-                     .arg(f.met() ? "met" : "missed");
+                     .arg(f.repaintMs, 6, 'f', 2);
         worst = qMax(worst, f.ratio());
         missed += f.met() ? 0 : 1;
     }
-    out() << QStringLiteral("%1 %2 %3 of %4 figures within 3 x essential + repaint\n")
+    out() << QStringLiteral("%1 %2 %3 figures missed their goal under %4 ms\n")
                  .arg(run.engine, -10)
                  .arg(run.size, -8)
-                 .arg(run.figures.size() - missed)
-                 .arg(run.figures.size());
+                 .arg(missed)
+                 .arg(kResponseGoalMs);
     out().flush();
     return worst;
 }

@@ -150,6 +150,9 @@ struct KeptSet
     QVariantList params;
     // The set can hold vouchers without a number, which the kept counts leave out.
     bool takesUnnumbered = false;
+    // The set is the vouchers of the listed types: their keys in a range are counted in the
+    // type's index, a few entries to a page, instead of in the vouchers' own wide rows.
+    bool countedByType = false;
     explicit operator bool() const { return !where.isEmpty(); }
 };
 
@@ -242,16 +245,21 @@ private:
             return {QStringLiteral("VoucherType <> '' AND VoucherType IN (SELECT "
                                    "lower(CAST(VoucherType AS text)) FROM VoucherTypeInfo)"),
                     {},
+                    true,
                     true};
         return {};
     }
 
     // The set's rows whose keys lie in a range, read by the key alone: SQLite would otherwise
-    // walk the prefix's whole stretch of the numbering index for a few keys.
-    QString inKeyRange(const QString& upper) const
+    // walk the prefix's whole stretch of the numbering index for a few keys. Rows only counted
+    // are read from the type's index where the set allows it: it holds the key beside the type.
+    QString inKeyRange(const QString& upper, bool onlyCounted = false) const
     {
-        const QString keyed =
-            c.engine() == db::Engine::SQLite ? table + QStringLiteral(" NOT INDEXED") : table;
+        QString keyed = table;
+        if (c.engine() == db::Engine::SQLite)
+            keyed += onlyCounted && kept.countedByType
+                         ? QStringLiteral(" INDEXED BY ix_Voucher_VoucherType")
+                         : QStringLiteral(" NOT INDEXED");
         return QStringLiteral(" From ") + keyed + base.filterAnd() + key +
                QStringLiteral(">=? AND ") + key + upper;
     }
@@ -297,13 +305,14 @@ private:
         const qint64 block = current / kCountBlock;
         const qint64 start = block * kCountBlock;
         const bool fromStart = current - start < kCountBlock / 2;
-        const QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(Rows), 0) FROM "
-                                           "VoucherCounts WHERE ") +
-                            kept.where +
-                            (fromStart ? QStringLiteral(" AND Block < ?) + (SELECT COUNT(*)")
-                                       : QStringLiteral(" AND Block <= ?) - (SELECT COUNT(*)")) +
-                            inKeyRange(fromStart ? QStringLiteral("<=?") : QStringLiteral("<?")) +
-                            QStringLiteral(") AS RecCount");
+        const QString sql =
+            QStringLiteral("SELECT (SELECT COALESCE(SUM(Rows), 0) FROM "
+                           "VoucherCounts WHERE ") +
+            kept.where +
+            (fromStart ? QStringLiteral(" AND Block < ?) + (SELECT COUNT(*)")
+                       : QStringLiteral(" AND Block <= ?) - (SELECT COUNT(*)")) +
+            inKeyRange(fromStart ? QStringLiteral("<=?") : QStringLiteral("<?"), true) +
+            QStringLiteral(") AS RecCount");
         const QVariantList range = fromStart ? QVariantList{start, current}
                                              : QVariantList{current + 1, start + kCountBlock};
         return firstNumber(c, sql, kept.params + QVariantList{block} + base.tailParams + range);

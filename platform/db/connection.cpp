@@ -220,14 +220,14 @@ void Connection::startSession() const
         // with the values costs well under a millisecond.
         execute(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
     } else {
-        // Reading speed only: a 64 MB page cache and memory-mapped reads, so that the reports'
-        // passes over every voucher line stay in memory. The mapping covers a clinic's whole
-        // file, up to SQLite's own limit of 2 GB: a page beyond it is read with a system call
-        // and copied into the page cache, the program's own memory, which holds only so many.
-        // Mapped pages are the system's shared file cache. Commits keep SQLite's own journal
-        // and synchronous settings, so nothing is given up in durability.
+        // Reading speed only: a 64 MB page cache, so that the reports' passes over the voucher
+        // lines stay in memory. Reads are not memory-mapped: whenever another connection has
+        // committed, SQLite unmaps the whole file and drops its cache, and with a mapping the
+        // next move then paid for tearing down and faulting in the mapped pages, twice the
+        // time of reading the few pages it needs again. Commits keep SQLite's own journal and
+        // synchronous settings, so nothing is given up in durability.
         execute(QStringLiteral("PRAGMA cache_size = -65536"));
-        execute(QStringLiteral("PRAGMA mmap_size = 2147418112"));
+        execute(QStringLiteral("PRAGMA mmap_size = 0"));
     }
     applyCommandTimeout();
 }

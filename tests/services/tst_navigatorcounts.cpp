@@ -351,6 +351,69 @@ private Q_SLOTS:
             QCOMPARE(s.RecordPosition, double(position));
         }
     }
+
+    // The vouchers of the listed types, spread over several blocks of kept counts and mixed
+    // with vouchers of other types near both ends of each block, after writes of another
+    // connection: every record's position, reached by its key and by next moves, is the one
+    // a full count gives.
+    void keptCountsOfListedTypes_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("writes");
+        const QList<std::pair<const char*, QStringList>> cases{
+            {"nothing written", {}},
+            {"a listed voucher and one of another type",
+             {"INSERT INTO Voucher (VoucherNo, VoucherType) VALUES ('GD-90', 'GD')",
+              "INSERT INTO Voucher (VoucherNo, VoucherType) VALUES ('SI-91', 'SI')"}},
+            {"deletes near both ends of a block",
+             {"DELETE FROM Voucher WHERE VoucherID IN (2050, 4090)"}},
+            {"a voucher retyped into the set and one out of it",
+             {"UPDATE Voucher SET VoucherType = 'oa' WHERE VoucherID = 2049",
+              "UPDATE Voucher SET VoucherType = 'SI' WHERE VoucherID = 1000"}},
+            {"a voucher without a type",
+             {"UPDATE Voucher SET VoucherType = NULL WHERE VoucherID = 3000"}},
+        };
+        for (const QString& engine : testdb::engines())
+            for (const auto& [name, writes] : cases)
+                QTest::addRow("%s: %s", qPrintable(engine), name) << engine << writes;
+    }
+    void keptCountsOfListedTypes()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, writes);
+        Ui quiet;
+        TestDatabase t(engine);
+        const db::Connection& c = t.connection();
+        for (int id : {5, 1000, 1030, 2047, 2048, 2050, 3000, 4090, 4095, 6200})
+            addVoucher(c, id, id % 2 ? "GD" : "OA");
+        for (int id : {6, 1001, 1029, 2046, 2049, 3001, 4094, 6199})
+            addVoucher(c, id, "SI");
+        NavigatorState s;
+        s.BaseSQL = kPrescriptions;
+        move(c, s, services::NavigateNewest);
+        QVERIFY(s.Counted.keptCounts);
+        move(c, s, 2048);
+
+        const db::Connection other = t.openAnother();
+        for (const QString& sql : writes)
+            other.execute(sql);
+        move(c, s, services::NavigateNext);
+        QCOMPARE(countersOf(s), freshCounters(c, s.CurrentID));
+        db::Recordset keys = c.execute("SELECT VoucherID FROM (" + kPrescriptionsCounted +
+                                       ") NavSet ORDER BY VoucherID");
+        for (int row = 0; row < keys.recordCount(); ++row) {
+            keys.setPosition(row);
+            const int key = int(keys.integer("VoucherID"));
+            move(c, s, key);
+            QCOMPARE(countersOf(s), freshCounters(c, key));
+            QCOMPARE(s.RecordPosition, double(row + 1));
+        }
+        move(c, s, services::NavigateFirst);
+        for (int position = 2; position <= keys.recordCount(); ++position) {
+            move(c, s, services::NavigateNext);
+            QCOMPARE(s.RecordPosition, double(position));
+        }
+    }
 };
 
 QTEST_MAIN(TestNavigatorCounts)

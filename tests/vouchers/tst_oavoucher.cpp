@@ -88,6 +88,8 @@ private Q_SLOTS:
     void goShowsTheVoucherType();
     void navigatorTargetGone_data() { testdb::addEngineRows(); }
     void navigatorTargetGone();
+    void nextAfterAnotherWorkstationSaved_data();
+    void nextAfterAnotherWorkstationSaved();
     void cancelShowsStoredVoucher_data() { testdb::addEngineRows(); }
     void cancelShowsStoredVoucher();
     void closeGuard_data() { voucherstest::addScreenRows(); }
@@ -610,6 +612,74 @@ void TestOAVoucher::navigatorTargetGone()
     f.click(QStringLiteral("cmd_First"));
     QCOMPARE(f.screen->navigator().CurrentID, third);
     QCOMPARE(f.screen->statusText(), QStringLiteral("Record:2/2"));
+}
+
+void TestOAVoucher::nextAfterAnotherWorkstationSaved_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<QString>("shownNumber");
+    QTest::addColumn<QString>("shownRemarks");
+    QTest::addColumn<QString>("position");
+    const QString saveOwn = QStringLiteral(
+        "INSERT INTO Voucher (VoucherNo, VoucherType, PatientID, Remarks) VALUES ('OA-9', 'OA', "
+        "2, 'saved elsewhere')");
+    const QString saveOther = QStringLiteral(
+        "INSERT INTO Voucher (VoucherNo, VoucherType, PatientID) VALUES ('SI-9', 'SI', 2)");
+    for (const QString& engine : testdb::engines()) {
+        const auto row = [&](const char* name) {
+            return &(QTest::addRow("%s: %s", qPrintable(engine), name) << engine);
+        };
+        *row("a voucher of the screen's kind and one of another")
+            << QStringList{saveOwn, saveOther} << QStringLiteral("2") << QStringLiteral("second")
+            << QStringLiteral("Record:2/4");
+        *row("a voucher of another kind")
+            << QStringList{saveOther} << QStringLiteral("2") << QStringLiteral("second")
+            << QStringLiteral("Record:2/3");
+        *row("the next voucher deleted and one saved")
+            << QStringList{QStringLiteral("DELETE FROM Voucher WHERE VoucherNo = 'OA-2'"), saveOwn}
+            << QStringLiteral("3") << QStringLiteral("third") << QStringLiteral("Record:2/3");
+        *row("the next voucher taken out of the set")
+            << QStringList{QStringLiteral("UPDATE Voucher SET VoucherType = 'SI' WHERE VoucherNo "
+                                          "= 'OA-2'")}
+            << QStringLiteral("3") << QStringLiteral("third") << QStringLiteral("Record:2/2");
+    }
+}
+
+// Another workstation saves in one transaction while this one shows the first voucher: Next
+// shows the voucher that now follows, with its own values and its position among the set as
+// it now stands.
+void TestOAVoucher::nextAfterAnotherWorkstationSaved()
+{
+    QFETCH(QString, engine);
+    QFETCH(QStringList, writes);
+    QFETCH(QString, shownNumber);
+    QFETCH(QString, shownRemarks);
+    QFETCH(QString, position);
+    Fixture f(engine);
+    f.addPatient(1, QStringLiteral("Ali"));
+    f.addPatient(2, QStringLiteral("Sara"));
+    f.addVoucher(1, 1, QStringLiteral("first"));
+    f.addVoucher(2, 2, QStringLiteral("second"));
+    f.addVoucher(3, 1, QStringLiteral("third"));
+    f.open();
+    f.click(QStringLiteral("cmd_First"));
+    QCOMPARE(f.screen->statusText(), QStringLiteral("Record:1/3"));
+
+    db::Connection other = f.database->openAnother();
+    {
+        db::Transaction save(other);
+        for (const QString& sql : writes)
+            other.execute(sql);
+        save.commit();
+    }
+    f.click(QStringLiteral("cmd_Next"));
+    QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_VNo"))->text(), shownNumber);
+    QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_Remarks"))->text(), shownRemarks);
+    // The second voucher is Sara's, the third Ali's.
+    QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_PatientID"))->text(),
+             shownNumber == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1"));
+    QCOMPARE(f.screen->statusText(), position);
 }
 
 void TestOAVoucher::cancelShowsStoredVoucher()
