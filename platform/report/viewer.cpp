@@ -350,8 +350,6 @@ void Viewer::exportEnded(bool written)
         m_exporting->deleteLater();
         m_exporting = nullptr;
     }
-    // The layout may have been finished by the export.
-    paintCurrentPage();
     updateControls();
     Q_EMIT exportFinished(written);
 }
