@@ -24,8 +24,10 @@
 #include <ctime>
 #include <functional>
 #include <malloc.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <thread>
+#include <time.h>
 
 namespace bench {
 
@@ -139,17 +141,21 @@ private:
 class KeyWaits : public QWidget
 {
 public:
+    // Made on the screen's thread, whose processor time it reads.
+    KeyWaits() { pthread_getcpuclockid(pthread_self(), &m_screenClock); }
     ~KeyWaits() override { stop(); }
     void start()
     {
         stop();
         m_longest = 0;
+        m_longestWork = 0;
         m_keys = 0;
         m_running = true;
         m_typist = std::thread([this] {
             while (m_running.load()) {
                 if (!m_pending.exchange(true)) {
                     m_posted.store(now());
+                    m_postedWork.store(screenWork());
                     QCoreApplication::postEvent(this,
                                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_A,
                                                               Qt::NoModifier, QStringLiteral("a")));
@@ -165,6 +171,9 @@ public:
             m_typist.join();
     }
     double longestMs() const { return m_longest; }
+    // Of a key's wait, the longest part that the screen's thread was at work: the rest is
+    // the time others had the processor, on a loaded machine.
+    double longestWorkMs() const { return m_longestWork; }
     int keys() const { return m_keys; }
 
 protected:
@@ -173,12 +182,19 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return QWidget::event(event);
         m_longest = std::max(m_longest, (now() - m_posted.load()) / 1e6);
+        m_longestWork = std::max(m_longestWork, (screenWork() - m_postedWork.load()) / 1e6);
         ++m_keys;
         m_pending = false;
         return true;
     }
 
 private:
+    qint64 screenWork() const
+    {
+        timespec time{};
+        clock_gettime(m_screenClock, &time);
+        return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+    }
     static qint64 now()
     {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -189,7 +205,10 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_pending{false};
     std::atomic<qint64> m_posted{0};
+    std::atomic<qint64> m_postedWork{0};
+    clockid_t m_screenClock{};
     double m_longest = 0;
+    double m_longestWork = 0;
     int m_keys = 0;
     std::thread m_typist;
 };
@@ -224,9 +243,8 @@ inline void runUntil(const std::function<bool()>& done, KeyWaits& keys)
 // The visits report screen in a style over the dates: Show, the background layout, and Export
 // Report from the viewer, as a user meets them. A first Show in the process loads the report
 // library.
-inline void showAndExport(clinic_reports::VisitStyle style, const QString& name,
-                                 const QDate& first, const QDate& last, const QString& folder,
-                                 int runs)
+inline void showAndExport(clinic_reports::VisitStyle style, const QString& name, const QDate& first,
+                          const QDate& last, const QString& folder, int runs)
 {
     clinic_reports::frm_rpt_PatientVisitsOPReport screen;
     screen.resize(1600, 900);
@@ -244,8 +262,11 @@ inline void showAndExport(clinic_reports::VisitStyle style, const QString& name,
     QList<double> exportCpu;
     double layoutKey = 0;
     double exportKey = 0;
+    double layoutWork = 0;
+    double exportWork = 0;
     double peak = 0;
     double anonymous = 0;
+    Private laidOut;
     int pages = 0;
     int keysLaidOut = 0;
     int keysExported = 0;
@@ -259,7 +280,10 @@ inline void showAndExport(clinic_reports::VisitStyle style, const QString& name,
             throw std::runtime_error("The visits report could not be shown.");
         shows << clock.nsecsElapsed() / 1e6;
         runUntil([&] { return viewer.isComplete(); }, keys);
+        malloc_trim(0);
+        laidOut = privateMemory();
         layoutKey = std::max(layoutKey, keys.longestMs());
+        layoutWork = std::max(layoutWork, keys.longestWorkMs());
         keysLaidOut += keys.keys();
         pages = viewer.pageCount();
 
@@ -280,6 +304,7 @@ inline void showAndExport(clinic_reports::VisitStyle style, const QString& name,
         exports << clock.nsecsElapsed() / 1e9;
         exportCpu << cpuSeconds() - cpu;
         exportKey = std::max(exportKey, keys.longestMs());
+        exportWork = std::max(exportWork, keys.longestWorkMs());
         keysExported += keys.keys();
         const double runPeak = sampler.stop();
         if (runPeak > peak) {
@@ -298,9 +323,11 @@ inline void showAndExport(clinic_reports::VisitStyle style, const QString& name,
         out() << QStringLiteral("  later Show (median of %1):              %2\n")
                      .arg(shows.size() - 1)
                      .arg(besideGoal(bench::median(shows.mid(1)), 5000, QStringLiteral("ms")));
-    out() << QStringLiteral("  longest key wait while pages are laid out: %1  (%2 keys)\n")
+    out() << QStringLiteral("  longest key wait while pages are laid out: %1  (%2 keys)\n"
+                            "    the screen's thread at work in a key's wait, at most: %3\n")
                  .arg(besideGoal(layoutKey, 20, QStringLiteral("ms")))
-                 .arg(keysLaidOut);
+                 .arg(keysLaidOut)
+                 .arg(besideGoal(layoutWork, 20, QStringLiteral("ms")));
     out() << QStringLiteral("  export after Show (median of %1): %2 s  processor %3 s\n")
                  .arg(exports.size())
                  .arg(exportSeconds, 0, 'f', 2)
@@ -309,9 +336,15 @@ inline void showAndExport(clinic_reports::VisitStyle style, const QString& name,
                  .arg(besideGoal(exportSeconds * 1000 / std::max(1, pages), 2.5,
                                  QStringLiteral("ms")))
                  .arg(bench::median(exportCpu) * 1000 / std::max(1, pages), 0, 'f', 2);
-    out() << QStringLiteral("  longest key wait while it exports:         %1  (%2 keys)\n")
+    out() << QStringLiteral("  longest key wait while it exports:         %1  (%2 keys)\n"
+                            "    the screen's thread at work in a key's wait, at most: %3\n")
                  .arg(besideGoal(exportKey, 20, QStringLiteral("ms")))
-                 .arg(keysExported);
+                 .arg(keysExported)
+                 .arg(besideGoal(exportWork, 20, QStringLiteral("ms")));
+    out() << QStringLiteral(
+                 "  private memory once every page is laid out: %1 MB  (anonymous %2 MB)\n")
+                 .arg(laidOut.all, 0, 'f', 1)
+                 .arg(laidOut.anonymous, 0, 'f', 1);
     out() << QStringLiteral("  private memory through Show and export: %1  (anonymous %2 MB)\n")
                  .arg(besideGoal(peak, 120, QStringLiteral("MB")))
                  .arg(anonymous, 0, 'f', 1);

@@ -21,6 +21,9 @@ void PackedPages::add(const Page& page)
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
+        // Places to a thousandth of a unit (a hundred-thousandth of an inch) are more than
+        // paper shows: single precision halves what is kept.
+        out.setFloatingPointPrecision(QDataStream::SinglePrecision);
         out << qint32(page.items.size());
         for (const Item& item : page.items) {
             out << quint8(item.kind) << item.rightToLeft << qint32(item.flags) << item.rect
@@ -39,6 +42,7 @@ Page PackedPages::page(int index) const
         return page;
     const QByteArray bytes = qUncompress(m_pages[size_t(index)]);
     QDataStream in(bytes);
+    in.setFloatingPointPrecision(QDataStream::SinglePrecision);
     qint32 items = 0;
     in >> items;
     page.items.reserve(items);
