@@ -208,7 +208,6 @@ printing::ScreenReport frm_rpt_PatientVisitsOPReport::job()
     report.design = QString::fromLatin1(chosen.design);
     report.title = QString::fromLatin1(chosen.title);
     report.query = [filter] { return visitRows(connection(), filter); };
-    report.stream = visitRowStream(connection(), filter);
     report.formulas = [style](report::Report& r, const QString& criteria) {
         printing::HeadingFormulas(r, criteria);
         const QStringList fields = captions(style);

@@ -1,37 +1,52 @@
-// tibra-bench-reports: the two longest reports of a clinic rendered to PDF.
+// tibra-bench-reports: the two longest reports of a clinic, as a user meets them.
 //
 //   tibra-bench-reports [--size small|medium|large] [--keep DIR] [--runs N] [database]
 //
 // Runs, on the given clinic database or on a new one filled by the generator at the given size:
-// - the visits report as the report screen makes it in its first style ("Visits Detail
-//   Report", design rpt_PatientVisitDetailA) over every date of the clinic, from its first
-//   voucher date to its last, its rows read a slice at a time as the pages are written;
+// - the visits report screen in its first style ("Visits Detail Report") over every date of the
+//   clinic, from its first voucher date to its last, as a user does: Show (the first one before
+//   anything has loaded the report library), the viewer laying out the rest in the background,
+//   then Export Report to PDF from the viewer, to the end of the file. While the viewer lays
+//   out and while it exports, a key is posted again and again: the longest a key waits is the
+//   figure a typist meets. Memory is the process's private memory (/proc/self/smaps_rollup,
+//   Private_Clean + Private_Dirty), sampled every ten milliseconds: its peak over the Show and
+//   the export, with the anonymous part beside it (SQLite's mapped file pages are private
+//   clean pages too);
+// - the same report written straight to PDF with its rows read a slice at a time, the whole
+//   job per page (median of the runs), with the processor time a page beside it;
 // - the all-products stock report (rpt_PrductWiseStockIOReport2) over the same dates.
-// The visits figure is the whole job, query included, from the first statement to the closed
-// PDF file, per page (median of the runs). Memory is the process's private memory: the peak of
-// RssAnon (resident anonymous memory, /proc/self/status) sampled while the report is made, so
-// that the mapped database file and the program's own mapped code do not count.
-// Goals at the large clinic: under 2.5 ms a page all in, under 120 MB private.
+// Goals at the large clinic: the Show within 5 s, no key waiting 20 ms or more while pages are
+// laid out or exported, under 120 MB private through Show and export, 2.5 ms a page.
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
+#include "bench/reports/screenmeasure.h"
 #include "clinic_reports/visitsquery.h"
+#include "clinic_reports/visitsreport.h"
+#include "core/session.h"
+#include "platform/components/registry.h"
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "platform/login/databasesetup.h"
 #include "platform/report/layout.h"
+#include "platform/report/viewer.h"
+#include "platform/ui/datebox.h"
 #include "reportlib/designs/designs.h"
 #include "stock/stockrule.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <malloc.h>
@@ -39,67 +54,7 @@
 
 namespace {
 
-using bench::out;
-
-// A memory figure of the process in MB from /proc/self/status: "VmHWM" the peak, "VmRSS"
-// what is in use now, "RssAnon" the resident private memory that no file backs.
-double megabytes(const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Starts the peak over from the memory in use now, so each report has its own figure.
-void resetPeak()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-// The highest RssAnon seen while it runs, read every ten milliseconds: the kernel keeps no
-// peak of private memory alone.
-class PrivatePeak
-{
-public:
-    PrivatePeak()
-        : m_thread([this] {
-              while (!m_stop.load()) {
-                  m_peak = std::max(m_peak.load(), megabytes("RssAnon"));
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              }
-          })
-    {
-    }
-    ~PrivatePeak() { stop(); }
-    double stop()
-    {
-        if (m_thread.joinable()) {
-            m_stop = true;
-            m_thread.join();
-            m_peak = std::max(m_peak.load(), megabytes("RssAnon"));
-        }
-        return m_peak;
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<double> m_peak{0};
-    std::thread m_thread;
-};
-
-// Processor time of the process in seconds: on a busy machine it says more than the clock.
-double cpuSeconds()
-{
-    return double(std::clock()) / CLOCKS_PER_SEC;
-}
+using namespace bench;
 
 // The report's fixed formulas, as a clinic's settings give them.
 void setHeading(report::Report& report, const QString& title, const QDate& first, const QDate& last)
@@ -109,15 +64,6 @@ void setHeading(report::Report& report, const QString& title, const QDate& first
     report.setFormula(2, QStringLiteral(" Date From : %1 To %2")
                              .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate)));
     report.setFormula(3, QStringLiteral("Near General Hospital, Lahore"));
-}
-
-QString besideGoal(double value, double goal, const QString& unit)
-{
-    return QStringLiteral("%1 %2  goal < %3 %2  %4")
-        .arg(value, 0, 'f', 2)
-        .arg(unit)
-        .arg(goal, 0, 'g', 4)
-        .arg(value < goal ? QStringLiteral("met") : QStringLiteral("missed"));
 }
 
 // The visits report's first style over every date, written to PDF as the rows are read:
@@ -241,8 +187,13 @@ void run(const db::Connection& connection, const QString& folder, int runs, bool
                                           "AS Last FROM Voucher"));
     const QDate first = db::toDate(span.value(QStringLiteral("First")));
     const QDate last = db::toDate(span.value(QStringLiteral("Last")));
-    out() << QStringLiteral("private memory before: %1 MB (RssAnon)\n")
+    out() << QStringLiteral("private memory before: %1 MB (smaps_rollup Private_*), %2 MB "
+                            "RssAnon\n")
+                 .arg(privateMemory().all, 0, 'f', 0)
                  .arg(megabytes("RssAnon"), 0, 'f', 0);
+    core::gConnection = connection;
+    showAndExport(clinic_reports::VisitStyle::Visits, QStringLiteral("visits Style A, all dates"),
+                  first, last, folder, runs);
     visits(connection, first, last, folder, runs, kept);
     stockReport(connection, first, last, folder);
 }
@@ -253,7 +204,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    // A registry of its own, so that the report library is this build's.
+    QTemporaryDir registry;
+    components::setRegistryPath(registry.filePath(QStringLiteral("components.ini")));
     QCommandLineParser p;
     p.setApplicationDescription("Times the visits and stock reports of a whole clinic to PDF.");
     p.addHelpOption();

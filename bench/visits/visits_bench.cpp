@@ -2,9 +2,12 @@
 //   tibra-bench-visits <database> [--runs N]
 // where the database is an SQLite file or "postgresql:<connection string>". It prints the
 // first activation of the screen (the patient list read on demand), then for style 0 over
-// 2024 and style 6 over one month: the bare statement, the layout of its rows, the sum of the
-// two, and the screen's whole Show, with the Show's ratio to that sum.
+// 2024 and style 6 over one month: the screen's Show and Export Report after it, as a user
+// meets them (the first Show of the process loads the report library; the longest wait of a
+// typed key while the viewer lays out and exports; private memory), then, for comparison, the
+// bare statement, the layout of its rows, their sum, and the later Shows' ratio to that sum.
 #include "bench/measure.h"
+#include "bench/reports/screenmeasure.h"
 #include "clinic_reports/visitsquery.h"
 #include "clinic_reports/visitsreport.h"
 #include "core/printing/protocol.h"
@@ -48,8 +51,12 @@ struct Case
 };
 
 void timeCase(const db::Connection& db, frm_rpt_PatientVisitsOPReport& screen, const Case& c,
-              int runs)
+              int runs, const QString& folder)
 {
+    // As a user meets it, before anything else of the case has laid a report out.
+    out.flush();
+    bench::showAndExport(c.style, QString::fromLatin1(c.name), c.from, c.to, folder, runs);
+
     VisitFilter filter;
     filter.style = c.style;
     filter.from = c.from;
@@ -72,7 +79,8 @@ void timeCase(const db::Connection& db, frm_rpt_PatientVisitsOPReport& screen, c
 
     const double bare = statement + layout;
     out << c.name << ": " << rows << " rows, " << pages << " pages\n"
-        << "  statement " << statement << " ms, layout " << layout << " ms, sum " << bare << " ms\n"
+        << "  for comparison: statement " << statement << " ms, layout " << layout << " ms, sum "
+        << bare << " ms\n"
         << "  Show " << show << " ms (goal under " << c.goalMs
         << " ms: " << (show < c.goalMs ? "met" : "missed") << "), ratio " << show / bare
         << " (goal at most 1.3: " << (show / bare <= 1.3 ? "met" : "missed") << ")\n";
@@ -153,7 +161,7 @@ int main(int argc, char** argv)
          1000},
     };
     for (const Case& c : cases)
-        timeCase(db, screen, c, runs);
+        timeCase(db, screen, c, runs, dir.path());
     out.flush();
     return 0;
 }

@@ -235,7 +235,6 @@ bool ShowFilterReport(report::Viewer& viewer, const ScreenReport& job)
         if (job.formulas)
             job.formulas(*report, criteria);
         viewer.setReportSource(std::move(report));
-        viewer.setRowStream(job.stream);
         viewer.viewReport();
         // Let the viewer paint before it is zoomed.
         QCoreApplication::processEvents();

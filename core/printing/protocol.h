@@ -116,9 +116,6 @@ struct ScreenReport
     QString design;
     QString title;
     std::function<db::Recordset()> query;
-    // The same rows read a slice at a time, when the screen can give them so: an export of
-    // the shown report then writes page by page and keeps memory flat however long it is.
-    report::RowStream stream;
     std::function<QString()> criteria;
     // Sets the formulas from the criteria line.
     std::function<void(report::Report&, const QString& criteria)> formulas;

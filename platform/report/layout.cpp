@@ -2,6 +2,7 @@
 
 #include "context.h"
 #include "fonts.h"
+#include "packedpages.h"
 #include "platform/db/values.h"
 #include "platform/text/shaper.h"
 #include "report.h"
@@ -1018,6 +1019,9 @@ struct Layout::State
     PageSink pages;
     int next = -1; // the next row; -1 before the start
     bool streamed = false;
+    std::unique_ptr<PackedPages> packed;
+    // The packed pages unpacked, for whoever asks for every page at once.
+    mutable Document unpacked;
 };
 
 Layout::Layout(const Report& report) : d(std::make_unique<State>(report, Rows(report.dataSource())))
@@ -1058,7 +1062,7 @@ bool Layout::advance(int rows)
         return false;
     d->run.end(d->pages);
     d->pages.finish();
-    if (!d->streamed)
+    if (!d->streamed && !d->packed)
         fillPageNumbers(d->out.document);
     // Nothing more is added: the texts need not be looked up again.
     d->out.texts = {};
@@ -1077,13 +1081,73 @@ bool Layout::finished() const
     return d->out.document.complete;
 }
 
+void Layout::keepPagesPacked()
+{
+    if (d->streamed || d->packed || d->next >= 0)
+        return;
+    d->packed = std::make_unique<PackedPages>();
+    d->pages.releasePages([this](int) {
+        d->packed->add(d->out.document.pages.last());
+        // Texts are shared within a page: packed, a page keeps its own.
+        d->out.texts.clear();
+    });
+}
+
 const Document& Layout::document() const
 {
-    return d->out.document;
+    if (!d->packed)
+        return d->out.document;
+    Document& whole = d->unpacked;
+    if (whole.pageCount() != d->packed->count() || whole.complete != finished()) {
+        whole = Document();
+        whole.pageSize = d->out.document.pageSize;
+        whole.pictures = d->out.document.pictures;
+        whole.clipped = d->out.document.clipped;
+        whole.complete = finished();
+        for (int index = 0; index < d->packed->count(); ++index)
+            whole.pages << page(index).pages.first();
+    }
+    return whole;
+}
+
+Document Layout::page(int index) const
+{
+    const Document& laidOut = d->out.document;
+    Document one;
+    one.pageSize = laidOut.pageSize;
+    one.pictures = laidOut.pictures;
+    if (index < 0 || index >= completePages())
+        return one;
+    one.pages << (d->packed ? d->packed->page(index) : laidOut.pages[index]);
+    if (finished()) {
+        fillPageNumbers(one.pages.first(), index + 1, completePages());
+    } else {
+        for (Item& item : one.pages.first().items)
+            item.text.replace(kPagesToken, QStringLiteral("..."));
+        fillPageNumbers(one.pages.first(), index + 1, 0);
+    }
+    return one;
+}
+
+QSizeF Layout::pageSize() const
+{
+    return d->out.document.pageSize;
+}
+
+int Layout::rowsLaidOut() const
+{
+    return std::max(0, d->next);
+}
+
+int Layout::rowCount() const
+{
+    return d->run.rows();
 }
 
 int Layout::completePages() const
 {
+    if (d->packed)
+        return d->packed->count();
     return finished() && !d->streamed ? d->out.document.pageCount() : d->pages.closedPages();
 }
 

@@ -32,8 +32,20 @@ public:
     void finish();
     bool finished() const;
 
-    // The pages so far; until the layout has finished the last of them may still grow.
+    // Keeps each finished page packed small (PackedPages) instead of as drawn items, so that a
+    // viewer of a long report holds a tenth of the memory. Only before the first advance.
+    void keepPagesPacked();
+
+    // The pages so far; until the layout has finished the last of them may still grow. Packed
+    // pages are unpacked for it, every one of them: page() is the way to one page.
     const Document& document() const;
+    // One finished page as a document of its own, its number filled in, and the page count
+    // once it is known ("..." until then). Safe on any thread once the layout has finished.
+    Document page(int index) const;
+    QSizeF pageSize() const;
+    // How far the layout has come: the rows laid out of all the report's rows.
+    int rowsLaidOut() const;
+    int rowCount() const;
     // The pages that are done: every page once the layout has finished. A streamed layout
     // keeps none of them: document() holds at most the page being laid out.
     int completePages() const;

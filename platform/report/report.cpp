@@ -47,14 +47,14 @@ void showError(const QString& text)
     ui::showMessage(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Error occured"));
 }
 
+} // namespace
+
 void showNotWritten(const QString& path)
 {
     showError(
         QCoreApplication::translate("report::Report", "The report could not be written to %1.")
             .arg(path));
 }
-
-} // namespace
 
 void setPrinterName(const QString& name)
 {

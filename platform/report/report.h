@@ -111,6 +111,8 @@ public:
     static void paint(const Document& document, QPagedPaintDevice& device, qreal dotsPerInch);
     // Sets up a printer for this report's paper: size, orientation, full page.
     void preparePrinter(QPrinter& printer) const;
+    // Page set-up, creator and title of a PDF file of this report.
+    void preparePdf(QPdfWriter& writer) const;
 
     // Holds whatever must live as long as the report (the library that made its design
     // counts the reports it handed out).
@@ -119,8 +121,6 @@ public:
 private:
     // Drops the layout of this report and of the report that shows it as a sub-report.
     void changed();
-    // Page set-up, creator and title of a PDF file of this report.
-    void preparePdf(QPdfWriter& writer) const;
 
     DesignPtr m_design;
     Report* m_parent = nullptr;
@@ -136,6 +136,9 @@ private:
 };
 
 using ReportPtr = std::shared_ptr<Report>;
+
+// Tells the user that a report file could not be written to `path`.
+void showNotWritten(const QString& path);
 
 // The printer that direct prints use: the name of an installed printer, empty for the
 // system's default printer.

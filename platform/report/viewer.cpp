@@ -1,12 +1,17 @@
 #include "viewer.h"
 
+#include "pdfexport.h"
+
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -18,11 +23,11 @@ namespace report {
 
 namespace {
 
-// Rows laid out between two looks at the clock, and how long one slice of the layout may
-// hold up the program. The first slice is longer, so that a short report is shown whole at
-// once; a long one shows its first page and goes on in slices.
-constexpr int kRowsPerStep = 64;
-constexpr qint64 kSliceMs = 40;
+// How long one slice of the layout may hold up the program: the clock is looked at after
+// every row, so that a key typed meanwhile waits well under 20 ms. The first slice is longer,
+// so that a short report is shown whole at once; a long one shows its first page and goes on
+// in slices.
+constexpr qint64 kSliceMs = 8;
 constexpr qint64 kFirstSliceMs = 100;
 
 const Document& noPages()
@@ -59,6 +64,15 @@ Viewer::Viewer(QWidget* parent) : QWidget(parent)
                          QStyle::SP_FileDialogDetailedView);
     m_export = makeButton(this, QStringLiteral("cmd_ExportReport"), tr("Export Report"),
                           QStyle::SP_DialogSaveButton);
+    m_exportProgress = new QProgressBar(this);
+    m_exportProgress->setObjectName(QStringLiteral("prg_Export"));
+    m_exportProgress->setRange(0, PdfExport::kProgressMax);
+    m_exportProgress->setMaximumWidth(160);
+    m_exportProgress->hide();
+    m_cancelExport = new QToolButton(this);
+    m_cancelExport->setObjectName(QStringLiteral("cmd_CancelExport"));
+    m_cancelExport->setText(tr("Cancel"));
+    m_cancelExport->hide();
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("lbl_Page"));
     m_zoomBox = new QComboBox(this);
@@ -70,10 +84,12 @@ Viewer::Viewer(QWidget* parent) : QWidget(parent)
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
-    for (QWidget* widget : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_previous),
-                            static_cast<QWidget*>(m_pageLabel), static_cast<QWidget*>(m_next),
-                            static_cast<QWidget*>(m_last), static_cast<QWidget*>(m_zoomBox),
-                            static_cast<QWidget*>(m_print), static_cast<QWidget*>(m_export)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_previous),
+          static_cast<QWidget*>(m_pageLabel), static_cast<QWidget*>(m_next),
+          static_cast<QWidget*>(m_last), static_cast<QWidget*>(m_zoomBox),
+          static_cast<QWidget*>(m_print), static_cast<QWidget*>(m_export),
+          static_cast<QWidget*>(m_exportProgress), static_cast<QWidget*>(m_cancelExport)})
         bar->addWidget(widget);
     bar->addStretch();
 
@@ -98,6 +114,7 @@ Viewer::Viewer(QWidget* parent) : QWidget(parent)
     connect(m_last, &QToolButton::clicked, this, &Viewer::showLastPage);
     connect(m_print, &QToolButton::clicked, this, &Viewer::printReport);
     connect(m_export, &QToolButton::clicked, this, &Viewer::exportReport);
+    connect(m_cancelExport, &QToolButton::clicked, this, &Viewer::cancelExport);
     connect(m_zoomBox, &QComboBox::activated, this,
             [this](int index) { setZoom(m_zoomBox->itemData(index).toInt()); });
     setZoom(kPageWidth);
@@ -109,7 +126,6 @@ Viewer::~Viewer() = default;
 void Viewer::setReportSource(ReportPtr report)
 {
     m_report = std::move(report);
-    m_rows = nullptr;
 }
 
 const Document& Viewer::document() const
@@ -127,10 +143,11 @@ void Viewer::viewReport()
 {
     m_layout = m_report ? m_report->layout() : nullptr;
     if (m_layout) {
+        m_layout->keepPagesPacked();
         QElapsedTimer clock;
         clock.start();
         while ((m_layout->completePages() == 0 || clock.elapsed() < kFirstSliceMs) &&
-               !m_layout->advance(kRowsPerStep)) {
+               !m_layout->advance(1)) {
         }
     }
     m_page = pageCount() > 0 ? 1 : 0;
@@ -149,7 +166,7 @@ void Viewer::layOutMore()
     clock.start();
     bool done = layout->finished(); // a print or an export may have finished it meanwhile
     while (!done && clock.elapsed() < kSliceMs)
-        done = layout->advance(kRowsPerStep);
+        done = layout->advance(1);
     if (layout != m_layout) // another report was shown meanwhile
         return;
     if (done)
@@ -206,7 +223,9 @@ void Viewer::showLastPage()
 
 qreal Viewer::dotsPerInch() const
 {
-    const QSizeF inches = document().pageSize / kUnitsPerInch;
+    if (!m_layout)
+        return logicalDpiX();
+    const QSizeF inches = m_layout->pageSize() / kUnitsPerInch;
     if (inches.isEmpty())
         return logicalDpiX();
     // Room for the page inside the scroll area, less a small border and the scroll bar.
@@ -229,7 +248,7 @@ void Viewer::paintCurrentPage()
         return;
     }
     const qreal ratio = devicePixelRatioF();
-    QImage image = document().pageImage(m_page - 1, dotsPerInch() * ratio);
+    QImage image = m_layout->page(m_page - 1).pageImage(0, dotsPerInch() * ratio);
     image.setDevicePixelRatio(ratio);
     m_pageView->setPixmap(QPixmap::fromImage(image));
 }
@@ -244,7 +263,7 @@ void Viewer::updateControls()
     m_next->setEnabled(shown && later);
     m_last->setEnabled(shown && later);
     m_print->setEnabled(m_report != nullptr);
-    m_export->setEnabled(m_report != nullptr);
+    m_export->setEnabled(m_report != nullptr && !isExporting());
     const QString count = isComplete() ? QString::number(pageCount()) : tr("%1+").arg(pageCount());
     m_pageLabel->setText(shown ? tr("Page %1 of %2").arg(m_page).arg(count) : tr("No Page"));
 }
@@ -267,7 +286,19 @@ void Viewer::printReport()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    Report::paint(wholeDocument(), printer, printer.resolution());
+    finishLayout();
+    // A page at a time, as the viewer keeps them: the whole report is never unpacked at once.
+    QPainter painter(&printer);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const qreal scale = printer.resolution() / kUnitsPerInch;
+    for (int page = 0; page < pageCount(); ++page) {
+        if (page > 0)
+            printer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        m_layout->page(page).paintPage(painter, 0);
+        painter.restore();
+    }
 }
 
 void Viewer::exportReport()
@@ -278,17 +309,64 @@ void Viewer::exportReport()
                                                       m_report->name() + QStringLiteral(".pdf"),
                                                       tr("PDF files (*.pdf)"));
     if (!path.isEmpty())
-        exportTo(path);
+        startExport(path);
+}
+
+bool Viewer::isExporting() const
+{
+    return m_exporting && m_exporting->running();
+}
+
+bool Viewer::startExport(const QString& path)
+{
+    if (!m_report || isExporting())
+        return false;
+    auto* job = new PdfExport(m_report, m_layout ? m_layout : m_report->layout(), this);
+    if (!job->start(path)) {
+        delete job;
+        return false;
+    }
+    m_exporting = job;
+    connect(job, &PdfExport::progressed, m_exportProgress, &QProgressBar::setValue);
+    connect(job, &PdfExport::finished, this, &Viewer::exportEnded);
+    m_exportProgress->setValue(0);
+    m_exportProgress->show();
+    m_cancelExport->show();
+    updateControls();
+    return true;
+}
+
+void Viewer::cancelExport()
+{
+    if (m_exporting)
+        m_exporting->cancel();
+}
+
+void Viewer::exportEnded(bool written)
+{
+    m_exportProgress->hide();
+    m_cancelExport->hide();
+    if (m_exporting) {
+        m_exporting->deleteLater();
+        m_exporting = nullptr;
+    }
+    updateControls();
+    Q_EMIT exportFinished(written);
 }
 
 bool Viewer::exportTo(const QString& path)
 {
-    if (!m_report)
-        return false;
-    if (m_rows)
-        return m_report->writePdf(path, m_rows);
-    finishLayout();
-    return m_report->writePdf(path);
+    bool written = false;
+    QEventLoop wait;
+    const QMetaObject::Connection ended =
+        connect(this, &Viewer::exportFinished, &wait, [&](bool result) {
+            written = result;
+            wait.quit();
+        });
+    if (startExport(path))
+        wait.exec();
+    disconnect(ended);
+    return written;
 }
 
 } // namespace report

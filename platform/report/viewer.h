@@ -7,10 +7,13 @@
 
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QScrollArea;
 class QToolButton;
 
 namespace report {
+
+class PdfExport;
 
 // The viewer control: shows a report page by page, with page moves, zoom levels and print.
 // Preview windows and report screens both carry one.
@@ -26,15 +29,18 @@ public:
     explicit Viewer(QWidget* parent = nullptr);
     ~Viewer() override;
 
-    // A new report forgets the row stream of the one before.
     void setReportSource(ReportPtr report);
     ReportPtr reportSource() const { return m_report; }
-    // The shown report's rows, read afresh a slice at a time: an export then writes each page
-    // as it is laid out instead of keeping the whole report. The preview keeps its pages.
-    void setRowStream(RowStream rows) { m_rows = std::move(rows); }
-    // Saves the report as a PDF file at `path`; a failure is shown. False when no file was
-    // written.
+    // Saves the shown report's pages as a PDF file at `path` while the program goes on, with
+    // its progress and a Cancel button on the viewer's bar; the pages are those of the
+    // viewer's own layout, so nothing is read or laid out twice. False when it cannot begin
+    // (shown); exportFinished() tells the end.
+    bool startExport(const QString& path);
+    // The same, waiting for the end while the program goes on: whether the file was written.
+    // A failure or a cancel is shown.
     bool exportTo(const QString& path);
+    bool isExporting() const;
+    void cancelExport();
     // Shows the report's first page as soon as it is laid out; the rest of the report is laid
     // out a slice at a time while the program goes on.
     void viewReport();
@@ -46,11 +52,13 @@ public:
     int zoom() const { return m_zoom; }
 
     // Pages count from 1; 0 when nothing is shown. While the report is being laid out the
-    // count is that of the pages done so far.
+    // count is that of the pages done so far. The pages are kept packed; the shown one is
+    // unpacked to be drawn.
     int currentPage() const { return m_page; }
     int pageCount() const { return m_layout ? m_layout->completePages() : 0; }
     void showPage(int page);
-    // The pages laid out so far; every page of the report once it is complete.
+    // The pages laid out so far, every one of them unpacked; every page of the report once
+    // it is complete.
     const Document& document() const;
     // Every page of the report, laid out to the end first when it is not yet.
     const Document& wholeDocument();
@@ -66,6 +74,9 @@ public Q_SLOTS:
     // Saves the report as a PDF file chosen by the user.
     void exportReport();
 
+Q_SIGNALS:
+    void exportFinished(bool written);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -76,9 +87,11 @@ private:
     void updateControls();
     qreal dotsPerInch() const;
 
+    void exportEnded(bool written);
+
     ReportPtr m_report;
-    RowStream m_rows;
     std::shared_ptr<Layout> m_layout;
+    PdfExport* m_exporting = nullptr;
     int m_page = 0;
     int m_zoom = kPageWidth;
     QScrollArea* m_scroll = nullptr;
@@ -91,6 +104,8 @@ private:
     QToolButton* m_last = nullptr;
     QToolButton* m_print = nullptr;
     QToolButton* m_export = nullptr;
+    QProgressBar* m_exportProgress = nullptr;
+    QToolButton* m_cancelExport = nullptr;
 };
 
 } // namespace report

@@ -397,8 +397,9 @@ private Q_SLOTS:
         m_messages.clear();
     }
 
-    // The export reads the style's rows a slice at a time and writes the same PDF as one laid
-    // out whole from the shown rows; rows that can no longer be read leave no file.
+    // The export writes the shown pages: the same PDF as one laid out whole from the shown
+    // rows, however the database changes after the Show; a target that cannot be written is
+    // named and leaves no file.
     void exportedPdf_data()
     {
         QTest::addColumn<QString>("engine");
@@ -425,20 +426,22 @@ private Q_SLOTS:
         QVERIFY(r);
         QTemporaryDir dir;
         const QString whole = dir.filePath("whole.pdf");
-        const QString streamed = dir.filePath("streamed.pdf");
+        const QString exported = dir.filePath("exported.pdf");
         screen.CRViewer->wholeDocument();
         QVERIFY(r->writePdf(whole));
-        QVERIFY(screen.CRViewer->exportTo(streamed));
-        const QString text = pdfText(streamed);
+        m_clinic->db().execute("ALTER TABLE Voucher RENAME COLUMN VoucherDate TO DatedOn");
+        QVERIFY(screen.CRViewer->exportTo(exported));
+        QVERIFY(m_messages.isEmpty());
+        const QString text = pdfText(exported);
         QVERIFY2(text.contains(shows), qPrintable(text));
         QCOMPARE(text, pdfText(whole));
 
-        m_clinic->db().execute("ALTER TABLE Voucher RENAME COLUMN VoucherDate TO DatedOn");
-        const QString failed = dir.filePath("failed.pdf");
+        const QString failed = dir.filePath("no such folder/failed.pdf");
         QVERIFY(!screen.CRViewer->exportTo(failed));
         QVERIFY(!QFile::exists(failed));
-        QVERIFY(!m_messages.isEmpty());
+        QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages.first().title, QString("Error occured"));
+        QVERIFY(m_messages.first().text.contains(failed));
         m_messages.clear();
     }
 

@@ -4,12 +4,15 @@
 #include "platform/ui/messagebox.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -233,12 +236,13 @@ private Q_SLOTS:
         }
     }
 
-    // Given the shown report's rows as a stream, the export reads them from it a slice at a
-    // time and leaves the preview's layout where it was; a new report forgets the stream, and
-    // a stream that fails is shown and leaves no file.
-    void exportWritesFromTheRowStream()
+    // The export writes the pages the viewer laid out: the same text as a PDF of the whole
+    // report, every page numbered of the right count, the layout done once, and the viewer's
+    // own layout finished by it.
+    void exportWritesTheShownPages()
     {
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
             QSKIP("pdftotext is not installed");
         QList<ui::Message> messages;
         ui::setMessageHandler([&](const ui::Message& m) {
@@ -246,48 +250,146 @@ private Q_SLOTS:
             return ui::Answer::Ok;
         });
         fixture::Rows data;
+        int laidOut = 0;
         report::Viewer viewer;
         viewer.resize(800, 600);
-        viewer.setReportSource(listReport(data, 200, 2));
-        QList<QVariantList> streamed;
-        for (int i = 0; i < 200; ++i)
-            streamed << QVariantList{QStringLiteral("Streamed %1").arg(i)};
-        data.make("ProductTitle TEXT", streamed);
-        viewer.setRowStream(data.slices(30));
+        auto report = countingReport(data, 300, laidOut, 1);
+        viewer.setReportSource(report);
         viewer.viewReport();
         QVERIFY(!viewer.isComplete());
 
         QTemporaryDir dir;
         const QString path = dir.filePath("export.pdf");
         QVERIFY(viewer.exportTo(path));
-        QVERIFY(!viewer.isComplete());
-        const QString text = run(QStandardPaths::findExecutable("pdftotext"), {path, "-"});
-        QVERIFY(text.contains("Streamed 0"));
-        QVERIFY(text.contains("Streamed 199"));
-        QVERIFY(!text.contains("Item"));
+        QVERIFY(viewer.isComplete());
+        QVERIFY(messages.isEmpty());
+        const QString whole = dir.filePath("whole.pdf");
+        QVERIFY(report->writePdf(whole));
+        QCOMPARE(laidOut, 300);
+        const QString text = run(pdftotext, {path, "-"});
+        QCOMPARE(text, run(pdftotext, {whole, "-"}));
+        const int pages = viewer.pageCount();
+        QVERIFY(pages >= 5);
+        for (int page = 1; page <= pages; ++page)
+            QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)),
+                     qPrintable(QString::number(page)));
+        QVERIFY(text.contains("line 300"));
+        // Nothing but the file is left in the folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"export.pdf", "whole.pdf"}));
+        ui::setMessageHandler(nullptr);
+    }
 
+    // Cancel, while the pages are still being laid out, leaves no file (not even the one it
+    // was written into), says so, and leaves the viewer as usable as before: pages move and a
+    // second export writes the whole report.
+    void cancelledExportLeavesNoFile()
+    {
+        QList<ui::Message> messages;
+        ui::setMessageHandler([&](const ui::Message& m) {
+            messages << m;
+            return ui::Answer::Ok;
+        });
+        fixture::Rows data;
+        int laidOut = 0;
+        report::Viewer viewer;
+        viewer.resize(800, 600);
+        viewer.show();
+        viewer.setReportSource(countingReport(data, 400, laidOut, 2));
+        viewer.viewReport();
+        QVERIFY(!viewer.isComplete());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("export.pdf");
+        QSignalSpy ended(&viewer, &report::Viewer::exportFinished);
+        QVERIFY(viewer.startExport(path));
+        auto* progress = viewer.findChild<QProgressBar*>("prg_Export");
+        auto* cancel = viewer.findChild<QToolButton*>("cmd_CancelExport");
+        QVERIFY(progress->isVisible());
+        QVERIFY(cancel->isVisible());
+        QVERIFY(!viewer.findChild<QToolButton*>("cmd_ExportReport")->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+        QCOMPARE(ended.first().first().toBool(), false);
+        QVERIFY(!viewer.isExporting());
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().text.contains("cancelled"), qPrintable(messages.first().text));
+        QVERIFY(messages.first().text.contains(path));
+
+        QTest::mouseClick(viewer.findChild<QToolButton*>("cmd_NextPage"), Qt::LeftButton);
+        QCOMPARE(viewer.currentPage(), 2);
+        QVERIFY(viewer.findChild<QToolButton*>("cmd_ExportReport")->isEnabled());
+        QVERIFY(viewer.exportTo(path));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(viewer.isComplete());
+        QCOMPARE(laidOut, 400);
+        QCOMPARE(messages.size(), 1);
+        ui::setMessageHandler(nullptr);
+    }
+
+    // A target that cannot be written is named to the user, never reported as written.
+    void failedExportIsNamed_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("missing folder") << "no such folder/report.pdf";
+        QTest::newRow("folder that is a file") << "plain.txt/report.pdf";
+    }
+    void failedExportIsNamed()
+    {
+        QFETCH(QString, target);
+        QList<ui::Message> messages;
+        ui::setMessageHandler([&](const ui::Message& m) {
+            messages << m;
+            return ui::Answer::Ok;
+        });
+        QTemporaryDir dir;
+        {
+            QFile plain(dir.filePath("plain.txt"));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        }
+        fixture::Rows data;
+        report::Viewer viewer;
+        viewer.resize(800, 600);
         viewer.setReportSource(listReport(data, 50));
         viewer.viewReport();
-        QVERIFY(viewer.exportTo(path));
-        QVERIFY(viewer.isComplete());
-        const QString whole = run(QStandardPaths::findExecutable("pdftotext"), {path, "-"});
-        QVERIFY(whole.contains("Item 49"));
-        QVERIFY(!whole.contains("Streamed"));
-        QVERIFY(messages.isEmpty());
-
-        viewer.setRowStream(data.slices(30));
-        data.connection().execute("DROP TABLE t3");
-        const QString failed = dir.filePath("failed.pdf");
-        QVERIFY(!viewer.exportTo(failed));
-        QVERIFY(!QFile::exists(failed));
-        QCOMPARE(messages.size(), 1); // the database's error, once
-        QCOMPARE(messages.last().title, QString("Error occured"));
-
-        messages.clear();
-        QVERIFY(!viewer.exportTo(dir.filePath("no such folder/report.pdf")));
+        const QString path = dir.filePath(target);
+        QVERIFY(!viewer.exportTo(path));
+        QVERIFY(!QFile::exists(path));
         QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.last().title, QString("Error occured"));
         QVERIFY(messages.last().text.contains("could not be written"));
+        QVERIFY(messages.last().text.contains(path));
+        QVERIFY(!viewer.isExporting());
         ui::setMessageHandler(nullptr);
+    }
+
+    // The viewer keeps its pages packed: each one, unpacked, carries its own number and, once
+    // the last page is laid out, the count of all of them.
+    void everyPageIsNumbered()
+    {
+        fixture::Rows data;
+        int laidOut = 0;
+        report::Viewer viewer;
+        viewer.resize(800, 600);
+        auto report = countingReport(data, 500, laidOut);
+        viewer.setReportSource(report);
+        viewer.viewReport();
+        QTRY_VERIFY(viewer.isComplete());
+        const int pages = viewer.pageCount();
+        QVERIFY(pages >= 10);
+        const report::Document& shown = viewer.document();
+        QCOMPARE(shown.pageCount(), pages);
+        int line = 0;
+        for (int page = 0; page < pages; ++page) {
+            const QStringList lines = shown.pages[page].lines();
+            QCOMPARE(lines.first(), QString("Counted lines"));
+            QCOMPARE(lines.last(), QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
+            for (const QString& text : lines.mid(1, lines.size() - 2))
+                QCOMPARE(text, QStringLiteral("line %1").arg(++line));
+        }
+        QCOMPARE(line, 500);
+        QCOMPARE(laidOut, 500);
     }
 
     void zoomLevels()
