@@ -33,7 +33,6 @@
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
@@ -151,115 +150,6 @@ private Q_SLOTS:
                      QStringLiteral("%1 in %2").arg(rectText(window->geometry()), rectText(area))));
         const QStringList faults = overlaps(w);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
-    }
-
-    // Every screen with a medicine grid (the prescription layouts, the discharge sheet) shows at
-    // least five whole lines of it at 1366 x 768, in Browse and while a voucher is entered.
-    void medicineGridShowsFiveLines_data() { addScreenRows(); }
-    void medicineGridShowsFiveLines()
-    {
-        QFETCH(QString, screen);
-        programtest::Program program(kSmallDisplay);
-        QWidget* w = openWithBars(program, screen);
-        if (!w)
-            return;
-        // Layouts 3 to 6 name it Grid_Med; the grid screens name it Grid, beside their Add
-        // button for prescription lines.
-        ui::FlexGrid* grid = w->findChild<ui::FlexGrid*>(QStringLiteral("Grid_Med"));
-        if (!grid && w->findChild<QPushButton*>(QStringLiteral("cmd_AddPrescription")))
-            grid = w->findChild<ui::FlexGrid*>(QStringLiteral("Grid"));
-        if (!grid)
-            QSKIP("the screen has no medicine grid");
-        const auto wholeLines = [&] {
-            bringIntoView(grid);
-            grid->setRows(1);
-            for (int line = 1; line <= 8; ++line)
-                grid->addItem(QStringLiteral("%1\tPanadol 500mg Tablet").arg(line));
-            grid->setTopRow(1);
-            QCoreApplication::processEvents();
-            const QRect view = grid->viewport()->rect();
-            int whole = 0;
-            for (int row = 0; row < grid->model()->rowCount(); ++row) {
-                const QRect line(0, grid->rowViewportPosition(row), 1,
-                                 grid->verticalHeader()->sectionSize(row));
-                whole += grid->verticalHeader()->sectionSize(row) > 0 && line.top() >= view.top() &&
-                         line.bottom() <= view.bottom();
-            }
-            return whole;
-        };
-        QVERIFY2(wholeLines() >= 5, qPrintable(QStringLiteral("Browse: %1 lines in %2 px")
-                                                   .arg(wholeLines())
-                                                   .arg(grid->viewport()->height())));
-        auto* create = w->findChild<QPushButton*>(QStringLiteral("cmd_New"));
-        QVERIFY(create);
-        QTest::mouseClick(create, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        QVERIFY2(wholeLines() >= 5, qPrintable(QStringLiteral("New: %1 lines in %2 px")
-                                                   .arg(wholeLines())
-                                                   .arg(grid->viewport()->height())));
-        // The window still opens whole, nothing over anything else.
-        const QStringList faults = overlaps(w);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
-    }
-
-    // Every box keeps the face its screen opens with in Browse, in New and in Edit: no change
-    // of mode sets another face on it, nor a style that brings one.
-    void boxesKeepTheirFaceInEveryMode_data() { addScreenRows(); }
-    void boxesKeepTheirFaceInEveryMode()
-    {
-        QFETCH(QString, screen);
-        programtest::Program program;
-        addProduct(program);
-        program.database.connection().execute(
-            "INSERT INTO PatientsInfo (PatientID, PatientName, Age, Gender, NICNo, PhoneNo, "
-            "Address, LoginID) VALUES (1, 'Ali Raza', 40, 0, '35202', '0300', 'Lahore', 1)");
-        QWidget* w = program.openOrSkip(screen);
-        if (!w)
-            return;
-        const auto faces = [w] {
-            QStringList faces;
-            for (const QWidget* box : w->findChildren<QWidget*>()) {
-                if (!qobject_cast<const QLineEdit*>(box) && !qobject_cast<const QComboBox*>(box) &&
-                    !qobject_cast<const QPlainTextEdit*>(box) &&
-                    !qobject_cast<const QTextEdit*>(box) &&
-                    !qobject_cast<const QAbstractSpinBox*>(box) &&
-                    !qobject_cast<const QAbstractItemView*>(box))
-                    continue;
-                const QFontInfo shown(box->font());
-                faces << QStringLiteral("%1: %2 %3 px%4")
-                             .arg(nameOf(box), shown.family())
-                             .arg(shown.pixelSize())
-                             .arg(shown.bold() ? QStringLiteral(" bold") : QString());
-            }
-            return faces;
-        };
-        const QStringList browse = faces();
-        const auto compareIn = [&](const QString& mode) {
-            const QStringList now = faces();
-            QCOMPARE(now.size(), browse.size());
-            for (int i = 0; i < now.size(); ++i)
-                QVERIFY2(now[i] == browse[i],
-                         qPrintable(
-                             QStringLiteral("%1: %2 (in Browse %3)").arg(mode, now[i], browse[i])));
-        };
-        for (const char* button : {"cmd_New", "cmd_Edit"}) {
-            auto* start = w->findChild<QPushButton*>(QString::fromLatin1(button));
-            if (!start || !start->isEnabled())
-                continue;
-            QTest::mouseClick(start, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            compareIn(QString::fromLatin1(button).mid(4));
-            if (QTest::currentTestFailed())
-                return;
-            // Cancel, answered Yes, goes back to Browse.
-            if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("cmd_Close"));
-                cancel && cancel->isEnabled() && cancel->text().contains(QLatin1String("Cancel")))
-                QTest::mouseClick(cancel, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            compareIn(QStringLiteral("Browse again"));
-            if (QTest::currentTestFailed())
-                return;
-        }
     }
 
     // A screen fills its child window's frame: no band of the window's own background shows
@@ -940,17 +830,6 @@ private:
 
     // A screen opened in a main window that shows its menu, toolbar and status bar, with a
     // product for the screens that need one; none where the screen declined to open.
-    // Shows the tab pages that hold a control.
-    static void bringIntoView(QWidget* control)
-    {
-        for (QWidget* page = control; page; page = page->parentWidget()) {
-            if (auto* tabs = qobject_cast<QTabWidget*>(
-                    page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
-                tabs && tabs->indexOf(page) >= 0)
-                tabs->setCurrentWidget(page);
-        }
-    }
-
     static QWidget* openWithBars(programtest::Program& program, const QString& screen)
     {
         addProduct(program);

@@ -13,7 +13,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picturebox.h"
 #include "platform/ui/taborder.h"
-#include "platform/ui/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,8 +22,6 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -35,31 +32,6 @@
 namespace vouchers {
 
 namespace {
-
-// The room above and below a medicine line's text.
-constexpr int kLineMargin = 2;
-// The medicine lines a screen on the usual 1366 x 768 display shows whole, also while the entry
-// row above them is shown.
-constexpr int kLeastMedicineLines = 5;
-
-void keepMedicineLinesInView(DetailList& list)
-{
-    // A medicine line is one line of its text tall, as on the paper prescription.
-    ui::FlexGrid& grid = *list.grid();
-    const int line = QFontMetrics(grid.font()).height() + 2 * kLineMargin;
-    grid.verticalHeader()->setMinimumSectionSize(line);
-    grid.verticalHeader()->setDefaultSectionSize(line);
-    grid.setMinimumHeight(ui::twipsToPixels(grid.rowHeight(0)) + kLeastMedicineLines * line +
-                          2 * grid.frameWidth());
-    // The entry row shows only while a voucher is entered: the page keeps its room in every
-    // mode, so the window's size does not change with the mode.
-    QWidget* page = list.page();
-    const QMargins margins = page->layout()->contentsMargins();
-    const int spacing = page->layout()->spacing();
-    page->setMinimumHeight(margins.top() + list.entryRow()->sizeHint().height() + spacing +
-                           grid.minimumHeight() + spacing +
-                           list.clearGridBox()->sizeHint().height() + margins.bottom());
-}
 
 const QString kNoLastVisit = QStringLiteral("* LAST VISIT DETAIL *");
 const char* const kPictureColumns[] = {"VoucherImage", "VoucherImage2", "VoucherImage3"};
@@ -151,10 +123,6 @@ void GridVoucherScreen::SetupGrids()
         grid->setRowHeight(0, int(db::roundHalfEven(grid->rowHeight(0) * 1.3)));
         grid->setWordWrap(true);
         grid->setRows(1);
-    }
-    for (DetailList* list : m_lists) {
-        if (qobject_cast<MedicineList*>(list))
-            keepMedicineLinesInView(*list);
     }
     // The last visit's section markers show whole: the medicines column and the dose column
     // are at least as wide as the widest of them.
