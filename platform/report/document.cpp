@@ -114,6 +114,38 @@ private:
     mutable std::array<Letter, kPlainLetters> m_letters;
 };
 
+// The letters of a line in their plain forms in one face, each at its place on the baseline.
+class PlainLetters
+{
+public:
+    explicit PlainLetters(const QRawFont& face) : m_face(face) {}
+    qreal advanceOf(QChar c) const
+    {
+        const quint32 glyph = m_face.glyphIndexesForString(QString(c)).value(0);
+        return m_face.advancesForGlyphIndexes({glyph}).value(0).x();
+    }
+    void add(QChar c, qreal x)
+    {
+        m_glyphs << m_face.glyphIndexesForString(QString(c)).value(0);
+        m_positions << QPointF(x, 0);
+    }
+    void draw(QPainter& painter) const
+    {
+        if (m_glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_face);
+        run.setGlyphIndexes(m_glyphs);
+        run.setPositions(m_positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+
+private:
+    QRawFont m_face;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
+};
+
 // Urdu is drawn as the outlines of its letters as HarfBuzz shapes them, with the same words
 // over them as invisible text in the font's plain letter forms: the joined Nastaliq forms have
 // no letters of their own in a PDF file, the plain forms do, so the PDF can be searched and
@@ -159,30 +191,46 @@ void drawRightToLeft(QPainter& painter, const Face& face, const Item& item, cons
     for (int i = 0; i < lines.size(); ++i) {
         const text::ShapedLine& line = lines[i];
         const QString words = text.mid(line.start, line.length);
-        const QList<quint32> glyphs = plain.glyphIndexesForString(words);
-        const QList<QPointF> advances = plain.advancesForGlyphIndexes(glyphs);
-        QList<quint32> letters;
-        QList<QPointF> positions;
+        // A letter the plain face lacks (a Latin one beside Nastaliq) is the fallback face's.
+        PlainLetters own(plain);
+        PlainLetters other(line.fallback);
+        const auto lettersOf = [&](QChar c) -> PlainLetters& {
+            return plain.supportsCharacter(c) || !line.fallback.isValid() ? own : other;
+        };
         qreal x = 0; // from the line's right end
-        for (int g = 0; g < glyphs.size() && g < words.size(); ++g) {
-            if (words.at(g).isSpace()) {
-                x -= qMax(advances[g].x(), gap);
-                continue;
+        for (const text::Run& run : text::readingRuns(words, 0, int(words.size()))) {
+            // Digits and Latin words keep their letters from the left, in their own room.
+            qreal room = 0;
+            if (run.leftToRight) {
+                for (int c = run.start; c < run.start + run.length; ++c)
+                    room += lettersOf(words[c]).advanceOf(words[c]);
             }
-            x -= advances[g].x();
-            letters << glyphs[g];
-            positions << QPointF(x, 0);
+            qreal left = x - room;
+            for (int c = run.start; c < run.start + run.length; ++c) {
+                const QChar letter = words[c];
+                PlainLetters& letters = lettersOf(letter);
+                const qreal advance = letters.advanceOf(letter);
+                if (run.leftToRight) {
+                    letters.add(letter, left);
+                    left += advance;
+                    continue;
+                }
+                if (letter.isSpace()) {
+                    x -= qMax(advance, gap);
+                    continue;
+                }
+                x -= advance;
+                letters.add(letter, x);
+            }
+            x -= room;
         }
-        QGlyphRun run;
-        run.setRawFont(plain);
-        run.setGlyphIndexes(letters);
-        run.setPositions(positions);
         const qreal right = qMin(lineLeft(line) + line.width, item.rect.width());
         painter.save();
         painter.translate(origin + QPointF(right, i * metrics.height() + metrics.ascent));
         if (-x > right && right > 0)
             painter.scale(right / -x, 1);
-        painter.drawGlyphRun(QPointF(0, 0), run);
+        own.draw(painter);
+        other.draw(painter);
         painter.restore();
     }
     painter.restore();

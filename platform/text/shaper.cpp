@@ -105,16 +105,38 @@ bool joinsLeftToRight(QChar c)
     }
 }
 
-struct Run
+// Digits and Latin letters read from the left in one face: the fallback one when the font
+// lacks any of them. Inside Urdu only what the font lacks goes to the fallback face; the parts
+// are kept in reading order, and the letters round a part still join as in the whole text.
+QList<Run> splitByFace(const QString& text, const Run& run, const QRawFont& face)
 {
-    int start;
-    int length;
-    bool leftToRight;
-};
+    const auto lacks = [&](int i) {
+        return !text[i].isSpace() && !face.supportsCharacter(text[i]);
+    };
+    const int end = run.start + run.length;
+    if (run.leftToRight) {
+        Run whole = run;
+        for (int i = run.start; i < end && !whole.fallback; ++i)
+            whole.fallback = lacks(i);
+        return {whole};
+    }
+    QList<Run> parts;
+    int i = run.start;
+    while (i < end) {
+        const bool fallback = lacks(i);
+        int j = i + 1;
+        while (j < end && lacks(j) == fallback)
+            ++j;
+        parts << Run{i, j - i, false, fallback};
+        i = j;
+    }
+    return parts;
+}
 
 // The runs of a part of a text in reading order: Urdu with the signs and spaces round it read
-// from the right, digits and Latin letters from the left.
-QList<Run> runsOf(const QString& text, int start, int end)
+// from the right, digits and Latin letters from the left; each in the face that has its letters
+// (without a fallback face, all in the font's own).
+QList<Run> runsOf(const QString& text, int start, int end, const QRawFont& face, bool fallback)
 {
     QList<Run> runs;
     int i = start;
@@ -139,7 +161,11 @@ QList<Run> runsOf(const QString& text, int start, int end)
             while (j < end && !readsLeftToRight(text[j]))
                 ++j;
         }
-        runs << Run{i, j - i, ltr};
+        const Run run{i, j - i, ltr};
+        if (fallback)
+            runs << splitByFace(text, run, face);
+        else
+            runs << run;
         i = j;
     }
     return runs;
@@ -167,6 +193,7 @@ void shapeRun(const QString& text, const Run& run, hb_font_t* font, qreal& x, Sh
                                   -places[i].y_offset / kUnitsPerPixel);
         line.advances << places[i].x_advance / kUnitsPerPixel;
         line.fromLeft << run.leftToRight;
+        line.inFallback << run.fallback;
         x += places[i].x_advance / kUnitsPerPixel;
     }
     hb_buffer_destroy(buffer);
@@ -251,6 +278,40 @@ QRawFont rawFontOf(const QFont& font)
     return *found;
 }
 
+QRawFont fallbackFontOf(const QFont& font)
+{
+    thread_local QHash<QString, QRawFont> known;
+    const QString key = font.key();
+    auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return *found;
+    const QString own = rawFontOf(font).familyName();
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    // The program's own face last: it has the Latin letters when none of the font's does.
+    families << QFont().family();
+    QRawFont fallback;
+    for (const QString& family : families) {
+        if (family.compare(own, Qt::CaseInsensitive) == 0)
+            continue;
+        QFont one(font);
+        one.setFamilies({family});
+        const QRawFont face = QRawFont::fromFont(one);
+        if (face.isValid() && face.familyName().compare(own, Qt::CaseInsensitive) != 0 &&
+            face.supportsCharacter(QLatin1Char('a'))) {
+            fallback = face;
+            break;
+        }
+    }
+    return *known.insert(key, fallback);
+}
+
+const QRawFont& faceOf(const ShapedLine& line, int glyph)
+{
+    return line.inFallback.value(glyph) ? line.fallback : line.font;
+}
+
 LineMetrics lineMetrics(const QFont& font)
 {
     hb_font_extents_t extents{};
@@ -264,20 +325,22 @@ ShapedLine shapeLine(const QString& text, const QFont& font, int start, int leng
         length = int(text.size()) - start;
     ShapedLine line;
     line.font = rawFontOf(font);
+    line.fallback = fallbackFontOf(font);
     line.start = start;
     line.length = length;
-    hb_font_t* hb = hbFont(line.font);
-    QList<Run> runs = runsOf(text, start, start + length);
+    hb_font_t* own = hbFont(line.font);
+    hb_font_t* other = line.fallback.isValid() ? hbFont(line.fallback) : own;
+    QList<Run> runs = runsOf(text, start, start + length, line.font, line.fallback.isValid());
     // A line read from the right sets its runs from the right: the last run comes first.
     std::reverse(runs.begin(), runs.end());
     qreal x = 0;
     for (const Run& run : runs)
-        shapeRun(text, run, hb, x, line);
+        shapeRun(text, run, run.fallback ? other : own, x, line);
     line.width = x;
     line.reach = x;
     for (int g = 0; g < line.glyphs.size(); ++g)
         line.reach = std::max(line.reach, line.positions[g].x() +
-                                              line.font.boundingRect(line.glyphs[g]).right());
+                                              faceOf(line, g).boundingRect(line.glyphs[g]).right());
     return line;
 }
 
@@ -363,19 +426,30 @@ QPainterPath outline(const ShapedLine& line)
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     for (int g = 0; g < line.glyphs.size(); ++g)
-        path.addPath(line.font.pathForGlyph(line.glyphs[g]).translated(line.positions[g]));
+        path.addPath(faceOf(line, g).pathForGlyph(line.glyphs[g]).translated(line.positions[g]));
     return path;
 }
 
 void drawLine(QPainter& painter, const ShapedLine& line, const QPointF& origin)
 {
-    if (line.glyphs.isEmpty())
-        return;
-    QGlyphRun run;
-    run.setRawFont(line.font);
-    run.setGlyphIndexes(line.glyphs);
-    run.setPositions(line.positions);
-    painter.drawGlyphRun(origin, run);
+    // One run of glyphs for each face.
+    for (const bool fallback : {false, true}) {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        for (int g = 0; g < line.glyphs.size(); ++g) {
+            if (line.inFallback[g] != fallback)
+                continue;
+            glyphs << line.glyphs[g];
+            positions << line.positions[g];
+        }
+        if (glyphs.isEmpty())
+            continue;
+        QGlyphRun run;
+        run.setRawFont(fallback ? line.fallback : line.font);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.drawGlyphRun(origin, run);
+    }
 }
 
 QSizeF textSize(const QString& text, const QFont& font, qreal width)
@@ -413,6 +487,11 @@ void drawText(QPainter& painter, const QRectF& rect, int flags, const QString& t
         top += metrics.height();
     }
     painter.restore();
+}
+
+QList<Run> readingRuns(const QString& text, int start, int length)
+{
+    return runsOf(text, start, start + length, QRawFont(), false);
 }
 
 bool hasArabicScript(const QString& text)

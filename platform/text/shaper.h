@@ -21,6 +21,10 @@ namespace text {
 struct ShapedLine
 {
     QRawFont font;
+    // The face of the letters the font lacks (the Nastaliq face has no Latin letters), and
+    // which glyphs are the fallback face's.
+    QRawFont fallback;
+    QList<bool> inFallback;
     QList<quint32> glyphs;
     QList<QPointF> positions;
     QList<int> clusters;
@@ -45,6 +49,11 @@ struct LineMetrics
 // The face that shapes and draws a font's Arabic-script text: the font's first family that
 // has Arabic letters.
 QRawFont rawFontOf(const QFont& font);
+// The face that draws what rawFontOf(font) lacks: the font's next family that has Latin
+// letters, else the program's own face, at the same size.
+QRawFont fallbackFontOf(const QFont& font);
+// The face a glyph of a line is drawn with.
+const QRawFont& faceOf(const ShapedLine& line, int glyph);
 LineMetrics lineMetrics(const QFont& font);
 
 // A part of a text as one line, read from the right; runs of digits or Latin letters inside it
@@ -73,6 +82,17 @@ void drawText(QPainter& painter, const QRectF& rect, int flags, const QString& t
               const QFont& font);
 // The size that drawText needs for the text at most the width wide (0: no wrapping).
 QSizeF textSize(const QString& text, const QFont& font, qreal width = 0);
+
+// A part of a line in reading order: Urdu with the signs and spaces round it reads from the
+// right, digits and Latin letters (with the signs between them) from the left.
+struct Run
+{
+    int start;
+    int length;
+    bool leftToRight;
+    bool fallback = false; // shaped in the fallback face
+};
+QList<Run> readingRuns(const QString& text, int start, int length);
 
 // Whether a text holds Arabic-script letters, which are drawn through the shaper.
 bool hasArabicScript(const QString& text);

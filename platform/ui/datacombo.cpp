@@ -2,6 +2,7 @@
 
 #include "platform/db/error.h"
 #include "urdudelegate.h"
+#include "urdulineedit.h"
 
 #include <QAbstractListModel>
 #include <QCompleter>
@@ -90,6 +91,9 @@ private:
 DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_rows(new DataComboRows(this))
 {
     setEditable(true);
+    auto* line = new UrduLineEdit(this);
+    line->setPalette(palette());
+    setLineEdit(line);
     setInsertPolicy(NoInsert);
     setModel(m_rows);
     view()->setItemDelegate(new UrduItemDelegate(view()));

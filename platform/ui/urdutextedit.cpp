@@ -1,5 +1,7 @@
 #include "urdutextedit.h"
 
+#include "urduline.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -99,29 +101,17 @@ void UrduTextEdit::paintEvent(QPaintEvent*)
                          Qt::AlignRight | Qt::AlignTop, placeholderText());
     }
     for (int i = 0; i < lines.size(); ++i) {
-        const text::ShapedLine& line = lines[i];
         const QPointF origin = lineOrigin(i);
         const qreal top = origin.y() - metrics.ascent;
         if (top + metrics.height() < 0 || top > viewport()->height())
             continue;
-        const int from = std::max(selectionStart, line.start);
-        const int to = std::min(selectionEnd, line.start + line.length);
-        if (cursor.hasSelection() && from < to) {
-            const qreal a = origin.x() + text::caretX(line, from);
-            const qreal b = origin.x() + text::caretX(line, to);
-            painter.fillRect(QRectF(std::min(a, b), top, std::abs(b - a), metrics.height()),
-                             palette().brush(QPalette::Highlight));
-        }
-        painter.setPen(palette().color(QPalette::Text));
-        text::drawLine(painter, line, origin);
+        paintUrduLine(painter, lines[i], origin, metrics, selectionStart, selectionEnd, palette());
     }
     if (hasFocus() && !isReadOnly()) {
         const int position = cursor.position();
         const int line = lineOf(position);
-        const QPointF origin = lineOrigin(line);
-        const qreal x = std::round(origin.x() + text::caretX(lines[line], position));
-        painter.fillRect(QRectF(x, origin.y() - metrics.ascent, cursorWidth(), metrics.height()),
-                         palette().color(QPalette::Text));
+        paintUrduCaret(painter, lines[line], lineOrigin(line), metrics, position, cursorWidth(),
+                       palette().color(QPalette::Text));
     }
 }
 

@@ -955,11 +955,12 @@ private Q_SLOTS:
             report.setDataSource(data.make(columnsOf(contract.cells), {valuesOf(contract.cells)}));
             bindPrescriptionLines(report, data, true);
             report.openSubreport(designs::kPrescription)
-                .setDataSource(
-                    data.make("ProductTitle TEXT, DoseName TEXT, Quantity REAL, VoucherID INTEGER",
-                              {{"Brufen 400mg", QString::fromUtf8("صبح شام کھانے کے بعد"), 5, 41},
-                               {"Omeprazole 20mg", "Once daily before breakfast", 10, 41},
-                               {"Calcium + Vit D", QString::fromUtf8("رات کو ایک گولی"), 30, 41}}));
+                .setDataSource(data.make(
+                    "ProductTitle TEXT, DoseName TEXT, Quantity REAL, VoucherID INTEGER",
+                    {{"Brufen 400mg", QString::fromUtf8("صبح شام کھانے کے بعد"), 5, 41},
+                     {"Omeprazole 20mg", "Once daily before breakfast", 10, 41},
+                     {"Calcium + Vit D", QString::fromUtf8("رات کو ایک گولی"), 30, 41},
+                     {"Panadol 500mg", QString::fromUtf8("Panadol آدھی 2 گولی"), 6, 41}}));
             setFormulas(report, contract.formulas);
             report.setReportTitle("Patient OA Voucher Report");
             QVERIFY(report.writePdf(folder + "/" + design + ".pdf"));

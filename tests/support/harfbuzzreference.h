@@ -33,8 +33,10 @@ inline QString fontFile(const QString& family, const QString& style = QStringLit
     return first.section(QLatin1Char(':'), 0, 0).trimmed();
 }
 
-// One line of text read from the right, as hb-view shapes it.
-inline Shaped shape(const QString& text, const QString& file, qreal pixelSize)
+// One line of text as hb-view shapes it: read from the right as Urdu, or from the left as a
+// Latin word is.
+inline Shaped shape(const QString& text, const QString& file, qreal pixelSize,
+                    bool rightToLeft = true)
 {
     Shaped shaped;
     shaped.font = QRawFont(file, pixelSize, QFont::PreferNoHinting);
@@ -46,9 +48,14 @@ inline Shaped shape(const QString& text, const QString& file, qreal pixelSize)
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()),
                         0, int(text.size()));
-    hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
-    hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
-    hb_buffer_set_language(buffer, hb_language_from_string("ur", -1));
+    if (rightToLeft) {
+        hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
+        hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
+        hb_buffer_set_language(buffer, hb_language_from_string("ur", -1));
+    } else {
+        hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    }
+    hb_buffer_guess_segment_properties(buffer);
     hb_shape(font, buffer, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
@@ -95,6 +102,30 @@ inline bool sameOutline(const QPainterPath& drawn, const QPainterPath& expected,
     if (at)
         *at = shift;
     return true;
+}
+
+// Whether a drawn shape holds the expected outlines somewhere among its own, moved as a whole:
+// a part of a line drawn together with the rest of it.
+inline bool holdsOutline(const QPainterPath& drawn, const QPainterPath& expected, qreal tolerance)
+{
+    const int count = expected.elementCount();
+    if (count == 0)
+        return false;
+    for (int first = 0; first + count <= drawn.elementCount(); ++first) {
+        if (!drawn.elementAt(first).isMoveTo())
+            continue;
+        const QPointF shift = QPointF(drawn.elementAt(first)) - QPointF(expected.elementAt(0));
+        bool same = true;
+        for (int i = 0; i < count && same; ++i) {
+            const QPainterPath::Element d = drawn.elementAt(first + i);
+            const QPointF off = QPointF(d) - QPointF(expected.elementAt(i)) - shift;
+            same = d.type == expected.elementAt(i).type && std::abs(off.x()) <= tolerance &&
+                   std::abs(off.y()) <= tolerance;
+        }
+        if (same)
+            return true;
+    }
+    return false;
 }
 
 } // namespace hbreference

@@ -4,15 +4,23 @@
 #include "platform/report/report.h"
 #include "platform/text/shaper.h"
 #include "platform/ui/checklist.h"
+#include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/urdufont.h"
+#include "platform/ui/urdulineedit.h"
 #include "report/fixture.h"
 #include "support/harfbuzzreference.h"
 #include "support/paintrecorder.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -50,6 +58,86 @@ void addWords()
                               "آدھی گولی صبح", "آدھی گولی شام"})
         QTest::newRow(words) << QString::fromUtf8(words);
 }
+
+// Urdu lines holding digits or Latin letters, with their Urdu and their Latin part.
+void addMixedLines()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("urdu");
+    QTest::addColumn<QString>("latin");
+    QTest::newRow("a digit") << QString::fromUtf8("2 گولی") << QString::fromUtf8("گولی") << "2";
+    QTest::newRow("a Latin name") << QString::fromUtf8("Panadol آدھی") << QString::fromUtf8("آدھی")
+                                  << "Panadol";
+    QTest::newRow("a name and a strength inside")
+        << QString::fromUtf8("صبح Brufen 400mg") << QString::fromUtf8("صبح") << "Brufen 400mg";
+}
+
+// HarfBuzz's shaping of a Latin part in the face that the program draws it with.
+hbreference::Shaped latinReferenceFor(const QString& latin, const QFont& font)
+{
+    QRawFont face = text::rawFontOf(font);
+    for (const QChar c : latin) {
+        if (!face.supportsCharacter(c))
+            face = text::fallbackFontOf(font);
+    }
+    return hbreference::shape(latin, hbreference::fontFile(face.familyName(), face.styleName()),
+                              face.pixelSize(), false);
+}
+
+// Why the drawn shapes do not show a mixed line right: each part in its face as HarfBuzz shapes
+// it, and no empty box of a letter that the Urdu face lacks.
+QString mixedLineFault(const QList<testpaint::FilledPath>& filled, const QString& urdu,
+                       const QString& latin, const QFont& font, qreal scale = 1)
+{
+    const QPainterPath urduOutline = hbreference::outline(referenceFor(urdu, font), scale);
+    const QPainterPath latinOutline = hbreference::outline(latinReferenceFor(latin, font), scale);
+    const QPainterPath missing =
+        QTransform::fromScale(scale, scale).map(text::rawFontOf(font).pathForGlyph(0));
+    bool urduFound = false;
+    bool latinFound = false;
+    for (const testpaint::FilledPath& shape : filled) {
+        urduFound = urduFound || hbreference::holdsOutline(shape.path, urduOutline, kTolerance);
+        latinFound = latinFound || hbreference::holdsOutline(shape.path, latinOutline, kTolerance);
+        if (hbreference::holdsOutline(shape.path, missing, kTolerance))
+            return QStringLiteral("a missing letter's box is drawn");
+    }
+    if (!urduFound)
+        return QStringLiteral("the Urdu is not drawn as HarfBuzz shapes it");
+    if (!latinFound)
+        return QStringLiteral("\"%1\" is not drawn as HarfBuzz shapes it").arg(latin);
+    return QString();
+}
+
+// A control of each kind that shows Urdu, holding the words.
+std::unique_ptr<QWidget> urduControl(const QString& control, const QString& words)
+{
+    if (control == "check list") {
+        auto* list = new ui::CheckList(nullptr, ui::CheckList::Script::Urdu);
+        list->addEntry(words, 1);
+        return std::unique_ptr<QWidget>(list);
+    }
+    if (control == "grid") {
+        auto* grid = new ui::FlexGrid;
+        grid->setFont(ui::urduFont(12));
+        grid->setCols(2);
+        grid->setRows(2);
+        grid->setColWidth(1, 8000);
+        grid->setRowHeight(1, 900);
+        grid->setTextMatrix(1, 1, words);
+        return std::unique_ptr<QWidget>(grid);
+    }
+    if (control == "pick list") {
+        auto* pick = new ui::DataCombo;
+        pick->setFont(ui::urduFont(12));
+        pick->setText(words);
+        return std::unique_ptr<QWidget>(pick);
+    }
+    auto* box = new services::UrduTextBox;
+    box->setPlainText(words);
+    return std::unique_ptr<QWidget>(box);
+}
+
+const char* const kControls[] = {"check list", "grid", "text box", "pick list"};
 
 } // namespace
 
@@ -107,7 +195,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("words");
-        for (const char* control : {"check list", "grid", "text box"})
+        for (const char* control : kControls)
             for (const char* words : {"گولی", "گوشت", "آدھی", "پرہیز", "بڑا گوشت",
                                       "ایک گولی دن میں دو بار", "آدھی گولی صبح", "آدھی گولی شام"})
                 QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(control, words)))
@@ -117,25 +205,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, control);
         QFETCH(QString, words);
-        std::unique_ptr<QWidget> widget;
-        if (control == "check list") {
-            auto* list = new ui::CheckList(nullptr, ui::CheckList::Script::Urdu);
-            list->addEntry(words, 1);
-            widget.reset(list);
-        } else if (control == "grid") {
-            auto* grid = new ui::FlexGrid;
-            grid->setFont(ui::urduFont(12));
-            grid->setCols(2);
-            grid->setRows(2);
-            grid->setColWidth(1, 8000);
-            grid->setRowHeight(1, 900);
-            grid->setTextMatrix(1, 1, words);
-            widget.reset(grid);
-        } else {
-            auto* box = new services::UrduTextBox;
-            box->setPlainText(words);
-            widget.reset(box);
-        }
+        const std::unique_ptr<QWidget> widget = urduControl(control, words);
         widget->resize(760, 240);
         widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
@@ -187,17 +257,42 @@ private Q_SLOTS:
     }
 
     // A click between two letters puts the caret between them: where HarfBuzz's clusters meet.
-    void caretStandsWhereClustersMeet_data() { addWords(); }
+    // In a text box and in a pick list's edit line alike.
+    void caretStandsWhereClustersMeet_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("words");
+        for (const char* control : {"text box", "pick list"})
+            for (const char* words : {"گولی", "گوشت", "آدھی", "پرہیز", "بڑا گوشت",
+                                      "ایک گولی دن میں دو بار", "آدھی گولی صبح", "آدھی گولی شام"})
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(control, words)))
+                    << QString(control) << QString::fromUtf8(words);
+    }
     void caretStandsWhereClustersMeet()
     {
+        QFETCH(QString, control);
         QFETCH(QString, words);
-        services::UrduTextBox box;
-        box.resize(760, 120);
-        box.setPlainText(words);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        const hbreference::Shaped expected = referenceFor(words, box.font());
-        const QPointF origin = box.lineOrigin(0);
+        const std::unique_ptr<QWidget> widget = urduControl(control, words);
+        widget->resize(760, 120);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+        QWidget* surface = nullptr;
+        QPointF origin;
+        std::function<int()> caret;
+        if (auto* box = qobject_cast<services::UrduTextBox*>(widget.get())) {
+            surface = box->viewport();
+            origin = box->lineOrigin(0);
+            caret = [box] { return box->textCursor().position(); };
+        } else {
+            auto* line = qobject_cast<ui::UrduLineEdit*>(
+                static_cast<ui::DataCombo*>(widget.get())->lineEdit());
+            QVERIFY(line);
+            QVERIFY(line->drawsUrdu());
+            surface = line;
+            origin = line->lineOrigin();
+            caret = [line] { return line->cursorPosition(); };
+        }
+        const hbreference::Shaped expected = referenceFor(words, surface->font());
         // Each cluster begins on its right edge; the next cluster in the text lies to its left.
         qreal pen = 0;
         QMap<int, qreal> rightEdge;
@@ -207,13 +302,142 @@ private Q_SLOTS:
         }
         for (auto edge = rightEdge.cbegin(); edge != rightEdge.cend(); ++edge) {
             const QPoint click(qRound(origin.x() + edge.value()), qRound(origin.y()));
-            QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, click);
-            QCOMPARE(box.textCursor().position(), edge.key());
+            QTest::mouseClick(surface, Qt::LeftButton, {}, click);
+            QCOMPARE(caret(), edge.key());
         }
         // After the last letter: the left end of the line.
-        QTest::mouseClick(box.viewport(), Qt::LeftButton, {},
+        QTest::mouseClick(surface, Qt::LeftButton, {},
                           QPoint(qRound(origin.x()) - 2, qRound(origin.y())));
-        QCOMPARE(box.textCursor().position(), int(words.size()));
+        QCOMPARE(caret(), int(words.size()));
+    }
+
+    // Dragging over the first word of a pick list's Urdu selects its letters: the selection
+    // lies behind them, and typing replaces them.
+    void pickListSelectsByClusters()
+    {
+        const QString words = QString::fromUtf8("آدھی گولی صبح");
+        const std::unique_ptr<QWidget> widget = urduControl("pick list", words);
+        widget->resize(760, 120);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+        auto* line =
+            qobject_cast<ui::UrduLineEdit*>(static_cast<ui::DataCombo*>(widget.get())->lineEdit());
+        QVERIFY(line);
+        const text::ShapedLine shaped = line->shapedLine();
+        const QPointF origin = line->lineOrigin();
+        const int y = qRound(origin.y());
+        const int wordEnd = int(words.indexOf(' '));
+        QTest::mousePress(line, Qt::LeftButton, {},
+                          QPoint(qRound(origin.x() + text::caretX(shaped, 0)), y));
+        QTest::mouseMove(line, QPoint(qRound(origin.x() + text::caretX(shaped, wordEnd)), y));
+        QTest::mouseRelease(line, Qt::LeftButton, {},
+                            QPoint(qRound(origin.x() + text::caretX(shaped, wordEnd)), y));
+        QCOMPARE(line->selectedText(), words.left(wordEnd));
+    }
+
+    // The Nastaliq face has no Latin letters: an Urdu line that holds some draws them in the
+    // fallback face, never as the face's empty box of a missing letter (glyph 0).
+    void mixedLinesHaveEveryLetter_data() { addMixedLines(); }
+    void mixedLinesHaveEveryLetter()
+    {
+        QFETCH(QString, words);
+        QFETCH(QString, latin);
+        const QFont font = ui::urduFont(20);
+        const text::ShapedLine line = text::shapeLine(words, font);
+        QVERIFY(!line.glyphs.contains(0));
+        for (int g = 0; g < line.glyphs.size(); ++g) {
+            const QChar letter = words.at(line.clusters[g]);
+            QVERIFY2(text::faceOf(line, g).supportsCharacter(letter),
+                     qPrintable(QStringLiteral("%1 drawn in %2")
+                                    .arg(letter)
+                                    .arg(text::faceOf(line, g).familyName())));
+        }
+        // The Latin part reads from the left, its letters at their places from HarfBuzz.
+        const int first = int(words.indexOf(latin));
+        const hbreference::Shaped expected = latinReferenceFor(latin, font);
+        const int firstGlyph = int(line.clusters.indexOf(first));
+        QVERIFY(firstGlyph >= 0);
+        for (int g = 0; g < expected.glyphs.size(); ++g) {
+            QCOMPARE(line.glyphs[firstGlyph + g], expected.glyphs[g]);
+            const QPointF off = line.positions[firstGlyph + g] - line.positions[firstGlyph] -
+                                expected.positions[g] + expected.positions[0];
+            QVERIFY(std::abs(off.x()) <= kTolerance && std::abs(off.y()) <= kTolerance);
+        }
+    }
+
+    void mixedLinesOnScreen_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("urdu");
+        QTest::addColumn<QString>("latin");
+        for (const char* control : kControls) {
+            QTest::newRow(qPrintable(QStringLiteral("%1: digit").arg(control)))
+                << QString(control) << QString::fromUtf8("2 گولی") << QString::fromUtf8("گولی")
+                << "2";
+            QTest::newRow(qPrintable(QStringLiteral("%1: Latin name").arg(control)))
+                << QString(control) << QString::fromUtf8("Panadol آدھی")
+                << QString::fromUtf8("آدھی") << "Panadol";
+        }
+    }
+    void mixedLinesOnScreen()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, words);
+        QFETCH(QString, urdu);
+        QFETCH(QString, latin);
+        const std::unique_ptr<QWidget> widget = urduControl(control, words);
+        widget->resize(760, 240);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+        const QString why =
+            mixedLineFault(testpaint::filledBy(*widget), urdu, latin, widget->font());
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
+    // On paper as on screen, and the PDF's text holds the Latin part as it is written.
+    void mixedLinesOnPaper_data() { addMixedLines(); }
+    void mixedLinesOnPaper()
+    {
+        QFETCH(QString, words);
+        QFETCH(QString, urdu);
+        QFETCH(QString, latin);
+        auto design = std::make_shared<report::Design>("u");
+        design->detail().setHeight(12).field({0, 0, 150, 12}, "Dose").urdu().size(14);
+        fixture::Rows rows;
+        report::Report report(design);
+        report.setDataSource(rows.make("Dose TEXT", {{words}}));
+        const report::Document document = report.render();
+        const qreal scale = 96 / report::kUnitsPerInch;
+        testpaint::RecordingDevice device((document.pageSize * scale).toSize());
+        {
+            QPainter painter(&device);
+            painter.scale(scale, scale);
+            document.paintPage(painter, 0);
+        }
+        QFont font;
+        for (const report::Item& item : document.pages[0].items) {
+            if (item.kind == report::Item::Kind::Text && item.text == words)
+                font = item.font;
+        }
+        const QString why = mixedLineFault(device.filled(), urdu, latin, font, scale);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("mixed.pdf");
+        QVERIFY(report.writePdf(path));
+        QProcess process;
+        process.start(pdftotext, {path, "-"});
+        QVERIFY(process.waitForFinished());
+        const QStringList found =
+            QString::fromUtf8(process.readAllStandardOutput())
+                .split(QRegularExpression("[\\s\\x{200e}\\x{200f}\\x{202a}-\\x{202e}]+"),
+                       Qt::SkipEmptyParts);
+        for (const QString& word : (urdu + ' ' + latin).split(' '))
+            QVERIFY2(found.contains(word), qPrintable(word + " not in: " + found.join('|')));
     }
 
     // A dose of three lines in a box of three lines shows every line whole, each as HarfBuzz
