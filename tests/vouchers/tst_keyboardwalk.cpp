@@ -1,5 +1,6 @@
 // A new visit entered, saved and printed with the keyboard alone, on every prescription and
-// detail screen: real key presses on whichever control has the focus, one line on every page.
+// detail screen: real key presses on whichever control has the focus, one line on every page;
+// then a second visit typed after the save, the first found by its number with Go, and deleted.
 #include "core/printing/preview.h"
 #include "fixture.h"
 #include "platform/report/report.h"
@@ -96,25 +97,37 @@ private Q_SLOTS:
                                   << QStringList{"OTHERDETAIL", "ADVISED", "THERAPY", "AVOID",
                                                  "PRESCRIPTION"};
         for (const char* screen : {"frm_OAVoucher3", "frm_OAVoucher5"})
-            QTest::newRow(screen)
-                << screen
-                << QStringList{"Alt+N", "@txt_PatientID", "Shift+Tab", "@Chk_NewEntry", "Space",
-                               "Enter", "@dbc_Patient", "=Sara Khan", "Tab", "@txt_Age", "=30",
-                               "Alt+1", "@Lst_Complaints", "Space", "Alt+2", "@txt_ItemCode",
-                               "=101", "Enter", "@txt_Days", "=3",
-                               // On to the product's doses, one ticked, and
-                               // back to Add.
-                               "Tab", "Tab", "Tab", "Tab", "Tab", "@Lst_Dose", "Space", "Shift+Tab",
-                               "Shift+Tab", "Shift+Tab", "Shift+Tab", "@cmd_AddPrescription",
-                               "Space", "@txt_ItemCode", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab",
-                               "Tab", "@Lst_Dose", "Tab", "@Lst_Advised", "Space", "Tab",
-                               "@Lst_Avoid", "Space", "Alt+S", "Alt+P"}
-                << QStringList{"COMPLAINTS", "ADVISED", "AVOID", "PRESCRIPTION"};
+            QTest::newRow(screen) << screen
+                                  << QStringList{"Alt+N", "@txt_PatientID", "Shift+Tab",
+                                                 "@Chk_NewEntry", "Space", "Enter", "@dbc_Patient",
+                                                 "=Sara Khan", "Tab", "@txt_Age", "=30", "Alt+1",
+                                                 "@Lst_Complaints", "Space", "Alt+2",
+                                                 "@txt_ItemCode", "=101", "Enter", "@txt_Days",
+                                                 "=3",
+                                                 // On to the product's doses, one ticked, and
+                                                 // back to Add.
+                                                 "Tab", "Tab", "Tab", "Tab", "Tab", "@Lst_Dose",
+                                                 "?Lst_Dose=", "Space", "Shift+Tab", "Shift+Tab",
+                                                 "Shift+Tab", "Shift+Tab", "@cmd_AddPrescription",
+                                                 "Space", "@txt_ItemCode", "Tab", "Tab", "Tab",
+                                                 "Tab", "Tab", "Tab", "Tab", "@Lst_Dose", "Tab",
+                                                 "@Lst_Advised", "Space", "Tab", "@Lst_Avoid",
+                                                 "Space", "Alt+S", "Alt+P"}
+                                  << QStringList{"COMPLAINTS", "ADVISED", "AVOID", "PRESCRIPTION"};
         // A medicine by its code and days, its dose ticked, added with the Add button.
-        const QStringList medicineByDose{
-            "@txt_ItemCode", "=101",         "Enter", "@txt_Days", "=3",
-            "Tab",           "@Lst_Dose",    "Space", "Tab",       "@cmd_AddPrescription",
-            "Space",         "@txt_ItemCode"};
+        const QStringList medicineByDose{"@txt_ItemCode",
+                                         "=101",
+                                         "Enter",
+                                         "@txt_Days",
+                                         "=3",
+                                         "Tab",
+                                         "@Lst_Dose",
+                                         "?Lst_Dose=",
+                                         "Space",
+                                         "Tab",
+                                         "@cmd_AddPrescription",
+                                         "Space",
+                                         "@txt_ItemCode"};
         QTest::newRow("layout 4") << "frm_OAVoucher4"
                                   << QStringList{"Alt+N", "@Chk_NewEntry",   "Space",
                                                  "Enter", "@dbc_Patient",    "=Sara Khan",
@@ -161,7 +174,8 @@ private Q_SLOTS:
     }
 
 private:
-    // The walk on one engine: one voucher saved with its lines, and printed.
+    // The walk on one engine: one voucher saved with its lines and printed, a second saved
+    // after it, and the first deleted.
     static void walkOn(const QString& engine, const QString& screen, const QStringList& steps,
                        const QStringList& lines)
     {
@@ -203,19 +217,20 @@ private:
             checkSaved(f, engine, lines);
         QVERIFY(printed >= 1);
 
-        // On the grid screens: Save, then New, and the same typed again for another patient;
-        // the first visit found again by its number with Go, and deleted.
-        if (listLayout) {
-            printing::setWindowPlacer(nullptr);
-            report::setPrintHandler(nullptr);
-            return;
-        }
+        // Save, then New, and the same typed again for another patient; the first visit found
+        // again by its number with Go, and deleted.
         const QString firstNumber = shown->findChild<QLineEdit*>("txt_VNo")->text();
         // The address the first save asked for stays for the next voucher.
         QStringList again =
             steps.join('\n').replace("Alt+S\n@dbc_Address\n=Main Clinic\nTab\n", "").split('\n');
         again.replaceInStrings("Sara Khan", "Zoya Khan");
-        again << "Alt+Y"
+        // The new patient has no visit of their own, so the product's dose list starts with
+        // every dose given with it before: the dose the first visit ticked is ticked already.
+        if (listLayout && screen != QLatin1String("frm_OAVoucher6"))
+            again = again.join('\n')
+                        .replace("@Lst_Dose\n?Lst_Dose=\nSpace", "@Lst_Dose\n?Lst_Dose=After meal")
+                        .split('\n');
+        again << toNumberBox(screen) << "@txt_VNo"
               << "@txt_VNo"
               << "=" + firstNumber << "Alt+G"
               << "?dbc_Patient=Sara Khan"
@@ -232,6 +247,18 @@ private:
                                                     "PatientsInfo p ON p.PatientID = v.PatientID"),
                                      "PatientName"),
                  QStringList{"Zoya Khan"});
+    }
+
+    // The keys from where a save leaves the focus to the entry-number box, in Browse.
+    static QStringList toNumberBox(const QString& screen)
+    {
+        // Layout 6's record number has no access key: it follows Close in the tab order.
+        if (screen == QLatin1String("frm_OAVoucher6"))
+            return {"Tab", "Tab", "Tab"};
+        // Layout 4's number box is on its second page, whose key brings it forward.
+        if (screen == QLatin1String("frm_OAVoucher4"))
+            return {"Alt+2", "Alt+Y"};
+        return {"Alt+Y"};
     }
 
     // One voucher stored, with lines of these types.
