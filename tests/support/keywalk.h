@@ -68,7 +68,10 @@ inline void walk(const QStringList& steps, QStringList* trail)
             continue;
         }
         if (step.startsWith('=')) {
-            QTest::keyClicks(focus, step.mid(1));
+            // Each key goes where the focus is when it is pressed: the first key typed into a
+            // grid cell opens its editor, which takes the rest.
+            for (const QChar c : step.mid(1))
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
         } else if (step == QLatin1String("Enter")) {
             QTest::keyClick(focus, Qt::Key_Return);
         } else {
