@@ -117,6 +117,44 @@ private Q_SLOTS:
         QVERIFY2(!QTest::currentTestFailed(), qPrintable(trail.join(" ")));
         QCOMPARE(login::groups(c).size(), 0);
     }
+
+    // In both windows Tab and Shift+Tab leave the rights table however many objects it
+    // lists, from its first row as from its last.
+    void tabLeavesRights_data()
+    {
+        QTest::addColumn<bool>("users");
+        QTest::addColumn<bool>("lastRow");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("reached");
+        for (const bool users : {true, false})
+            for (const bool lastRow : {false, true}) {
+                const QString window = users ? "users" : "groups";
+                const QString row = lastRow ? " last row" : " first row";
+                QTest::newRow(qPrintable(window + row + " Tab")) << users << lastRow << "Tab"
+                                                                 << "cmd_AllRights";
+                QTest::newRow(qPrintable(window + row + " Shift+Tab"))
+                    << users << lastRow << "Shift+Tab"
+                    << (users ? "txt_ConfirmPassword" : "txt_GroupName");
+            }
+    }
+    void tabLeavesRights()
+    {
+        QFETCH(bool, users);
+        QFETCH(bool, lastRow);
+        QFETCH(QString, key);
+        QFETCH(QString, reached);
+        programtest::Program program;
+        QDialog* window =
+            shown(users ? program.component.UsersForm() : program.component.GroupsForm());
+        QVERIFY(window);
+        auto* table = window->findChild<QTableWidget*>("grd_Rights");
+        QVERIFY(table->rowCount() > 2);
+        table->setFocus(Qt::TabFocusReason);
+        QStringList trail;
+        walk({"@grd_Rights", lastRow ? "Ctrl+End" : "Ctrl+Home", key, "@" + reached}, &trail);
+        QVERIFY2(!QTest::currentTestFailed(), qPrintable(trail.join(" ")));
+        window->hide();
+    }
 };
 
 QTEST_MAIN(TestRightsWalk)
