@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -481,7 +482,11 @@ RightsEditor::RightsEditor(QWidget* parent) : QWidget(parent)
         {QStringLiteral("No"), QStringLiteral("Menu item"), QStringLiteral("Rights")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    // The object the keys act on is the row shown chosen.
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setTabKeyNavigation(false);
+    m_table->installEventFilter(this);
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     QPushButton* all = button(this, QStringLiteral("cmd_AllRights"), QStringLiteral("&All Rights"));
@@ -513,6 +518,8 @@ void RightsEditor::setObjects(const QList<RightsObject>& objects)
         caption->setToolTip(o.key);
         m_table->setItem(row, 1, caption);
         auto* combo = new QComboBox(m_table);
+        // No Tab stop of its own: the table takes the keys for the row chosen.
+        combo->setFocusPolicy(Qt::NoFocus);
         for (char c = kFirstRightsLetter; c <= kLastRightsLetter; ++c)
             combo->addItem(QStringLiteral("%1 - %2").arg(QChar::fromLatin1(c),
                                                          rightsText(QChar::fromLatin1(c))),
@@ -549,6 +556,22 @@ QString RightsEditor::letters() const
     for (int row = 0; row < m_objects.size(); ++row)
         result[m_objects[row].id - 1] = comboAt(row)->currentData().toChar();
     return result.left(kRightsStringLength);
+}
+
+bool RightsEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_table || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text().toUpper();
+    const int row = m_table->currentRow();
+    if (text.size() != 1 || row < 0 || (key->modifiers() & ~Qt::ShiftModifier) != 0)
+        return false;
+    const int index = comboAt(row)->findData(text[0]);
+    if (index < 0)
+        return false;
+    comboAt(row)->setCurrentIndex(index);
+    return true;
 }
 
 void RightsEditor::setAll(QChar letter)

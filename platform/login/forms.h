@@ -116,7 +116,9 @@ private:
     QLabel* m_message;
 };
 
-// grd_Rights: one rights letter per rights object, chosen from the letters A to Q.
+// grd_Rights: one rights letter per rights object, chosen from the letters A to Q. By keys the
+// arrows move from object to object and a letter typed gives the object that letter; Tab and
+// Shift+Tab leave the table.
 class RightsEditor : public QWidget
 {
     Q_OBJECT
@@ -127,6 +129,9 @@ public:
     // One letter per rights object position 1..n; positions not shown keep their letter.
     QString letters() const;
     QTableWidget* table() const { return m_table; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setAll(QChar letter);

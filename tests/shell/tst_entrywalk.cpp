@@ -1,8 +1,9 @@
 // The operative voucher, the patient entry voucher, the stock vouchers and the opening
 // balances worked with the keyboard alone, opened from the main window as staff open them:
 // an entry typed and saved, printed into a preview that Esc closes, then a second entry
-// typed after New (Edit on the opening balances) and saved. On an empty clinic and on a
-// generated one, on every engine.
+// typed after New (Edit on the opening balances) and saved; on the vouchers the first is then
+// found by its number with Go and deleted. On an empty clinic and on a generated one, on every
+// engine.
 #include "bench/generator/generator.h"
 #include "core/printing/frm_reportviewer.h"
 #include "platform/db/values.h"
@@ -12,6 +13,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <array>
 
 using keywalk::walk;
 
@@ -120,6 +122,10 @@ private Q_SLOTS:
         // rows "%1" and "%2" stand for the numbers the two vouchers were saved under.
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QStringList>("rows");
+        // From the second save on: the first voucher found by its number ("%1") and deleted,
+        // and the rows the query then finds (none of these steps: nothing is deleted).
+        QTest::addColumn<QStringList>("goAndDelete");
+        QTest::addColumn<QStringList>("kept");
 
         // The product by its code, Enter on to the quantity, Enter adds the line.
         const auto line = [](const QString& quantity) {
@@ -127,6 +133,8 @@ private Q_SLOTS:
                                "@txt_DetailRemarks", "Enter",  "@txt_Quantity",
                                "=" + quantity,       "Enter",  "@txt_ProductCode"};
         };
+        // The stock vouchers' number box and their Go ("&?").
+        const QStringList stockGoAndDelete{"Alt+O", "@txt_VNo", "=%1", "Alt+?", "Alt+D"};
         const QString stockLines =
             "SELECT d.InOrOut, d.Quantity, p.ProductCode, d.Remarks FROM Voucher v "
             "JOIN VoucherDetails d ON d.VoucherID = v.VoucherID "
@@ -138,12 +146,14 @@ private Q_SLOTS:
                    QStringList{"Alt+S"}
             << QStringList{"Alt+N", "Shift+Tab", "Shift+Tab", "@txt_Remarks", "=Bought"} +
                    QStringList{"Tab", "Tab"} + line("7") + QStringList{"Alt+S"}
-            << stockLines << QStringList{"In|5|%code|SI.V.No. %1", "In|7|%code|Bought"};
+            << stockLines << QStringList{"In|5|%code|SI.V.No. %1", "In|7|%code|Bought"}
+            << stockGoAndDelete << QStringList{"In|7|%code|Bought"};
         QTest::newRow("stock out")
             << "frm_StockOutVoucher" << QStringList{"Alt+N"} + line("2") + QStringList{"Alt+S"}
             << QStringList{"Alt+N", "Shift+Tab", "@txt_Remarks", "=Ward", "Enter"} + line("3") +
                    QStringList{"Alt+S"}
-            << stockLines << QStringList{"Out|2|%code|SO.V.No. %1", "Out|3|%code|Ward"};
+            << stockLines << QStringList{"Out|2|%code|SO.V.No. %1", "Out|3|%code|Ward"}
+            << stockGoAndDelete << QStringList{"Out|3|%code|Ward"};
         // The journal's line names its direction: Enter from the code passes over it to the
         // line remarks, Shift+Tab goes back to it, and the arrow key chooses Out.
         const QStringList journalLine{
@@ -155,7 +165,8 @@ private Q_SLOTS:
             << QStringList{"Alt+N"} + line("6") + journalLine + QStringList{"Alt+S"}
             << QStringList{"Alt+N"} + journalLine + QStringList{"Alt+S"} << stockLines
             << QStringList{"In|6|%code|SJ.V.No. %1", "Out|4|%code|SJ.V.No. %1",
-                           "Out|4|%code|SJ.V.No. %2"};
+                           "Out|4|%code|SJ.V.No. %2"}
+            << stockGoAndDelete << QStringList{"Out|4|%code|SJ.V.No. %2"};
         // A new patient on the operative voucher: the address first, "New Entry" ticked, the
         // name, age, diagnosis and the surgeon's fee. New keeps the address.
         const QStringList operative{"@Chk_NewEntry",  "Space", "Enter",
@@ -180,7 +191,10 @@ private Q_SLOTS:
             << "SELECT p.PatientName, p.Age, v.Diagnosis, v.SurgeonFee FROM Voucher v "
                "JOIN PatientsInfo p ON p.PatientID = v.PatientID "
                "WHERE v.VoucherID > ? ORDER BY v.VoucherID"
-            << QStringList{"Wazir Gul Walk|30|Fracture|5000", "Zoya Walk|40|Burn|7000"};
+            << QStringList{"Wazir Gul Walk|30|Fracture|5000", "Zoya Walk|40|Burn|7000"}
+            << QStringList{"Alt+Y", "@txt_VNo", "=%1", "Alt+G", "?dbc_Patient=Wazir Gul Walk",
+                           "Alt+D"}
+            << QStringList{"Zoya Walk|40|Burn|7000"};
         // The patient entry voucher: the department, city and address before the number,
         // the patient's block by Enter, a line, and the save refused for the diagnosis, whose
         // list then takes the focus; Alt+P there (Print is off during an entry) types nothing
@@ -208,7 +222,10 @@ private Q_SLOTS:
                "FROM Voucher v JOIN VoucherDetails d ON d.VoucherID = v.VoucherID "
                "JOIN ProductsInfo p ON p.ProductID = d.ProductID "
                "WHERE v.VoucherID > ? ORDER BY d.VoucherDetailID"
-            << QStringList{"Sara Khan|30|7|%code|2|Out", "Ali Raza|40|8|%code|3|Out"};
+            << QStringList{"Sara Khan|30|7|%code|2|Out", "Ali Raza|40|8|%code|3|Out"}
+            << QStringList{"Alt+O", "@txt_VNo", "=%1", "Alt+?", "?txt_PatientName=Sara Khan",
+                           "Alt+D"}
+            << QStringList{"Ali Raza|40|8|%code|3|Out"};
         // The opening balances of the first category's first product: Edit, Enter opens the
         // cell editor on the In quantity, Enter takes it and moves on, Alt+U updates. The
         // second time the In quantity goes and an Out quantity comes.
@@ -223,7 +240,7 @@ private Q_SLOTS:
                "g ON g.GroupID = c2.GroupID WHERE c2.Discontinue = 0 AND g.GroupTitle = "
                "(SELECT MIN(GroupTitle) FROM GroupInfo WHERE Discontinue = 0) "
                "ORDER BY c2.CategoryTitle LIMIT 1) ORDER BY p.ProductCode LIMIT 1"
-            << QStringList{"-4"};
+            << QStringList{"-4"} << QStringList() << QStringList();
     }
     void entryByKeys()
     {
@@ -232,18 +249,22 @@ private Q_SLOTS:
         QFETCH(QStringList, second);
         QFETCH(QString, saved);
         QFETCH(QStringList, rows);
+        QFETCH(QStringList, goAndDelete);
+        QFETCH(QStringList, kept);
         for (const QString& engine : testdb::engines())
             for (Clinic clinic : {Clinic::Empty, Clinic::Generated}) {
-                walkOn(engine, clinic, screen, first, second, saved, rows);
+                walkOn(engine, clinic, screen, {first, second, goAndDelete}, saved, {rows, kept});
                 if (QTest::currentTestFailed())
                     return;
             }
     }
 
 private:
+    // The steps of the first and the second entry and of the Go and Delete after them; the
+    // rows found after the second entry and after the Delete.
     static void walkOn(const QString& engine, Clinic clinic, const QString& screen,
-                       QStringList first, QStringList second, const QString& saved,
-                       QStringList rows)
+                       std::array<QStringList, 3> steps, const QString& saved,
+                       std::array<QStringList, 2> rows)
     {
         const QString where = engine + (clinic == Clinic::Empty ? " empty" : " generated") + ": ";
         programtest::Program program({1280, 1000}, engine);
@@ -253,9 +274,10 @@ private:
         else
             generate(c);
         const QMap<QString, QString> words = clinicWords(c);
-        first = withWords(first, words);
-        second = withWords(second, words);
-        rows = withWords(rows, words);
+        for (QStringList& texts : steps)
+            texts = withWords(texts, words);
+        for (QStringList& texts : rows)
+            texts = withWords(texts, words);
         const QVariant lastKey =
             c.execute("SELECT COALESCE(MAX(VoucherID), 0) AS LastKey FROM Voucher").value(0);
 
@@ -268,12 +290,13 @@ private:
             return true;
         });
         QStringList trail;
-        walk(first, &trail);
+        walk(steps[0], &trail);
         if (!QTest::currentTestFailed())
             printAndClose(program, w, &printed, &trail);
         if (!QTest::currentTestFailed())
-            walk(second, &trail);
-        report::setPrintHandler(nullptr);
+            walk(steps[1], &trail);
+        if (QTest::currentTestFailed())
+            report::setPrintHandler(nullptr);
         QVERIFY2(!QTest::currentTestFailed(),
                  qPrintable(where + trail.join(" ") + " / " + messages(program)));
         QMap<QString, QString> numbers;
@@ -281,11 +304,23 @@ private:
             c, "SELECT VoucherNo FROM Voucher WHERE VoucherID > ? ORDER BY VoucherID", {lastKey});
         for (int i = 0; i < savedNumbers.size(); ++i)
             numbers.insert('%' + QString::number(i + 1), savedNumbers[i].section('-', 1));
-        rows = withWords(rows, numbers);
-        const QStringList found =
-            rowTexts(c, saved, saved.contains('?') ? QVariantList{lastKey} : QVariantList{});
-        QVERIFY2(found == rows, qPrintable(where + found.join(", ") + " / " + messages(program) +
-                                           " / " + trail.join(" ")));
+        const QVariantList params = saved.contains('?') ? QVariantList{lastKey} : QVariantList{};
+        QStringList found = rowTexts(c, saved, params);
+        QVERIFY2(found == withWords(rows[0], numbers),
+                 qPrintable(where + found.join(", ") + " / " + messages(program) + " / " +
+                            trail.join(" ")));
+        if (steps[2].isEmpty()) {
+            report::setPrintHandler(nullptr);
+            return;
+        }
+        walk(withWords(steps[2], numbers), &trail);
+        report::setPrintHandler(nullptr);
+        QVERIFY2(!QTest::currentTestFailed(),
+                 qPrintable(where + trail.join(" ") + " / " + messages(program)));
+        found = rowTexts(c, saved, params);
+        QVERIFY2(found == withWords(rows[1], numbers),
+                 qPrintable(where + found.join(", ") + " / " + messages(program) + " / " +
+                            trail.join(" ")));
     }
 
     // Print by its access key: a preview opens in the main window (or the print goes out

@@ -2,6 +2,8 @@
 
 // A screen worked with the keyboard alone: real key presses on whichever control has the
 // focus, the way staff type (codes, Enter, Tab, Esc, access keys).
+#include "platform/ui/checklist.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -29,9 +31,12 @@ inline bool buttonDown(const QWidget* window)
                        [](const QAbstractButton* b) { return b->isDown(); });
 }
 
-// The text a control shows: a line edit's, an editable list's, a list's current entry.
+// The text a control shows: a line edit's, an editable list's, a list's current entry, a
+// check list's ticked entries joined by ", ".
 inline QString shownText(const QWidget* control)
 {
+    if (const auto* ticks = qobject_cast<const ui::CheckList*>(control))
+        return ticks->tickedTexts().join(QStringLiteral(", "));
     if (const auto* box = qobject_cast<const QLineEdit*>(control))
         return box->text();
     if (const auto* list = qobject_cast<const QComboBox*>(control))
@@ -63,7 +68,10 @@ inline void walk(const QStringList& steps, QStringList* trail)
             continue;
         }
         if (step.startsWith('=')) {
-            QTest::keyClicks(focus, step.mid(1));
+            // Each key goes where the focus is when it is pressed: the first key typed into a
+            // grid cell opens its editor, which takes the rest.
+            for (const QChar c : step.mid(1))
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
         } else if (step == QLatin1String("Enter")) {
             QTest::keyClick(focus, Qt::Key_Return);
         } else {

@@ -1,5 +1,6 @@
 // A new visit entered, saved and printed with the keyboard alone, on every prescription and
-// detail screen: real key presses on whichever control has the focus, one line on every page.
+// detail screen: real key presses on whichever control has the focus, one line on every page;
+// then a second visit typed after the save, the first found by its number with Go, and deleted.
 #include "core/printing/preview.h"
 #include "fixture.h"
 #include "platform/report/report.h"
@@ -22,7 +23,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QStringList>("lines"); // the Type of each line saved
+        // The Type of each line saved, and "=" and its PatientValue where it has one.
+        QTest::addColumn<QStringList>("lines");
+        // The voucher's Remarks, Examination and Diagnosis, joined by "|" (empty: not looked at).
+        QTest::addColumn<QString>("findings");
         // A new patient: New, "New Entry" ticked, the name and the age.
         const QStringList newPatient{"Alt+N",      "Space", "Enter",    "@dbc_Patient",
                                      "=Sara Khan", "Tab",   "@txt_Age", "=30"};
@@ -53,7 +57,7 @@ private Q_SLOTS:
                                "Enter",
                                "Alt+S",
                                "Alt+P"}
-            << QStringList{"ADVISED", "AVOID", "PRESCRIPTION"};
+            << QStringList{"ADVISED", "AVOID", "PRESCRIPTION"} << QString();
         // The detail screens: a line typed by its codes on each of the five pages.
         const QStringList detailPages{
             "Alt+1", "@txt_DiseasesCode", "=11", "Enter", "@txt_PatientValue", "=140/90", "Enter",
@@ -93,28 +97,72 @@ private Q_SLOTS:
                                                  "Enter", "@dbc_Address",     "=Main Clinic",
                                                  "Enter", "@dtp_Date",        "Tab"} +
                                          gridPatient + detailPages + QStringList{"Alt+S", "Alt+P"}
-                                  << QStringList{"OTHERDETAIL", "ADVISED", "THERAPY", "AVOID",
-                                                 "PRESCRIPTION"};
-        for (const char* screen : {"frm_OAVoucher3", "frm_OAVoucher5"})
-            QTest::newRow(screen)
-                << screen
-                << QStringList{"Alt+N", "@txt_PatientID", "Shift+Tab", "@Chk_NewEntry", "Space",
-                               "Enter", "@dbc_Patient", "=Sara Khan", "Tab", "@txt_Age", "=30",
-                               "Alt+1", "@Lst_Complaints", "Space", "Alt+2", "@txt_ItemCode",
-                               "=101", "Enter", "@txt_Days", "=3",
-                               // On to the product's doses, one ticked, and
-                               // back to Add.
-                               "Tab", "Tab", "Tab", "Tab", "Tab", "@Lst_Dose", "Space", "Shift+Tab",
-                               "Shift+Tab", "Shift+Tab", "Shift+Tab", "@cmd_AddPrescription",
-                               "Space", "@txt_ItemCode", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab",
-                               "Tab", "@Lst_Dose", "Tab", "@Lst_Advised", "Space", "Tab",
-                               "@Lst_Avoid", "Space", "Alt+S", "Alt+P"}
-                << QStringList{"COMPLAINTS", "ADVISED", "AVOID", "PRESCRIPTION"};
+                                  << QStringList{"OTHERDETAIL=140/90", "ADVISED", "THERAPY",
+                                                 "AVOID", "PRESCRIPTION"}
+                                  << QString();
+        const QStringList listPatient{"Alt+N", "@txt_PatientID", "Shift+Tab",    "@Chk_NewEntry",
+                                      "Space", "Enter",          "@dbc_Patient", "=Sara Khan",
+                                      "Tab",   "@txt_Age",       "=30"};
+        // Layout 5's first page whole: each findings box typed into and its list ticked, and
+        // a test's value typed into its cell.
+        // The page's list leads it; the box for typed complaints, which stood before the list,
+        // comes last, after the tests.
+        const QStringList findingsPage{"Alt+1",
+                                       "@Lst_Complaints",
+                                       "Space",
+                                       "Tab",
+                                       "@txt_Examination",
+                                       "=Pale",
+                                       "Tab",
+                                       "@Lst_Examination",
+                                       "Space",
+                                       "Tab",
+                                       "@txt_Diagnosis",
+                                       "=Viral",
+                                       "Tab",
+                                       "@Lst_Diagnosis",
+                                       "Space",
+                                       "Tab",
+                                       "@Grid_Prv",
+                                       "Right",
+                                       "=5.5",
+                                       "Tab",
+                                       "@txt_Remarks",
+                                       "=Cough"};
+        // Layouts 3 and 5's medicine page.
+        const QStringList medicinePage{
+            "Alt+2", "@txt_ItemCode", "=101", "Enter", "@txt_Days", "=3",
+            // On to the product's doses, one ticked, and
+            // back to Add.
+            "Tab", "Tab", "Tab", "Tab", "Tab", "@Lst_Dose", "?Lst_Dose=", "Space", "Shift+Tab",
+            "Shift+Tab", "Shift+Tab", "Shift+Tab", "@cmd_AddPrescription", "Space", "@txt_ItemCode",
+            "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "@Lst_Dose", "Tab", "@Lst_Advised",
+            "Space", "Tab", "@Lst_Avoid", "Space", "Alt+S", "Alt+P"};
+        QTest::newRow("layout 3") << "frm_OAVoucher3"
+                                  << listPatient +
+                                         QStringList{"Alt+1", "@Lst_Complaints", "Space"} +
+                                         medicinePage
+                                  << QStringList{"COMPLAINTS", "ADVISED", "AVOID", "PRESCRIPTION"}
+                                  << "Fever||";
+        QTest::newRow("layout 5") << "frm_OAVoucher5" << listPatient + findingsPage + medicinePage
+                                  << QStringList{"COMPLAINTS",  "EXAMINATION", "DIAGNOSIS",
+                                                 "TESTS=5.5",   "ADVISED",     "AVOID",
+                                                 "PRESCRIPTION"}
+                                  << "Cough, Fever|Pale, Pallor|Viral, Flu";
         // A medicine by its code and days, its dose ticked, added with the Add button.
-        const QStringList medicineByDose{
-            "@txt_ItemCode", "=101",         "Enter", "@txt_Days", "=3",
-            "Tab",           "@Lst_Dose",    "Space", "Tab",       "@cmd_AddPrescription",
-            "Space",         "@txt_ItemCode"};
+        const QStringList medicineByDose{"@txt_ItemCode",
+                                         "=101",
+                                         "Enter",
+                                         "@txt_Days",
+                                         "=3",
+                                         "Tab",
+                                         "@Lst_Dose",
+                                         "?Lst_Dose=",
+                                         "Space",
+                                         "Tab",
+                                         "@cmd_AddPrescription",
+                                         "Space",
+                                         "@txt_ItemCode"};
         QTest::newRow("layout 4") << "frm_OAVoucher4"
                                   << QStringList{"Alt+N", "@Chk_NewEntry",   "Space",
                                                  "Enter", "@dbc_Patient",    "=Sara Khan",
@@ -124,7 +172,8 @@ private Q_SLOTS:
                                          medicineByDose +
                                          QStringList{"Alt+6",      "@Lst_Advised", "Space", "Tab",
                                                      "@Lst_Avoid", "Space",        "Alt+S", "Alt+P"}
-                                  << QStringList{"COMPLAINTS", "ADVISED", "AVOID", "PRESCRIPTION"};
+                                  << QStringList{"COMPLAINTS", "ADVISED", "AVOID", "PRESCRIPTION"}
+                                  << QString();
         QTest::newRow("layout 6") << "frm_OAVoucher6"
                                   << QStringList{"Alt+N", "@dbc_Patient", "=Sara Khan",
                                                  "Tab",   "@txt_Age",     "=30"} +
@@ -133,7 +182,8 @@ private Q_SLOTS:
                                          medicineByDose + QStringList(8, "Tab") +
                                          QStringList{"@Lst_Avoid", "Space", "Tab",  "@Lst_Advised",
                                                      "Space",      "Alt+S", "Alt+P"}
-                                  << QStringList{"DIAGNOSIS", "ADVISED", "AVOID", "PRESCRIPTION"};
+                                  << QStringList{"DIAGNOSIS", "ADVISED", "AVOID", "PRESCRIPTION"}
+                                  << QString();
         const QStringList detailPatient{
             "Alt+N",      "@txt_PatientID", "Tab",          "Tab",        "@Chk_NewEntry",
             "Space",      "Shift+Tab",      "@dbc_Patient", "=Sara Khan", "Tab",
@@ -141,34 +191,52 @@ private Q_SLOTS:
             "@txt_Phone", "=0300",          "Tab",          "Tab",        "@txt_Address",
             "=Street 1"};
         QTest::newRow("discharge sheet")
-            << "frm_DSVoucher" << QStringList{"Alt+N"} + gridPatient + detailPages + saveWithAddress
-            << QStringList{"OTHERDETAIL", "ADVISED", "THERAPY", "AVOID", "PRESCRIPTION"};
+            << "frm_DSVoucher"
+            << QStringList{"Alt+N"} + gridPatient +
+                   QStringList{"Tab", "@txt_Remarks",     "=Plaster",
+                               "Tab", "@txt_Examination", "=Swollen knee",
+                               "Tab", "@txt_Diagnosis",   "=Fracture of tibia"} +
+                   detailPages + saveWithAddress
+            << QStringList{"OTHERDETAIL=140/90", "ADVISED", "THERAPY", "AVOID", "PRESCRIPTION"}
+            << "Plaster|Swollen knee|Fracture of tibia";
         for (const char* screen : {"frm_FRVoucher", "frm_BKVoucher", "frm_RAVoucher"})
             QTest::newRow(screen) << screen << detailPatient + detailPages + saveWithAddress
-                                  << QStringList{"OTHERDETAIL", "ADVISED", "THERAPY", "AVOID",
-                                                 "PRESCRIPTION"};
+                                  << QStringList{"OTHERDETAIL=140/90", "ADVISED", "THERAPY",
+                                                 "AVOID", "PRESCRIPTION"}
+                                  << QString();
     }
     void newVisitByKeys()
     {
         QFETCH(QString, screen);
         QFETCH(QStringList, steps);
         QFETCH(QStringList, lines);
+        QFETCH(QString, findings);
         for (const QString& engine : testdb::engines()) {
-            walkOn(engine, screen, steps, lines);
+            walkOn(engine, screen, steps, {lines, findings});
             if (QTest::currentTestFailed())
                 return;
         }
     }
 
 private:
-    // The walk on one engine: one voucher saved with its lines, and printed.
+    // What a walk leaves stored: the lines, and the findings texts of the voucher.
+    struct Saved
+    {
+        QStringList lines;
+        QString findings;
+    };
+
+    // The walk on one engine: one voucher saved with its lines and printed, a second saved
+    // after it, and the first deleted.
     static void walkOn(const QString& engine, const QString& screen, const QStringList& steps,
-                       const QStringList& lines)
+                       const Saved& saved)
     {
         voucherstest::Fixture f(engine);
-        // A complaint and a diagnosis to tick on the list layouts.
+        // A complaint, an examination finding and a diagnosis to tick on the list layouts, and
+        // a test to give a value.
         f.db().execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
-                       "SegmentGroupID, Discontinue) VALUES (4, 1, 'Fever', 3, 0)");
+                       "SegmentGroupID, Discontinue) VALUES (4, 1, 'Fever', 3, 0), "
+                       "(6, 1, 'Pallor', 4, 0), (7, 1, 'Blood sugar', 11, 0)");
         f.db().execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
                        "SegmentGroupID, Discontinue) VALUES (5, 1, 'Flu', 5, 0)");
         const bool listLayout =
@@ -200,23 +268,23 @@ private:
         QStringList trail;
         walk(steps, &trail);
         if (!QTest::currentTestFailed())
-            checkSaved(f, engine, lines);
+            checkSaved(f, engine, saved);
         QVERIFY(printed >= 1);
 
-        // On the grid screens: Save, then New, and the same typed again for another patient;
-        // the first visit found again by its number with Go, and deleted.
-        if (listLayout) {
-            printing::setWindowPlacer(nullptr);
-            report::setPrintHandler(nullptr);
-            return;
-        }
+        // Save, then New, and the same typed again for another patient; the first visit found
+        // again by its number with Go, and deleted.
         const QString firstNumber = shown->findChild<QLineEdit*>("txt_VNo")->text();
         // The address the first save asked for stays for the next voucher.
         QStringList again =
             steps.join('\n').replace("Alt+S\n@dbc_Address\n=Main Clinic\nTab\n", "").split('\n');
         again.replaceInStrings("Sara Khan", "Zoya Khan");
-        again << "Alt+Y"
-              << "@txt_VNo"
+        // The new patient has no visit of their own, so the product's dose list starts with
+        // every dose given with it before: the dose the first visit ticked is ticked already.
+        if (listLayout && screen != QLatin1String("frm_OAVoucher6"))
+            again = again.join('\n')
+                        .replace("@Lst_Dose\n?Lst_Dose=\nSpace", "@Lst_Dose\n?Lst_Dose=After meal")
+                        .split('\n');
+        again << toNumberBox(screen) << "@txt_VNo"
               << "=" + firstNumber << "Alt+G"
               << "?dbc_Patient=Sara Khan"
               << "Alt+D"
@@ -227,25 +295,46 @@ private:
         report::setPrintHandler(nullptr);
         if (QTest::currentTestFailed())
             return;
-        checkSaved(f, engine, lines);
+        checkSaved(f, engine, saved);
         QCOMPARE(testdb::columnTexts(f.db().execute("SELECT p.PatientName FROM Voucher v JOIN "
                                                     "PatientsInfo p ON p.PatientID = v.PatientID"),
                                      "PatientName"),
                  QStringList{"Zoya Khan"});
     }
 
-    // One voucher stored, with lines of these types.
-    static void checkSaved(voucherstest::Fixture& f, const QString& engine,
-                           const QStringList& lines)
+    // The keys from where a save leaves the focus to the entry-number box, in Browse.
+    static QStringList toNumberBox(const QString& screen)
+    {
+        // Layout 6's record number has no access key: it follows Close in the tab order.
+        if (screen == QLatin1String("frm_OAVoucher6"))
+            return {"Tab", "Tab", "Tab"};
+        // Layout 4's number box is on its second page, whose key brings it forward.
+        if (screen == QLatin1String("frm_OAVoucher4"))
+            return {"Alt+2", "Alt+Y"};
+        return {"Alt+Y"};
+    }
+
+    // One voucher stored, with these lines and findings.
+    static void checkSaved(voucherstest::Fixture& f, const QString& engine, const Saved& expected)
     {
         const qint64 vouchers = f.count("SELECT COUNT(*) FROM Voucher");
         QVERIFY2(vouchers == 1, qPrintable(engine + ": " + f.texts().join(" / ")));
-        QStringList saved;
-        db::Recordset rs =
-            f.db().execute("SELECT Type FROM VoucherDetails ORDER BY VoucherDetailID");
+        QStringList lines;
+        db::Recordset rs = f.db().execute(
+            "SELECT Type, PatientValue FROM VoucherDetails ORDER BY VoucherDetailID");
         for (; !rs.eof(); rs.moveNext())
-            saved << rs.text("Type");
-        QVERIFY2(saved == lines, qPrintable(engine + ": " + saved.join(", ")));
+            lines << rs.text("Type") + (rs.text("PatientValue").isEmpty()
+                                            ? QString()
+                                            : '=' + rs.text("PatientValue"));
+        QVERIFY2(lines == expected.lines, qPrintable(engine + ": " + lines.join(", ")));
+        if (expected.findings.isEmpty())
+            return;
+        const db::Recordset voucher =
+            f.db().execute("SELECT Remarks, Examination, Diagnosis FROM Voucher");
+        const QString findings = QStringList{voucher.text("Remarks"), voucher.text("Examination"),
+                                             voucher.text("Diagnosis")}
+                                     .join('|');
+        QCOMPARE(findings, expected.findings);
     }
 };
 
