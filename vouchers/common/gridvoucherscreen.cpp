@@ -13,7 +13,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/picturebox.h"
 #include "platform/ui/taborder.h"
-#include "platform/ui/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -132,7 +131,7 @@ void GridVoucherScreen::SetupGrids()
     const int marker =
         metrics.horizontalAdvance(QStringLiteral("   >>>>> SEGMENTS <<<<<   ")) + cellMargins;
     for (int col : {1, 2})
-        Grid_Prv->setColWidth(col, std::max(Grid_Prv->colWidth(col), ui::pixelsToTwips(marker)));
+        Grid_Prv->setColumnWidth(col, std::max(Grid_Prv->columnWidth(col), marker));
 }
 
 QVariantList GridVoucherScreen::lastVisitColumns() const
