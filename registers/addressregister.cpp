@@ -52,6 +52,8 @@ RegisterSpec AddressRegister::registerSpec()
                              QStringLiteral("AddressCode"), QStringLiteral("Address"),
                              QStringLiteral("Address"), QStringLiteral("Address Informations"),
                              QStringLiteral("Address ID "), QStringLiteral("Address Name "));
+    // An address of the whole 50 characters, with its road and city, reads on one line.
+    s.gridColumns[1].width = 5400;
     // The shown row carries its picture.
     s.baseSql = QStringLiteral(" SELECT AddressID, AddressCode, Address, Remarks, Discontinue, "
                                "FooterImage  FROM AddressInfo  Where 0=0 ");

@@ -50,14 +50,14 @@ CheckList::CheckList(QWidget* parent, Script script)
 {
     setItemDelegate(m_sizes);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A long entry goes on over more lines rather than out of sight.
+    setWordWrap(true);
+    setResizeMode(QListView::Adjust);
     if (script == Script::Urdu) {
         setFont(urduFont(font().pointSizeF() * 1.3));
         setLayoutDirection(Qt::RightToLeft);
-        // A long Urdu entry goes on over more lines rather than out of sight, and the list is
-        // tall enough for a few whole lines of the Nastaliq face, whose letters reach far above
+        // Tall enough for a few whole lines of the Nastaliq face, whose letters reach far above
         // and below the line.
-        setWordWrap(true);
-        setResizeMode(QListView::Adjust);
         setMinimumHeight(kLeastUrduLines * qCeil(text::lineMetrics(font()).height()) +
                          2 * frameWidth());
     }

@@ -1,13 +1,42 @@
 #include "flexgrid.h"
 
+#include "platform/text/shaper.h"
 #include "twips.h"
 #include "urdudelegate.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace ui {
+
+namespace {
+
+// Each column's width: its least width, and as much more of the room left beside the columns
+// as its texts want. The smaller wants are served first, so one long text cannot take the room
+// that would show several others whole.
+QVector<int> shareRoom(const QVector<int>& least, const QVector<int>& wanted, int room)
+{
+    QVector<int> widths = least;
+    room -= std::accumulate(least.begin(), least.end(), 0);
+    QVector<int> order(least.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return wanted[a] - least[a] < wanted[b] - least[b]; });
+    int left = int(order.size());
+    for (int i : order) {
+        const int more = std::clamp(wanted[i] - least[i], 0, std::max(0, room) / left--);
+        widths[i] += more;
+        room -= more;
+    }
+    return widths;
+}
+
+} // namespace
 
 // The lines of a FlexGrid; the header texts are row 0 of the grid.
 class FlexGridModel : public QAbstractTableModel
@@ -139,6 +168,15 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         if (index.isValid())
             Q_EMIT click();
     });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { measureLines(first, last); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                forgetWidths(from.column(), to.column());
+            });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this] { forgetWidths(0, cols() - 1); });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, &FlexGrid::fitColumnsLater);
 }
 
 int FlexGrid::rows() const
@@ -160,6 +198,8 @@ void FlexGrid::setCols(int cols)
 {
     m_model->setColumns(cols);
     m_widths.resize(m_model->columnCount(), -1);
+    m_widest.resize(m_model->columnCount());
+    forgetWidths(0, this->cols() - 1);
 }
 
 int FlexGrid::row() const
@@ -269,9 +309,11 @@ void FlexGrid::setColWidth(int col, int twips)
     m_widths[col] = qMax(0, twips);
     setColumnHidden(col, twips <= 0);
     if (twips > 0)
-        setColumnWidth(col, std::max(twipsToPixels(twips), captionWidth(col)));
+        setColumnWidth(col, leastWidth(col));
     else if (row() > 0 && this->col() == col)
         setCurrentIndex(m_model->index(row() - 1, shownColumn(col)));
+    updateGeometry();
+    fitColumnsLater();
 }
 
 int FlexGrid::colAlignment(int col) const
@@ -305,6 +347,116 @@ void FlexGrid::setRowHeight(int row, int twips)
     } else if (row < rows()) {
         QTableView::setRowHeight(row - 1, twipsToPixels(twips));
     }
+}
+
+int FlexGrid::leastWidth(int col) const
+{
+    const int set = m_widths.value(col, -1);
+    if (set < 0)
+        return horizontalHeader()->defaultSectionSize();
+    return std::max(twipsToPixels(set), captionWidth(col));
+}
+
+int FlexGrid::textWidth(const QString& text) const
+{
+    if (text.isEmpty())
+        return 0;
+    const qreal width = text::hasArabicScript(text) ? text::lineWidth(text, font())
+                                                    : QFontMetrics(font()).horizontalAdvance(text);
+    return int(std::ceil(width)) + cellMargins();
+}
+
+int FlexGrid::cellMargins() const
+{
+    if (m_cellMargins < 0) {
+        // What the cells' delegate adds around a text of its own, and the grid line.
+        QStyleOptionViewItem cell;
+        initViewItemOption(&cell);
+        cell.features = QStyleOptionViewItem::HasDisplay;
+        cell.text = QStringLiteral("x");
+        m_cellMargins =
+            style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), this).width() -
+            QFontMetrics(cell.font).horizontalAdvance(cell.text) + (showGrid() ? 1 : 0);
+    }
+    return m_cellMargins;
+}
+
+void FlexGrid::measureLines(int first, int last)
+{
+    for (int col = 0; col < cols(); ++col) {
+        if (m_widest[col] < 0)
+            continue;
+        for (int line = first; line <= last; ++line)
+            m_widest[col] = std::max(m_widest[col], textWidth(m_model->lines[line][col]));
+    }
+    fitColumnsLater();
+}
+
+void FlexGrid::forgetWidths(int firstCol, int lastCol)
+{
+    for (int col = std::max(0, firstCol); col <= lastCol && col < cols(); ++col)
+        m_widest[col] = -1;
+    fitColumnsLater();
+}
+
+void FlexGrid::fitColumnsLater()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(this, &FlexGrid::fitColumns, Qt::QueuedConnection);
+}
+
+void FlexGrid::fitColumns()
+{
+    m_fitPending = false;
+    QVector<int> shown, least, wanted;
+    for (int col = 0; col < cols(); ++col) {
+        if (isColumnHidden(col))
+            continue;
+        if (m_widest[col] < 0) {
+            m_widest[col] = 0;
+            for (const QStringList& line : m_model->lines)
+                m_widest[col] = std::max(m_widest[col], textWidth(line[col]));
+        }
+        shown << col;
+        least << leastWidth(col);
+        wanted << std::max(least.last(), m_widest[col]);
+    }
+    const QVector<int> widths = shareRoom(least, wanted, viewport()->width());
+    for (int i = 0; i < shown.size(); ++i)
+        if (columnWidth(shown[i]) != widths[i])
+            setColumnWidth(shown[i], widths[i]);
+}
+
+QSize FlexGrid::minimumSizeHint() const
+{
+    int columns = 0;
+    for (int col = 0; col < cols(); ++col)
+        if (!isColumnHidden(col) && m_widths.value(col, -1) > 0)
+            columns += leastWidth(col);
+    QSize least = QTableView::minimumSizeHint();
+    if (columns > 0)
+        least.setWidth(std::max(
+            least.width(), columns + 2 * frameWidth() +
+                               style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
+    return least;
+}
+
+bool FlexGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        fitColumnsLater();
+    return QTableView::viewportEvent(event);
+}
+
+void FlexGrid::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_cellMargins = -1;
+        forgetWidths(0, cols() - 1);
+    }
+    QTableView::changeEvent(event);
 }
 
 } // namespace ui

@@ -12,6 +12,10 @@ class FlexGridModel;
 // the column captions); the lines are rows 1 to rows() - 1. Every cell is text. Widths and row
 // heights are in twips; a column of width 0 is hidden and only carries a key.
 //
+// A shown column is at least as wide as it was set and as its caption's longest word; where
+// its lines' texts need more, it takes what they need of the room left beside the columns.
+// A text that still does not fit shows whole on hover.
+//
 // Alignment codes are the grid's own: 0 left top, 1 left centre, 2 left bottom, 3 centre top,
 // 4 centre, 5 centre bottom, 6 right top, 7 right centre, 8 right bottom, 9 general (left).
 class FlexGrid : public QTableView
@@ -58,11 +62,32 @@ public:
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
 
+    // At least as wide as the shown columns' set widths, so a layout gives the grid the room of
+    // its columns before it scrolls them.
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     // The user clicked a line; row() is that line.
     void click();
 
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Lays the shown columns out again once the events now waiting have run, so that a grid
+    // filled line by line is measured once.
+    void fitColumnsLater();
+    void fitColumns();
+    // The width a column keeps whatever its lines hold.
+    int leastWidth(int col) const;
+    // The width a cell needs to show the text whole on one line.
+    int textWidth(const QString& text) const;
+    int cellMargins() const;
+    void measureLines(int first, int last);
+    void forgetWidths(int firstCol, int lastCol);
+
     // col when it is shown, otherwise the first shown column.
     int shownColumn(int col) const;
 
@@ -71,6 +96,9 @@ private:
     int captionWidth(int col) const;
 
     QVector<int> m_widths; // twips, so hidden columns keep their width of 0
+    QVector<int> m_widest; // pixels the widest line of each column needs; -1 to measure again
+    bool m_fitPending = false;
+    mutable int m_cellMargins = -1;
     int m_headerTwips = -1;
 };
 

@@ -1,7 +1,9 @@
 #include "textlimit.h"
 
-#include <QApplication>
+#include "checklist.h"
+
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -15,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QTextEdit>
 
 namespace ui {
@@ -364,6 +367,22 @@ void fitWidthTo(QComboBox* pick, const QString& longest)
         pick->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, pick).width();
     pick->setMinimumWidth(std::max(pick->minimumWidth(), width));
     pick->setProperty(kLongestText, longest);
+}
+
+void fitWidthTo(CheckList* list, const QString& longest)
+{
+    QStyleOptionViewItem entry;
+    entry.initFrom(list);
+    entry.font = list->font();
+    entry.text = longest;
+    entry.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasCheckIndicator;
+    const QStyle* style = list->style();
+    const int width =
+        style->sizeFromContents(QStyle::CT_ItemViewItem, &entry, QSize(), list).width() +
+        2 * list->spacing() + 2 * list->frameWidth() +
+        style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(std::max(list->minimumWidth(), width));
+    list->setProperty(kLongestText, longest);
 }
 
 QString longestText(const QWidget* box)

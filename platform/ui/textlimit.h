@@ -8,6 +8,8 @@ class QWidget;
 
 namespace ui {
 
+class CheckList;
+
 // Keeps a several-line box to at most maxLength characters, as a one-line box's maximum
 // length does: the characters just typed or pasted that do not fit are dropped, the rest of
 // the text stays. A character made of two UTF-16 units goes whole or stays whole.
@@ -31,6 +33,10 @@ void keepControlCharactersOut();
 void fitWidthTo(QLineEdit* box, const QString& longest);
 // The same for a pick list's shown text, beside its arrow.
 void fitWidthTo(QComboBox* pick, const QString& longest);
+
+// The same for a check list's entries, each on one line beside its check box, with room for
+// the scroll bar; a longer entry goes on over more lines.
+void fitWidthTo(CheckList* list, const QString& longest);
 
 // The longest text a box was fitted to; empty where it was given none.
 QString longestText(const QWidget* box);

@@ -2,9 +2,13 @@
 
 #include "platform/text/shaper.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 #include <cmath>
 
 namespace ui {
@@ -75,6 +79,39 @@ QSize UrduItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     const QSizeF needed = text::textSize(words, item.font, width);
     return QSize(around.width() + margins + int(std::ceil(needed.width())),
                  qMax(around.height(), int(std::ceil(needed.height())) + 2));
+}
+
+bool UrduItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || index.data(Qt::ToolTipRole).isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty() || !isCut(option, index)) {
+        QToolTip::hideText();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    return true;
+}
+
+bool UrduItemDelegate::isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QRect place =
+        styleOf(item)->subElementRect(QStyle::SE_ItemViewItemText, &item, item.widget);
+    const int width = place.width() - 2 * textMargin(item);
+    const bool wraps = item.features & QStyleOptionViewItem::WrapText;
+    QSizeF needed;
+    if (text::hasArabicScript(item.text))
+        needed = text::textSize(item.text, item.font, wraps ? width : 0);
+    else
+        needed = QFontMetrics(item.font)
+                     .boundingRect(QRect(0, 0, wraps ? width : 100000, 100000),
+                                   wraps ? int(Qt::TextWordWrap) : 0, item.text)
+                     .size();
+    return needed.width() > width || needed.height() > place.height();
 }
 
 } // namespace ui

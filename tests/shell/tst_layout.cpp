@@ -2,6 +2,7 @@
 // a main window smaller than a screen scrolls it, locked boxes stay readable, and a screen
 // without a maximise box opens as a normal window also beside maximised ones.
 #include "core/screenregistry.h"
+#include "platform/text/shaper.h"
 #include "platform/ui/checklist.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/flexgrid.h"
@@ -20,6 +21,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -36,11 +39,14 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolTip>
 
 namespace {
 
 // The commonest clinic monitor and laptop display.
 constexpr QSize kSmallDisplay(1366, 768);
+// A common larger display.
+constexpr QSize kLargeDisplay(1920, 1080);
 
 QString rectText(const QRect& r)
 {
@@ -450,6 +456,42 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
+    // Every check list and grid of a screen given long stored values of its kind (long
+    // diagnosis names, medicine names, addresses): each entry and each shown cell shows its
+    // text whole, on the commonest display and on a large one. A cell may be cut only where
+    // its grid has no room left beside its columns, and then a hover shows its whole text.
+    void storedDataShowsWhole_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QSize>("display");
+        for (const QString& name : allScreens())
+            for (const QSize& display : {kSmallDisplay, kLargeDisplay})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3")
+                                             .arg(name)
+                                             .arg(display.width())
+                                             .arg(display.height())))
+                    << name << display;
+    }
+    void storedDataShowsWhole()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QSize, display);
+        programtest::Program program(display);
+        QWidget* w = openWithBars(program, screen);
+        if (!w)
+            return;
+        fillWithStoredData(w);
+        QCoreApplication::processEvents();
+        const auto look = qScopeGuard([&] {
+            if (!qEnvironmentVariableIsEmpty("TIBRA_SCREENSHOT_DIR"))
+                w->grab().save(
+                    qEnvironmentVariable("TIBRA_SCREENSHOT_DIR") +
+                    QStringLiteral("/stored-%1-%2.png").arg(screen).arg(display.width()));
+        });
+        const QStringList faults = cutEntries(w) + cutCells(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
     // A maximised screen's background picture is stretched over the whole screen.
     void backgroundCoversMaximisedScreen_data()
     {
@@ -733,6 +775,141 @@ private:
                 line << (col == 0 ? QStringLiteral("12") : QStringLiteral("Tab. Panadol 500 mg"));
             grid->addItem(line.join(QLatin1Char('\t')));
         }
+    }
+
+    // A long stored value of the kind a grid's column holds, by its caption: an address, a
+    // dose, a number or date, or else a name (a medicine, a diagnosis, a test).
+    static QString storedValueFor(const QString& caption)
+    {
+        const QString c = caption.toLower();
+        if (c.contains("address"))
+            return QStringLiteral("House 12, Street 4, Mohallah Islampura, Gujranwala");
+        if (c.contains("dose"))
+            return QStringLiteral("1/2 + 0 + 1/2");
+        if (c.contains("date"))
+            return QStringLiteral("18-Dec-2026");
+        static const QStringList numbers{"id",       "code", "no",   "#",      "qty",
+                                         "quantity", "days", "rate", "amount", "balance",
+                                         "in",       "out",  "s.no", "age"};
+        const QStringList words = c.split(QRegularExpression("[^a-z#.]+"), Qt::SkipEmptyParts);
+        for (const QString& word : words)
+            if (numbers.contains(word))
+                return QStringLiteral("125000");
+        return QStringLiteral("Methotrexate 10mg Tablet");
+    }
+
+    // Puts long stored values into every shown check list and grid of a screen: long diagnosis
+    // names into the lists (long Urdu into the Urdu ones, and each list's longest usual entry),
+    // a line of long values of each column's kind into the grids.
+    static void fillWithStoredData(QWidget* screen)
+    {
+        const QString urdu = QStringLiteral(
+            "\u0627\u06CC\u06A9 \u06AF\u0648\u0644\u06CC \u0635\u0628\u062D\u060C "
+            "\u0627\u06CC\u06A9 \u062F\u0648\u067E\u06C1\u0631 \u0627\u0648\u0631 "
+            "\u0627\u06CC\u06A9 \u0631\u0627\u062A \u06A9\u0648 \u06A9\u06BE\u0627\u0646\u06D2 "
+            "\u06A9\u06D2 \u0628\u0639\u062F");
+        for (auto* list : screen->findChildren<ui::CheckList*>()) {
+            if (!list->isVisibleTo(screen))
+                continue;
+            if (list->layoutDirection() == Qt::RightToLeft) {
+                list->addEntry(urdu, 9001);
+                continue;
+            }
+            for (const QString& entry :
+                 {ui::longestText(list), QStringLiteral("Prolapsed Intervertebral Disc"),
+                  QStringLiteral("Cervical Spondylosis"),
+                  QStringLiteral("Fracture Distal Radius With Displacement")})
+                if (!entry.isEmpty())
+                    list->addEntry(entry, 9001);
+        }
+        for (auto* grid : screen->findChildren<ui::FlexGrid*>()) {
+            if (!grid->isVisibleTo(screen) || grid->cols() == 0)
+                continue;
+            QStringList line;
+            for (int col = 0; col < grid->cols(); ++col)
+                line << storedValueFor(grid->textMatrix(0, col));
+            grid->addItem(line.join(QLatin1Char('\t')));
+        }
+    }
+
+    // The whole text of an entry under the mouse, as the entry's hover shows it; empty when it
+    // shows none.
+    static QString hoverText(QAbstractItemView* view, const QModelIndex& index)
+    {
+        view->scrollTo(index);
+        const QRect place = view->visualRect(index);
+        QToolTip::hideText();
+        QHelpEvent hover(QEvent::ToolTip, place.center(),
+                         view->viewport()->mapToGlobal(place.center()));
+        QCoreApplication::sendEvent(view->viewport(), &hover);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    // Check-list entries that show less than their text: each beside its check box, within
+    // the list's width, in as many lines as its text takes there.
+    static QStringList cutEntries(QWidget* screen)
+    {
+        QStringList faults;
+        for (auto* list : screen->findChildren<ui::CheckList*>()) {
+            if (!list->isVisibleTo(screen))
+                continue;
+            const int box = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8;
+            for (int row = 0; row < list->count(); ++row) {
+                list->scrollToItem(list->item(row));
+                const QRect line = list->visualItemRect(list->item(row));
+                const QString entry = list->item(row)->text();
+                const bool urdu = list->layoutDirection() == Qt::RightToLeft;
+                const QSizeF needed =
+                    urdu ? text::textSize(entry, list->font(), line.width() - box)
+                         : QSizeF(QFontMetrics(list->font())
+                                      .boundingRect(QRect(0, 0, line.width() - box, 10000),
+                                                    Qt::TextWordWrap, entry)
+                                      .size());
+                const bool whole = line.left() >= 0 && line.right() < list->viewport()->width() &&
+                                   needed.width() <= line.width() - box &&
+                                   needed.height() <= line.height();
+                if (!whole && hoverText(list, list->model()->index(row, 0)) != entry)
+                    faults << QStringLiteral("%1 entry \"%2\" in %3 px")
+                                  .arg(nameOf(list), entry, rectText(line));
+            }
+        }
+        return faults;
+    }
+
+    // Grid cells that show less than their text while room is left beside the grid's
+    // columns, or that are cut without the whole text on hover.
+    static QStringList cutCells(QWidget* screen)
+    {
+        QStringList faults;
+        for (auto* grid : screen->findChildren<ui::FlexGrid*>()) {
+            if (!grid->isVisibleTo(screen) || grid->rows() < 2)
+                continue;
+            const int margins =
+                2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 1;
+            int used = 0;
+            for (int col = 0; col < grid->cols(); ++col)
+                used += grid->isColumnHidden(col) ? 0 : grid->columnWidth(col);
+            const int room = grid->viewport()->width() - used;
+            const int row = grid->rows() - 1;
+            for (int col = 0; col < grid->cols(); ++col) {
+                const QString cell = grid->textMatrix(row, col);
+                if (grid->isColumnHidden(col) || grid->columnWidth(col) == 0 || cell.isEmpty())
+                    continue;
+                const int right = grid->columnViewportPosition(col) + grid->columnWidth(col);
+                const int needed = QFontMetrics(grid->font()).horizontalAdvance(cell) + margins;
+                if (grid->columnWidth(col) >= needed && right <= grid->viewport()->width())
+                    continue;
+                const QString fault = QStringLiteral("%1 column \"%2\": %3 px for %4 px")
+                                          .arg(nameOf(grid), grid->textMatrix(0, col))
+                                          .arg(grid->columnWidth(col))
+                                          .arg(needed);
+                if (room > 1)
+                    faults << fault + QStringLiteral(" with %1 px beside").arg(room);
+                else if (hoverText(grid, grid->model()->index(row - 1, col)) != cell)
+                    faults << fault + QStringLiteral(", not whole on hover");
+            }
+        }
+        return faults;
     }
 
     // A box that is a part of a pick list, date box or number spinner, which is checked as a

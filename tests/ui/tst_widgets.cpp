@@ -17,13 +17,16 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -308,6 +311,74 @@ private Q_SLOTS:
         grid.setColWidth(2, 0);
         QCOMPARE(grid.row(), 2);
         QCOMPARE(grid.col(), 1);
+    }
+
+    // A column whose lines need more than its set width takes what they need of the room left
+    // beside the columns, the shorter needs first; a column that gets no such room shows its
+    // whole text on hover. Three columns of 1000 twips (67 px).
+    void gridColumnsTakeTheRoomBeside_data()
+    {
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<QStringList>("line");
+        QTest::addColumn<QList<bool>>("whole");
+        const QString medicine = QStringLiteral("Methotrexate 10mg Tablet");
+        const QString address =
+            QStringLiteral("House 12, Street 4, Mohallah Islampura, Gujranwala");
+        QTest::newRow("short texts")
+            << 600 << QStringList{"12", "BD", "10"} << QList<bool>{true, true, true};
+        QTest::newRow("room for every text")
+            << 700 << QStringList{"12", medicine, address} << QList<bool>{true, true, true};
+        QTest::newRow("room for the shorter text")
+            << 400 << QStringList{"12", medicine, address} << QList<bool>{true, true, false};
+        QTest::newRow("no room beside")
+            << 200 << QStringList{"12", medicine, address} << QList<bool>{true, false, false};
+    }
+    void gridColumnsTakeTheRoomBeside()
+    {
+        QFETCH(int, gridWidth);
+        QFETCH(QStringList, line);
+        QFETCH(QList<bool>, whole);
+        ui::FlexGrid grid;
+        grid.setCols(3);
+        for (int col = 0; col < 3; ++col) {
+            grid.setTextMatrix(0, col, QString());
+            grid.setColWidth(col, 1000);
+        }
+        grid.resize(gridWidth, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.addItem(line.join('\t'));
+        QCoreApplication::processEvents();
+        const QFontMetrics metrics(grid.font());
+        int used = 0;
+        for (int col = 0; col < 3; ++col) {
+            const int width = grid.columnWidth(col);
+            used += width;
+            QVERIFY(width >= ui::twipsToPixels(1000));
+            const bool shown = width >= metrics.horizontalAdvance(line[col]) + 8;
+            QVERIFY2(shown == whole[col],
+                     qPrintable(QStringLiteral("column %1: %2 px for %3 px")
+                                    .arg(col)
+                                    .arg(width)
+                                    .arg(metrics.horizontalAdvance(line[col]))));
+            // Hovering a cut cell shows its whole text; a whole one shows nothing.
+            const QRect cell = grid.visualRect(grid.model()->index(0, col));
+            QToolTip::hideText();
+            QHelpEvent hover(QEvent::ToolTip, cell.center(),
+                             grid.viewport()->mapToGlobal(cell.center()));
+            QCoreApplication::sendEvent(grid.viewport(), &hover);
+            QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(),
+                     whole[col] ? QString() : line[col]);
+        }
+        // The room is left unused only when every text is whole.
+        if (whole.contains(false))
+            QVERIFY2(used >= grid.viewport()->width() - 1 || used > 3 * ui::twipsToPixels(1000),
+                     qPrintable(QString::number(used)));
+        // A column given a smaller width again, or its long text taken out, goes back to it.
+        grid.removeItem(1);
+        QCoreApplication::processEvents();
+        for (int col = 0; col < 3; ++col)
+            QCOMPARE(grid.columnWidth(col), ui::twipsToPixels(1000));
     }
 
     // setTopRow scrolls a line to the top right after the lines are added, also when the
@@ -698,6 +769,33 @@ private Q_SLOTS:
         ui::CheckList latin;
         QCOMPARE(latin.layoutDirection(), QApplication::layoutDirection());
         QVERIFY(latin.font().families().value(0) != QStringLiteral("Noto Nastaliq Urdu"));
+    }
+
+    // A check list of long entries in the program's own face shows each whole: an entry wider
+    // than the list goes on over more lines, and nothing lies beyond the list's right edge. A
+    // list fitted to its longest usual entry shows that entry on one line.
+    void checkListShowsLongEntriesWhole()
+    {
+        ui::CheckList list;
+        const QString longest = QStringLiteral("Prolapsed Intervertebral Disc");
+        ui::fitWidthTo(&list, longest);
+        QCOMPARE(ui::longestText(&list), longest);
+        list.addEntry(longest, 1);
+        list.addEntry(QStringLiteral("Rheumatoid Arthritis With Vasculitis Of Both Hands"), 2);
+        list.resize(list.minimumWidth(), 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCoreApplication::processEvents();
+        const QFontMetrics metrics(list.font());
+        const QRect first = list.visualItemRect(list.item(0));
+        QVERIFY2(first.height() < 2 * metrics.lineSpacing(),
+                 qPrintable(QString::number(first.height())));
+        const QRect second = list.visualItemRect(list.item(1));
+        QVERIFY2(second.height() >= 2 * metrics.lineSpacing(),
+                 qPrintable(QString::number(second.height())));
+        for (const QRect& entry : {first, second})
+            QVERIFY(entry.right() < list.viewport()->width());
+        QCOMPARE(list.horizontalScrollBar()->maximum(), 0);
     }
 
     // Each entry is measured once for the width it is laid out in: a narrower list wraps a long

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,18 +146,20 @@ void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields
                         {QString(), cmd_GO},
                         {QStringLiteral("Entry Date :"), dtp_Date}} +
                  headerFields;
+    // The room of the row goes to the lists of names; the entry number needs room for its
+    // digits only.
+    const QHash<QWidget*, int> stretch{{dbc_VoucherType, 1}, {dbc_Address, 2}};
+    txt_VNo->setFixedWidth(txt_VNo->minimumWidth());
     int column = 0;
     for (const auto& [text, control] : headerRow) {
         if (control == txt_VNo)
             h->addWidget(entryNo, 0, column++);
         else if (!text.isEmpty())
             h->addWidget(label(text), 0, column++);
+        h->setColumnStretch(column, stretch.value(control));
         h->addWidget(control, 0, column++);
         order << control;
     }
-    h->setColumnStretch(1, 2);
-    h->setColumnStretch(3, 4);
-    h->setColumnStretch(5, 1);
 
     auto* patient = new QGroupBox(this);
     auto* p = new QGridLayout(patient);

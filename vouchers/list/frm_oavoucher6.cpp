@@ -209,7 +209,10 @@ void frm_OAVoucher6::layoutOwnControls()
         list->setFixedWidth(ui::twipsToPixels(3600));
     txt_ItemCode->setFixedWidth(ui::twipsToPixels(700));
     txt_Days->setFixedWidth(ui::twipsToPixels(600));
-    Lst_Diagnosis->setFixedWidth(ui::twipsToPixels(1700));
+    // The diagnoses side by side with the medicines: as wide as the longest usual diagnosis,
+    // no wider; a longer one goes on over two lines.
+    ui::fitWidthTo(Lst_Diagnosis, QStringLiteral("Prolapsed Intervertebral Disc"));
+    Lst_Diagnosis->setFixedWidth(Lst_Diagnosis->minimumWidth());
     txt_VNo->setFixedWidth(ui::twipsToPixels(800));
     for (QWidget* b :
          {static_cast<QWidget*>(cmd_AddPrescription), static_cast<QWidget*>(cmd_ClearPrescription)})
