@@ -15,7 +15,7 @@ constexpr double kFindStretchMs = 12;
 // The first stretches of the whole list and of a finding, in rows of the list; later
 // stretches grow or shrink to take about their time each.
 constexpr int kListStretch = 500;
-constexpr int kFindStretch = 5000;
+constexpr int kFindStretch = 1000;
 constexpr int kFewestRows = 100;
 constexpr int kMostRows = 1000000;
 
