@@ -94,6 +94,7 @@ const QList<Step> kSteps = {
     {11, QStringLiteral("011-numbers-held-briefly"), {}},
     {12, QStringLiteral("012-save-keys"), {}},
     {13, QStringLiteral("013-stock-line-dates"), {}},
+    {14, QStringLiteral("014-voucher-patient-rows"), {}},
 };
 
 std::optional<QList<Step>>& overridden()

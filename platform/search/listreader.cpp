@@ -15,7 +15,7 @@ constexpr double kFindStretchMs = 12;
 // The first stretches of the whole list and of a finding, in rows of the list; later
 // stretches grow or shrink to take about their time each.
 constexpr int kListStretch = 500;
-constexpr int kFindStretch = 5000;
+constexpr int kFindStretch = 1000;
 constexpr int kFewestRows = 100;
 constexpr int kMostRows = 1000000;
 
@@ -103,13 +103,29 @@ db::Recordset ListReader::next(int rows)
     return found;
 }
 
+void ListReader::moveTo(const Position& position)
+{
+    m_last = position.last;
+    m_atEnd = position.atEnd;
+}
+
+ListReader ListReader::on(const db::Connection& connection, double ms) const
+{
+    ListReader copy(*this);
+    copy.m_connection = connection;
+    copy.m_stretchMs = ms;
+    return copy;
+}
+
 db::Recordset ListReader::next()
 {
     QElapsedTimer clock;
     clock.start();
     db::Recordset rows = next(m_stretch);
     const double ms = std::max(clock.nsecsElapsed() / 1e6, 0.1);
-    const double goal = m_condition.isEmpty() ? kListStretchMs : kFindStretchMs;
+    const double goal = m_stretchMs > 0         ? m_stretchMs
+                        : m_condition.isEmpty() ? kListStretchMs
+                                                : kFindStretchMs;
     const double scale = std::clamp(goal / ms, 0.5, 4.0);
     m_stretch = std::clamp(int(m_stretch * scale), kFewestRows, kMostRows);
     return rows;

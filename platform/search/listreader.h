@@ -36,6 +36,19 @@ public:
     db::Recordset next();
     bool atEnd() const { return m_atEnd; }
 
+    // Where the reading stands: past the rows of this key, or at the end of the list.
+    struct Position
+    {
+        QVariant last;
+        bool atEnd = false;
+    };
+    Position position() const { return {m_last, m_atEnd}; }
+    // Goes on from a position that a copy of this reader reached (on another connection).
+    void moveTo(const Position& position);
+    // A copy of this reader, where it stands, that reads over connection: its stretches take
+    // about ms each instead.
+    ListReader on(const db::Connection& connection, double ms) const;
+
 private:
     // The key that ends a stretch of rows list rows from here; invalid when the list ends
     // before.
@@ -55,6 +68,7 @@ private:
     QVariant m_last; // the last key read; invalid before the first stretch
     bool m_atEnd = false;
     int m_stretch;
+    double m_stretchMs = 0; // 0: the time that keeps a key on the same thread waiting briefly
 };
 
 } // namespace search

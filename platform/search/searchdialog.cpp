@@ -122,9 +122,16 @@ SearchDialog::SearchDialog(const SearchList& list, ListReader& reader, const db:
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
     connect(m_find, &QLineEdit::textChanged, this, &SearchDialog::find);
     connect(m_slices, &QTimer::timeout, this, [this] {
-        if (!fetchSlice())
+        if (m_background) {
             m_slices->stop();
+            readInBackground();
+        } else if (!fetchSlice()) {
+            m_slices->stop();
+        }
     });
+    if (!m_reader.atEnd())
+        m_background = std::make_unique<BackgroundReader>(
+            list.connection(), this, [this](const Stretch& stretch) { took(stretch); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_find);
@@ -142,11 +149,50 @@ void SearchDialog::showEvent(QShowEvent* event)
     QTimer::singleShot(200, this, [this] { readOn(); });
 }
 
-// One stretch each time the window has nothing else to do: keys and paints come between.
+// Once the window has nothing else to do: the rest in the background, or here one stretch
+// each time, with keys and paints between.
 void SearchDialog::readOn()
 {
-    if (!m_slices->isActive() && !m_reader.atEnd() && !m_failed)
+    if (!m_slices->isActive() && m_reading == 0 && !m_reader.atEnd() && !m_failed)
         m_slices->start(0);
+}
+
+void SearchDialog::readInBackground()
+{
+    if (m_reading == 0 && !m_reader.atEnd() && !m_failed)
+        m_reading = m_background->read(m_reader);
+}
+
+void SearchDialog::stopBackground()
+{
+    if (m_background)
+        m_background->stop();
+    m_reading = 0;
+}
+
+void SearchDialog::took(const Stretch& stretch)
+{
+    if (stretch.reading != m_reading)
+        return; // of a reading given up since
+    m_reading = 0;
+    if (stretch.unavailable) {
+        m_background.reset();
+        readOn();
+        return;
+    }
+    if (!stretch.error.isEmpty()) {
+        m_failed = true;
+        // The rows read so far stay listed.
+        ui::showMessage(stretch.error, ui::Buttons::Ok, ui::Icon::Critical,
+                        QStringLiteral("Error occured"));
+        return;
+    }
+    m_model->append(stretch.rows);
+    m_reader.moveTo(stretch.after);
+    if (!m_view->currentIndex().isValid() && m_model->rowCount() > 0)
+        m_view->setCurrentIndex(m_model->index(0, 0));
+    if (!stretch.after.atEnd)
+        m_reading = stretch.reading;
 }
 
 bool SearchDialog::fetchSlice()
@@ -171,6 +217,7 @@ bool SearchDialog::fetchSlice()
 
 void SearchDialog::fetchAll()
 {
+    stopBackground();
     while (fetchSlice()) {
     }
     m_slices->stop();
@@ -179,6 +226,7 @@ void SearchDialog::fetchAll()
 // The database finds the rows: the first stretch at once, the rest as the whole list comes.
 void SearchDialog::find(const QString& text)
 {
+    stopBackground();
     m_reader.find(text, m_beginsWith);
     m_failed = false;
     m_model->clear();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "backgroundreader.h"
 #include "listreader.h"
 #include "searchlist.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <memory>
 
 class QLineEdit;
 class QTableView;
@@ -54,9 +56,10 @@ class SearchDialog : public QDialog
     Q_OBJECT
 
 public:
-    // The list shows rows, the first that reader read; the reader gives the rest a stretch
-    // at a time, between the user's keys, from the first paint on, and finds what the user
-    // types: a key is never held for the rest.
+    // The list shows rows, the first that reader read; the rest comes a stretch at a time
+    // from the first paint on, read on a thread of its own where a second connection to the
+    // database can be made (else by reader between the user's keys), and the reader finds
+    // what the user types: a key is never held for the rest.
     SearchDialog(const SearchList& list, ListReader& reader, const db::Recordset& rows,
                  QWidget* parent = nullptr);
 
@@ -75,10 +78,16 @@ private:
     bool fetchSlice();
     void fetchAll();
     void readOn();
+    // Hands the rest of the reading to the background reader.
+    void readInBackground();
+    void stopBackground();
+    void took(const Stretch& stretch);
 
     QString m_returnField;
-    ListReader& m_reader;
+    ListReader& m_reader; // stands where the rows listed end
     bool m_failed = false;
+    std::unique_ptr<BackgroundReader> m_background;
+    int m_reading = 0; // the background reading whose rows are listed; 0: none runs
     QTimer* m_slices;
     RowsModel* m_model;
     QLineEdit* m_find;

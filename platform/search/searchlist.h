@@ -37,6 +37,7 @@ public:
     SearchList();
 
     void setConnection(const db::Connection& connection) { m_connection = connection; }
+    const db::Connection& connection() const { return m_connection; }
     QFont& font() { return m_font; }
     const QFont& font() const { return m_font; }
 

@@ -8,6 +8,7 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QSet>
 #include <QTableView>
@@ -22,10 +23,21 @@ using testmodal::whenOpen;
 namespace {
 
 constexpr int kRows = 450;
+constexpr int kLong = 20000;
 
 int listed(QWidget* dialog)
 {
     return dialog->findChild<QTableView*>("lst_Rows")->model()->rowCount();
+}
+
+// The column of a listed rows' field, top to bottom.
+QList<int> listedKeys(QWidget* dialog, int column)
+{
+    const QAbstractItemModel* rows = dialog->findChild<QTableView*>("lst_Rows")->model();
+    QList<int> keys;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        keys << rows->index(r, column).data().toInt();
+    return keys;
 }
 
 } // namespace
@@ -151,6 +163,90 @@ private Q_SLOTS:
                 found.end());
         QCOMPARE(found.first(), 9);
         QCOMPARE(found.last(), kMany + 1);
+    }
+
+    // A key typed at the first page, while the rest of a long list comes or once it is
+    // whole lists the rows that hold the text, each once and in order: no row of the reading
+    // the key ended is listed, however far it had come.
+    void keyAtAnyPointOfTheReading_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("listedBefore"); // rows listed when the key is typed
+        for (const QString& engine : testdb::engines()) {
+            QTest::addRow("%s: at the first page", qPrintable(engine)) << engine << 0;
+            QTest::addRow("%s: while the rest comes", qPrintable(engine)) << engine << 1000;
+            QTest::addRow("%s: once the list is whole", qPrintable(engine)) << engine << kLong;
+        }
+    }
+    void keyAtAnyPointOfTheReading()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, listedBefore);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        c.execute("CREATE TABLE Many (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
+        c.execute("INSERT INTO Many (ID, Name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                  "i + 1 FROM n WHERE i < ?) SELECT i, 'Patient ' || i FROM n",
+                  {kLong});
+        search::SearchList list;
+        list.setConnection(c);
+        list.setSQLString("SELECT Name, ID FROM Many");
+        list.addColumn(6000, "Name", "Name");
+        list.addColumn(1200, "ID", "ID");
+        list.setReturnField("ID");
+        list.setFindField("Name");
+        QList<int> withNine;
+        for (int i = 1; i <= kLong; ++i)
+            if (QString::number(i).contains('9'))
+                withNine << i;
+        QList<int> found;
+        whenOpen([&](QWidget* dialog) {
+            if (listedBefore > 0)
+                QTRY_VERIFY_WITH_TIMEOUT(listed(dialog) >= listedBefore, 20000);
+            auto* find = dialog->findChild<QLineEdit*>("txt_Find");
+            QTest::keyClicks(find, "9");
+            QTRY_COMPARE_WITH_TIMEOUT(listed(dialog), withNine.size(), 20000);
+            QTest::qWait(50);
+            found = listedKeys(dialog, 1);
+            QTest::keyClick(find, Qt::Key_Escape);
+        });
+        QVERIFY(!list.showList());
+        QCOMPARE(found, withNine);
+    }
+
+    // Where the database cannot be opened a second time, the list reads the rest itself,
+    // between the user's keys, and comes whole all the same.
+    void restWithoutASecondConnection()
+    {
+        TestDatabase t("sqlite");
+        db::Connection& c = t.connection();
+        c.execute("CREATE TABLE Many (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
+        c.execute("INSERT INTO Many (ID, Name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                  "i + 1 FROM n WHERE i < ?) SELECT i, 'Patient ' || i FROM n",
+                  {kRows});
+        search::SearchList list;
+        list.setConnection(c);
+        list.setSQLString("SELECT Name, ID FROM Many");
+        list.addColumn(6000, "Name", "Name");
+        list.addColumn(1200, "ID", "ID");
+        list.setReturnField("ID");
+        list.setFindField("Name");
+        // The open connection reads on; a new one finds no file.
+        const QString path = c.filePath();
+        QVERIFY(QFile::rename(path, path + ".away"));
+        QList<int> keys;
+        whenOpen([&](QWidget* dialog) {
+            QTRY_COMPARE_WITH_TIMEOUT(listed(dialog), kRows, 20000);
+            keys = listedKeys(dialog, 1);
+            QTest::keyClick(dialog->findChild<QLineEdit*>("txt_Find"), Qt::Key_Escape);
+        });
+        const bool chosen = list.showList();
+        QVERIFY(QFile::rename(path + ".away", path));
+        QVERIFY(!chosen);
+        QList<int> all;
+        for (int i = 1; i <= kRows; ++i)
+            all << i;
+        QCOMPARE(keys, all);
     }
 
     // A list whose reading fails (a statement the database refuses, or a table another

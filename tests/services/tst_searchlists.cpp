@@ -235,6 +235,42 @@ private Q_SLOTS:
         QCOMPARE(QSet<QString>(rowsSeen.begin(), rowsSeen.end()).size(), rows);
     }
 
+    // Each stretch of the names typed on the vouchers is read from one index, without the
+    // vouchers' rows: on a large clinic, fetching them cost a table page a voucher.
+    void voucherPatientsReadFromTheIndex_data() { testdb::addEngineRows(); }
+    void voucherPatientsReadFromTheIndex()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        fillClinic(c);
+        const services::SearchListConfig config =
+            services::searchListConfig(SearchListKind::VoucherPatients);
+        const QString stretch = "SELECT * FROM (" + config.sql +
+                                ") ListRows WHERE ListRows.PatientName > ? AND "
+                                "ListRows.PatientName <= ? ORDER BY ListRows.PatientName";
+        QString plan;
+        if (engine == "sqlite") {
+            db::Recordset rows = c.execute("EXPLAIN QUERY PLAN " + stretch, {"A", "M"});
+            for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+                plan += rows.text("detail") + '\n';
+            QVERIFY2(plan.contains("Voucher USING COVERING INDEX ix_Voucher_PatientRows"),
+                     qPrintable(plan));
+        } else {
+            // A small table is read whole; a large one by the index, as here.
+            c.begin();
+            c.execute("SET LOCAL enable_seqscan = off");
+            c.execute("SET LOCAL enable_bitmapscan = off");
+            db::Recordset rows = c.execute("EXPLAIN " + stretch, {"A", "M"});
+            c.rollback();
+            for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+                plan += rows.value(0).toString() + '\n';
+            QVERIFY2(plan.contains("Index Only Scan using ix_voucher_patientrows on voucher",
+                                   Qt::CaseInsensitive),
+                     qPrintable(plan));
+        }
+    }
+
     // The F1 patient list writes in its screen's face, captions its columns in words and
     // leaves the address the room the window has left beside the other columns.
     void patientListLooksAsItsScreen_data() { testdb::addEngineRows(); }
