@@ -27,7 +27,10 @@ namespace {
 // A one-line box without the focus shows the start of its text: a long address then reads
 // from its first word, as it was written, instead of its last letters beside empty space. Qt
 // leaves the caret, and so the view, at the end of a text set by the program. The box with
-// the focus, and one whose text is selected, keep their caret where it is.
+// the focus, and one whose text is selected, keep their caret where it is. The focus is the
+// box's own window's: keys reach that box even while its window is not the active one (a
+// desktop without a window manager, a tool typing for the user), and each key goes where the
+// caret is.
 class TextStart : public QObject
 {
 public:
@@ -39,7 +42,8 @@ protected:
         if (event->type() != QEvent::Paint)
             return false;
         auto* box = qobject_cast<QLineEdit*>(watched);
-        if (box && box->cursorPosition() != 0 && !box->hasFocus() && !box->hasSelectedText())
+        if (box && box->cursorPosition() != 0 && box->window()->focusWidget() != box &&
+            !box->hasSelectedText())
             box->setCursorPosition(0);
         return false;
     }

@@ -631,6 +631,34 @@ private Q_SLOTS:
             QCOMPARE(box->cursorPosition(), int(address.size()));
     }
 
+    // Keys reach the box that has its window's focus also while another window is the active
+    // one (a desktop without a window manager): each goes where the caret is, so a password
+    // typed there is kept as typed, not backwards.
+    void typedWhileAnotherWindowIsActive()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QLineEdit(&window);
+        box->setEchoMode(QLineEdit::Password);
+        layout->addWidget(box);
+        layout->addWidget(new QLineEdit(&window));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!box->hasFocus());
+        const QString typed = QStringLiteral("clinicpass");
+        for (const QChar key : typed) {
+            QTest::keyClick(box, key.toLatin1());
+            box->grab(); // painted between the keys, as on a screen
+        }
+        QCOMPARE(box->text(), typed);
+    }
+
     void dateBox()
     {
         QLocale::setDefault(QLocale(QLocale::German));
