@@ -42,10 +42,22 @@ protected:
         if (event->type() != QEvent::Paint)
             return false;
         auto* box = qobject_cast<QLineEdit*>(watched);
-        if (box && box->cursorPosition() != 0 && box->window()->focusWidget() != box &&
-            !box->hasSelectedText())
+        if (box && box->cursorPosition() != 0 && !takesKeys(box) && !box->hasSelectedText())
             box->setCursorPosition(0);
         return false;
+    }
+
+private:
+    // The box that typed keys reach: the one with the focus, or its window's focus widget
+    // (through a focus proxy, as a pick list's edit line has) while that window is not active.
+    static bool takesKeys(const QLineEdit* box)
+    {
+        if (box->hasFocus())
+            return true;
+        const QWidget* self = box;
+        while (self->focusProxy())
+            self = self->focusProxy();
+        return box->window()->focusWidget() == self;
     }
 };
 

@@ -633,19 +633,36 @@ private Q_SLOTS:
 
     // Keys reach the box that has its window's focus also while another window is the active
     // one (a desktop without a window manager): each goes where the caret is, so a password
-    // typed there is kept as typed, not backwards.
+    // typed there is kept as typed, not backwards. A pick list types into its edit line.
+    void typedWhileAnotherWindowIsActive_data()
+    {
+        QTest::addColumn<bool>("pickList");
+        QTest::newRow("password box") << false;
+        QTest::newRow("pick list") << true;
+    }
     void typedWhileAnotherWindowIsActive()
     {
+        QFETCH(bool, pickList);
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
-        auto* box = new QLineEdit(&window);
-        box->setEchoMode(QLineEdit::Password);
-        layout->addWidget(box);
+        QWidget* typedInto = nullptr;
+        QLineEdit* box = nullptr;
+        if (pickList) {
+            auto* list = new QComboBox(&window);
+            list->setEditable(true);
+            typedInto = list;
+            box = list->lineEdit();
+        } else {
+            box = new QLineEdit(&window);
+            box->setEchoMode(QLineEdit::Password);
+            typedInto = box;
+        }
+        layout->addWidget(typedInto);
         layout->addWidget(new QLineEdit(&window));
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        box->setFocus();
+        typedInto->setFocus();
         QWidget other;
         other.show();
         QApplication::setActiveWindow(&other);
@@ -653,7 +670,7 @@ private Q_SLOTS:
         QVERIFY(!box->hasFocus());
         const QString typed = QStringLiteral("clinicpass");
         for (const QChar key : typed) {
-            QTest::keyClick(box, key.toLatin1());
+            QTest::keyClick(typedInto, key.toLatin1());
             box->grab(); // painted between the keys, as on a screen
         }
         QCOMPARE(box->text(), typed);
