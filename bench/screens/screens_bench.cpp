@@ -162,33 +162,32 @@ KeyTimes keyTimes(QWidget* box, const QStringList& texts, const std::function<vo
     return {median(firsts), slowest};
 }
 
-// Four letters of the names of patients spread over the register, another patient for each
-// repetition, as staff type them to find one.
-QStringList namePrefixes(const db::Connection& c, int repeat)
+// One column of patients spread over the register, another patient for each repetition.
+QStringList spreadPatients(const db::Connection& c, int repeat, const QString& column)
 {
     const qint64 count = c.execute("SELECT COUNT(*) AS n FROM PatientsInfo").integer("n");
-    QStringList prefixes;
+    QStringList values;
     for (int i = 0; i < repeat; ++i)
-        prefixes << c.execute("SELECT PatientName FROM PatientsInfo ORDER BY PatientID LIMIT 1 "
-                              "OFFSET ?",
-                              {(2 * i + 1) * count / (2 * repeat)})
-                        .text("PatientName")
-                        .left(4)
-                        .toLower();
+        values << c.execute(QStringLiteral("SELECT %1 FROM PatientsInfo ORDER BY PatientID "
+                                           "LIMIT 1 OFFSET ?")
+                                .arg(column),
+                            {(2 * i + 1) * count / (2 * repeat)})
+                      .text(column);
+    return values;
+}
+
+// Four letters of the names, as staff type them to find a patient.
+QStringList namePrefixes(const db::Connection& c, int repeat)
+{
+    QStringList prefixes = spreadPatients(c, repeat, QStringLiteral("PatientName"));
+    for (QString& name : prefixes)
+        name = name.left(4).toLower();
     return prefixes;
 }
 
-// The numbers of patients spread over the register, another patient for each repetition.
 QStringList patientNumbers(const db::Connection& c, int repeat)
 {
-    const qint64 count = c.execute("SELECT COUNT(*) AS n FROM PatientsInfo").integer("n");
-    QStringList numbers;
-    for (int i = 0; i < repeat; ++i)
-        numbers << c.execute("SELECT PatientID FROM PatientsInfo ORDER BY PatientID LIMIT 1 "
-                             "OFFSET ?",
-                             {(2 * i + 1) * count / (2 * repeat)})
-                       .text("PatientID");
-    return numbers;
+    return spreadPatients(c, repeat, QStringLiteral("PatientID"));
 }
 
 // The median of a time taken once for each text.

@@ -21,8 +21,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 namespace {
+
+// At the screen's 96 dots to the inch, as the viewer shows the page.
+const qreal kScreenScale = 96 / report::kUnitsPerInch;
+
+// The first page of a report as the viewer paints it, every filled outline recorded.
+std::unique_ptr<testpaint::RecordingDevice> paintedAtScreen(const report::Document& document)
+{
+    auto device =
+        std::make_unique<testpaint::RecordingDevice>((document.pageSize * kScreenScale).toSize());
+    QPainter painter(device.get());
+    painter.scale(kScreenScale, kScreenScale);
+    document.paintPage(painter, 0);
+    return device;
+}
 
 // Half a pixel of the device drawn on.
 constexpr qreal kTolerance = 0.5;
@@ -226,14 +241,9 @@ private Q_SLOTS:
         report.setFormula(1, words);
         report.setDataSource(rows.make("Dose TEXT", {{words}}));
         const report::Document document = report.render();
-        // At the screen's 96 dots to the inch, as the viewer shows the page.
-        const qreal scale = 96 / report::kUnitsPerInch;
-        testpaint::RecordingDevice device((document.pageSize * scale).toSize());
-        {
-            QPainter painter(&device);
-            painter.scale(scale, scale);
-            document.paintPage(painter, 0);
-        }
+        const qreal scale = kScreenScale;
+        const std::unique_ptr<testpaint::RecordingDevice> recorded = paintedAtScreen(document);
+        testpaint::RecordingDevice& device = *recorded;
         int found = 0;
         for (const report::Item& item : document.pages[0].items) {
             if (item.kind != report::Item::Kind::Text || item.text != words)
@@ -408,13 +418,9 @@ private Q_SLOTS:
         report::Report report(design);
         report.setDataSource(rows.make("Dose TEXT", {{words}}));
         const report::Document document = report.render();
-        const qreal scale = 96 / report::kUnitsPerInch;
-        testpaint::RecordingDevice device((document.pageSize * scale).toSize());
-        {
-            QPainter painter(&device);
-            painter.scale(scale, scale);
-            document.paintPage(painter, 0);
-        }
+        const qreal scale = kScreenScale;
+        const std::unique_ptr<testpaint::RecordingDevice> recorded = paintedAtScreen(document);
+        testpaint::RecordingDevice& device = *recorded;
         QFont font;
         for (const report::Item& item : document.pages[0].items) {
             if (item.kind == report::Item::Kind::Text && item.text == words)
