@@ -5,6 +5,7 @@
 // and message boxes recorded and answered with their first button.
 #include "app/screens.h"
 #include "core/mainwindow.h"
+#include "core/screenregistry.h"
 #include "core/security.h"
 #include "core/session.h"
 #include "platform/login/login.h"
@@ -74,6 +75,15 @@ public:
             return true;
         }();
         Q_UNUSED(registered);
+    }
+
+    // A test's table with a "screen" column and a row for every registered screen.
+    static void addScreenRows()
+    {
+        QTest::addColumn<QString>("screen");
+        registerScreens();
+        for (const QString& screen : core::registeredScreens())
+            QTest::newRow(qPrintable(screen)) << screen;
     }
 
     // A new clinic with its administrator, the rights of every screen given to it; the

@@ -335,13 +335,7 @@ private Q_SLOTS:
     // A screen that declines to open on an empty clinic (Stock Opening Balances without a
     // product says "No Products is  Defined...") closes its child window with it once the
     // message is answered: no empty window stays open.
-    void screenDecliningToOpenLeavesNoWindow_data()
-    {
-        QTest::addColumn<QString>("screen");
-        programtest::Program::registerScreens();
-        for (const QString& screen : core::registeredScreens())
-            QTest::newRow(qPrintable(screen)) << screen;
-    }
+    void screenDecliningToOpenLeavesNoWindow_data() { programtest::Program::addScreenRows(); }
     void screenDecliningToOpenLeavesNoWindow()
     {
         QFETCH(QString, screen);
@@ -388,13 +382,7 @@ private Q_SLOTS:
     // On every screen, in New where the screen has it, every box the user can paste into
     // (one-line, several-line, editable pick lists) takes a paste by its keys without its
     // NUL and other control characters, and nothing reports an error.
-    void pasteKeepsControlCharactersOut_data()
-    {
-        QTest::addColumn<QString>("screen");
-        programtest::Program::registerScreens();
-        for (const QString& name : core::registeredScreens())
-            QTest::newRow(qPrintable(name)) << name;
-    }
+    void pasteKeepsControlCharactersOut_data() { programtest::Program::addScreenRows(); }
     void pasteKeepsControlCharactersOut()
     {
         QFETCH(QString, screen);
