@@ -366,16 +366,23 @@ private Q_SLOTS:
                     for (int tries = 0;; ++tries) {
                         if (tries > 200)
                             throw std::runtime_error("an entry was never settled");
-                        const std::optional<Ending> earlier =
-                            savekeys::settledEarlier(c, key, show, "Save");
-                        if (earlier == Ending::Shown)
-                            break;
-                        if (!earlier &&
-                            savekeys::save(
-                                c, key, "Voucher",
-                                [&](const db::Connection& db) { return writeEntry(db, entry); },
-                                show, "Save") == Ending::Shown)
-                            break;
+                        // A server going down while the key is looked up is a message on
+                        // the screen; the user presses Save again.
+                        try {
+                            const std::optional<Ending> earlier =
+                                savekeys::settledEarlier(c, key, show, "Save");
+                            if (earlier == Ending::Shown)
+                                break;
+                            if (!earlier &&
+                                savekeys::save(
+                                    c, key, "Voucher",
+                                    [&](const db::Connection& db) { return writeEntry(db, entry); },
+                                    show, "Save") == Ending::Shown)
+                                break;
+                        } catch (const db::Error&) {
+                            QMutexLocker lock(&mutex);
+                            ++told;
+                        }
                         QThread::msleep(100);
                     }
                     ++settled;
