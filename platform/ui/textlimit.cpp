@@ -24,49 +24,6 @@ namespace ui {
 
 namespace {
 
-// A one-line box without the focus shows the start of its text: a long address then reads
-// from its first word, as it was written, instead of its last letters beside empty space. Qt
-// leaves the caret, and so the view, at the end of a text set by the program. The box with
-// the focus, and one whose text is selected, keep their caret where it is. The focus is the
-// box's own window's: keys reach that box even while its window is not the active one (a
-// desktop without a window manager, a tool typing for the user), and each key goes where the
-// caret is.
-class TextStart : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint)
-            return false;
-        auto* box = qobject_cast<QLineEdit*>(watched);
-        if (box && box->cursorPosition() != 0 && !takesKeys(box) && !box->hasSelectedText())
-            box->setCursorPosition(0);
-        return false;
-    }
-
-private:
-    // The box that typed keys reach: the one with the focus, or its window's focus widget
-    // (through a focus proxy, as a pick list's edit line has) while that window is not active.
-    static bool takesKeys(const QLineEdit* box)
-    {
-        if (box->hasFocus())
-            return true;
-        const QWidget* self = box;
-        while (self->focusProxy())
-            self = self->focusProxy();
-        return box->window()->focusWidget() == self;
-    }
-};
-
-void showTextStart()
-{
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        app->installEventFilter(new TextStart(app));
-}
-
 // Whether a position of a text falls between the two UTF-16 units of one character.
 bool splitsPair(const QString& text, qsizetype at)
 {
@@ -75,9 +32,6 @@ bool splitsPair(const QString& text, qsizetype at)
 }
 
 } // namespace
-
-// Every box of the program, from the start.
-Q_COREAPP_STARTUP_FUNCTION(showTextStart)
 
 void limitLength(QPlainTextEdit* box, int maxLength)
 {
@@ -194,19 +148,69 @@ QString clipboardText(QClipboard::Mode mode = QClipboard::Clipboard)
     return QGuiApplication::clipboard()->text(mode);
 }
 
-class ControlCharacterGuard : public QObject
+// The box that typed keys reach: the one with the focus, or its window's focus widget (through
+// a focus proxy, as a pick list's edit line has) while that window is not active.
+bool takesKeys(const QLineEdit* box)
+{
+    if (box->hasFocus())
+        return true;
+    const QWidget* self = box;
+    while (self->focusProxy())
+        self = self->focusProxy();
+    return box->window()->focusWidget() == self;
+}
+
+// The rules every text box of the program follows, watched for the whole application in one
+// place so that boxes need nothing of their own.
+class TextBoxRules : public QObject
 {
 public:
-    static inline const QString kName = QStringLiteral("tibra_ControlCharacterGuard");
+    // The application's rules, made and installed at the first call.
+    static TextBoxRules* of(QCoreApplication* application)
+    {
+        if (auto* rules = application->findChild<TextBoxRules*>(kName, Qt::FindDirectChildrenOnly))
+            return rules;
+        return new TextBoxRules(application);
+    }
 
-    explicit ControlCharacterGuard(QObject* application) : QObject(application)
+    void keepControlCharactersOut() { m_insertableOnly = true; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            showTextStart(watched);
+            return false;
+        }
+        return m_insertableOnly && takeInsertableText(watched, event);
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("tibra_TextBoxRules");
+
+    explicit TextBoxRules(QCoreApplication* application) : QObject(application)
     {
         setObjectName(kName);
         application->installEventFilter(this);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // A one-line box without the focus shows the start of its text: a long address then reads
+    // from its first word, as it was written, instead of its last letters beside empty space.
+    // Qt leaves the caret, and so the view, at the end of a text set by the program. The box
+    // that takes the keys, and one whose text is selected, keep their caret where it is: keys
+    // reach the focus of the box's own window even while that window is not the active one (a
+    // desktop without a window manager, a tool typing for the user), and each key goes where
+    // the caret is.
+    static void showTextStart(QObject* watched)
+    {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box && box->cursorPosition() != 0 && !takesKeys(box) && !box->hasSelectedText())
+            box->setCursorPosition(0);
+    }
+
+    // A paste, a drop or an input method's text taken as insertableText(); true when the
+    // event was handled here.
+    bool takeInsertableText(QObject* watched, QEvent* event)
     {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -330,17 +334,25 @@ private:
         m_resending = false;
     }
 
-    bool m_resending = false; // the box is taking an event made here
+    bool m_insertableOnly = false; // keepControlCharactersOut() was called
+    bool m_resending = false;      // the box is taking an event made here
 };
+
+// Every box of the program shows the start of its text, from the start.
+void installTextBoxRules()
+{
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        TextBoxRules::of(application);
+}
 
 } // namespace
 
+Q_COREAPP_STARTUP_FUNCTION(installTextBoxRules)
+
 void keepControlCharactersOut()
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application &&
-        !application->findChild<QObject*>(ControlCharacterGuard::kName, Qt::FindDirectChildrenOnly))
-        new ControlCharacterGuard(application);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        TextBoxRules::of(application)->keepControlCharactersOut();
 }
 
 } // namespace ui
