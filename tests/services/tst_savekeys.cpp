@@ -237,6 +237,80 @@ private Q_SLOTS:
         QCOMPARE(shown, count(t.connection(), "SELECT VoucherID FROM Voucher"));
     }
 
+    // The connection is dead when an entry whose save was tried is saved again, and its key is
+    // looked up. While the server does not answer the outcome is told as not known yet, naming
+    // the button to press again, and the entry kept; a server that answers again within the
+    // wait settles the key at once. Nothing is stored twice: the next Save looks the key up
+    // first.
+    void lookupMeetsDeadConnection_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("storedBefore");
+        QTest::addColumn<bool>("downLonger");
+        QTest::addColumn<std::optional<Ending>>("ending");
+        const auto kept = std::optional<Ending>(Ending::Kept);
+        const auto shown = std::optional<Ending>(Ending::Shown);
+        QTest::newRow("stored, server down longer") << "Save" << true << true << kept;
+        QTest::newRow("stored, server down longer, in Edit") << "Update" << true << true << kept;
+        QTest::newRow("not stored, server down longer") << "Save" << false << true << kept;
+        QTest::newRow("stored, server back in time") << "Save" << true << false << shown;
+        QTest::newRow("not stored, server back in time")
+            << "Update" << false << false << std::optional<Ending>();
+    }
+    void lookupMeetsDeadConnection()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, storedBefore);
+        QFETCH(bool, downLonger);
+        QFETCH(std::optional<Ending>, ending);
+        if (!hasPostgres())
+            QSKIP("needs a PostgreSQL server (TIBRA_TEST_PG)");
+        testdb::TestDatabase t(QStringLiteral("postgresql"));
+        const std::unique_ptr<CommitCut> proxy = testsupport::commitCutToTestServer();
+        db::Connection c = db::Connection::open(testsupport::throughProxy(t.target(), *proxy));
+        testsupport::MessageLog log;
+        savekeys::SaveKey key;
+        key.take();
+        if (storedBefore)
+            savekeys::record(c, key.value(), "Voucher", writeEntry(c, "entry"));
+        qint64 shown = 0;
+        const auto show = [&](qint64 row) {
+            c.execute("SELECT Remarks FROM Voucher WHERE VoucherID = ?", {row});
+            shown = row;
+        };
+
+        if (downLonger) {
+            savekeys::setReconnectWait(600ms);
+            expectLogged();
+        }
+        proxy->cutNow(downLonger ? -1ms : 1500ms);
+        QCOMPARE(savekeys::settledEarlier(c, key, show, button), ending);
+        if (downLonger) {
+            QCOMPARE(log.messages.size(), 1);
+            QVERIFY2(log.messages[0].text.contains("it is not known whether the entry was stored"),
+                     qPrintable(texts(log)));
+            QVERIFY2(log.messages[0].text.contains("Press " + button + " again"),
+                     qPrintable(texts(log)));
+            QVERIFY2(!log.messages[0].text.contains("server closed"), qPrintable(texts(log)));
+            QVERIFY(!key.isEmpty());
+            QCOMPARE(shown, 0);
+        }
+
+        // Save again once the server answers: the key is looked up first.
+        proxy->accept();
+        savekeys::setReconnectWait(30s);
+        if (!key.isEmpty() && !savekeys::settledEarlier(c, key, show, button).has_value())
+            QCOMPARE(savekeys::save(
+                         c, key, "Voucher",
+                         [](const db::Connection& db) { return writeEntry(db, "entry"); }, show,
+                         button),
+                     Ending::Shown);
+        QVERIFY(key.isEmpty());
+        QCOMPARE(stored(t.connection(), "entry"), 1);
+        QCOMPARE(count(t.connection(), "SELECT COUNT(*) FROM SaveKeys"), 1);
+        QCOMPARE(shown, count(t.connection(), "SELECT VoucherID FROM Voucher"));
+    }
+
     // The connection breaks in the middle of a save: the server drops the transaction, and the
     // user reads that nothing was stored and that the entry is kept, not the server's words.
     void lostMidSave()
@@ -324,7 +398,8 @@ private Q_SLOTS:
 
     // Eight workstations save while their server is killed and started again, twice: each
     // entry that a save left unsettled is saved again as a user would (Save again until it is
-    // shown), and every entry is stored once.
+    // shown), and every entry is stored once. The look-up of a key and the save end as the
+    // save-key rules say, whenever the server goes away: neither throws.
     void eightWorkstationsAcrossRestarts()
     {
         if (!hasPostgres())
@@ -352,11 +427,16 @@ private Q_SLOTS:
         constexpr int kEntries = 30;
         std::atomic<int> settled{0};
         std::atomic<int> failures{0};
+        // Workstations logged in: the server goes down only once all are, since a log-in that
+        // meets a server going down is told that the server cannot be reached, which is no
+        // save's ending.
+        std::atomic<int> loggedIn{0};
         QStringList errors;
         const QString conninfo = server.connectionString();
         const auto workstation = [&](int number) {
             try {
                 db::Connection c = db::Connection::openPostgres(conninfo);
+                ++loggedIn;
                 for (int i = 0; i < kEntries; ++i) {
                     const QString entry = QStringLiteral("W%1-%2").arg(number).arg(i);
                     savekeys::SaveKey key;
@@ -366,23 +446,16 @@ private Q_SLOTS:
                     for (int tries = 0;; ++tries) {
                         if (tries > 200)
                             throw std::runtime_error("an entry was never settled");
-                        // A server going down while the key is looked up is a message on
-                        // the screen; the user presses Save again.
-                        try {
-                            const std::optional<Ending> earlier =
-                                savekeys::settledEarlier(c, key, show, "Save");
-                            if (earlier == Ending::Shown)
-                                break;
-                            if (!earlier &&
-                                savekeys::save(
-                                    c, key, "Voucher",
-                                    [&](const db::Connection& db) { return writeEntry(db, entry); },
-                                    show, "Save") == Ending::Shown)
-                                break;
-                        } catch (const db::Error&) {
-                            QMutexLocker lock(&mutex);
-                            ++told;
-                        }
+                        const std::optional<Ending> earlier =
+                            savekeys::settledEarlier(c, key, show, "Save");
+                        if (earlier == Ending::Shown)
+                            break;
+                        if (!earlier &&
+                            savekeys::save(
+                                c, key, "Voucher",
+                                [&](const db::Connection& db) { return writeEntry(db, entry); },
+                                show, "Save") == Ending::Shown)
+                            break;
                         QThread::msleep(100);
                     }
                     ++settled;
@@ -400,7 +473,7 @@ private Q_SLOTS:
             thread->start();
 
         for (int restart = 1; restart <= 2; ++restart) {
-            while (settled < restart * kWorkstations * kEntries / 3 &&
+            while ((loggedIn < kWorkstations || settled < restart * kWorkstations * kEntries / 3) &&
                    !std::all_of(threads.begin(), threads.end(),
                                 [](QThread* t) { return t->isFinished(); }))
                 QThread::msleep(20);
