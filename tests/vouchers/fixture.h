@@ -92,16 +92,31 @@ inline void addScreenRows()
 
 inline const QString kAllRights = QStringLiteral("ALLOWED, ADD NEW, EDIT, DELETE, PRINT");
 
+// Rows a test puts into the clinic after the registers and before the products, such as a
+// generated clinic's, which takes the keys and codes after the registers' own.
+using Fill = std::function<void(db::Connection&)>;
+
 // A clinic database with registers to pick from, the voucher environment pointing at it, the
 // message boxes answered and recorded, and the prescription screen loaded.
 class Fixture : public testsupport::MessageLog
 {
 public:
     explicit Fixture(const QString& engine, const QString& rights = kAllRights,
-                     int defaultStyle = 0)
+                     int defaultStyle = 0, const Fill& fill = {})
         : database(std::make_unique<testdb::TestDatabase>(engine)), m_rights(rights)
     {
         seedRegisters();
+        if (fill) {
+            fill(database->connection());
+            // The products take the keys after the filled ones.
+            database->connection().execute(
+                "INSERT INTO ProductsInfo (ProductCode, ProductTitle, DoseID, Discontinue) "
+                "VALUES (101, 'Panadol', 2, 0), (102, 'Brufen', NULL, 0)");
+        } else {
+            database->connection().execute(
+                "INSERT INTO ProductsInfo (ProductID, ProductCode, ProductTitle, DoseID, "
+                "Discontinue) VALUES (1, 101, 'Panadol', 2, 0), (2, 102, 'Brufen', NULL, 0)");
+        }
         vouchers::VoucherEnvironment env;
         db::Connection connection = database->connection();
         env.connection = [connection] { return connection; };
@@ -241,9 +256,7 @@ private:
             "SegmentGroupID, Discontinue) VALUES (1, 1, 'Rest', NULL, 2, 0), "
             "(2, 2, 'Walk daily', NULL, 2, 0), (3, 1, 'Sugar', 'Cheeni', 1, 0)",
             "INSERT INTO DoseInfo (DoseID, DoseCode, DoseName, DoseNameUrdu, Discontinue) VALUES "
-            "(2, 2, 'Twice a day', NULL, 0)",
-            "INSERT INTO ProductsInfo (ProductID, ProductCode, ProductTitle, DoseID, Discontinue) "
-            "VALUES (1, 101, 'Panadol', 2, 0), (2, 102, 'Brufen', NULL, 0)"};
+            "(2, 2, 'Twice a day', NULL, 0)"};
         for (const QString& sql : statements)
             database->connection().execute(sql);
     }

@@ -1,6 +1,9 @@
 // A new visit entered, saved and printed with the keyboard alone, on every prescription and
 // detail screen: real key presses on whichever control has the focus, one line on every page;
 // then a second visit typed after the save, the first found by its number with Go, and deleted.
+// On a clinic with only the registers the walk picks from, and on a generated one full of
+// patients, products and visits, on every engine.
+#include "bench/generator/generator.h"
 #include "core/printing/preview.h"
 #include "fixture.h"
 #include "platform/report/report.h"
@@ -13,6 +16,28 @@
 #include <QLineEdit>
 
 using keywalk::walk;
+
+namespace {
+
+enum class Clinic
+{
+    Registers,
+    Generated
+};
+
+// A small clinic from the generator: registers, products, patients and vouchers of every kind.
+void generate(db::Connection& c)
+{
+    generator::Options o;
+    o.patients = 60;
+    o.vouchers = 400;
+    o.lines = 1500;
+    o.products = 30;
+    o.seed = 13;
+    generator::generate(c, o);
+}
+
+} // namespace
 
 class TestKeyboardWalk : public QObject
 {
@@ -211,11 +236,12 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(QStringList, lines);
         QFETCH(QString, findings);
-        for (const QString& engine : testdb::engines()) {
-            walkOn(engine, screen, steps, {lines, findings});
-            if (QTest::currentTestFailed())
-                return;
-        }
+        for (const QString& engine : testdb::engines())
+            for (Clinic clinic : {Clinic::Registers, Clinic::Generated}) {
+                walkOn(engine, clinic, screen, steps, {lines, findings});
+                if (QTest::currentTestFailed())
+                    return;
+            }
     }
 
 private:
@@ -226,30 +252,26 @@ private:
         QString findings;
     };
 
-    // The walk on one engine: one voucher saved with its lines and printed, a second saved
-    // after it, and the first deleted.
-    static void walkOn(const QString& engine, const QString& screen, const QStringList& steps,
-                       const Saved& saved)
+    // The walk on one engine and clinic: one voucher saved with its lines and printed, a second
+    // saved after it, and the first deleted.
+    static void walkOn(const QString& engine, Clinic clinic, const QString& screen,
+                       const QStringList& steps, const Saved& saved)
     {
-        voucherstest::Fixture f(engine);
-        // A complaint, an examination finding and a diagnosis to tick on the list layouts, and
-        // a test to give a value.
-        f.db().execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
-                       "SegmentGroupID, Discontinue) VALUES (4, 1, 'Fever', 3, 0), "
-                       "(6, 1, 'Pallor', 4, 0), (7, 1, 'Blood sugar', 11, 0)");
-        f.db().execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
-                       "SegmentGroupID, Discontinue) VALUES (5, 1, 'Flu', 5, 0)");
         const bool listLayout =
             QStringList{"frm_OAVoucher3", "frm_OAVoucher4", "frm_OAVoucher5", "frm_OAVoucher6"}
                 .contains(screen);
+        voucherstest::Fixture f(engine, voucherstest::kAllRights, 0,
+                                [clinic, listLayout](db::Connection& c) {
+                                    addWalkRegisters(c, listLayout);
+                                    if (clinic == Clinic::Generated)
+                                        generate(c);
+                                });
         // The list layouts tick the product's doses, the segments of the product's own group.
-        if (listLayout) {
-            f.db().execute("INSERT INTO SegmentGroupInfo (SegmentGroupID, SegmentGroupCode, "
-                           "SegmentGroup, Discontinue) VALUES (6, 6, 'Doses', 0)");
-            f.db().execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
-                           "SegmentGroupID, Discontinue) VALUES (50, 1, 'After meal', 6, 0)");
-            f.db().execute("UPDATE ProductsInfo SET SegmentGroupID = 6 WHERE ProductID = 1");
-        }
+        if (listLayout)
+            f.db().execute("UPDATE ProductsInfo SET SegmentGroupID = 6 WHERE ProductCode = 101");
+        const Walked walked{
+            engine + (clinic == Clinic::Generated ? " generated" : QString()) + ": ",
+            f.db().execute("SELECT COALESCE(MAX(VoucherID), 0) FROM Voucher").value(0)};
         std::unique_ptr<vouchers::RecordScreen> shown(
             listLayout ? static_cast<vouchers::RecordScreen*>(vouchers::createListScreen(screen))
                        : vouchers::createGridScreen(screen));
@@ -265,18 +287,23 @@ private:
             ++printed;
             window->deleteLater();
         });
-        QStringList trail;
-        walk(steps, &trail);
+        // New takes the address of the voucher shown, which a generated clinic has: the save
+        // asks for none.
+        const QString askedAddress = QStringLiteral("Alt+S\n@dbc_Address\n=Main Clinic\nTab\n");
+        QStringList trail{walked.where};
+        walk(clinic == Clinic::Generated ? steps.join('\n').replace(askedAddress, "").split('\n')
+                                         : steps,
+             &trail);
+        const Saved expected{saved.lines, withFirstTicked(f.db(), saved.findings)};
         if (!QTest::currentTestFailed())
-            checkSaved(f, engine, saved);
-        QVERIFY(printed >= 1);
+            checkSaved(f, walked, expected);
+        QVERIFY2(printed >= 1, qPrintable(walked.where + f.texts().join(" / ")));
 
         // Save, then New, and the same typed again for another patient; the first visit found
         // again by its number with Go, and deleted.
         const QString firstNumber = shown->findChild<QLineEdit*>("txt_VNo")->text();
         // The address the first save asked for stays for the next voucher.
-        QStringList again =
-            steps.join('\n').replace("Alt+S\n@dbc_Address\n=Main Clinic\nTab\n", "").split('\n');
+        QStringList again = steps.join('\n').replace(askedAddress, "").split('\n');
         again.replaceInStrings("Sara Khan", "Zoya Khan");
         // The new patient has no visit of their own, so the product's dose list starts with
         // every dose given with it before: the dose the first visit ticked is ticked already.
@@ -288,18 +315,79 @@ private:
               << "=" + firstNumber << "Alt+G"
               << "?dbc_Patient=Sara Khan"
               << "Alt+D"
-              << "?dbc_Patient=Zoya Khan";
+              << "?dbc_Patient=" + shownAfterDelete(f.db(), screen, walked);
         if (!QTest::currentTestFailed())
             walk(again, &trail);
         printing::setWindowPlacer(nullptr);
         report::setPrintHandler(nullptr);
         if (QTest::currentTestFailed())
             return;
-        checkSaved(f, engine, saved);
+        checkSaved(f, walked, expected);
         QCOMPARE(testdb::columnTexts(f.db().execute("SELECT p.PatientName FROM Voucher v JOIN "
-                                                    "PatientsInfo p ON p.PatientID = v.PatientID"),
+                                                    "PatientsInfo p ON p.PatientID = v.PatientID "
+                                                    "WHERE v.VoucherID > ?",
+                                                    {walked.lastKey}),
                                      "PatientName"),
                  QStringList{"Zoya Khan"});
+    }
+
+    // Where a walk runs: the engine and clinic, and the last voucher key before it.
+    struct Walked
+    {
+        QString where;
+        QVariant lastKey;
+    };
+
+    // The findings with each list's first entry, which Space ticks, in place of the walk's own
+    // complaint, examination finding and diagnosis: a generated clinic lists others before them.
+    static QString withFirstTicked(db::Connection& c, QString findings)
+    {
+        const QList<std::pair<QString, int>> ownByGroup{{"Fever", 3}, {"Pallor", 4}, {"Flu", 5}};
+        for (const auto& [own, group] : ownByGroup)
+            findings.replace(own, c.execute("SELECT SegmentTitle FROM SegmentInfo WHERE "
+                                            "Discontinue = 0 AND SegmentGroupID = ? "
+                                            "ORDER BY SegmentTitle, SegmentID",
+                                            {group})
+                                      .text("SegmentTitle"));
+        return findings;
+    }
+
+    // The patient of the voucher shown after the walk's first voucher is deleted: the one before
+    // it among the screen's vouchers, else the newest, the walk's second. The prescription
+    // layouts show the vouchers of every listed type, the other screens those of their prefix.
+    static QString shownAfterDelete(db::Connection& c, const QString& screen, const Walked& walked)
+    {
+        const db::Recordset first = c.execute(
+            "SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherID > ? ORDER BY VoucherID",
+            {walked.lastKey});
+        const bool listedTypes = screen.startsWith(QLatin1String("frm_OAVoucher"));
+        const db::Recordset previous = c.execute(
+            QStringLiteral("SELECT p.PatientName FROM Voucher v JOIN PatientsInfo p ON "
+                           "p.PatientID = v.PatientID WHERE v.VoucherID < ? AND ") +
+                (listedTypes ? "v.VoucherType IN (SELECT VoucherType FROM VoucherTypeInfo)"
+                             : "v.VoucherNo LIKE ?") +
+                " ORDER BY v.VoucherID DESC",
+            listedTypes ? QVariantList{first.value("VoucherID")}
+                        : QVariantList{first.value("VoucherID"),
+                                       first.text("VoucherNo").section('-', 0, 0) + "-%"});
+        return previous.isEmpty() ? QStringLiteral("Zoya Khan") : previous.text("PatientName");
+    }
+
+    // A complaint, an examination finding and a diagnosis to tick on the list layouts, and a
+    // test to give a value; on the list layouts a group of doses for the product.
+    static void addWalkRegisters(db::Connection& c, bool listLayout)
+    {
+        c.execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
+                  "SegmentGroupID, Discontinue) VALUES (4, 1, 'Fever', 3, 0), "
+                  "(6, 1, 'Pallor', 4, 0), (7, 1, 'Blood sugar', 11, 0)");
+        c.execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
+                  "SegmentGroupID, Discontinue) VALUES (5, 1, 'Flu', 5, 0)");
+        if (!listLayout)
+            return;
+        c.execute("INSERT INTO SegmentGroupInfo (SegmentGroupID, SegmentGroupCode, "
+                  "SegmentGroup, Discontinue) VALUES (6, 6, 'Doses', 0)");
+        c.execute("INSERT INTO SegmentInfo (SegmentID, SegmentCode, SegmentTitle, "
+                  "SegmentGroupID, Discontinue) VALUES (50, 1, 'After meal', 6, 0)");
     }
 
     // The keys from where a save leaves the focus to the entry-number box, in Browse.
@@ -314,27 +402,31 @@ private:
         return {"Alt+Y"};
     }
 
-    // One voucher stored, with these lines and findings.
-    static void checkSaved(voucherstest::Fixture& f, const QString& engine, const Saved& expected)
+    // One voucher stored by the walk, with these lines and findings.
+    static void checkSaved(voucherstest::Fixture& f, const Walked& walked, const Saved& expected)
     {
-        const qint64 vouchers = f.count("SELECT COUNT(*) FROM Voucher");
-        QVERIFY2(vouchers == 1, qPrintable(engine + ": " + f.texts().join(" / ")));
+        const qint64 vouchers =
+            f.count("SELECT COUNT(*) FROM Voucher WHERE VoucherID > ?", {walked.lastKey});
+        QVERIFY2(vouchers == 1, qPrintable(walked.where + f.texts().join(" / ")));
         QStringList lines;
-        db::Recordset rs = f.db().execute(
-            "SELECT Type, PatientValue FROM VoucherDetails ORDER BY VoucherDetailID");
+        db::Recordset rs =
+            f.db().execute("SELECT Type, PatientValue FROM VoucherDetails WHERE VoucherID > ? "
+                           "ORDER BY VoucherDetailID",
+                           {walked.lastKey});
         for (; !rs.eof(); rs.moveNext())
             lines << rs.text("Type") + (rs.text("PatientValue").isEmpty()
                                             ? QString()
                                             : '=' + rs.text("PatientValue"));
-        QVERIFY2(lines == expected.lines, qPrintable(engine + ": " + lines.join(", ")));
+        QVERIFY2(lines == expected.lines, qPrintable(walked.where + lines.join(", ")));
         if (expected.findings.isEmpty())
             return;
-        const db::Recordset voucher =
-            f.db().execute("SELECT Remarks, Examination, Diagnosis FROM Voucher");
+        const db::Recordset voucher = f.db().execute(
+            "SELECT Remarks, Examination, Diagnosis FROM Voucher WHERE VoucherID > ?",
+            {walked.lastKey});
         const QString findings = QStringList{voucher.text("Remarks"), voucher.text("Examination"),
                                              voucher.text("Diagnosis")}
                                      .join('|');
-        QCOMPARE(findings, expected.findings);
+        QVERIFY2(findings == expected.findings, qPrintable(walked.where + findings));
     }
 };
 
