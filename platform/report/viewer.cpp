@@ -304,6 +304,8 @@ void Viewer::printReport()
     if (dialog.exec() != QDialog::Accepted)
         return;
     finishLayout();
+    if (m_layout && m_layout->failed())
+        return; // the rows could not be read: shown, and no part of the report is printed
     // A page at a time, as the viewer keeps them: the whole report is never unpacked at once.
     QPainter painter(&printer);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
