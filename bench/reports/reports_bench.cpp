@@ -9,8 +9,8 @@
 //   then Export Report to PDF from the viewer, to the end of the file. While the viewer lays
 //   out and while it exports, a key is posted again and again: the longest a key waits is the
 //   figure a typist meets. Memory is the process's private memory (/proc/self/smaps_rollup,
-//   Private_Clean + Private_Dirty), sampled every ten milliseconds: its peak over the Show and
-//   the export, with the anonymous part beside it (SQLite's mapped file pages are private
+//   Private_Clean + Private_Dirty), read whenever the anonymous memory has grown: its peak over the
+//   Show and the export, with the anonymous part beside it (SQLite's mapped file pages are private
 //   clean pages too);
 // - the same report written straight to PDF with its rows read a slice at a time, the whole
 //   job per page (median of the runs), with the processor time a page beside it;

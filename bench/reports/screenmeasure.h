@@ -16,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QInputDevice>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
@@ -28,6 +30,7 @@
 #include <stdexcept>
 #include <thread>
 #include <time.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -85,9 +88,26 @@ inline void resetPeak()
         clear.write("5");
 }
 
-// The highest private memory seen while it runs, read every ten milliseconds: the kernel
+// The resident anonymous memory in MB from /proc/self/statm (resident less file-backed and
+// shared pages): counters only, cheap enough to read every few milliseconds.
+inline double anonymousNow()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 3)
+        return 0;
+    static const double pageMb = double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+    return (fields[1].toDouble() - fields[2].toDouble()) * pageMb;
+}
+
+// The highest private memory seen while it runs, looked at every ten milliseconds: the kernel
 // keeps no peak of private memory alone. `smaps` reads /proc/self/smaps_rollup (Private_*),
-// otherwise RssAnon.
+// otherwise RssAnon. smaps_rollup walks every page of the process while it holds the lock of
+// the process's memory map, so that a thread growing its heap meanwhile waits: it is read
+// only when the anonymous memory has grown by a megabyte since it was last read, which is
+// where a new peak can be.
 class PrivatePeak
 {
 public:
@@ -120,6 +140,10 @@ private:
             m_peak = std::max(m_peak.load(), megabytes("RssAnon"));
             return;
         }
+        const double anonymous = anonymousNow();
+        if (anonymous < m_lastRead + 1 && m_peak.load() > 0)
+            return;
+        m_lastRead = anonymous;
         const Private now = privateMemory();
         if (now.all > m_peak.load()) {
             m_peak = now.all;
@@ -131,6 +155,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<double> m_peak{0};
     std::atomic<double> m_anonymous{0};
+    double m_lastRead = 0; // the anonymous memory when smaps_rollup was last read
     std::thread m_thread;
 };
 
@@ -141,8 +166,14 @@ private:
 class KeyWaits : public QWidget
 {
 public:
-    // Made on the screen's thread, whose processor time it reads.
-    KeyWaits() { pthread_getcpuclockid(pthread_self(), &m_screenClock); }
+    // Made on the screen's thread, whose processor time it reads. The keys name the primary
+    // keyboard, which the first key made would otherwise make on the typist's thread as a
+    // child of the application.
+    KeyWaits()
+    {
+        pthread_getcpuclockid(pthread_self(), &m_screenClock);
+        QInputDevice::primaryKeyboard();
+    }
     ~KeyWaits() override { stop(); }
     void start()
     {
@@ -230,12 +261,21 @@ inline QString load()
     return QString::fromLatin1(average.readAll().split(' ').first());
 }
 
-// Runs the event loop until `done` holds, the key prober posting keys meanwhile.
+// Runs the event loop until `done` holds, the key prober posting keys meanwhile. The loop
+// sleeps while no event comes, as a program's does: processEvents with a time limit would
+// not wait for events and would keep the screen's thread busy. A timer looks at `done`.
 inline void runUntil(const std::function<bool()>& done, KeyWaits& keys)
 {
     keys.start();
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(10);
+    if (!done())
+        loop.exec();
     keys.stop();
     QCoreApplication::processEvents(); // the last key
 }

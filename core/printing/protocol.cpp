@@ -2,6 +2,7 @@
 
 #include "frm_reportviewer.h"
 #include "platform/components/component.h"
+#include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/values.h"
 #include "platform/ui/messagebox.h"
@@ -226,10 +227,12 @@ bool ShowFilterReport(report::Viewer& viewer, const ScreenReport& job)
 {
     showStatus(QStringLiteral("Please Wait While loading Report..."));
     const bool shown = guarded([&] {
-        const db::Recordset rows = job.query ? job.query() : db::Recordset();
         report::ReportPtr report = reportLibrary().design(job.design);
         report->setReportTitle(job.title);
-        report->setDataSource(rows.clone());
+        if (job.rows)
+            report->setDataStream(job.rows);
+        else
+            report->setDataSource(job.query ? job.query() : db::Recordset());
         report->discardSavedData();
         const QString criteria = job.criteria ? job.criteria() : QString();
         if (job.formulas)
@@ -242,6 +245,19 @@ bool ShowFilterReport(report::Viewer& viewer, const ScreenReport& job)
     });
     showStatus(QStringLiteral("Ready..."));
     return shown;
+}
+
+db::Connection readingConnection(const db::Connection& connection)
+{
+    const QString file = connection.filePath();
+    if (connection.engine() != db::Engine::SQLite || file.isEmpty() ||
+        file == QLatin1String(":memory:"))
+        return connection;
+    db::Connection reading = db::Connection::openSqlite(file);
+    // Enough for the inner pages of the tables and indexes a report's statement walks, and
+    // for the leaf pages of one slice.
+    reading.execute(QStringLiteral("PRAGMA cache_size = -4096"));
+    return reading;
 }
 
 void reportScreenClosed()

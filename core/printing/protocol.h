@@ -116,6 +116,9 @@ struct ScreenReport
     QString design;
     QString title;
     std::function<db::Recordset()> query;
+    // A long report's rows read a slice at a time as the viewer lays them out, instead of
+    // the query's all at once: the viewer then holds its pages and a slice of rows.
+    report::RowStream rows;
     std::function<QString()> criteria;
     // Sets the formulas from the criteria line.
     std::function<void(report::Report&, const QString& criteria)> formulas;
@@ -130,6 +133,13 @@ QString statusDate(const QDate& date);
 
 // Shows a report screen's report in its viewer; false when it failed (and was shown).
 bool ShowFilterReport(report::Viewer& viewer, const ScreenReport& job);
+
+// The connection a report's rows are read through a slice at a time while it is shown. On
+// SQLite a second connection to the same file, whose page cache holds what reading rows in
+// order needs: the report's pages are read once, and would otherwise fill the program's
+// cache for as long as it runs. On PostgreSQL the connection itself: the server keeps the
+// cache.
+db::Connection readingConnection(const db::Connection& connection);
 // A report screen closes: the status bar shows the date again.
 void reportScreenClosed();
 

@@ -87,6 +87,12 @@ public:
         return streamed() ? m_base + m_source.recordCount() : int(m_indexes.size());
     }
     bool hasColumn(const QString& column) const { return columnOf(column) >= 0; }
+    // How many rows are held: every bound row, or a stream's last two slices.
+    int held() const
+    {
+        return streamed() ? m_previous.recordCount() + m_source.recordCount()
+                          : m_source.recordCount();
+    }
     // The first row still held.
     int firstHeld() const { return streamed() ? m_base - m_previous.recordCount() : 0; }
 
@@ -286,6 +292,8 @@ public:
         return result;
     }
     int rows() const { return m_rows.size(); }
+    int rowsHeld() const { return m_rows.held(); }
+    bool rowsStreamed() const { return m_rows.streamed(); }
     bool readMore() { return m_rows.readMore(); }
     // Lays out only what moves the bands: texts that cannot grow are left out. A band that
     // may need splitting over pages is laid out whole, as its items decide where it splits.
@@ -1019,12 +1027,15 @@ struct Layout::State
     PageSink pages;
     int next = -1; // the next row; -1 before the start
     bool streamed = false;
+    bool failed = false;
     std::unique_ptr<PackedPages> packed;
     // The packed pages unpacked, for whoever asks for every page at once.
     mutable Document unpacked;
 };
 
-Layout::Layout(const Report& report) : d(std::make_unique<State>(report, Rows(report.dataSource())))
+Layout::Layout(const Report& report)
+    : d(std::make_unique<State>(report, report.hasDataStream() ? Rows(report.openRows())
+                                                               : Rows(report.dataSource())))
 {
 }
 
@@ -1050,8 +1061,18 @@ Layout::~Layout() = default;
 
 bool Layout::advance(int rows)
 {
-    if (finished())
+    if (finished() || d->failed)
         return true;
+    try {
+        return advanceRows(rows);
+    } catch (...) {
+        d->failed = true;
+        throw;
+    }
+}
+
+bool Layout::advanceRows(int rows)
+{
     if (d->next < 0) {
         d->run.start(d->pages);
         d->next = 0;
@@ -1074,6 +1095,11 @@ void Layout::finish()
 {
     while (!advance(std::numeric_limits<int>::max())) {
     }
+}
+
+bool Layout::failed() const
+{
+    return d->failed;
 }
 
 bool Layout::finished() const
@@ -1142,6 +1168,16 @@ int Layout::rowsLaidOut() const
 int Layout::rowCount() const
 {
     return d->run.rows();
+}
+
+bool Layout::rowCountKnown() const
+{
+    return !d->run.rowsStreamed() || finished();
+}
+
+int Layout::rowsHeld() const
+{
+    return d->run.rowsHeld();
 }
 
 int Layout::completePages() const

@@ -27,10 +27,13 @@ public:
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
 
-    // Lays out up to `rows` more rows of the report's data; true once every page is done.
+    // Lays out up to `rows` more rows of the report's data; true once every page is done,
+    // or once reading the rows has failed. A failure to read them is thrown on once; the
+    // layout then stops where it was (failed()).
     bool advance(int rows);
     void finish();
     bool finished() const;
+    bool failed() const;
 
     // Keeps each finished page packed small (PackedPages) instead of as drawn items, so that a
     // viewer of a long report holds a tenth of the memory. Only before the first advance.
@@ -43,14 +46,21 @@ public:
     // once it is known ("..." until then). Safe on any thread once the layout has finished.
     Document page(int index) const;
     QSizeF pageSize() const;
-    // How far the layout has come: the rows laid out of all the report's rows.
+    // How far the layout has come: the rows laid out of all the report's rows. Rows read
+    // from a stream are counted as they come: their count is known only at the end.
     int rowsLaidOut() const;
     int rowCount() const;
+    bool rowCountKnown() const;
+    // The report's rows that the layout holds: every one of bound rows, the last slice or
+    // two of a stream.
+    int rowsHeld() const;
     // The pages that are done: every page once the layout has finished. A streamed layout
     // keeps none of them: document() holds at most the page being laid out.
     int completePages() const;
 
 private:
+    bool advanceRows(int rows);
+
     struct State;
     std::unique_ptr<State> d;
 };

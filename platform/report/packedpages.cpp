@@ -32,7 +32,19 @@ void PackedPages::add(const Page& page)
         }
     }
     // The fastest level: most of the gain, at a small part of a page's layout time.
-    m_pages.push_back(qCompress(bytes, 1));
+    QByteArray packed = qCompress(bytes, 1);
+    // qCompress keeps the room it set aside for a page that would not compress at all, four
+    // to five times what the packed page takes.
+    packed.squeeze();
+    m_pages.push_back(std::move(packed));
+}
+
+qsizetype PackedPages::keptBytes() const
+{
+    qsizetype bytes = 0;
+    for (const QByteArray& page : m_pages)
+        bytes += page.capacity();
+    return bytes;
 }
 
 Page PackedPages::page(int index) const

@@ -17,6 +17,8 @@ class PackedPages
 public:
     void add(const Page& page);
     int count() const { return int(m_pages.size()); }
+    // The memory the packed pages take, their fonts left out.
+    qsizetype keptBytes() const;
     // The page as it was added. Safe on any thread once no page is being added.
     Page page(int index) const;
 

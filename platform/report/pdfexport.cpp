@@ -61,6 +61,9 @@ int PdfExport::progress() const
 {
     const int drawnShare = m_laidOutFirst ? kProgressMax / 2 : kProgressMax;
     if (!m_thread) {
+        // Rows read from a stream are not counted until the last of them has come.
+        if (!m_layout->rowCountKnown())
+            return 0;
         const int rows = std::max(1, m_layout->rowCount());
         return int(qint64(kProgressMax - drawnShare) * m_layout->rowsLaidOut() / rows);
     }
@@ -77,9 +80,17 @@ void PdfExport::step()
         // The layout goes on where the viewer left it, a slice at a time.
         QElapsedTimer clock;
         clock.start();
-        bool done = m_layout->finished();
-        while (!done && clock.elapsed() < kSliceMs)
-            done = m_layout->advance(1);
+        bool done = m_layout->finished() || m_layout->failed();
+        try {
+            while (!done && clock.elapsed() < kSliceMs)
+                done = m_layout->advance(1);
+        } catch (const std::exception& error) {
+            showFailure(error);
+        }
+        if (m_layout->failed()) {
+            end();
+            return;
+        }
         if (done)
             startDrawing();
     } else if (m_drawingDone) {
@@ -98,25 +109,30 @@ void PdfExport::startDrawing()
 }
 
 // The drawing thread: its writer, painter and fonts are its own; the finished layout is only
-// read.
+// read. It also lets go of the writer and puts the whole file in its place, which waits for
+// the disk: the program's thread, told only then, has nothing left to wait for.
 void PdfExport::drawPages()
 {
-    QPdfWriter writer(&m_file);
-    m_report->preparePdf(writer);
-    QPainter painter;
-    if (painter.begin(&writer)) {
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        for (int page = 0; page < m_pages && !m_cancelled; ++page) {
-            if (page > 0)
-                writer.newPage();
-            const Document one = m_layout->page(page);
-            painter.save();
-            one.paintPage(painter, 0);
-            painter.restore();
-            ++m_drawn;
+    {
+        QPdfWriter writer(&m_file);
+        m_report->preparePdf(writer);
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            for (int page = 0; page < m_pages && !m_cancelled; ++page) {
+                if (page > 0)
+                    writer.newPage();
+                const Document one = m_layout->page(page);
+                painter.save();
+                one.paintPage(painter, 0);
+                painter.restore();
+                ++m_drawn;
+            }
+            m_painted = painter.end();
         }
-        m_painted = painter.end();
     }
+    if (m_painted && !m_cancelled)
+        m_committed = m_file.commit();
     m_drawingDone = true;
 }
 
@@ -127,7 +143,12 @@ void PdfExport::end()
         m_thread->wait();
     m_running = false;
     bool written = false;
-    if (m_cancelled) {
+    if (m_layout->failed()) {
+        m_file.cancelWriting(); // the failure has been shown
+        m_file.commit();
+    } else if (m_committed) {
+        written = true;
+    } else if (m_cancelled) {
         m_file.cancelWriting();
         m_file.commit(); // removes what was written
         ui::showMessage(QCoreApplication::translate("report::PdfExport",
@@ -139,10 +160,8 @@ void PdfExport::end()
         m_file.cancelWriting();
         m_file.commit();
         showNotWritten(m_path);
-    } else if (!m_file.commit()) {
-        showNotWritten(m_path);
     } else {
-        written = true;
+        showNotWritten(m_path); // painted, but the file could not be put in its place
     }
     Q_EMIT finished(written);
 }

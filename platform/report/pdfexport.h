@@ -60,7 +60,9 @@ private:
     std::atomic<int> m_drawn{0};
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_drawingDone{false};
-    bool m_painted = false; // by the drawing thread, read once it has ended
+    // By the drawing thread, read once it has ended.
+    bool m_painted = false;
+    bool m_committed = false;
 };
 
 } // namespace report

@@ -18,6 +18,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace report {
 
@@ -56,6 +57,16 @@ void showNotWritten(const QString& path)
             .arg(path));
 }
 
+void showFailure(const std::exception& error)
+{
+    if (const auto* failed = dynamic_cast<const db::Error*>(&error))
+        showError(failed->message());
+    else if (const auto* misused = dynamic_cast<const Error*>(&error))
+        showError(misused->message());
+    else
+        showError(QString::fromLocal8Bit(error.what()));
+}
+
 void setPrinterName(const QString& name)
 {
     chosenPrinter() = name;
@@ -92,8 +103,34 @@ void Report::changed()
 void Report::setDataSource(const db::Recordset& rows)
 {
     m_rows = rows.clone();
+    m_stream = {};
+    m_opened = {};
     m_bound = true;
     changed();
+}
+
+void Report::setDataStream(RowStream rows)
+{
+    RowReader opened = rows();
+    m_rows = opened();
+    m_stream = std::move(rows);
+    m_opened = std::move(opened);
+    m_bound = true;
+    changed();
+}
+
+RowReader Report::openRows() const
+{
+    if (!m_opened)
+        return m_stream ? m_stream() : RowReader();
+    return
+        [first = std::make_optional(m_rows.clone()), rest = std::exchange(m_opened, {})]() mutable {
+            if (!first)
+                return rest();
+            db::Recordset rows = std::move(*first);
+            first.reset();
+            return rows;
+        };
 }
 
 void Report::setReportTitle(const QString& title)

@@ -58,8 +58,16 @@ public:
     // The data: fields are matched to columns by name, case-blind. The report keeps its own
     // cursor over the rows.
     void setDataSource(const db::Recordset& rows);
+    // The data read a slice at a time as the report is laid out: a viewer of a long report
+    // then holds the pages it has laid out, not every row beside them. The first slice is read
+    // at once and is the dataSource() (every row of a report that fits in one slice); a
+    // failure to read it throws (db::Error). A report laid out again opens the stream again.
+    void setDataStream(RowStream rows);
     const db::Recordset& dataSource() const { return m_rows; }
     bool hasDataSource() const { return m_bound; }
+    bool hasDataStream() const { return bool(m_stream); }
+    // The rows of a report bound to a stream, from the first one.
+    RowReader openRows() const;
 
     // A sub-report of the design by its name (case-blind). Throws Error for a name the
     // design does not contain.
@@ -126,6 +134,10 @@ private:
     Report* m_parent = nullptr;
     mutable std::shared_ptr<Layout> m_layout;
     db::Recordset m_rows;
+    RowStream m_stream;
+    // The stream opened by setDataStream, read past its first slice (m_rows): the first
+    // layout goes on from it instead of reading that slice again.
+    mutable RowReader m_opened;
     bool m_bound = false;
     QString m_title;
     QVector<QVariant> m_formulas;
@@ -139,6 +151,8 @@ using ReportPtr = std::shared_ptr<Report>;
 
 // Tells the user that a report file could not be written to `path`.
 void showNotWritten(const QString& path);
+// Tells the user what went wrong while a report was laid out (its rows could not be read).
+void showFailure(const std::exception& error);
 
 // The printer that direct prints use: the name of an installed printer, empty for the
 // system's default printer.

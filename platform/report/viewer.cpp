@@ -144,11 +144,13 @@ void Viewer::viewReport()
     m_layout = m_report ? m_report->layout() : nullptr;
     if (m_layout) {
         m_layout->keepPagesPacked();
-        QElapsedTimer clock;
-        clock.start();
-        while ((m_layout->completePages() == 0 || clock.elapsed() < kFirstSliceMs) &&
-               !m_layout->advance(1)) {
-        }
+        layOut([this] {
+            QElapsedTimer clock;
+            clock.start();
+            while ((m_layout->completePages() == 0 || clock.elapsed() < kFirstSliceMs) &&
+                   !m_layout->advance(1)) {
+            }
+        });
     }
     m_page = pageCount() > 0 ? 1 : 0;
     paintCurrentPage();
@@ -162,13 +164,17 @@ void Viewer::layOutMore()
     if (!m_layout)
         return;
     const std::shared_ptr<Layout> layout = m_layout;
-    QElapsedTimer clock;
-    clock.start();
-    bool done = layout->finished(); // a print or an export may have finished it meanwhile
-    while (!done && clock.elapsed() < kSliceMs)
-        done = layout->advance(1);
+    // A print or an export may have finished it meanwhile.
+    bool done = isComplete();
+    layOut([&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done && clock.elapsed() < kSliceMs)
+            done = layout->advance(1);
+    });
     if (layout != m_layout) // another report was shown meanwhile
         return;
+    done = isComplete();
     if (done)
         paintCurrentPage(); // its page count is known now
     else
@@ -178,11 +184,22 @@ void Viewer::layOutMore()
 
 void Viewer::finishLayout()
 {
-    if (m_layout && !m_layout->finished()) {
-        m_layout->finish();
+    if (!isComplete()) {
+        layOut([this] { m_layout->finish(); });
         paintCurrentPage();
         updateControls();
     }
+}
+
+bool Viewer::layOut(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        showFailure(error);
+    }
+    return false;
 }
 
 void Viewer::setZoom(int level)
@@ -287,6 +304,8 @@ void Viewer::printReport()
     if (dialog.exec() != QDialog::Accepted)
         return;
     finishLayout();
+    if (m_layout && m_layout->failed())
+        return; // the rows could not be read: shown, and no part of the report is printed
     // A page at a time, as the viewer keeps them: the whole report is never unpacked at once.
     QPainter painter(&printer);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -321,6 +340,10 @@ bool Viewer::startExport(const QString& path)
 {
     if (!m_report || isExporting())
         return false;
+    if (m_layout && m_layout->failed()) {
+        showNotWritten(path);
+        return false;
+    }
     auto* job = new PdfExport(m_report, m_layout ? m_layout : m_report->layout(), this);
     if (!job->start(path)) {
         delete job;

@@ -4,6 +4,7 @@
 #include "report.h"
 
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -44,8 +45,9 @@ public:
     // Shows the report's first page as soon as it is laid out; the rest of the report is laid
     // out a slice at a time while the program goes on.
     void viewReport();
-    // Whether every page of the shown report is laid out.
-    bool isComplete() const { return !m_layout || m_layout->finished(); }
+    // Whether every page of the shown report is laid out, or no more will be: its rows could
+    // not be read (shown), and the pages laid out before stay.
+    bool isComplete() const { return !m_layout || m_layout->finished() || m_layout->failed(); }
 
     // 1 is the page width, 2 the whole page, any other value a percentage.
     void setZoom(int level);
@@ -83,6 +85,8 @@ protected:
 private:
     void layOutMore();
     void finishLayout();
+    // Runs a step of the layout; a failure to read the report's rows is shown, and false.
+    bool layOut(const std::function<void()>& step);
     void paintCurrentPage();
     void updateControls();
     qreal dotsPerInch() const;

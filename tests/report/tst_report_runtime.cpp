@@ -2,6 +2,7 @@
 #include "platform/report/document.h"
 #include "platform/report/fonts.h"
 #include "platform/report/layout.h"
+#include "platform/report/packedpages.h"
 #include "platform/report/report.h"
 #include "platform/ui/messagebox.h"
 #include "support/pictures.h"
@@ -786,6 +787,27 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("earlier"));
         }
+    }
+
+    // A packed page keeps what it packs to, not the room set aside while packing it: a long
+    // report's pages would otherwise take about as much as their items written out.
+    void packedPagesKeepNoSpareRoom()
+    {
+        report::Page page;
+        for (int i = 0; i < 400; ++i) {
+            report::Item item;
+            item.rect = QRectF(0, i * 10, 100, 10);
+            item.text = QStringLiteral("Patient %1, Near General Hospital").arg(i);
+            page.items << item;
+        }
+        report::PackedPages packed;
+        const int pages = 20;
+        for (int i = 0; i < pages; ++i)
+            packed.add(page);
+        QCOMPARE(packed.page(7).lines(), page.lines());
+        // Written out, each item takes about a hundred bytes.
+        const qsizetype perPage = packed.keptBytes() / pages;
+        QVERIFY2(perPage < 400 * 100 / 4, qPrintable(QString::number(perPage)));
     }
 
     // The font a page is drawn with on the drawing thread is equal to the laid-out font but

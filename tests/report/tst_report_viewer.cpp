@@ -61,6 +61,22 @@ report::ReportPtr countingReport(fixture::Rows& data, int rows, int& laidOut, in
     return report;
 }
 
+// A numbered list of `rows` lines, about forty to a page, each page numbered of the count;
+// its rows are the last table of `data`.
+report::ReportPtr numberedList(fixture::Rows& data, int rows)
+{
+    auto design = std::make_shared<report::Design>("rpt_Numbered");
+    design->pageHeader().text({0, 0, 100, 6}, "Numbered lines");
+    design->detail().field({0, 0, 100, 6}, "Line");
+    design->pageFooter().pageNumber({0, 0, 100, 6});
+    QList<QVariantList> values;
+    for (int i = 1; i <= rows; ++i)
+        values << QVariantList{QStringLiteral("line %1").arg(i)};
+    auto report = std::make_shared<report::Report>(design);
+    report->setDataSource(data.make("Line TEXT", values));
+    return report;
+}
+
 QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -390,6 +406,102 @@ private Q_SLOTS:
         }
         QCOMPARE(line, 500);
         QCOMPARE(laidOut, 500);
+    }
+
+    // A report whose rows come a slice at a time: once every page is laid out the viewer
+    // holds a slice or two of them beside its pages; every page is numbered of the count, and
+    // the export gives the same text as the report written straight from its rows.
+    void streamedReportKeepsFewRows()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        QList<ui::Message> messages;
+        ui::setMessageHandler([&](const ui::Message& m) {
+            messages << m;
+            return ui::Answer::Ok;
+        });
+        fixture::Rows data;
+        const int lines = 3000;
+        auto report = numberedList(data, lines);
+        report->setDataStream(data.slices(100));
+        QCOMPARE(report->dataSource().recordCount(), 100);
+        report::Viewer viewer;
+        viewer.resize(800, 600);
+        viewer.setReportSource(report);
+        viewer.viewReport();
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.isComplete(), 60000);
+        QVERIFY2(report->layout()->rowsHeld() <= 200,
+                 qPrintable(QString::number(report->layout()->rowsHeld())));
+        QCOMPARE(report->layout()->rowsLaidOut(), lines);
+
+        const int pages = viewer.pageCount();
+        QVERIFY(pages >= 50);
+        int line = 0;
+        for (int page = 0; page < pages; ++page) {
+            const QStringList texts = report->layout()->page(page).lines();
+            QCOMPARE(texts.first(), QString("Numbered lines"));
+            QCOMPARE(texts.last(), QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
+            for (const QString& text : texts.mid(1, texts.size() - 2))
+                QCOMPARE(text, QStringLiteral("line %1").arg(++line));
+        }
+        QCOMPARE(line, lines);
+
+        QTemporaryDir dir;
+        const QString exported = dir.filePath("exported.pdf");
+        QVERIFY(viewer.exportTo(exported));
+        const QString streamed = dir.filePath("streamed.pdf");
+        fixture::Rows other;
+        QVERIFY(numberedList(other, lines)->writePdf(streamed, other.slices(100)));
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(run(pdftotext, {exported, "-"}), run(pdftotext, {streamed, "-"}));
+        ui::setMessageHandler(nullptr);
+    }
+
+    // Rows that cannot be read half-way through the layout: the failure is shown once, the
+    // pages laid out before stay and move, no more are looked for, and an export is refused
+    // without leaving a file.
+    void failedStreamStopsTheLayout()
+    {
+        QList<ui::Message> messages;
+        ui::setMessageHandler([&](const ui::Message& m) {
+            messages << m;
+            return ui::Answer::Ok;
+        });
+        fixture::Rows data;
+        auto report = numberedList(data, 2000);
+        const report::RowStream good = data.slices(100);
+        const db::Connection connection = data.connection();
+        report->setDataStream([good, connection]() -> report::RowReader {
+            return [reader = good(), connection, slices = 0]() mutable {
+                if (++slices == 8)
+                    return connection.execute("SELECT * FROM no_such_table");
+                return reader();
+            };
+        });
+        report::Viewer viewer;
+        viewer.resize(800, 600);
+        viewer.setReportSource(report);
+        viewer.viewReport();
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.isComplete(), 30000);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().title, QString("Error occured"));
+        QVERIFY2(messages.first().text.contains("no_such_table"),
+                 qPrintable(messages.first().text));
+        const int pages = viewer.pageCount();
+        QVERIFY(pages >= 10);
+        QTest::mouseClick(viewer.findChild<QToolButton*>("cmd_LastPage"), Qt::LeftButton);
+        QCOMPARE(viewer.currentPage(), pages);
+        QCOMPARE(viewer.pageCount(), pages);
+        QCOMPARE(messages.size(), 1);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("export.pdf");
+        QVERIFY(!viewer.exportTo(path));
+        QCOMPARE(messages.size(), 2);
+        QVERIFY(messages.last().text.contains(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        ui::setMessageHandler(nullptr);
     }
 
     void zoomLevels()
