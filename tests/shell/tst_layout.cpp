@@ -36,6 +36,7 @@
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
@@ -156,6 +157,55 @@ private Q_SLOTS:
                      QStringLiteral("%1 in %2").arg(rectText(window->geometry()), rectText(area))));
         const QStringList faults = overlaps(w);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+    }
+
+    // Every screen with a medicine grid (the prescription layouts, the discharge sheet and the
+    // detail screens) shows at least five whole lines of it at 1366 x 768, in Browse and while
+    // a voucher is entered, and still opens whole in the work area.
+    void medicineGridShowsFiveLines_data() { addScreenRows(); }
+    void medicineGridShowsFiveLines()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program(kSmallDisplay);
+        QWidget* w = openWithBars(program, screen);
+        if (!w)
+            return;
+        // Layouts 3 to 6 name it Grid_Med; the grid screens name it Grid, beside their Add
+        // button for prescription lines.
+        ui::FlexGrid* grid = w->findChild<ui::FlexGrid*>(QStringLiteral("Grid_Med"));
+        if (!grid && w->findChild<QPushButton*>(QStringLiteral("cmd_AddPrescription")))
+            grid = w->findChild<ui::FlexGrid*>(QStringLiteral("Grid"));
+        if (!grid)
+            QSKIP("the screen has no medicine grid");
+        const auto check = [&](const QString& mode) {
+            bringIntoView(grid);
+            grid->setRows(1);
+            for (int line = 1; line <= 12; ++line)
+                grid->addItem(QStringLiteral("%1\t%1\tMethotrexate 10mg Tablet\t1\t1\t"
+                                             "One tablet twice a day after meals\t5")
+                                  .arg(line));
+            grid->setTopRow(1);
+            QCoreApplication::processEvents();
+            const int whole = wholeLines(*grid);
+            QVERIFY2(whole >= 5, qPrintable(QStringLiteral("%1: %2 whole lines in %3 px")
+                                                .arg(mode)
+                                                .arg(whole)
+                                                .arg(grid->viewport()->height())));
+            const QRect area = program.main->mdiArea()->viewport()->rect();
+            const QRect window = program.windowOf(w)->geometry();
+            QVERIFY2(area.contains(window),
+                     qPrintable(mode + ": " + rectText(window) + " in " + rectText(area)));
+            const QStringList faults = overlaps(w);
+            QVERIFY2(faults.isEmpty(), qPrintable(mode + ": " + faults.join(", ")));
+        };
+        check(QStringLiteral("Browse"));
+        if (QTest::currentTestFailed())
+            return;
+        auto* create = w->findChild<QPushButton*>(QStringLiteral("cmd_New"));
+        QVERIFY(create);
+        QTest::mouseClick(create, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        check(QStringLiteral("New"));
     }
 
     // A screen fills its child window's frame: no band of the window's own background shows
@@ -1003,6 +1053,30 @@ private:
             }
         }
         return faults;
+    }
+
+    // Shows the tab pages that hold a control.
+    static void bringIntoView(QWidget* control)
+    {
+        for (QWidget* page = control; page; page = page->parentWidget()) {
+            auto* pages = page->parentWidget()
+                              ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget())
+                              : nullptr;
+            if (pages && pages->indexOf(page) >= 0)
+                pages->setCurrentWidget(page);
+        }
+    }
+
+    // The lines of a grid that its view shows whole, top to bottom.
+    static int wholeLines(const ui::FlexGrid& grid)
+    {
+        const int view = grid.viewport()->height();
+        int whole = 0;
+        for (int line = 0; line < grid.model()->rowCount(); ++line) {
+            const int top = grid.rowViewportPosition(line);
+            whole += top >= 0 && top + grid.verticalHeader()->sectionSize(line) <= view;
+        }
+        return whole;
     }
 
     // A screen opened in a main window that shows its menu, toolbar and status bar, with a
