@@ -8,6 +8,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/numerickeyfilter.h"
 #include "platform/ui/textlimit.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/urdufont.h"
 #include "program.h"
 #include "registers/fixture.h"
@@ -206,6 +207,49 @@ private Q_SLOTS:
         QTest::mouseClick(create, Qt::LeftButton);
         QCoreApplication::processEvents();
         check(QStringLiteral("New"));
+    }
+
+    // Layout 6's fixed window leaves no room beside its medicine grid: a usual medicine's title
+    // takes the width its code, dose and days do not need, and shows whole; the captions stay
+    // whole, and a title longer than all that room shows whole on hover.
+    void layout6ShowsMedicineTitles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("dose");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("usual title, short dose")
+            << QStringLiteral("Methotrexate 10mg Tablet") << QStringLiteral("1+0+1") << true;
+        QTest::newRow("title with its maker, short dose")
+            << QStringLiteral("Methotrexate 10mg Tablet (Getz)") << QStringLiteral("1+0+1") << true;
+        QTest::newRow("usual title, dose in words")
+            << QStringLiteral("Methotrexate 10mg Tablet") << QStringLiteral("After meal") << true;
+        QTest::newRow("title longer than the grid's spare width")
+            << QStringLiteral("Methotrexate Sodium 10mg Tablet (Pfizer Pakistan)")
+            << QStringLiteral("1+0+1") << false;
+    }
+    void layout6ShowsMedicineTitles()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, dose);
+        QFETCH(bool, whole);
+        programtest::Program program(kSmallDisplay);
+        QWidget* w = openWithBars(program, QStringLiteral("frm_OAVoucher6"));
+        if (!w)
+            return;
+        auto* grid = w->findChild<ui::FlexGrid*>(QStringLiteral("Grid_Med"));
+        QVERIFY(grid);
+        grid->addItem(QStringLiteral("1\t101\t%1\t\t\t%2\t7\t").arg(title, dose));
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 1;
+        const int needed = QFontMetrics(grid->font()).horizontalAdvance(title) + margins;
+        if (whole)
+            QTRY_VERIFY2(
+                grid->columnWidth(2) >= needed,
+                qPrintable(
+                    QStringLiteral("%1 px for %2 px").arg(grid->columnWidth(2)).arg(needed)));
+        else // it still takes the spare width beyond its own
+            QTRY_VERIFY(grid->columnWidth(2) > ui::twipsToPixels(grid->colWidth(2)));
+        const QStringList faults = cutTexts(w) + cutCells(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
     }
 
     // A screen fills its child window's frame: no band of the window's own background shows
