@@ -423,10 +423,36 @@ void FlexGrid::fitColumns()
         least << leastWidth(col);
         wanted << std::max(least.last(), m_widest[col]);
     }
-    const QVector<int> widths = shareRoom(least, wanted, viewport()->width());
+    QVector<int> widths = shareRoom(least, wanted, viewport()->width());
+    if (m_lendsSpareWidth && widths != wanted)
+        widths = lendSpareWidth(shown, least, wanted, viewport()->width());
     for (int i = 0; i < shown.size(); ++i)
         if (columnWidth(shown[i]) != widths[i])
             setColumnWidth(shown[i], widths[i]);
+}
+
+void FlexGrid::setLendsSpareWidth(bool lends)
+{
+    m_lendsSpareWidth = lends;
+    fitColumnsLater();
+}
+
+int FlexGrid::neededWidth(int col) const
+{
+    return std::max({captionWidth(col), m_widest.value(col), cellMargins(),
+                     horizontalHeader()->minimumSectionSize()});
+}
+
+QVector<int> FlexGrid::lendSpareWidth(const QVector<int>& shown, const QVector<int>& least,
+                                      const QVector<int>& wanted, int room) const
+{
+    QVector<int> floor = least;
+    QVector<int> cutWants = wanted;
+    for (int i = 0; i < shown.size(); ++i)
+        if (wanted[i] <= least[i])
+            floor[i] = cutWants[i] = std::min(least[i], neededWidth(shown[i]));
+    const QVector<int> widths = shareRoom(floor, cutWants, room);
+    return shareRoom(widths, least, room);
 }
 
 QSize FlexGrid::minimumSizeHint() const

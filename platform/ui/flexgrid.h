@@ -62,6 +62,11 @@ public:
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
 
+    // Off by default. On, a column whose caption and texts need less than its set width lends
+    // the rest to the columns whose texts are cut while no room is left beside the columns;
+    // it takes its set width back as soon as the room allows.
+    void setLendsSpareWidth(bool lends);
+
     // At least as wide as the shown columns' set widths, so a layout gives the grid the room of
     // its columns before it scrolls them.
     QSize minimumSizeHint() const override;
@@ -69,7 +74,6 @@ public:
 Q_SIGNALS:
     // The user clicked a line; row() is that line.
     void click();
-
 
 protected:
     bool viewportEvent(QEvent* event) override;
@@ -82,6 +86,12 @@ private:
     void fitColumns();
     // The width a column keeps whatever its lines hold.
     int leastWidth(int col) const;
+    // The width a column that lends needs for its caption and its lines.
+    int neededWidth(int col) const;
+    // The shares of the room where some column's text is cut: first to the cut texts from what
+    // the other columns can lend, then back to the lenders.
+    QVector<int> lendSpareWidth(const QVector<int>& shown, const QVector<int>& least,
+                                const QVector<int>& wanted, int room) const;
     // The width a cell needs to show the text whole on one line.
     int textWidth(const QString& text) const;
     int cellMargins() const;
@@ -98,6 +108,7 @@ private:
     QVector<int> m_widths; // twips, so hidden columns keep their width of 0
     QVector<int> m_widest; // pixels the widest line of each column needs; -1 to measure again
     bool m_fitPending = false;
+    bool m_lendsSpareWidth = false;
     mutable int m_cellMargins = -1;
     int m_headerTwips = -1;
 };

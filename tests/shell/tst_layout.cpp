@@ -8,6 +8,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/numerickeyfilter.h"
 #include "platform/ui/textlimit.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/urdufont.h"
 #include "program.h"
 #include "registers/fixture.h"
@@ -36,6 +37,7 @@
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
@@ -155,6 +157,98 @@ private Q_SLOTS:
                  qPrintable(
                      QStringLiteral("%1 in %2").arg(rectText(window->geometry()), rectText(area))));
         const QStringList faults = overlaps(w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+    }
+
+    // Every screen with a medicine grid (the prescription layouts, the discharge sheet and the
+    // detail screens) shows at least five whole lines of it at 1366 x 768, in Browse and while
+    // a voucher is entered, and still opens whole in the work area.
+    void medicineGridShowsFiveLines_data() { addScreenRows(); }
+    void medicineGridShowsFiveLines()
+    {
+        QFETCH(QString, screen);
+        programtest::Program program(kSmallDisplay);
+        QWidget* w = openWithBars(program, screen);
+        if (!w)
+            return;
+        // Layouts 3 to 6 name it Grid_Med; the grid screens name it Grid, beside their Add
+        // button for prescription lines.
+        ui::FlexGrid* grid = w->findChild<ui::FlexGrid*>(QStringLiteral("Grid_Med"));
+        if (!grid && w->findChild<QPushButton*>(QStringLiteral("cmd_AddPrescription")))
+            grid = w->findChild<ui::FlexGrid*>(QStringLiteral("Grid"));
+        if (!grid)
+            QSKIP("the screen has no medicine grid");
+        const auto check = [&](const QString& mode) {
+            bringIntoView(grid);
+            grid->setRows(1);
+            for (int line = 1; line <= 12; ++line)
+                grid->addItem(QStringLiteral("%1\t%1\tMethotrexate 10mg Tablet\t1\t1\t"
+                                             "One tablet twice a day after meals\t5")
+                                  .arg(line));
+            grid->setTopRow(1);
+            QCoreApplication::processEvents();
+            const int whole = wholeLines(*grid);
+            QVERIFY2(whole >= 5, qPrintable(QStringLiteral("%1: %2 whole lines in %3 px")
+                                                .arg(mode)
+                                                .arg(whole)
+                                                .arg(grid->viewport()->height())));
+            const QRect area = program.main->mdiArea()->viewport()->rect();
+            const QRect window = program.windowOf(w)->geometry();
+            QVERIFY2(area.contains(window),
+                     qPrintable(mode + ": " + rectText(window) + " in " + rectText(area)));
+            const QStringList faults = overlaps(w);
+            QVERIFY2(faults.isEmpty(), qPrintable(mode + ": " + faults.join(", ")));
+        };
+        check(QStringLiteral("Browse"));
+        if (QTest::currentTestFailed())
+            return;
+        auto* create = w->findChild<QPushButton*>(QStringLiteral("cmd_New"));
+        QVERIFY(create);
+        QTest::mouseClick(create, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        check(QStringLiteral("New"));
+    }
+
+    // Layout 6's fixed window leaves no room beside its medicine grid: a usual medicine's title
+    // takes the width its code, dose and days do not need, and shows whole; the captions stay
+    // whole, and a title longer than all that room shows whole on hover.
+    void layout6ShowsMedicineTitles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("dose");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("usual title, short dose")
+            << QStringLiteral("Methotrexate 10mg Tablet") << QStringLiteral("1+0+1") << true;
+        QTest::newRow("title with its maker, short dose")
+            << QStringLiteral("Methotrexate 10mg Tablet (Getz)") << QStringLiteral("1+0+1") << true;
+        QTest::newRow("usual title, dose in words")
+            << QStringLiteral("Methotrexate 10mg Tablet") << QStringLiteral("After meal") << true;
+        QTest::newRow("title longer than the grid's spare width")
+            << QStringLiteral("Methotrexate Sodium 10mg Tablet (Pfizer Pakistan)")
+            << QStringLiteral("1+0+1") << false;
+    }
+    void layout6ShowsMedicineTitles()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, dose);
+        QFETCH(bool, whole);
+        programtest::Program program(kSmallDisplay);
+        QWidget* w = openWithBars(program, QStringLiteral("frm_OAVoucher6"));
+        if (!w)
+            return;
+        auto* grid = w->findChild<ui::FlexGrid*>(QStringLiteral("Grid_Med"));
+        QVERIFY(grid);
+        grid->addItem(QStringLiteral("1\t101\t%1\t\t\t%2\t7\t").arg(title, dose));
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 1;
+        const int needed = QFontMetrics(grid->font()).horizontalAdvance(title) + margins;
+        if (whole)
+            QTRY_VERIFY2(
+                grid->columnWidth(2) >= needed,
+                qPrintable(
+                    QStringLiteral("%1 px for %2 px").arg(grid->columnWidth(2)).arg(needed)));
+        else // it still takes the spare width beyond its own
+            QTRY_VERIFY(grid->columnWidth(2) > ui::twipsToPixels(grid->colWidth(2)));
+        const QStringList faults = cutTexts(w) + cutCells(w);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
     }
 
@@ -1003,6 +1097,30 @@ private:
             }
         }
         return faults;
+    }
+
+    // Shows the tab pages that hold a control.
+    static void bringIntoView(QWidget* control)
+    {
+        for (QWidget* page = control; page; page = page->parentWidget()) {
+            auto* pages = page->parentWidget()
+                              ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget())
+                              : nullptr;
+            if (pages && pages->indexOf(page) >= 0)
+                pages->setCurrentWidget(page);
+        }
+    }
+
+    // The lines of a grid that its view shows whole, top to bottom.
+    static int wholeLines(const ui::FlexGrid& grid)
+    {
+        const int view = grid.viewport()->height();
+        int whole = 0;
+        for (int line = 0; line < grid.model()->rowCount(); ++line) {
+            const int top = grid.rowViewportPosition(line);
+            whole += top >= 0 && top + grid.verticalHeader()->sectionSize(line) <= view;
+        }
+        return whole;
     }
 
     // A screen opened in a main window that shows its menu, toolbar and status bar, with a

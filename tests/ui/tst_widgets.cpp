@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -375,6 +376,71 @@ private Q_SLOTS:
             QVERIFY2(used >= grid.viewport()->width() - 1 || used > 3 * ui::twipsToPixels(1000),
                      qPrintable(QString::number(used)));
         // A column given a smaller width again, or its long text taken out, goes back to it.
+        grid.removeItem(1);
+        QCoreApplication::processEvents();
+        for (int col = 0; col < 3; ++col)
+            QCOMPARE(grid.columnWidth(col), ui::twipsToPixels(1000));
+    }
+
+    // A grid that lends spare width: with no room left beside its columns, a column whose
+    // caption and texts need less than its set width lends the rest to a cut text, keeps its
+    // caption whole, and takes its set width back once the cut text is gone. Columns "No",
+    // "Title" and "Days" of 1000 twips (67 px) in a grid just as wide.
+    void gridColumnsLendSpareWidth_data()
+    {
+        QTest::addColumn<QStringList>("line");
+        QTest::addColumn<bool>("titleWhole");
+        QTest::newRow("short title") << QStringList{"1", "Panadol", "5"} << true;
+        QTest::newRow("title that the spare width shows")
+            << QStringList{"1", "Methotrexate 10mg", "5"} << true;
+        QTest::newRow("title longer than all the spare width")
+            << QStringList{"1", "Methotrexate 10mg Tablet twice a day after meals", "5"} << false;
+        QTest::newRow("too little spare width")
+            << QStringList{"1234567", "Methotrexate 10mg", "14 days"} << false;
+    }
+    void gridColumnsLendSpareWidth()
+    {
+        QFETCH(QStringList, line);
+        QFETCH(bool, titleWhole);
+        ui::FlexGrid grid;
+        grid.setLendsSpareWidth(true);
+        grid.setCols(3);
+        const QStringList captions{"No", "Title", "Days"};
+        for (int col = 0; col < 3; ++col) {
+            grid.setTextMatrix(0, col, captions[col]);
+            grid.setColWidth(col, 1000);
+        }
+        grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid.resize(3 * ui::twipsToPixels(1000) + 2 * grid.frameWidth(), 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.addItem(line.join('\t'));
+        QCoreApplication::processEvents();
+        const QFontMetrics metrics(grid.font());
+        const QFontMetrics captionMetrics(grid.horizontalHeader()->font());
+        int used = 0;
+        for (int col = 0; col < 3; ++col) {
+            used += grid.columnWidth(col);
+            QVERIFY2(grid.columnWidth(col) >= captionMetrics.horizontalAdvance(captions[col]),
+                     qPrintable(captions[col]));
+            if (col != 1)
+                QVERIFY2(grid.columnWidth(col) >= metrics.horizontalAdvance(line[col]),
+                         qPrintable(line[col]));
+        }
+        QVERIFY2(used <= grid.viewport()->width(), qPrintable(QString::number(used)));
+        const bool whole = grid.columnWidth(1) >= metrics.horizontalAdvance(line[1]) + 8;
+        QVERIFY2(whole == titleWhole, qPrintable(QStringLiteral("%1 px for %2 px")
+                                                     .arg(grid.columnWidth(1))
+                                                     .arg(metrics.horizontalAdvance(line[1]))));
+        // A cut title shows whole on hover.
+        const QRect cell = grid.visualRect(grid.model()->index(0, 1));
+        QToolTip::hideText();
+        QHelpEvent hover(QEvent::ToolTip, cell.center(),
+                         grid.viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(grid.viewport(), &hover);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(),
+                 titleWhole ? QString() : line[1]);
+        // Without the long text every column has its set width again.
         grid.removeItem(1);
         QCoreApplication::processEvents();
         for (int col = 0; col < 3; ++col)

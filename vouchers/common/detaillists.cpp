@@ -117,7 +117,7 @@ DetailList::DetailList(GridVoucherScreen* screen, const QString& type, const QSt
     m_rowLayout->setVerticalSpacing(1);
     m_grid = new ui::FlexGrid(m_page);
     m_grid->setObjectName(gridName);
-    m_clearGrid = new QCheckBox(QStringLiteral("Clear Grid"), m_page);
+    m_clearGrid = new QCheckBox(QStringLiteral("Clear Grid"), m_entryRow);
     m_clearGrid->setObjectName(clearGridName);
     m_add = new QPushButton(QStringLiteral("&Add "), m_entryRow);
     m_clear = new QPushButton(QStringLiteral("Clea&r "), m_entryRow);
@@ -125,7 +125,6 @@ DetailList::DetailList(GridVoucherScreen* screen, const QString& type, const QSt
         b->setAutoDefault(false);
     layout->addWidget(m_entryRow);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(m_clearGrid, 0, Qt::AlignRight);
 
     onSignal(m_add, &QPushButton::clicked, this, [this] { add(); });
     onSignal(m_clear, &QPushButton::clicked, this, [this] {
@@ -144,6 +143,10 @@ void DetailList::addToRow(int column, const QString& label, QWidget* control, in
     m_rowLayout->addWidget(control, 1, column);
     m_rowLayout->setColumnStretch(column, stretch);
     m_rowOrder << control;
+    // "Clear Grid" stands over Add and Clear, in the captions' line, and so takes no line of
+    // the page from the grid; it acts only while a voucher is entered, as the row does.
+    if (control == m_clear)
+        m_rowLayout->addWidget(m_clearGrid, 0, column - 1, 1, 2, Qt::AlignRight);
 }
 
 QList<QWidget*> DetailList::focusOrder() const

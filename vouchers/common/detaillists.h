@@ -37,9 +37,9 @@ QVariantList gridHeader(std::initializer_list<GridColumn> columns);
 // lines are in view: its top row becomes the row count minus (rowsInView - 1).
 void scrollToLastLines(ui::FlexGrid& grid, int rowsInView);
 
-// One detail list of a grid voucher screen: the entry row in which a line is composed, the
-// grid that holds the lines until the save, Add, Clear, the "Clear Grid" box and the pull-back
-// of a line into the entry row. The lines are written as VoucherDetails rows of one Type.
+// One detail list of a grid voucher screen: the entry row in which a line is composed (with
+// Add, Clear and the "Clear Grid" box), the grid that holds the lines until the save and the
+// pull-back of a line into the entry row. The lines are written as VoucherDetails rows of one Type.
 class DetailList : public QObject
 {
     Q_OBJECT
@@ -53,7 +53,7 @@ public:
     QCheckBox* clearGridBox() const { return m_clearGrid; }
     QPushButton* addButton() const { return m_add; }
     QPushButton* clearButton() const { return m_clear; }
-    // The page of the tab control holding the entry row, the grid and the "Clear Grid" box.
+    // The page of the tab control holding the entry row and the grid.
     QWidget* page() const { return m_page; }
     // The entry row's panel; shown only while a voucher is entered or edited.
     QWidget* entryRow() const { return m_entryRow; }
@@ -116,7 +116,7 @@ protected:
     static void onEnter(QWidget* box, std::function<void()> action);
     // The focus to the next box when the pick list has a chosen row, else to the pick list.
     static void focusOnChoice(ui::DataCombo* list, QWidget* next);
-    // Adds a labelled control to the entry row, label above it.
+    // Adds a labelled control to the entry row, label above it; Clear comes last, after Add.
     void addToRow(int column, const QString& label, QWidget* control, int stretch = 0);
     QString cell(int row, int column) const;
     // A code cell as a code box takes it: its numeric value in decimal.

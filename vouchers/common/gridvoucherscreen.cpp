@@ -22,6 +22,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -32,6 +33,25 @@
 namespace vouchers {
 
 namespace {
+
+// The medicine lines a screen shows whole on the usual 1366 x 768 display, also while the entry
+// row stands above them.
+constexpr int kLeastMedicineLines = 5;
+
+// The medicine grid keeps room for that many whole lines under its header while the entry row
+// stands above it, and in Browse takes the entry row's room as well, so the window keeps its
+// size when the row comes and goes; a screen that lacks the height closes up its gaps to give
+// it.
+void keepRoomForMedicineLines(DetailList& list)
+{
+    const ui::FlexGrid& grid = *list.grid();
+    int room = grid.horizontalHeader()->height() +
+               kLeastMedicineLines * grid.verticalHeader()->defaultSectionSize() +
+               2 * grid.frameWidth();
+    if (list.entryRow()->isHidden())
+        room += list.entryRow()->sizeHint().height() + list.page()->layout()->spacing();
+    list.grid()->setMinimumHeight(room);
+}
 
 const QString kNoLastVisit = QStringLiteral("* LAST VISIT DETAIL *");
 const char* const kPictureColumns[] = {"VoucherImage", "VoucherImage2", "VoucherImage3"};
@@ -149,8 +169,11 @@ void GridVoucherScreen::selectFirstPage()
 // In Browse the grids cover the whole page; during an entry the entry rows stand above them.
 void GridVoucherScreen::PlaceGrids()
 {
-    for (DetailList* list : m_lists)
+    for (DetailList* list : m_lists) {
         list->entryRow()->setVisible(m_mode != Browse);
+        if (qobject_cast<MedicineList*>(list))
+            keepRoomForMedicineLines(*list);
+    }
 }
 
 QList<QWidget*> GridVoucherScreen::pageOrder() const

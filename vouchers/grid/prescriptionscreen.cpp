@@ -203,16 +203,23 @@ void PrescriptionScreen::layoutControls(const Fields& headerFields, const Fields
         for (QWidget* charge : {txt_PhysioCharges, txt_POPCharges, txt_DressingCharges})
             charge->hide();
     }
-    p->addWidget(chk_AutoPrint, row, 0, 1, 2);
-    p->addWidget(Cbo_PrintStyle, row, 2, 1, 2);
     p->setColumnStretch(1, 1);
     p->setColumnStretch(3, 1);
     p->setColumnStretch(5, 1);
     order << chk_AutoPrint << Cbo_PrintStyle;
 
+    // The print choices stand under the last visit, beside the patient's last line, so the
+    // patient block is a line shorter and the medicine grid below has that room.
+    auto* printChoices = new QHBoxLayout;
+    printChoices->addWidget(chk_AutoPrint);
+    printChoices->addWidget(Cbo_PrintStyle);
+    printChoices->addStretch(1);
+    auto* lastVisit = new QVBoxLayout;
+    lastVisit->addWidget(Frame9, 1);
+    lastVisit->addLayout(printChoices);
     auto* middle = new QHBoxLayout;
     middle->addWidget(patient, 3);
-    middle->addWidget(Frame9, 2);
+    middle->addLayout(lastVisit, 2);
 
     auto* screen = new QVBoxLayout(this);
     screen->addWidget(lbl_Caption);

@@ -405,6 +405,9 @@ void ListVoucherScreen::LayoutScreen()
                                                    {QStringLiteral("DoseID"), 0, 1}}));
     Grid_Med->setRowHeight(0, int(db::roundHalfEven(Grid_Med->rowHeight(0) * 1.3)));
     Grid_Med->setWordWrap(true);
+    // A narrow grid (layout 6's fixed window) shows a long medicine's title whole with the room
+    // its code, dose and days columns do not need.
+    Grid_Med->setLendsSpareWidth(true);
 }
 
 // Esc cancels or closes, as the Close button does; the tests editor and the patient list keep
