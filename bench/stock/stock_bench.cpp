@@ -20,9 +20,9 @@
 // Each report counts the product lines its statement reads, dated up to the period's end: the
 // all-products stock and the current balance read every product's, the ledger the lines of the
 // product of its run. With --small, the same figures are taken on a smaller clinic first, and
-// each Show of the larger clinic's is given as a multiple of the smaller one's, beside the goal
-// of at most 2x; so is each statement's time per line it read, whose goal of at most 2x holds
-// when the time grows no faster than the lines. A small clinic's statements are mostly fixed
+// each Show of the larger clinic's is given as a multiple of the smaller one's; so are each
+// Show's and each statement's time per line it read, beside the goal of at most 2x, which holds
+// when the time grows no faster than the lines. A small clinic's figures are mostly fixed
 // costs, which hide how the time grows: compare the large clinic with a medium one
 // (tibra-gen --size medium) for that figure.
 #include "bench/measure.h"
@@ -77,11 +77,12 @@ struct Figures
     double statement = 0;
     double firstShow = 0;
     double show = 0;
-    // The product lines a run's statement reads (the median of the runs), and the median of
-    // each run's statement time over its own lines.
+    // The product lines a run's statement reads (the median of the runs), and the medians of
+    // each run's statement and Show time over its own lines.
     qint64 lines = 0;
     double statementPerLine = 0;
-    QList<double> statements; // each run's, in milliseconds
+    double showPerLine = 0;
+    QList<double> statements, shows; // each run's, in milliseconds
 };
 
 // A clinic measured over one period.
@@ -139,6 +140,7 @@ Figures timed(const QString& name, int runs, const std::function<void(int)>& sta
     Figures f;
     f.name = name;
     const QList<double> shows = timesMs(runs, show); // first, as the user's first Show meets it
+    f.shows = shows;
     f.firstShow = shows.first();
     f.show = median(shows);
     f.statements = timesMs(runs, statement);
@@ -150,14 +152,16 @@ Figures timed(const QString& name, int runs, const std::function<void(int)>& sta
 // found the page cache as a user does.
 void countLines(Figures& f, const std::function<qint64(int)>& linesOfRun)
 {
-    QList<double> lines, perLine;
+    QList<double> lines, statementPerLine, showPerLine;
     for (int run = 0; run < f.statements.size(); ++run) {
-        const qint64 n = linesOfRun(run);
-        lines << double(n);
-        perLine << f.statements[run] / double(std::max<qint64>(1, n));
+        const double n = double(std::max<qint64>(1, linesOfRun(run)));
+        lines << n;
+        statementPerLine << f.statements[run] / n;
+        showPerLine << f.shows[run] / n;
     }
     f.lines = qint64(median(lines));
-    f.statementPerLine = median(perLine);
+    f.statementPerLine = median(statementPerLine);
+    f.showPerLine = median(showPerLine);
 }
 
 // The product lines dated up to the period's end (the day before it starts, for a period that
@@ -340,20 +344,20 @@ QString multiple(double times)
         .arg(times <= kGoalMultiple ? QStringLiteral("met") : QStringLiteral("missed"));
 }
 
-// Each report's Show, and its statement's time per line read, as multiples of the smaller
-// clinic's; each report reads lines of its own (the ledger: one product's).
+// Each report's Show, and its Show's and statement's time per line read, as multiples of the
+// smaller clinic's; each report reads lines of its own (the ledger: one product's).
 void compare(const Clinic& small, const Clinic& large)
 {
     out() << QStringLiteral("%1 against the smaller clinic's %2\n").arg(large.period, small.period);
     for (int i = 0; i < large.reports.size(); ++i) {
         const Figures& l = large.reports[i];
         const Figures& s = small.reports[i];
-        out() << qSetFieldWidth(22) << Qt::left << l.name << qSetFieldWidth(0) << "Show "
-              << multiple(l.show / std::max(s.show, 0.001)) << ";  statement per line "
-              << multiple(l.statementPerLine / std::max(s.statementPerLine, 1e-9))
-              << QStringLiteral(" (%1x the lines)")
+        out() << qSetFieldWidth(22) << Qt::left << l.name << qSetFieldWidth(0)
+              << QStringLiteral("%1x the lines, Show %2x;  Show per line ")
                      .arg(double(l.lines) / std::max<qint64>(1, s.lines), 0, 'f', 1)
-              << '\n';
+                     .arg(l.show / std::max(s.show, 0.001), 0, 'f', 2)
+              << multiple(l.showPerLine / std::max(s.showPerLine, 1e-9)) << ";  statement per line "
+              << multiple(l.statementPerLine / std::max(s.statementPerLine, 1e-9)) << '\n';
     }
     out().flush();
 }
