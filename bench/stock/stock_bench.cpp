@@ -216,12 +216,15 @@ double mappedMegabytes(const QString& file)
     return kilobytes / 1024;
 }
 
-// Products spread from the one with the most lines to the one with the fewest.
+// Products that the ledger lists (those in use), spread from the one with the most lines to
+// the one with the fewest.
 QList<int> productsByLines(const db::Connection& c, int count)
 {
     QList<int> all;
-    db::Recordset rows = c.execute("SELECT ProductID FROM VoucherDetails WHERE ProductID IS NOT "
-                                   "NULL GROUP BY ProductID ORDER BY COUNT(*) DESC, ProductID");
+    db::Recordset rows = c.execute(
+        "SELECT d.ProductID FROM VoucherDetails d JOIN ProductsInfo p ON p.ProductID = "
+        "d.ProductID WHERE p.Discontinue = 0 GROUP BY d.ProductID ORDER BY COUNT(*) DESC, "
+        "d.ProductID");
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         all << rows.value(0).toInt();
     QList<int> spread;
