@@ -17,12 +17,13 @@
 // into it are given as they are after the all-products stock: the mapped part is the system's
 // shared file cache.
 //
-// With --small, the same figures are taken on a smaller clinic first, and each Show of the
-// larger clinic's is given as a multiple of the smaller one's, beside the goal of at most 2x.
-// The statements are also given per line read (the statement's multiple over the multiple of
-// the product lines they read, every line dated up to the period's end), whose goal of at most
-// 2x holds when the time grows no faster than the lines. A small clinic's statements are mostly
-// fixed costs, which hide how the time grows: compare the large clinic with a medium one
+// Each report counts the product lines its statement reads, dated up to the period's end: the
+// all-products stock and the current balance read every product's, the ledger the lines of the
+// product of its run. With --small, the same figures are taken on a smaller clinic first, and
+// each Show of the larger clinic's is given as a multiple of the smaller one's; so are each
+// Show's and each statement's time per line it read, beside the goal of at most 2x, which holds
+// when the time grows no faster than the lines. A small clinic's figures are mostly fixed
+// costs, which hide how the time grows: compare the large clinic with a medium one
 // (tibra-gen --size medium) for that figure.
 #include "bench/measure.h"
 #include "core/printing/reportlibrary.h"
@@ -76,14 +77,19 @@ struct Figures
     double statement = 0;
     double firstShow = 0;
     double show = 0;
+    // The product lines a run's statement reads (the median of the runs), and the medians of
+    // each run's statement and Show time over its own lines.
+    qint64 lines = 0;
+    double statementPerLine = 0;
+    double showPerLine = 0;
+    QList<double> statements, shows; // each run's, in milliseconds
 };
 
-// A clinic measured over one period: its figures, and the product lines its statements read.
+// A clinic measured over one period.
 struct Clinic
 {
     QString period;
     QList<Figures> reports;
-    qint64 lines = 0;
     double privateMb = 0, mappedMb = 0; // after the all-products stock
 };
 
@@ -134,10 +140,47 @@ Figures timed(const QString& name, int runs, const std::function<void(int)>& sta
     Figures f;
     f.name = name;
     const QList<double> shows = timesMs(runs, show); // first, as the user's first Show meets it
+    f.shows = shows;
     f.firstShow = shows.first();
     f.show = median(shows);
-    f.statement = median(timesMs(runs, statement));
+    f.statements = timesMs(runs, statement);
+    f.statement = median(f.statements);
     return f;
+}
+
+// The lines each run's statement read, given once the runs are over so that the first Show
+// found the page cache as a user does.
+void countLines(Figures& f, const std::function<qint64(int)>& linesOfRun)
+{
+    QList<double> lines, statementPerLine, showPerLine;
+    for (int run = 0; run < f.statements.size(); ++run) {
+        const double n = double(std::max<qint64>(1, linesOfRun(run)));
+        lines << n;
+        statementPerLine << f.statements[run] / n;
+        showPerLine << f.shows[run] / n;
+    }
+    f.lines = qint64(median(lines));
+    f.statementPerLine = median(statementPerLine);
+    f.showPerLine = median(showPerLine);
+}
+
+// The product lines dated up to the period's end (the day before it starts, for a period that
+// ends before it starts): of every product, or of one.
+qint64 linesUpTo(const db::Connection& c, const Period& period, std::optional<int> product = {})
+{
+    const QDate last = std::max(period.to, period.from.addDays(-1));
+    if (!product)
+        return c
+            .execute("SELECT COUNT(*) FROM VoucherDetails WHERE ProductID IS NOT NULL AND "
+                     "StockDate <= ?",
+                     {last})
+            .value(0)
+            .toLongLong();
+    return c
+        .execute("SELECT COUNT(*) FROM VoucherDetails WHERE ProductID = ? AND StockDate <= ?",
+                 {*product, last})
+        .value(0)
+        .toLongLong();
 }
 
 // Resident memory in MB: the process's private memory that no file backs (RssAnon), and the
@@ -173,12 +216,15 @@ double mappedMegabytes(const QString& file)
     return kilobytes / 1024;
 }
 
-// Products spread from the one with the most lines to the one with the fewest.
+// Products that the ledger lists (those in use), spread from the one with the most lines to
+// the one with the fewest.
 QList<int> productsByLines(const db::Connection& c, int count)
 {
     QList<int> all;
-    db::Recordset rows = c.execute("SELECT ProductID FROM VoucherDetails WHERE ProductID IS NOT "
-                                   "NULL GROUP BY ProductID ORDER BY COUNT(*) DESC, ProductID");
+    db::Recordset rows = c.execute(
+        "SELECT d.ProductID FROM VoucherDetails d JOIN ProductsInfo p ON p.ProductID = "
+        "d.ProductID WHERE p.Discontinue = 0 GROUP BY d.ProductID ORDER BY COUNT(*) DESC, "
+        "d.ProductID");
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         all << rows.value(0).toInt();
     QList<int> spread;
@@ -246,8 +292,8 @@ Clinic measurePeriod(const QString& database, const Period& period, int runs)
                                 statement(stock::StockColumns::OutBeforeIn),
                                 [&](int) { showAndPaint(*screen); });
     }
+    const QList<int> products = productsByLines(c, runs);
     {
-        const QList<int> products = productsByLines(c, runs);
         auto screen = open<stock::frm_rpt_ProductLedgerReport>(period);
         auto* product = screen->findChild<ui::DataCombo*>("dbc_Product");
         clinic.reports << timed(
@@ -258,15 +304,11 @@ Clinic measurePeriod(const QString& database, const Period& period, int runs)
                 showAndPaint(*screen);
             });
     }
-    // Counted after the runs, so that the first Show finds the page cache as a user does: the
-    // product lines dated up to the period's end, which the statements read.
-    clinic.lines = c.execute("SELECT COUNT(*) FROM VoucherDetails WHERE ProductID IS NOT NULL "
-                             "AND StockDate <= ?",
-                             {std::max(period.to, period.from.addDays(-1))})
-                       .value(0)
-                       .toLongLong();
-    out()
-        << QStringLiteral("%1 product lines read, load %2\n").arg(clinic.lines).arg(loadAverage());
+    const qint64 everyProduct = linesUpTo(c, period);
+    countLines(clinic.reports[0], [&](int) { return everyProduct; });
+    countLines(clinic.reports[1], [&](int) { return everyProduct; });
+    countLines(clinic.reports[2], [&](int run) { return linesUpTo(c, period, products[run]); });
+    out() << QStringLiteral("load %1\n").arg(loadAverage());
     out() << QStringLiteral("memory after the all-products stock: %1 MB private")
                  .arg(clinic.privateMb, 0, 'f', 1);
     if (c.engine() == db::Engine::SQLite)
@@ -281,6 +323,8 @@ Clinic measurePeriod(const QString& database, const Period& period, int runs)
         row("statement", f.statement);
         row("first Show", f.firstShow);
         row("Show", f.show);
+        out() << qSetFieldWidth(22) << Qt::left << f.name << qSetFieldWidth(0)
+              << QStringLiteral("%1 product lines read a run (median)\n").arg(f.lines);
     }
     out().flush();
     return clinic;
@@ -303,18 +347,20 @@ QString multiple(double times)
         .arg(times <= kGoalMultiple ? QStringLiteral("met") : QStringLiteral("missed"));
 }
 
+// Each report's Show, and its Show's and statement's time per line read, as multiples of the
+// smaller clinic's; each report reads lines of its own (the ledger: one product's).
 void compare(const Clinic& small, const Clinic& large)
 {
-    const double lines = double(large.lines) / std::max<qint64>(1, small.lines);
-    out() << QStringLiteral("%1 against the smaller clinic's %2 (%3x the lines)\n")
-                 .arg(large.period, small.period)
-                 .arg(lines, 0, 'f', 1);
+    out() << QStringLiteral("%1 against the smaller clinic's %2\n").arg(large.period, small.period);
     for (int i = 0; i < large.reports.size(); ++i) {
         const Figures& l = large.reports[i];
         const Figures& s = small.reports[i];
-        out() << qSetFieldWidth(22) << Qt::left << l.name << qSetFieldWidth(0) << "Show "
-              << multiple(l.show / std::max(s.show, 0.001)) << ";  statement per line "
-              << multiple(l.statement / std::max(s.statement, 0.001) / lines) << '\n';
+        out() << qSetFieldWidth(22) << Qt::left << l.name << qSetFieldWidth(0)
+              << QStringLiteral("%1x the lines, Show %2x;  Show per line ")
+                     .arg(double(l.lines) / std::max<qint64>(1, s.lines), 0, 'f', 1)
+                     .arg(l.show / std::max(s.show, 0.001), 0, 'f', 2)
+              << multiple(l.showPerLine / std::max(s.showPerLine, 1e-9)) << ";  statement per line "
+              << multiple(l.statementPerLine / std::max(s.statementPerLine, 1e-9)) << '\n';
     }
     out().flush();
 }
@@ -323,6 +369,8 @@ void compare(const Clinic& small, const Clinic& large)
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

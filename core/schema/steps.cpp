@@ -95,6 +95,7 @@ const QList<Step> kSteps = {
     {12, QStringLiteral("012-save-keys"), {}},
     {13, QStringLiteral("013-stock-line-dates"), {}},
     {14, QStringLiteral("014-voucher-patient-rows"), {}},
+    {15, QStringLiteral("015-product-titles-patient-changes"), {}},
 };
 
 std::optional<QList<Step>>& overridden()

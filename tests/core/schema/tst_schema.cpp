@@ -2,6 +2,7 @@
 // vw_StockDetail, the numbering rules and the database set-up tool.
 #include "core/schema/schema.h"
 #include "core/services/numbering.h"
+#include "platform/db/dialect.h"
 #include "platform/db/values.h"
 #include "platform/login/databasesetup.h"
 #include "support/testdb.h"
@@ -204,6 +205,107 @@ private Q_SLOTS:
         for (; !rs.eof(); rs.moveNext())
             order << rs.text("CityName");
         QCOMPARE(order, (QStringList{"Alpha", "alpha two", "beta", "BETA"}));
+    }
+
+    // The products in use listed by title, and a title looked up as the product register's
+    // duplicate check compares it, each read through its own index: on PostgreSQL the index
+    // holds the very expression the program compares, so a change to that expression shows
+    // here and not as a scan of every product at large. Scans and sorts are ruled out on
+    // PostgreSQL, whose planner prefers them on a table this small.
+    void productTitlesThroughIndexes_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("index");
+        for (const QString& engine : testdb::engines()) {
+            const db::Dialect dialect(engine == "sqlite" ? db::Engine::SQLite
+                                                         : db::Engine::PostgreSQL);
+            QTest::newRow(qPrintable(engine + " products in use"))
+                << engine << "Discontinue = 0" << dialect.caseBlindOrder("ProductTitle")
+                << "ix_ProductsInfo_InUse";
+            // SQLite folds titles with a function of the program's, which it cannot index.
+            if (engine != "sqlite")
+                QTest::newRow(qPrintable(engine + " title stored"))
+                    << engine << dialect.sameText("ProductTitle", "'Aspirin'") << QString()
+                    << "ix_ProductsInfo_Title";
+        }
+    }
+    void productTitlesThroughIndexes()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, where);
+        QFETCH(QString, order);
+        QFETCH(QString, index);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        const QString query = "SELECT ProductID, ProductTitle FROM ProductsInfo WHERE " + where +
+                              (order.isEmpty() ? QString() : " ORDER BY " + order);
+        QString plan;
+        if (engine == "sqlite") {
+            for (db::Recordset r = c.execute("EXPLAIN QUERY PLAN " + query); !r.eof(); r.moveNext())
+                plan += r.text("detail") + '\n';
+        } else {
+            db::Transaction scope(c);
+            c.execute("SET LOCAL enable_seqscan TO off");
+            c.execute("SET LOCAL enable_sort TO off");
+            for (db::Recordset r = c.execute("EXPLAIN " + query); !r.eof(); r.moveNext())
+                plan += r.value(0).toString() + '\n';
+        }
+        QVERIFY2(plan.contains(index, Qt::CaseInsensitive), qPrintable(plan));
+        QVERIFY2(!plan.contains("TEMP B-TREE") && !plan.contains("Sort"), qPrintable(plan));
+    }
+
+    // The patients' change marker moves by one for each patient inserted or deleted and
+    // committed, and not for an update or a rolled-back write: the patient register's counters
+    // follow one saved patient by it instead of counting every patient again.
+    void patientChangesMarked_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<int>("moves");
+        for (const QString& engine : testdb::engines()) {
+            const auto row = [&](const char* name, const char* write, bool commit, int moves) {
+                QTest::newRow(qPrintable(engine + ' ' + name))
+                    << engine << write << commit << moves;
+            };
+            row("insert", "INSERT INTO PatientsInfo (PatientID, PatientName) VALUES (7, 'Ali')",
+                true, 1);
+            row("two inserts",
+                "INSERT INTO PatientsInfo (PatientID, PatientName) VALUES (7, 'Ali'), (8, 'Bo')",
+                true, 2);
+            row("delete", "DELETE FROM PatientsInfo WHERE PatientID = 1", true, 1);
+            row("update", "UPDATE PatientsInfo SET PatientName = 'Zed' WHERE PatientID = 1", true,
+                0);
+            row("rolled back",
+                "INSERT INTO PatientsInfo (PatientID, PatientName) VALUES (7, 'Ali')", false, 0);
+        }
+    }
+    void patientChangesMarked()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, write);
+        QFETCH(bool, commit);
+        QFETCH(int, moves);
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        c.execute("INSERT INTO PatientsInfo (PatientID, PatientName) VALUES (1, 'Asma')");
+        const auto marker = [&] {
+            return c.execute("SELECT Changes FROM TableChanges WHERE TableName = 'PatientsInfo'")
+                .value(0)
+                .toLongLong();
+        };
+        const qint64 before = marker();
+        {
+            db::Transaction transaction(c);
+            c.execute(write);
+            if (commit)
+                transaction.commit();
+            else
+                transaction.rollback();
+        }
+        QCOMPARE(marker() - before, qint64(moves));
     }
 
     void identityAndRollback_data() { testdb::addEngineRows(); }
