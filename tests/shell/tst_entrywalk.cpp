@@ -4,12 +4,12 @@
 // typed after New (Edit on the opening balances) and saved; on the vouchers the first is then
 // found by its number with Go and deleted. On an empty clinic and on a generated one, on every
 // engine.
-#include "bench/generator/generator.h"
 #include "core/printing/frm_reportviewer.h"
 #include "platform/db/values.h"
 #include "platform/report/report.h"
 #include "program.h"
 #include "support/keywalk.h"
+#include "support/smallclinic.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,18 +37,6 @@ void addRegisters(programtest::Program& program)
     c.execute("INSERT INTO CityInfo (CityCode, CityName, Discontinue) VALUES (1, 'Quetta', 0)");
     c.execute("INSERT INTO DiagnosisInfo (DiagnosisCode, Diagnosis, Discontinue) "
               "VALUES (1, 'Fever', 0)");
-}
-
-// A small clinic from the generator: registers, products, patients and vouchers of every kind.
-void generate(db::Connection& c)
-{
-    generator::Options o;
-    o.patients = 60;
-    o.vouchers = 400;
-    o.lines = 1500;
-    o.products = 30;
-    o.seed = 11;
-    generator::generate(c, o);
 }
 
 // The first active row's title of a register, as its pick list shows it first.
@@ -272,7 +260,7 @@ private:
         if (clinic == Clinic::Empty)
             addRegisters(program);
         else
-            generate(c);
+            smallclinic::generate(c, 11);
         const QMap<QString, QString> words = clinicWords(c);
         for (QStringList& texts : steps)
             texts = withWords(texts, words);

@@ -5,12 +5,12 @@
 // Shift+Tab leave the editor and its grid; every Tab stop draws its focus; a button's access
 // key presses it and a label's reaches its box; and after a message box closes, the focus is
 // on a control of the screen, so that its access keys act at once.
-#include "bench/generator/generator.h"
 #include "core/screenregistry.h"
 #include "core/services/formservices.h"
 #include "platform/report/report.h"
 #include "program.h"
 #include "support/keywalk.h"
+#include "support/smallclinic.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -92,18 +92,6 @@ QWidget* stopBefore(QWidget* screen, QWidget* control)
     return at < 0 ? nullptr : stops[(at - 1 + stops.size()) % stops.size()];
 }
 
-// A small clinic: registers, products, patients and vouchers of every kind.
-void generate(db::Connection& c)
-{
-    generator::Options o;
-    o.patients = 60;
-    o.vouchers = 400;
-    o.lines = 1500;
-    o.products = 30;
-    o.seed = 7;
-    generator::generate(c, o);
-}
-
 // Types a key on the first line of a grid, at a column; the cell editor it opened, if any.
 QLineEdit* openCell(QTableView* grid, int col, Qt::Key key)
 {
@@ -165,7 +153,7 @@ class TestScreenKeys : public QObject
     {
         if (!m_program) {
             m_program = std::make_unique<programtest::Program>();
-            generate(m_program->database.connection());
+            smallclinic::generate(m_program->database.connection(), 7);
         }
         return *m_program;
     }

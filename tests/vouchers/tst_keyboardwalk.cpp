@@ -3,11 +3,11 @@
 // then a second visit typed after the save, the first found by its number with Go, and deleted.
 // On a clinic with only the registers the walk picks from, and on a generated one full of
 // patients, products and visits, on every engine.
-#include "bench/generator/generator.h"
 #include "core/printing/preview.h"
 #include "fixture.h"
 #include "platform/report/report.h"
 #include "support/keywalk.h"
+#include "support/smallclinic.h"
 #include "vouchers/common/gridvoucherscreen.h"
 #include "vouchers/grid/gridscreens.h"
 #include "vouchers/list/listscreens.h"
@@ -24,18 +24,6 @@ enum class Clinic
     Registers,
     Generated
 };
-
-// A small clinic from the generator: registers, products, patients and vouchers of every kind.
-void generate(db::Connection& c)
-{
-    generator::Options o;
-    o.patients = 60;
-    o.vouchers = 400;
-    o.lines = 1500;
-    o.products = 30;
-    o.seed = 13;
-    generator::generate(c, o);
-}
 
 } // namespace
 
@@ -264,7 +252,7 @@ private:
                                 [clinic, listLayout](db::Connection& c) {
                                     addWalkRegisters(c, listLayout);
                                     if (clinic == Clinic::Generated)
-                                        generate(c);
+                                        smallclinic::generate(c, 13);
                                 });
         // The list layouts tick the product's doses, the segments of the product's own group.
         if (listLayout)
