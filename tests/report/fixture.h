@@ -40,10 +40,14 @@ public:
     // them.
     report::RowStream slices(int slice) const
     {
-        const db::Connection connection = m_connection;
+        return [connection = m_connection, over = slicesOver(slice)] { return over(connection); };
+    }
+    // The same, read over the connection each opening is given.
+    report::ConnectedStream slicesOver(int slice) const
+    {
         const QString sql =
             QStringLiteral("SELECT * FROM t%1 ORDER BY rowid LIMIT ? OFFSET ?").arg(m_tables);
-        return [connection, sql, slice]() -> report::RowReader {
+        return [sql, slice](const db::Connection& connection) -> report::RowReader {
             return [connection, sql, slice, offset = 0]() mutable {
                 const db::Recordset rows = connection.execute(sql, {slice, offset});
                 offset += slice;
