@@ -208,9 +208,11 @@ printing::ScreenReport frm_rpt_PatientVisitsOPReport::job()
     report.design = QString::fromLatin1(chosen.design);
     report.title = QString::fromLatin1(chosen.title);
     report.query = [filter] { return visitRows(connection(), filter); };
-    // A slice is read within one of the viewer's slices of layout, between two keys.
+    // The next slices are read while the viewer lays out the ones before, between keys.
     report.rows = [filter] {
-        return visitRowStream(printing::readingConnection(connection()), filter, 200)();
+        return printing::readAhead(connection(), [filter](const db::Connection& over) {
+            return visitRowStream(over, filter, 200)();
+        })();
     };
     report.formulas = [style](report::Report& r, const QString& criteria) {
         printing::HeadingFormulas(r, criteria);

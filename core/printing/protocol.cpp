@@ -247,17 +247,14 @@ bool ShowFilterReport(report::Viewer& viewer, const ScreenReport& job)
     return shown;
 }
 
-db::Connection readingConnection(const db::Connection& connection)
+report::RowStream readAhead(const db::Connection& connection, report::ConnectedStream open)
 {
-    const QString file = connection.filePath();
-    if (connection.engine() != db::Engine::SQLite || file.isEmpty() ||
-        file == QLatin1String(":memory:"))
-        return connection;
-    db::Connection reading = db::Connection::openSqlite(file);
-    // Enough for the inner pages of the tables and indexes a report's statement walks, and
-    // for the leaf pages of one slice.
-    reading.execute(QStringLiteral("PRAGMA cache_size = -4096"));
-    return reading;
+    return report::readAhead(connection, std::move(open), [](const db::Connection& own) {
+        // Enough for the inner pages of the tables and indexes a report's statement walks,
+        // and for the leaf pages of a few slices.
+        if (own.engine() == db::Engine::SQLite)
+            own.execute(QStringLiteral("PRAGMA cache_size = -4096"));
+    });
 }
 
 void reportScreenClosed()

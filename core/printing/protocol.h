@@ -134,12 +134,12 @@ QString statusDate(const QDate& date);
 // Shows a report screen's report in its viewer; false when it failed (and was shown).
 bool ShowFilterReport(report::Viewer& viewer, const ScreenReport& job);
 
-// The connection a report's rows are read through a slice at a time while it is shown. On
-// SQLite a second connection to the same file, whose page cache holds what reading rows in
-// order needs: the report's pages are read once, and would otherwise fill the program's
-// cache for as long as it runs. On PostgreSQL the connection itself: the server keeps the
-// cache.
-db::Connection readingConnection(const db::Connection& connection);
+// A report's rows read a slice at a time while it is shown, a slice or two ahead of the
+// viewer's layout, on a thread of its own over a second connection to the same database
+// (report::readAhead). On SQLite that connection's page cache holds what reading rows in
+// order needs: the report's pages are read once, and would otherwise fill a cache for as
+// long as the program runs.
+report::RowStream readAhead(const db::Connection& connection, report::ConnectedStream open);
 // A report screen closes: the status bar shows the date again.
 void reportScreenClosed();
 

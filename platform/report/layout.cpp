@@ -96,6 +96,8 @@ public:
     // The first row still held.
     int firstHeld() const { return streamed() ? m_base - m_previous.recordCount() : 0; }
 
+    // Whether readMore() gives its answer without waiting for rows to be read.
+    bool ready() const { return !streamed() || m_done || m_reader.ready(); }
     // Reads the next slice of a stream; false once it has no more rows.
     bool readMore()
     {
@@ -295,6 +297,7 @@ public:
     int rowsHeld() const { return m_rows.held(); }
     bool rowsStreamed() const { return m_rows.streamed(); }
     bool readMore() { return m_rows.readMore(); }
+    bool rowsReady() const { return m_rows.ready(); }
     // Lays out only what moves the bands: texts that cannot grow are left out. A band that
     // may need splitting over pages is laid out whole, as its items decide where it splits.
     void measureHeightsOnly(qreal splitHeight)
@@ -1021,6 +1024,8 @@ struct Layout::State
     }
 
     bool moreRows() { return next < run.rows() || run.readMore(); }
+    // The rows taken are laid out, and the next are still being read.
+    bool waiting() const { return next >= run.rows() && !run.rowsReady(); }
 
     Output out;
     Run run;
@@ -1079,7 +1084,7 @@ bool Layout::advanceRows(int rows)
     }
     for (int done = 0; done < rows && d->moreRows(); ++done)
         d->run.addRow(d->pages, d->next++);
-    if (d->moreRows())
+    if (d->waiting() || d->moreRows())
         return false;
     d->run.end(d->pages);
     d->pages.finish();
@@ -1095,6 +1100,11 @@ void Layout::finish()
 {
     while (!advance(std::numeric_limits<int>::max())) {
     }
+}
+
+bool Layout::waitsForRows() const
+{
+    return !finished() && !d->failed && d->next >= 0 && d->waiting();
 }
 
 bool Layout::failed() const

@@ -31,6 +31,9 @@ public:
     // or once reading the rows has failed. A failure to read them is thrown on once; the
     // layout then stops where it was (failed()).
     bool advance(int rows);
+    // Whether the next advance would wait for rows still being read (rows read ahead):
+    // whoever lays out between the user's keys comes back later instead.
+    bool waitsForRows() const;
     void finish();
     bool finished() const;
     bool failed() const;

@@ -17,6 +17,8 @@ namespace {
 // How long one slice of the layout may hold up the program: well under what a typed key
 // may wait.
 constexpr qint64 kSliceMs = 8;
+// How soon the layout looks again for rows that were still being read.
+constexpr int kRowsAwaitedMs = 2;
 // How often the progress is looked at while the pages are drawn.
 constexpr int kLookMs = 50;
 
@@ -82,7 +84,7 @@ void PdfExport::step()
         clock.start();
         bool done = m_layout->finished() || m_layout->failed();
         try {
-            while (!done && clock.elapsed() < kSliceMs)
+            while (!done && clock.elapsed() < kSliceMs && !m_layout->waitsForRows())
                 done = m_layout->advance(1);
         } catch (const std::exception& error) {
             showFailure(error);
@@ -93,6 +95,8 @@ void PdfExport::step()
         }
         if (done)
             startDrawing();
+        else
+            m_timer->setInterval(m_layout->waitsForRows() ? kRowsAwaitedMs : 0);
     } else if (m_drawingDone) {
         end();
         return;

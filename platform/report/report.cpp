@@ -123,14 +123,22 @@ RowReader Report::openRows() const
 {
     if (!m_opened)
         return m_stream ? m_stream() : RowReader();
-    return
-        [first = std::make_optional(m_rows.clone()), rest = std::exchange(m_opened, {})]() mutable {
-            if (!first)
-                return rest();
-            db::Recordset rows = std::move(*first);
-            first.reset();
+    // The first slice, read already, and then the rest of the opened stream.
+    struct Opened
+    {
+        std::optional<db::Recordset> first;
+        RowReader rest;
+    };
+    auto opened = std::make_shared<Opened>(Opened{m_rows.clone(), std::exchange(m_opened, {})});
+    return RowReader(
+        [opened] {
+            if (!opened->first)
+                return opened->rest();
+            db::Recordset rows = std::move(*opened->first);
+            opened->first.reset();
             return rows;
-        };
+        },
+        [opened] { return opened->first || opened->rest.ready(); });
 }
 
 void Report::setReportTitle(const QString& title)

@@ -3,6 +3,7 @@
 #include "context.h"
 #include "design.h"
 #include "document.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 class QPagedPaintDevice;
 class QPdfWriter;
@@ -23,9 +25,44 @@ class Layout;
 
 // A query read a slice at a time: each call gives the next rows, an empty set once every row
 // has been read. A failure throws (db::Error).
-using RowReader = std::function<db::Recordset()>;
+class RowReader
+{
+public:
+    using Next = std::function<db::Recordset()>;
+
+    RowReader() = default;
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, RowReader> &&
+                                                      std::is_invocable_r_v<db::Recordset, F&>>>
+    RowReader(F next) : m_next(std::move(next))
+    {
+    }
+    // ready: whether the next slice has been read already, for rows read ahead elsewhere.
+    RowReader(Next next, std::function<bool()> ready)
+        : m_next(std::move(next)), m_ready(std::move(ready))
+    {
+    }
+
+    db::Recordset operator()() const { return m_next(); }
+    explicit operator bool() const { return bool(m_next); }
+    // Whether the next call gives its rows without waiting for them to be read.
+    bool ready() const { return !m_ready || m_ready(); }
+
+private:
+    Next m_next;
+    std::function<bool()> m_ready;
+};
 // Opens a query from its first row: a report whose page count shows reads its rows twice.
 using RowStream = std::function<RowReader()>;
+// Opens a query from its first row over the connection given.
+using ConnectedStream = std::function<RowReader(const db::Connection& connection)>;
+
+// The stream of open's rows read ahead, a slice or two at a time, on a thread of its own over
+// a second connection to connection's database (set up by setUp, when given), so that
+// whoever lays them out only takes rows already read. Where a second connection cannot be
+// opened, the rows are read over connection itself as they are asked for. Each opening reads
+// on a thread of its own, which stops when its reader is let go of.
+RowStream readAhead(const db::Connection& connection, ConnectedStream open,
+                    std::function<void(const db::Connection& own)> setUp = {});
 
 // A misuse of a report object: an unknown sub-report, a formula position below 1.
 class Error : public std::runtime_error

@@ -29,6 +29,8 @@ namespace {
 // in slices.
 constexpr qint64 kSliceMs = 8;
 constexpr qint64 kFirstSliceMs = 100;
+// How soon the layout looks again for rows that were still being read.
+constexpr int kRowsAwaitedMs = 2;
 
 const Document& noPages()
 {
@@ -147,7 +149,8 @@ void Viewer::viewReport()
         layOut([this] {
             QElapsedTimer clock;
             clock.start();
-            while ((m_layout->completePages() == 0 || clock.elapsed() < kFirstSliceMs) &&
+            while ((m_layout->completePages() == 0 ||
+                    (clock.elapsed() < kFirstSliceMs && !m_layout->waitsForRows())) &&
                    !m_layout->advance(1)) {
             }
         });
@@ -169,7 +172,7 @@ void Viewer::layOutMore()
     layOut([&] {
         QElapsedTimer clock;
         clock.start();
-        while (!done && clock.elapsed() < kSliceMs)
+        while (!done && clock.elapsed() < kSliceMs && !layout->waitsForRows())
             done = layout->advance(1);
     });
     if (layout != m_layout) // another report was shown meanwhile
@@ -178,7 +181,7 @@ void Viewer::layOutMore()
     if (done)
         paintCurrentPage(); // its page count is known now
     else
-        QTimer::singleShot(0, this, &Viewer::layOutMore);
+        QTimer::singleShot(layout->waitsForRows() ? kRowsAwaitedMs : 0, this, &Viewer::layOutMore);
     updateControls();
 }
 

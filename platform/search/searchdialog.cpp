@@ -16,6 +16,28 @@
 
 namespace search {
 
+namespace {
+
+// How long a stretch read in the background should take: the screen hears of the rows this
+// often, and a new reading waits at most this long for the statement before it.
+constexpr double kStretchMs = 25;
+
+// The rest of the list from where reader stands, read over own a stretch at a time.
+db::StretchReader stretchesOf(const ListReader& reader, const db::Connection& own)
+{
+    return [reading = std::make_shared<ListReader>(reader.on(own, kStretchMs))] {
+        db::Stretch stretch;
+        if (!reading->atEnd())
+            stretch.rows = reading->next();
+        const ListReader::Position after = reading->position();
+        stretch.after = after.last;
+        stretch.last = after.atEnd;
+        return stretch;
+    };
+}
+
+} // namespace
+
 RowsModel::RowsModel(const QVector<Column>& columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(columns)
 {
@@ -130,8 +152,8 @@ SearchDialog::SearchDialog(const SearchList& list, ListReader& reader, const db:
         }
     });
     if (!m_reader.atEnd())
-        m_background = std::make_unique<BackgroundReader>(
-            list.connection(), this, [this](const Stretch& stretch) { took(stretch); });
+        m_background = std::make_unique<db::BackgroundReader>(list.connection(), 0, this,
+                                                              [this] { takeStretches(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_find);
@@ -160,7 +182,8 @@ void SearchDialog::readOn()
 void SearchDialog::readInBackground()
 {
     if (m_reading == 0 && !m_reader.atEnd() && !m_failed)
-        m_reading = m_background->read(m_reader);
+        m_reading = m_background->read(
+            [reader = m_reader](const db::Connection& own) { return stretchesOf(reader, own); });
 }
 
 void SearchDialog::stopBackground()
@@ -170,7 +193,18 @@ void SearchDialog::stopBackground()
     m_reading = 0;
 }
 
-void SearchDialog::took(const Stretch& stretch)
+void SearchDialog::takeStretches()
+{
+    // A stretch may end the background reading (and the reader with it).
+    while (m_background) {
+        const std::optional<db::Stretch> stretch = m_background->take();
+        if (!stretch)
+            break;
+        took(*stretch);
+    }
+}
+
+void SearchDialog::took(const db::Stretch& stretch)
 {
     if (stretch.reading != m_reading)
         return; // of a reading given up since
@@ -188,10 +222,10 @@ void SearchDialog::took(const Stretch& stretch)
         return;
     }
     m_model->append(stretch.rows);
-    m_reader.moveTo(stretch.after);
+    m_reader.moveTo({stretch.after, stretch.last});
     if (!m_view->currentIndex().isValid() && m_model->rowCount() > 0)
         m_view->setCurrentIndex(m_model->index(0, 0));
-    if (!stretch.after.atEnd)
+    if (!stretch.last)
         m_reading = stretch.reading;
 }
 

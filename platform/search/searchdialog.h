@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backgroundreader.h"
 #include "listreader.h"
+#include "platform/db/backgroundreader.h"
 #include "searchlist.h"
 
 #include <QAbstractTableModel>
@@ -81,12 +81,13 @@ private:
     // Hands the rest of the reading to the background reader.
     void readInBackground();
     void stopBackground();
-    void took(const Stretch& stretch);
+    void takeStretches();
+    void took(const db::Stretch& stretch);
 
     QString m_returnField;
     ListReader& m_reader; // stands where the rows listed end
     bool m_failed = false;
-    std::unique_ptr<BackgroundReader> m_background;
+    std::unique_ptr<db::BackgroundReader> m_background;
     int m_reading = 0; // the background reading whose rows are listed; 0: none runs
     QTimer* m_slices;
     RowsModel* m_model;

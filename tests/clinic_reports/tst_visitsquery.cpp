@@ -186,32 +186,41 @@ private Q_SLOTS:
 
     // Read a slice at a time, every style gives the rows of its whole query in the same order,
     // also where a slice ends inside a day of several visits (3 March: voucher 3 and 7), and
-    // can be read again from the start.
+    // can be read again from the start; read ahead on a thread of its own as well.
     void streams_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("style");
         QTest::addColumn<int>("slice");
+        QTest::addColumn<bool>("ahead");
         for (const QString& engine : testdb::engines())
             for (int style : {0, 4, 5, 6})
                 for (int slice : {1, 2, 3, 100})
-                    QTest::newRow(qPrintable(QStringLiteral("%1: style %2, slices of %3")
-                                                 .arg(engine)
-                                                 .arg(style)
-                                                 .arg(slice)))
-                        << engine << style << slice;
+                    for (bool ahead : {false, true})
+                        QTest::newRow(qPrintable(QStringLiteral("%1: style %2, slices of %3%4")
+                                                     .arg(engine)
+                                                     .arg(style)
+                                                     .arg(slice)
+                                                     .arg(ahead ? ", read ahead" : "")))
+                            << engine << style << slice << ahead;
     }
     void streams()
     {
         QFETCH(QString, engine);
         QFETCH(int, style);
         QFETCH(int, slice);
+        QFETCH(bool, ahead);
         VisitsClinic clinic(engine);
         const VisitFilter filter = period(VisitStyle(style));
         const db::Recordset whole = visitRows(clinic.db(), filter);
         const QStringList columns = fieldNames(whole);
         const QStringList expected = rowTexts(whole, columns);
-        const report::RowStream stream = visitRowStream(clinic.db(), filter, slice);
+        const report::RowStream stream =
+            ahead ? report::readAhead(clinic.db(),
+                                      [filter, slice](const db::Connection& over) {
+                                          return visitRowStream(over, filter, slice)();
+                                      })
+                  : visitRowStream(clinic.db(), filter, slice);
         for (int reading = 0; reading < 2; ++reading) {
             const report::RowReader reader = stream();
             QStringList read;

@@ -26,6 +26,8 @@ public:
     {
         const QString table = QStringLiteral("t%1").arg(++m_tables);
         m_connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
+        // One commit for every row: a long report's rows are made in a moment.
+        db::Transaction transaction(m_connection);
         for (const QVariantList& row : rows) {
             QStringList marks;
             for (int i = 0; i < row.size(); ++i)
@@ -33,6 +35,7 @@ public:
             m_connection.execute(
                 QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(',')), row);
         }
+        transaction.commit();
         return m_connection.execute(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
     }
 
@@ -40,10 +43,14 @@ public:
     // them.
     report::RowStream slices(int slice) const
     {
-        const db::Connection connection = m_connection;
+        return [connection = m_connection, over = slicesOver(slice)] { return over(connection); };
+    }
+    // The same, read over the connection each opening is given.
+    report::ConnectedStream slicesOver(int slice) const
+    {
         const QString sql =
             QStringLiteral("SELECT * FROM t%1 ORDER BY rowid LIMIT ? OFFSET ?").arg(m_tables);
-        return [connection, sql, slice]() -> report::RowReader {
+        return [sql, slice](const db::Connection& connection) -> report::RowReader {
             return [connection, sql, slice, offset = 0]() mutable {
                 const db::Recordset rows = connection.execute(sql, {slice, offset});
                 offset += slice;

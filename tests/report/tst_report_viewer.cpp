@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QToolButton>
 #include <QtTest>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -410,9 +412,19 @@ private Q_SLOTS:
 
     // A report whose rows come a slice at a time: once every page is laid out the viewer
     // holds a slice or two of them beside its pages; every page is numbered of the count, and
-    // the export gives the same text as the report written straight from its rows.
+    // the export gives the same text as the report written straight from its rows. Rows read
+    // ahead on a thread of their own come the same, and so do they where the database cannot
+    // be opened a second time.
+    void streamedReportKeepsFewRows_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::newRow("as laid out") << "here";
+        QTest::newRow("read ahead") << "ahead";
+        QTest::newRow("no second connection") << "alone";
+    }
     void streamedReportKeepsFewRows()
     {
+        QFETCH(QString, reading);
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         if (pdftotext.isEmpty())
             QSKIP("pdftotext is not installed");
@@ -424,7 +436,15 @@ private Q_SLOTS:
         fixture::Rows data;
         const int lines = 3000;
         auto report = numberedList(data, lines);
-        report->setDataStream(data.slices(100));
+        // The open connection reads on; a new one finds no file.
+        const QString path = data.connection().filePath();
+        if (reading == "alone")
+            QVERIFY(QFile::rename(path, path + ".away"));
+        report->setDataStream(reading == "here"
+                                  ? data.slices(100)
+                                  : report::readAhead(data.connection(), data.slicesOver(100)));
+        if (reading == "alone")
+            QVERIFY(QFile::rename(path + ".away", path));
         QCOMPARE(report->dataSource().recordCount(), 100);
         report::Viewer viewer;
         viewer.resize(800, 600);
@@ -458,11 +478,18 @@ private Q_SLOTS:
         ui::setMessageHandler(nullptr);
     }
 
-    // Rows that cannot be read half-way through the layout: the failure is shown once, the
-    // pages laid out before stay and move, no more are looked for, and an export is refused
-    // without leaving a file.
+    // Rows that cannot be read half-way through the layout, as it goes or read ahead: the
+    // failure is shown once, the pages laid out before stay and move, no more are looked for,
+    // and an export is refused without leaving a file.
+    void failedStreamStopsTheLayout_data()
+    {
+        QTest::addColumn<bool>("ahead");
+        QTest::newRow("as laid out") << false;
+        QTest::newRow("read ahead") << true;
+    }
     void failedStreamStopsTheLayout()
     {
+        QFETCH(bool, ahead);
         QList<ui::Message> messages;
         ui::setMessageHandler([&](const ui::Message& m) {
             messages << m;
@@ -470,15 +497,17 @@ private Q_SLOTS:
         });
         fixture::Rows data;
         auto report = numberedList(data, 2000);
-        const report::RowStream good = data.slices(100);
-        const db::Connection connection = data.connection();
-        report->setDataStream([good, connection]() -> report::RowReader {
-            return [reader = good(), connection, slices = 0]() mutable {
+        const report::ConnectedStream failing =
+            [good = data.slicesOver(100)](const db::Connection& over) -> report::RowReader {
+            return [reader = good(over), over, slices = 0]() mutable {
                 if (++slices == 8)
-                    return connection.execute("SELECT * FROM no_such_table");
+                    return over.execute("SELECT * FROM no_such_table");
                 return reader();
             };
-        });
+        };
+        const db::Connection connection = data.connection();
+        report->setDataStream(ahead ? report::readAhead(connection, failing)
+                                    : report::RowStream([=] { return failing(connection); }));
         report::Viewer viewer;
         viewer.resize(800, 600);
         viewer.setReportSource(report);
@@ -502,6 +531,56 @@ private Q_SLOTS:
         QVERIFY(messages.last().text.contains(path));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         ui::setMessageHandler(nullptr);
+    }
+
+    // Rows read ahead stop being read when the viewer closes half-way through the layout, or
+    // when it shows another report: no thread reads on, and none is left waiting.
+    void readingAheadStopsWithTheLayout_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("viewer closed") << true;
+        QTest::newRow("another report shown") << false;
+    }
+    void readingAheadStopsWithTheLayout()
+    {
+        QFETCH(bool, close);
+        fixture::Rows data;
+        const int lines = 100000;
+        auto report = numberedList(data, 1);
+        data.connection().execute(
+            "INSERT INTO t1 (Line) WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 "
+            "FROM n WHERE i < ?) SELECT 'line ' || i FROM n",
+            {lines});
+        auto slicesRead = std::make_shared<std::atomic<int>>(0);
+        report->setDataStream(
+            report::readAhead(data.connection(),
+                              [slicesRead, over = data.slicesOver(100)](const db::Connection& own) {
+                                  return [slicesRead, reader = over(own)] {
+                                      ++*slicesRead;
+                                      return reader();
+                                  };
+                              }));
+        auto viewer = std::make_unique<report::Viewer>();
+        viewer->resize(800, 600);
+        viewer->setReportSource(report);
+        viewer->viewReport();
+        QTRY_VERIFY_WITH_TIMEOUT(*slicesRead >= 20, 30000);
+        QVERIFY(!viewer->isComplete());
+        std::weak_ptr<report::Report> shown = report;
+        report.reset();
+        if (close) {
+            viewer.reset();
+        } else {
+            viewer->setReportSource(listReport(data, 3));
+            viewer->viewReport();
+        }
+        QVERIFY(shown.expired());
+        const int read = *slicesRead;
+        QTest::qWait(200);
+        QCOMPARE(int(*slicesRead), read);
+        QVERIFY(read < lines / 100);
+        if (viewer)
+            QCOMPARE(viewer->pageCount(), 1);
     }
 
     void zoomLevels()
