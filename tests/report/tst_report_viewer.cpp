@@ -2,6 +2,7 @@
 #include "core/printing/preview.h"
 #include "fixture.h"
 #include "platform/ui/messagebox.h"
+#include "support/messagelog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -262,11 +263,8 @@ private Q_SLOTS:
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         if (pdftotext.isEmpty())
             QSKIP("pdftotext is not installed");
-        QList<ui::Message> messages;
-        ui::setMessageHandler([&](const ui::Message& m) {
-            messages << m;
-            return ui::Answer::Ok;
-        });
+        testsupport::MessageLog log;
+        const QList<ui::Message>& messages = log.messages;
         fixture::Rows data;
         int laidOut = 0;
         report::Viewer viewer;
@@ -294,7 +292,6 @@ private Q_SLOTS:
         QVERIFY(text.contains("line 300"));
         // Nothing but the file is left in the folder.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"export.pdf", "whole.pdf"}));
-        ui::setMessageHandler(nullptr);
     }
 
     // Cancel, while the pages are still being laid out, leaves no file (not even the one it
@@ -302,11 +299,8 @@ private Q_SLOTS:
     // second export writes the whole report.
     void cancelledExportLeavesNoFile()
     {
-        QList<ui::Message> messages;
-        ui::setMessageHandler([&](const ui::Message& m) {
-            messages << m;
-            return ui::Answer::Ok;
-        });
+        testsupport::MessageLog log;
+        const QList<ui::Message>& messages = log.messages;
         fixture::Rows data;
         int laidOut = 0;
         report::Viewer viewer;
@@ -343,7 +337,6 @@ private Q_SLOTS:
         QVERIFY(viewer.isComplete());
         QCOMPARE(laidOut, 400);
         QCOMPARE(messages.size(), 1);
-        ui::setMessageHandler(nullptr);
     }
 
     // A target that cannot be written is named to the user, never reported as written.
@@ -356,11 +349,8 @@ private Q_SLOTS:
     void failedExportIsNamed()
     {
         QFETCH(QString, target);
-        QList<ui::Message> messages;
-        ui::setMessageHandler([&](const ui::Message& m) {
-            messages << m;
-            return ui::Answer::Ok;
-        });
+        testsupport::MessageLog log;
+        const QList<ui::Message>& messages = log.messages;
         QTemporaryDir dir;
         {
             QFile plain(dir.filePath("plain.txt"));
@@ -379,7 +369,6 @@ private Q_SLOTS:
         QVERIFY(messages.last().text.contains("could not be written"));
         QVERIFY(messages.last().text.contains(path));
         QVERIFY(!viewer.isExporting());
-        ui::setMessageHandler(nullptr);
     }
 
     // The viewer keeps its pages packed: each one, unpacked, carries its own number and, once
@@ -428,11 +417,8 @@ private Q_SLOTS:
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         if (pdftotext.isEmpty())
             QSKIP("pdftotext is not installed");
-        QList<ui::Message> messages;
-        ui::setMessageHandler([&](const ui::Message& m) {
-            messages << m;
-            return ui::Answer::Ok;
-        });
+        testsupport::MessageLog log;
+        const QList<ui::Message>& messages = log.messages;
         fixture::Rows data;
         const int lines = 3000;
         auto report = numberedList(data, lines);
@@ -475,7 +461,6 @@ private Q_SLOTS:
         QVERIFY(numberedList(other, lines)->writePdf(streamed, other.slices(100)));
         QVERIFY(messages.isEmpty());
         QCOMPARE(run(pdftotext, {exported, "-"}), run(pdftotext, {streamed, "-"}));
-        ui::setMessageHandler(nullptr);
     }
 
     // Rows that cannot be read half-way through the layout, as it goes or read ahead: the
@@ -490,11 +475,8 @@ private Q_SLOTS:
     void failedStreamStopsTheLayout()
     {
         QFETCH(bool, ahead);
-        QList<ui::Message> messages;
-        ui::setMessageHandler([&](const ui::Message& m) {
-            messages << m;
-            return ui::Answer::Ok;
-        });
+        testsupport::MessageLog log;
+        const QList<ui::Message>& messages = log.messages;
         fixture::Rows data;
         auto report = numberedList(data, 2000);
         const report::ConnectedStream failing =
@@ -530,7 +512,6 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), 2);
         QVERIFY(messages.last().text.contains(path));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-        ui::setMessageHandler(nullptr);
     }
 
     // Rows read ahead stop being read when the viewer closes half-way through the layout, or
