@@ -40,6 +40,24 @@ QList<int> listedKeys(QWidget* dialog, int column)
     return keys;
 }
 
+// A table of `count` patients' names, "Patient 1" upwards, keyed by number.
+void fillMany(db::Connection& c, int count)
+{
+    c.execute("CREATE TABLE Many (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
+    c.execute("INSERT INTO Many (ID, Name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+              "i + 1 FROM n WHERE i < ?) SELECT i, 'Patient ' || i FROM n",
+              {count});
+}
+
+// The list's columns over such a table: found by name, returning the number.
+void listNames(search::SearchList& list)
+{
+    list.addColumn(6000, "Name", "Name");
+    list.addColumn(1200, "ID", "ID");
+    list.setReturnField("ID");
+    list.setFindField("Name");
+}
+
 } // namespace
 
 class TestSearchListPages : public QObject
@@ -79,10 +97,7 @@ private Q_SLOTS:
         search::SearchList list;
         list.setConnection(c);
         list.setSQLString("SELECT Name, ID FROM Many WHERE ID > ? ORDER BY ID", {0});
-        list.addColumn(6000, "Name", "Name");
-        list.addColumn(1200, "ID", "ID");
-        list.setReturnField("ID");
-        list.setFindField("Name");
+        listNames(list);
         int firstShown = 0;
         int afterKey = 0;
         whenOpen([&](QWidget* dialog) {
@@ -123,18 +138,12 @@ private Q_SLOTS:
         constexpr int kMany = 20000;
         TestDatabase t(engine);
         db::Connection& c = t.connection();
-        c.execute("CREATE TABLE Many (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
-        c.execute("INSERT INTO Many (ID, Name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
-                  "i + 1 FROM n WHERE i < ?) SELECT i, 'Patient ' || i FROM n",
-                  {kMany});
+        fillMany(c, kMany);
         const db::Connection other = t.openAnother();
         search::SearchList list;
         list.setConnection(c);
         list.setSQLString("SELECT Name, ID FROM Many");
-        list.addColumn(6000, "Name", "Name");
-        list.addColumn(1200, "ID", "ID");
-        list.setReturnField("ID");
-        list.setFindField("Name");
+        listNames(list);
         int withNine = 0; // the names that hold a 9
         for (int i = 1; i <= kMany; ++i)
             withNine += QString::number(i).contains('9');
@@ -184,17 +193,11 @@ private Q_SLOTS:
         QFETCH(int, listedBefore);
         TestDatabase t(engine);
         db::Connection& c = t.connection();
-        c.execute("CREATE TABLE Many (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
-        c.execute("INSERT INTO Many (ID, Name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
-                  "i + 1 FROM n WHERE i < ?) SELECT i, 'Patient ' || i FROM n",
-                  {kLong});
+        fillMany(c, kLong);
         search::SearchList list;
         list.setConnection(c);
         list.setSQLString("SELECT Name, ID FROM Many");
-        list.addColumn(6000, "Name", "Name");
-        list.addColumn(1200, "ID", "ID");
-        list.setReturnField("ID");
-        list.setFindField("Name");
+        listNames(list);
         QList<int> withNine;
         for (int i = 1; i <= kLong; ++i)
             if (QString::number(i).contains('9'))
@@ -220,17 +223,11 @@ private Q_SLOTS:
     {
         TestDatabase t("sqlite");
         db::Connection& c = t.connection();
-        c.execute("CREATE TABLE Many (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
-        c.execute("INSERT INTO Many (ID, Name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
-                  "i + 1 FROM n WHERE i < ?) SELECT i, 'Patient ' || i FROM n",
-                  {kRows});
+        fillMany(c, kRows);
         search::SearchList list;
         list.setConnection(c);
         list.setSQLString("SELECT Name, ID FROM Many");
-        list.addColumn(6000, "Name", "Name");
-        list.addColumn(1200, "ID", "ID");
-        list.setReturnField("ID");
-        list.setFindField("Name");
+        listNames(list);
         // The open connection reads on; a new one finds no file.
         const QString path = c.filePath();
         QVERIFY(QFile::rename(path, path + ".away"));
@@ -271,11 +268,8 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         TestDatabase t(engine);
         db::Connection& c = t.connection();
-        c.execute("CREATE TABLE Many (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
         c.execute("CREATE TABLE Saved (ID INTEGER)");
-        c.execute("INSERT INTO Many (ID, Name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
-                  "i + 1 FROM n WHERE i < ?) SELECT i, 'Patient ' || i FROM n",
-                  {kRows});
+        fillMany(c, kRows);
         db::Connection other = t.openAnother();
         c.setCommandTimeout(1);
         const auto lock = [&] {
@@ -287,10 +281,7 @@ private Q_SLOTS:
         list.setSQLString(failure == "statement" ? "SELECT Name, ID FROM Many WHERE Nothing = ?"
                                                  : "SELECT Name, ID FROM Many",
                           failure == "statement" ? QVariantList{0} : QVariantList{});
-        list.addColumn(6000, "Name", "Name");
-        list.addColumn(1200, "ID", "ID");
-        list.setReturnField("ID");
-        list.setFindField("Name");
+        listNames(list);
         testsupport::MessageLog log;
         if (failure == "rest") {
             int shown = 0;
