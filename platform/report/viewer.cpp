@@ -178,9 +178,14 @@ void Viewer::layOutMore()
     if (layout != m_layout) // another report was shown meanwhile
         return;
     done = isComplete();
-    if (done)
-        paintCurrentPage(); // its page count is known now
-    else
+    if (done) {
+        // Its page count is known now. The page is drawn again on the next turn, so that a key
+        // typed meanwhile does not wait for the last slice and the drawing both.
+        QTimer::singleShot(0, this, [this, layout] {
+            if (layout == m_layout)
+                paintCurrentPage();
+        });
+    } else
         QTimer::singleShot(layout->waitsForRows() ? kRowsAwaitedMs : 0, this, &Viewer::layOutMore);
     updateControls();
 }
