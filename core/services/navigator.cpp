@@ -288,11 +288,13 @@ private:
             const qint64 block = blocks.value(column).toLongLong();
             return base.tailParams + QVariantList{block * kCountBlock, (block + 1) * kCountBlock};
         };
-        const QString range = inKeyRange(QStringLiteral("<?"));
+        // The first and last key in order and not as MIN and MAX: with the set's condition
+        // beside the range, PostgreSQL would read every voucher of the block for those.
+        const QString range = QStringLiteral("SELECT ") + key + inKeyRange(QStringLiteral("<?")) +
+                              QStringLiteral(" ORDER BY ") + key;
         const db::Recordset ends =
-            c.execute(QStringLiteral("SELECT (SELECT MIN(") + key + ')' + range +
-                          QStringLiteral(") AS MnID, (SELECT MAX(") + key + ')' + range +
-                          QStringLiteral(") AS MxID"),
+            c.execute(QStringLiteral("SELECT (") + range + QStringLiteral(" LIMIT 1) AS MnID, (") +
+                          range + QStringLiteral(" DESC LIMIT 1) AS MxID"),
                       keys(QStringLiteral("FirstBlock")) + keys(QStringLiteral("LastBlock")));
         s.MinID = ends.value(QStringLiteral("MnID")).toDouble();
         s.MaxID = ends.value(QStringLiteral("MxID")).toDouble();
