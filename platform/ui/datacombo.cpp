@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScopedValueRollback>
 #include <optional>
 
 namespace ui {
@@ -215,7 +216,33 @@ void DataCombo::applyChoice(const QString& text, int chosen)
         return;
     m_text = text;
     m_chosen = chosen;
+    if (!m_keyEditing)
+        Q_EMIT change();
+}
+
+// A typed letter changes the text twice: the letter, then the list completing it. A screen
+// that shows the chosen row (a patient and the last visit) would otherwise do so for the
+// letter alone too, and the key would wait for both.
+void DataCombo::editByKey(const std::function<void()>& edit)
+{
+    const QString text = m_text;
+    const int chosen = m_chosen;
+    {
+        const QScopedValueRollback<bool> held(m_keyEditing, true);
+        edit();
+    }
+    if (m_text == text && m_chosen == chosen)
+        return;
+    // The screen may show the chosen row's text again, in the row's own letter case: the part
+    // the list completed stays selected, so that the next letter typed replaces it.
+    QLineEdit* line = lineEdit();
+    const QString typed = line->text();
+    const int start = line->selectionStart();
+    const int length = int(line->selectedText().size());
     Q_EMIT change();
+    if (start >= 0 && !line->hasSelectedText() &&
+        line->text().compare(typed, Qt::CaseInsensitive) == 0)
+        line->setSelection(start, length);
 }
 
 int DataCombo::rowWithText(const QString& text) const
@@ -244,12 +271,12 @@ void DataCombo::keyPressEvent(QKeyEvent* event)
             return;
         }
         if (press.text != event->text()) {
-            lineEdit()->insert(press.text);
+            editByKey([&] { lineEdit()->insert(press.text); });
             event->accept();
             return;
         }
     }
-    QComboBox::keyPressEvent(event);
+    editByKey([&] { QComboBox::keyPressEvent(event); });
 }
 
 void DataCombo::focusInEvent(QFocusEvent* event)

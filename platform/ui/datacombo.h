@@ -4,6 +4,7 @@
 #include "platform/db/recordset.h"
 
 #include <QComboBox>
+#include <functional>
 
 namespace ui {
 
@@ -65,12 +66,15 @@ private:
     void indexChosen(int index);
     // Applies a new text and chosen row at once; one change() when either differs.
     void applyChoice(const QString& text, int chosen);
+    // Runs an edit by a key: the screen hears one change() for where the key leaves the text.
+    void editByKey(const std::function<void()>& edit);
     int rowWithText(const QString& text) const;
 
     DataComboRows* m_rows;
     int m_chosen = -1;
     QString m_text;
     bool m_updating = false;
+    bool m_keyEditing = false; // a key's edit is under way: its change() comes at its end
 };
 
 } // namespace ui

@@ -128,6 +128,35 @@ private Q_SLOTS:
         QCOMPARE(window.result(), int(QDialog::Rejected));
     }
 
+    // A typed letter that the list completes is one change, seen with the completed row: a
+    // screen shows the chosen row's record once a key, not the bare letter's state first.
+    void pickListKeyIsOneChange_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("chosenAtChanges");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("completed") << "s" << QList<int>{1} << "sara";
+        QTest::newRow("typed as completed") << "bi" << QList<int>{3} << "bilal";
+        QTest::newRow("no such row") << "x" << QList<int>{-1} << "x";
+    }
+    void pickListKeyIsOneChange()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, chosenAtChanges);
+        QFETCH(QString, shown);
+        ui::DataCombo combo;
+        combo.setRows(patients(m_db), "PatientName", "PatientID");
+        combo.show();
+        combo.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&combo));
+        combo.setFocus();
+        QList<int> seen;
+        connect(&combo, &ui::DataCombo::change, this, [&] { seen << combo.chosenRow(); });
+        QTest::keyClicks(&combo, typed);
+        QCOMPARE(seen, chosenAtChanges);
+        QCOMPARE(combo.text(), shown);
+    }
+
     void pickListChoosesByKeyAndText()
     {
         ui::DataCombo combo;
