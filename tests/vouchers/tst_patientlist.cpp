@@ -4,6 +4,9 @@
 // a saved patient is in the list afterwards.
 #include "fixture.h"
 #include "platform/ui/datacombo.h"
+#include "vouchers/common/patientblock.h"
+#include "vouchers/list/listscreens.h"
+#include "vouchers/list/listvoucherscreen.h"
 
 #include <QCheckBox>
 
@@ -72,6 +75,52 @@ private Q_SLOTS:
             return;
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_PatientID"))->text(), patientNumber);
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_Phone"))->text(), QStringLiteral("0300"));
+    }
+
+    // Every screen with a patient name list hears at most one choice a key: the typed letter
+    // and the list completing it are one, and the list following the patient shown is none.
+    // Each choice shows the patient and the last visit, so that a key would wait for them
+    // twice.
+    void nameKeyIsOneChoice_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("screen");
+        for (const QString& engine : testdb::engines())
+            for (const char* screen :
+                 {"frm_OAVoucher", "frm_OAVoucher2", "frm_DSVoucher", "frm_BKVoucher",
+                  "frm_FRVoucher", "frm_RAVoucher", "frm_OAVoucher3", "frm_OAVoucher4",
+                  "frm_OAVoucher5", "frm_OAVoucher6"})
+                QTest::addRow("%s: %s", qPrintable(engine), screen) << engine << QString(screen);
+    }
+    void nameKeyIsOneChoice()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, screen);
+        Fixture f(engine);
+        addPatients(f);
+        std::unique_ptr<vouchers::ListVoucherScreen> list(vouchers::createListScreen(screen));
+        if (list)
+            f.activate(list.get());
+        else
+            f.open(screen);
+        f.click(QStringLiteral("cmd_New"));
+        // Layout 6 begins a new patient's entry: the registered patients are listed once the
+        // box is unticked.
+        f.find<QCheckBox>(QStringLiteral("Chk_NewEntry"))->setChecked(false);
+        auto* patients = f.find<DataCombo>(QStringLiteral("dbc_Patient"));
+        auto* block = patients->parentWidget()->window()->findChild<vouchers::PatientBlock*>();
+        QVERIFY(block);
+        int choices = 0;
+        connect(block, &vouchers::PatientBlock::nameChosen, this, [&] { ++choices; });
+        patients->setFocus();
+        for (const QChar key : QStringLiteral("o'n")) {
+            choices = 0;
+            QTest::keyClick(patients, key.toLatin1());
+            QVERIFY2(choices <= 1,
+                     qPrintable(QStringLiteral("%1 choices at '%2'").arg(choices).arg(key)));
+        }
+        QCOMPARE(patients->boundValue().toInt(), 3);
+        QCOMPARE(f.find<QLineEdit>(QStringLiteral("txt_PatientID"))->text(), QStringLiteral("3"));
     }
 
     void savedPatientListed_data() { testdb::addEngineRows(); }

@@ -139,6 +139,7 @@ bool PatientBlock::showPatient(double patientId)
 
 void PatientBlock::showRow(const db::Recordset& patient)
 {
+    const QScopedValueRollback<bool> showing(m_showingRow, true);
     const QString number = shownValue(patient.value(QStringLiteral("PatientID")));
     if (txt_PatientID->text() != number)
         txt_PatientID->setText(number);
@@ -163,10 +164,11 @@ void PatientBlock::chooseInList(qint64 patientId)
 
 // ---- The name list ---------------------------------------------------------------------------
 
-// A change the program makes while another control has the focus is no choice of the user's.
+// A change the program makes while another control has the focus, or while it shows the
+// patient chosen, is no choice of the user's.
 void PatientBlock::nameChanged()
 {
-    if (!dbc_Patient->hasFocus() && !m_choosingFromSearch)
+    if ((!dbc_Patient->hasFocus() && !m_choosingFromSearch) || m_showingRow)
         return;
     Q_EMIT nameChosen(dbc_Patient->hasChosenRow() ? dbc_Patient->boundValue().toDouble() : 0);
 }

@@ -113,6 +113,7 @@ private:
     std::unique_ptr<services::PatientPickList> m_patientList;
     // A choice from the search list counts as the user's, whatever has the focus.
     bool m_choosingFromSearch = false;
+    bool m_showingRow = false; // the name list follows the patient shown: no choice of the user's
 };
 
 } // namespace vouchers
