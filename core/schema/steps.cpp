@@ -96,6 +96,7 @@ const QList<Step> kSteps = {
     {13, QStringLiteral("013-stock-line-dates"), {}},
     {14, QStringLiteral("014-voucher-patient-rows"), {}},
     {15, QStringLiteral("015-product-titles-patient-changes"), {}},
+    {16, QStringLiteral("016-patient-counts"), {}},
 };
 
 std::optional<QList<Step>>& overridden()

@@ -9,12 +9,17 @@ namespace {
 
 const QString kWhere = QStringLiteral(" WHERE ");
 
-// The keys of a block of VoucherCounts: a position sums the blocks below the record's own and
-// counts the few vouchers of its block.
+// The keys of a block of kept counts (VoucherCounts, PatientCounts): a position sums the blocks
+// below the record's own and counts the few rows of its block.
 constexpr qint64 kCountBlock = 2048;
 // Whether any voucher has no number, read from the number's index alone.
 const QString kAnyUnnumbered = QStringLiteral(
     "(SELECT COUNT(*) FROM (SELECT 1 FROM Voucher WHERE VoucherNo IS NULL LIMIT 1) AS Unnumbered)");
+// Whether any patient has a key below zero, which a block (the key divided towards zero) does
+// not keep in order, read from the key's index alone.
+const QString kAnyBelowZero =
+    QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM PatientsInfo WHERE PatientID < 0 LIMIT "
+                   "1) AS BelowZero)");
 
 // The first position from which the text holds as many "(" as ")" and begins with word (any
 // letter case); -1 when there is none.
@@ -142,18 +147,23 @@ Marker changeMarker(const db::Connection& connection, const QString& table)
     }
 }
 
-// The rows of VoucherCounts whose sums are the set's counts: a condition over its columns and
-// the values bound to it. Empty where the set is counted instead.
+// The rows of a table of kept counts whose sums are the set's counts: the table, a condition
+// over its columns and the values bound to it. Empty where the set is counted instead.
 struct KeptSet
 {
+    QString counts;
     QString where;
     QVariantList params;
-    // The set can hold vouchers without a number, which the kept counts leave out.
-    bool takesUnnumbered = false;
+    // A query whose count is above zero while the set holds rows that the kept counts leave
+    // out or misplace; then the set is counted in full.
+    QString outside;
     // The set is the vouchers of the listed types: their keys in a range are counted in the
     // type's index, a few entries to a page, instead of in the vouchers' own wide rows.
     bool countedByType = false;
-    explicit operator bool() const { return !where.isEmpty(); }
+    explicit operator bool() const { return !counts.isEmpty(); }
+
+    // The count rows of the set, with room for one more condition.
+    QString rows() const { return QStringLiteral(" FROM ") + counts + kWhere + where; }
 };
 
 class Mover
@@ -173,8 +183,7 @@ public:
         const bool sameBase = s.Counted.sql == base.sql && s.Counted.params == base.params &&
                               s.Counted.table == table && s.Counted.key == key;
         kept = keptSet();
-        if (kept && !(sameBase && s.Counted.keptCounts) &&
-            !c.hasTable(QStringLiteral("VoucherCounts")))
+        if (kept && !(sameBase && s.Counted.keptCounts) && !c.hasTable(kept.counts))
             kept = {};
         // PostgreSQL brings the kept counts up to date when the writer commits: inside a
         // transaction they do not show its own writes yet.
@@ -222,30 +231,40 @@ private:
         return QStringLiteral(" From (") + base.sql + QStringLiteral(") NavSet");
     }
 
-    // The kept counts that make up the set, when the database keeps them: the vouchers of one
-    // number prefix as the numbering reads them (a voucher screen's set), or those of the
-    // types that VoucherTypeInfo lists (the prescription screens').
+    // The kept counts that make up the set, when the database keeps them: every patient (the
+    // patient register's set), the vouchers of one number prefix as the numbering reads them
+    // (a voucher screen's set), or those of the types that VoucherTypeInfo lists (the
+    // prescription screens').
     KeptSet keptSet() const
     {
         const auto same = [](const QString& a, const QString& b) {
             return a.simplified().compare(b, Qt::CaseInsensitive) == 0;
         };
-        if (!base.overTableAlone || !same(table, QStringLiteral("Voucher")) ||
-            !same(key, QStringLiteral("VoucherID")))
+        if (!base.overTableAlone)
             return {};
+        if (same(table, QStringLiteral("PatientsInfo")) && same(key, QStringLiteral("PatientID")))
+            return base.hasTail ? KeptSet{}
+                                : KeptSet{QStringLiteral("PatientCounts"),
+                                          QStringLiteral("0=0"),
+                                          {},
+                                          kAnyBelowZero};
+        if (!same(table, QStringLiteral("Voucher")) || !same(key, QStringLiteral("VoucherID")))
+            return {};
+        const QString voucherCounts = QStringLiteral("VoucherCounts");
         if (base.tailParams.size() == 1 && !base.tailParams.first().toString().isEmpty() &&
             same(base.tail,
                  QStringLiteral("WHERE ") + numbering::voucherPrefixCondition(c.engine())))
-            return {QStringLiteral("Prefix = ?"), base.tailParams};
+            return {voucherCounts, QStringLiteral("Prefix = ?"), base.tailParams};
         // The kept types are in lower case; a voucher without a type counts under the empty
         // type, which no listed type names.
         if (base.tailParams.isEmpty() &&
             same(base.tail, QStringLiteral("WHERE 0=0 And VoucherType IN (SELECT VoucherType "
                                            "From VoucherTypeInfo)")))
-            return {QStringLiteral("VoucherType <> '' AND VoucherType IN (SELECT "
+            return {voucherCounts,
+                    QStringLiteral("VoucherType <> '' AND VoucherType IN (SELECT "
                                    "lower(CAST(VoucherType AS text)) FROM VoucherTypeInfo)"),
                     {},
-                    true,
+                    kAnyUnnumbered,
                     true};
         return {};
     }
@@ -270,12 +289,13 @@ private:
             QStringLiteral("SELECT COALESCE(SUM(Rows), 0) AS RecCount, MIN(CASE WHEN Rows > 0 THEN "
                            "Block END) AS FirstBlock, MAX(CASE WHEN Rows > 0 THEN Block END) AS "
                            "LastBlock, ") +
-                (kept.takesUnnumbered ? kAnyUnnumbered : QStringLiteral("0")) +
-                QStringLiteral(" AS Unnumbered FROM VoucherCounts WHERE ") + kept.where,
+                (kept.outside.isEmpty() ? QStringLiteral("0") : kept.outside) +
+                QStringLiteral(" AS Outside") + kept.rows(),
             kept.params);
-        // The program numbers every voucher it saves; a voucher without a number comes from
-        // elsewhere (an older database), and while one is there the set is counted in full.
-        if (blocks.value(QStringLiteral("Unnumbered")).toInt() > 0) {
+        // The program numbers every voucher it saves and gives every patient a key above
+        // zero; other rows come from elsewhere (an older database), and while one is there the
+        // set is counted in full.
+        if (blocks.value(QStringLiteral("Outside")).toInt() > 0) {
             kept = {};
             s.Counted.keptCounts = false;
             return countSet();
@@ -300,7 +320,7 @@ private:
         s.MaxID = ends.value(QStringLiteral("MxID")).toDouble();
     }
 
-    // The kept counts of the blocks below the record's own, and of its block's vouchers those
+    // The kept counts of the blocks below the record's own, and of its block's rows those
     // up to it, counted from the nearer end of the block.
     double keptPosition(qint64 current) const
     {
@@ -308,9 +328,7 @@ private:
         const qint64 start = block * kCountBlock;
         const bool fromStart = current - start < kCountBlock / 2;
         const QString sql =
-            QStringLiteral("SELECT (SELECT COALESCE(SUM(Rows), 0) FROM "
-                           "VoucherCounts WHERE ") +
-            kept.where +
+            QStringLiteral("SELECT (SELECT COALESCE(SUM(Rows), 0)") + kept.rows() +
             (fromStart ? QStringLiteral(" AND Block < ?) + (SELECT COUNT(*)")
                        : QStringLiteral(" AND Block <= ?) - (SELECT COUNT(*)")) +
             inKeyRange(fromStart ? QStringLiteral("<=?") : QStringLiteral("<?"), true) +

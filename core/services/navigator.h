@@ -51,7 +51,7 @@ struct NavigatorState
         QString key;
         QVariant changeMarker;    // invalid: nothing counted yet, or no marker to trust
         bool tableMarker = false; // changeMarker counts the rows inserted and deleted
-        bool keptCounts = false;  // the counters were read from VoucherCounts
+        bool keptCounts = false;  // the counters were read from kept counts
     } Counted;
 };
 
@@ -76,9 +76,10 @@ enum class NavigateResult
 // adjusted where the move shows which row it was: the newly shown record above the largest
 // key, or the record shown before that is gone. After any other change they are counted
 // afresh. The voucher screens' sets (the vouchers of one number prefix, or of the types that
-// VoucherTypeInfo lists) are never counted: their count and every position are read from the
-// kept counts of VoucherCounts, which each saving transaction brings up to date, so a move
-// costs the same on a clinic of any size.
+// VoucherTypeInfo lists) and the patient register's (every patient) are never counted: their
+// count and every position are read from the kept counts of VoucherCounts and PatientCounts,
+// which each saving transaction brings up to date, so a move costs the same on a clinic of
+// any size.
 NavigateResult NavigateRecords(const db::Connection& connection, NavigatorState& state,
                                const QString& tableName, const QString& keyField, int mode);
 

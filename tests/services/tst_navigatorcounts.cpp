@@ -1,8 +1,10 @@
 // The record navigator keeps its counters over writes, on every engine: after one row
 // inserted or deleted by this or another connection it shows the counts that a fresh count
 // gives, and a write elsewhere (another table, another database) leaves its change marker.
-// The voucher screens' sets (the vouchers of one number prefix, or of the listed types) take
-// their counts and positions from the database's kept counts, which follow every write.
+// The voucher screens' sets (the vouchers of one number prefix, or of the listed types) and
+// the patient register's take their counts and positions from the database's kept counts,
+// which follow every write.
+#include "core/schema/schema.h"
 #include "core/services/navigator.h"
 #include "core/services/numbering.h"
 #include "platform/ui/messagebox.h"
@@ -50,6 +52,60 @@ struct Ui
     }
     ~Ui() { ui::setMessageHandler(nullptr); }
 };
+
+// The patient register's base query, and the same set in words that the navigator counts in
+// full instead of reading kept counts.
+const QString kPatients =
+    QStringLiteral("SELECT     PatientID, PatientName, Age, Gender, NICNo, PhoneNo, Address, "
+                   "LoginID, EntryDateTime, HostName FROM PatientsInfo ");
+const QString kPatientsCounted =
+    QStringLiteral("SELECT PatientID, PatientName FROM PatientsInfo WHERE 0=0");
+
+// Patients in several blocks of kept counts (2048 keys each), near both ends of a block.
+const QList<int> kPatientKeys{1, 2, 5, 1500, 2047, 2048, 3000, 4100, 9000};
+
+void addPatients(const db::Connection& c, const QList<int>& keys)
+{
+    for (const int key : keys)
+        c.execute("INSERT INTO PatientsInfo (PatientID, PatientName) VALUES (?, ?)",
+                  {key, "Patient " + QString::number(key)});
+}
+
+void movePatient(const db::Connection& c, NavigatorState& s, int mode)
+{
+    services::NavigateRecords(c, s, "PatientsInfo", "PatientID", mode);
+}
+
+// The counters a navigator that counts every patient afresh shows on the same record.
+QString countedPatients(const db::Connection& c, int mode)
+{
+    NavigatorState fresh;
+    fresh.BaseSQL = kPatientsCounted;
+    movePatient(c, fresh, mode > 0 ? mode : services::NavigateNewest);
+    return fresh.Counted.keptCounts ? QStringLiteral("not counted in full") : countersOf(fresh);
+}
+
+// Every patient reached by its key, and then by next moves from the first, shows the counters
+// of a full count.
+void checkEveryPatient(const db::Connection& c, NavigatorState& s)
+{
+    db::Recordset keys = c.execute("SELECT PatientID FROM PatientsInfo ORDER BY PatientID");
+    for (int row = 0; row < keys.recordCount(); ++row) {
+        keys.setPosition(row);
+        const int key = int(keys.integer("PatientID"));
+        if (key <= 0)
+            continue; // no move names it: zero is the newest, and below zero the other moves
+        movePatient(c, s, key);
+        QCOMPARE(countersOf(s), countedPatients(c, key));
+        QCOMPARE(s.RecordPosition, double(row + 1));
+    }
+    movePatient(c, s, services::NavigateFirst);
+    QCOMPARE(s.RecordPosition, 1.0);
+    for (int position = 2; position <= keys.recordCount(); ++position) {
+        movePatient(c, s, services::NavigateNext);
+        QCOMPARE(s.RecordPosition, double(position));
+    }
+}
 
 // The test vouchers in a database of the engine, and a navigator over base that has not moved.
 struct VoucherSet
@@ -413,6 +469,237 @@ private Q_SLOTS:
             move(c, s, services::NavigateNext);
             QCOMPARE(s.RecordPosition, double(position));
         }
+    }
+
+    // The patient register's set, every patient, read from the kept patient counts: at open,
+    // on a record in the middle, and after saves and deletes of this workstation and another,
+    // each in one transaction as the register writes them, committed or rolled back. The
+    // counters are those that a full count gives, on the record the move reaches and on every
+    // other one.
+    void patientCounts_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<int>("moveTo");
+        QTest::addColumn<QString>("expected");
+        using services::NavigateFirst, services::NavigateNewest, services::NavigateNext,
+            services::NavigatePrevious;
+        const auto insert = [](int key) {
+            return QStringLiteral("INSERT INTO PatientsInfo (PatientID, PatientName) VALUES (%1, "
+                                  "'New')")
+                .arg(key);
+        };
+        const auto remove = [](const QString& keys) {
+            return "DELETE FROM PatientsInfo WHERE PatientID IN (" + keys + ")";
+        };
+        const QList<std::tuple<const char*, int, bool, bool, QStringList, int, QString>> cases{
+            {"opened",
+             NavigateNewest,
+             true,
+             true,
+             {},
+             NavigateNewest,
+             "current 9000, position 9 of 9 (table 9), keys 1..9000"},
+            {"a record in the middle",
+             NavigateNewest,
+             true,
+             true,
+             {},
+             3000,
+             "current 3000, position 7 of 9 (table 9), keys 1..9000"},
+            {"the first record",
+             NavigateNewest,
+             true,
+             true,
+             {},
+             NavigateFirst,
+             "current 1, position 1 of 9 (table 9), keys 1..9000"},
+            {"own save, then the new record",
+             NavigateNewest,
+             true,
+             true,
+             {insert(9001)},
+             9001,
+             "current 9001, position 10 of 10 (table 10), keys 1..9001"},
+            {"foreign save, then previous",
+             NavigateNewest,
+             false,
+             true,
+             {insert(9001)},
+             NavigatePrevious,
+             "current 4100, position 8 of 10 (table 10), keys 1..9001"},
+            {"foreign saves in a middle block, then next",
+             2048,
+             false,
+             true,
+             {insert(2500), insert(2600)},
+             NavigateNext,
+             "current 2500, position 7 of 11 (table 11), keys 1..9000"},
+            {"foreign save rolled back",
+             NavigateNewest,
+             false,
+             false,
+             {insert(9001)},
+             NavigateNewest,
+             "current 9000, position 9 of 9 (table 9), keys 1..9000"},
+            {"own delete of the last, then previous",
+             NavigateNewest,
+             true,
+             true,
+             {remove("9000")},
+             NavigatePrevious,
+             "current 4100, position 8 of 8 (table 8), keys 1..4100"},
+            {"own delete of the first, then next",
+             1,
+             true,
+             true,
+             {remove("1")},
+             NavigateNext,
+             "current 2, position 1 of 8 (table 8), keys 2..9000"},
+            {"own delete rolled back",
+             3000,
+             true,
+             false,
+             {remove("3000")},
+             NavigateNext,
+             "current 4100, position 8 of 9 (table 9), keys 1..9000"},
+            {"foreign delete in the middle, then next",
+             1500,
+             false,
+             true,
+             {remove("2")},
+             NavigateNext,
+             "current 2047, position 4 of 8 (table 8), keys 1..9000"},
+            {"foreign delete of the record shown, then next",
+             3000,
+             false,
+             true,
+             {remove("3000")},
+             NavigateNext,
+             "current 4100, position 7 of 8 (table 8), keys 1..9000"},
+            {"foreign delete of a whole block and the last",
+             2048,
+             false,
+             true,
+             {remove("4100, 9000")},
+             NavigateNewest,
+             "current 3000, position 7 of 7 (table 7), keys 1..3000"},
+            {"foreign save and delete in one transaction",
+             NavigateNewest,
+             false,
+             true,
+             {insert(9001), remove("1, 2")},
+             NavigateNewest,
+             "current 9001, position 8 of 8 (table 8), keys 5..9001"},
+            {"a patient given a key in another block",
+             2048,
+             false,
+             true,
+             {"UPDATE PatientsInfo SET PatientID = 7000 WHERE PatientID = 5"},
+             NavigateNext,
+             "current 3000, position 6 of 9 (table 9), keys 1..9000"},
+        };
+        for (const QString& engine : testdb::engines())
+            for (const auto& [name, start, own, commit, writes, moveTo, expected] : cases)
+                QTest::addRow("%s: %s", qPrintable(engine), name)
+                    << engine << start << own << commit << writes << moveTo << expected;
+    }
+    void patientCounts()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, start);
+        QFETCH(bool, own);
+        QFETCH(bool, commit);
+        QFETCH(QStringList, writes);
+        QFETCH(int, moveTo);
+        QFETCH(QString, expected);
+        Ui quiet;
+        TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        addPatients(c, kPatientKeys);
+        NavigatorState s;
+        s.BaseSQL = kPatients;
+        movePatient(c, s, start);
+        QVERIFY(s.Counted.keptCounts);
+
+        db::Connection other = t.openAnother();
+        db::Connection& writer = own ? c : other;
+        {
+            db::Transaction save(writer);
+            for (const QString& sql : writes)
+                writer.execute(sql);
+            if (commit)
+                save.commit();
+        }
+        movePatient(c, s, moveTo);
+        QCOMPARE(countersOf(s), expected);
+        QVERIFY(s.Counted.keptCounts);
+        QCOMPARE(countersOf(s), countedPatients(c, s.CurrentID));
+        checkEveryPatient(c, s);
+    }
+
+    // A database of the version before the kept patient counts is counted in full; upgraded
+    // with its patients in it, the counts are kept from its patients as they were, and then
+    // follow the next save.
+    void patientCountsAfterUpgrade_data() { testdb::addEngineRows(); }
+    void patientCountsAfterUpgrade()
+    {
+        QFETCH(QString, engine);
+        Ui quiet;
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        const int kept = 16; // the version that keeps the patient counts
+        schema::install(c, schema::steps().mid(0, kept - 2));
+        QCOMPARE(schema::version(c), kept - 1);
+        addPatients(c, kPatientKeys);
+        NavigatorState s;
+        s.BaseSQL = kPatients;
+        movePatient(c, s, 3000);
+        QVERIFY(!s.Counted.keptCounts);
+        QCOMPARE(countersOf(s), "current 3000, position 7 of 9 (table 9), keys 1..9000");
+
+        schema::upgrade(c, schema::steps().mid(0, kept - 1));
+        movePatient(c, s, services::NavigateNext);
+        QVERIFY(s.Counted.keptCounts);
+        QCOMPARE(countersOf(s), "current 4100, position 8 of 9 (table 9), keys 1..9000");
+        checkEveryPatient(c, s);
+        t.openAnother().execute("INSERT INTO PatientsInfo (PatientID) VALUES (2049)");
+        movePatient(c, s, services::NavigateNewest);
+        QCOMPARE(countersOf(s), "current 9000, position 10 of 10 (table 10), keys 1..9000");
+        checkEveryPatient(c, s);
+    }
+
+    // A patient whose key is zero or below (the program gives none; an older database may hold
+    // one) is counted, and so is every patient while one is there.
+    void patientKeysBelowOne_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("keptCounts");
+        for (const QString& engine : testdb::engines()) {
+            QTest::addRow("%s: zero", qPrintable(engine)) << engine << QList<int>{0} << true;
+            QTest::addRow("%s: below zero", qPrintable(engine))
+                << engine << QList<int>{-5, -3000} << false;
+        }
+    }
+    void patientKeysBelowOne()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, keptCounts);
+        Ui quiet;
+        TestDatabase t(engine);
+        const db::Connection& c = t.connection();
+        addPatients(c, kPatientKeys + keys);
+        NavigatorState s;
+        s.BaseSQL = kPatients;
+        movePatient(c, s, services::NavigateNewest);
+        QCOMPARE(s.Counted.keptCounts, keptCounts);
+        QCOMPARE(countersOf(s), countedPatients(c, services::NavigateNewest));
+        checkEveryPatient(c, s);
     }
 };
 

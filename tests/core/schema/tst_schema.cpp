@@ -56,6 +56,24 @@ QString keptAgainstCounted(const db::Connection& c, const QString& counted)
     return a == b ? QString() : a.join(", ") + " against " + b.join(", ");
 }
 
+// The kept patient counts against a count of the patients themselves, each as lines
+// "block: rows"; empty when they agree.
+QString keptPatientsAgainstCounted(const db::Connection& c)
+{
+    const auto rows = [&](const QString& sql) {
+        db::Recordset rs = c.execute(sql);
+        QStringList lines;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            lines << QStringLiteral("%1: %2").arg(rs.integer("Block")).arg(rs.integer("Rows"));
+        return lines;
+    };
+    const QStringList kept = rows("SELECT Block, Rows FROM PatientCounts WHERE Rows <> 0 "
+                                  "ORDER BY Block");
+    const QStringList counted = rows("SELECT PatientID / 2048 AS Block, COUNT(*) AS Rows FROM "
+                                     "PatientsInfo GROUP BY 1 ORDER BY 1");
+    return kept == counted ? QString() : kept.join(", ") + " against " + counted.join(", ");
+}
+
 } // namespace
 
 class TestSchema : public QObject
@@ -280,6 +298,11 @@ private Q_SLOTS:
                 0);
             row("rolled back",
                 "INSERT INTO PatientsInfo (PatientID, PatientName) VALUES (7, 'Ali')", false, 0);
+            row("a key changed, as one deleted and one inserted",
+                "UPDATE PatientsInfo SET PatientID = 9000 WHERE PatientID = 1", true, 2);
+            row("a key changed and rolled back",
+                "UPDATE PatientsInfo SET PatientID = 9000 WHERE PatientID = 1", false, 0);
+            row("a key set to itself", "UPDATE PatientsInfo SET PatientID = 1", true, 0);
         }
     }
     void patientChangesMarked()
@@ -532,6 +555,65 @@ private Q_SLOTS:
         c.execute("UPDATE Voucher SET VoucherID = 9000 WHERE VoucherID = 3");
         c.execute("UPDATE Voucher SET Remarks = 'seen' WHERE VoucherID = 5");
         QCOMPARE(compare(), QString());
+    }
+
+    // The kept patient counts hold, per block of keys, the patients that a count of the
+    // patients themselves gives: after the upgrade that adds them to a database with patients,
+    // and after inserts, deletes and new keys, committed or rolled back.
+    void patientCountsFollowPatients_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<bool>("commit");
+        const QList<std::tuple<const char*, QStringList, bool>> cases{
+            {"nothing written", {}, true},
+            {"inserts into a new block and a counted one",
+             {"INSERT INTO PatientsInfo (PatientID) VALUES (70000), (2)"},
+             true},
+            {"deletes emptying a block", {"DELETE FROM PatientsInfo WHERE PatientID = 5000"}, true},
+            {"a key moved to another block",
+             {"UPDATE PatientsInfo SET PatientID = 4097 WHERE PatientID = 1"},
+             true},
+            {"a key moved within its block",
+             {"UPDATE PatientsInfo SET PatientID = 2000 WHERE PatientID = 1"},
+             true},
+            {"a save inserted and given another key in one transaction",
+             {"INSERT INTO PatientsInfo (PatientID) VALUES (3)",
+              "UPDATE PatientsInfo SET PatientID = 8000 WHERE PatientID = 3"},
+             true},
+            {"a save inserted and deleted in one transaction",
+             {"INSERT INTO PatientsInfo (PatientID) VALUES (3)",
+              "DELETE FROM PatientsInfo WHERE PatientID = 3"},
+             true},
+            {"writes rolled back",
+             {"INSERT INTO PatientsInfo (PatientID) VALUES (70000)",
+              "DELETE FROM PatientsInfo WHERE PatientID = 2048"},
+             false},
+        };
+        for (const QString& engine : testdb::engines())
+            for (const auto& [name, writes, commit] : cases)
+                QTest::addRow("%s: %s", qPrintable(engine), name) << engine << writes << commit;
+    }
+    void patientCountsFollowPatients()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, writes);
+        QFETCH(bool, commit);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        const int kept = 16; // the version that keeps the patient counts
+        makeAt(t, schema::steps(), kept - 1);
+        c.execute("INSERT INTO PatientsInfo (PatientID) VALUES (1), (2047), (2048), (5000)");
+        schema::upgrade(c, schema::steps().mid(0, kept - 1));
+        QCOMPARE(keptPatientsAgainstCounted(c), QString());
+        {
+            db::Transaction transaction(c);
+            for (const QString& sql : writes)
+                c.execute(sql);
+            if (commit)
+                transaction.commit();
+        }
+        QCOMPARE(keptPatientsAgainstCounted(c), QString());
     }
 
     // A voucher counts once it has a number: a save inserts its voucher without one and
