@@ -7,7 +7,7 @@
 CREATE TABLE PatientCounts (
   Block bigint NOT NULL PRIMARY KEY,
   Rows bigint NOT NULL DEFAULT 0
-);
+) WITH (fillfactor = 50);
 INSERT INTO PatientCounts (Block, Rows) SELECT PatientID / 2048, COUNT(*) FROM PatientsInfo GROUP BY 1;
 CREATE FUNCTION count_patient_block() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -30,3 +30,10 @@ CREATE CONSTRAINT TRIGGER tr_PatientCounts_Changed AFTER INSERT OR DELETE ON Pat
 CREATE CONSTRAINT TRIGGER tr_PatientCounts_Renumbered AFTER UPDATE OF PatientID ON PatientsInfo
   DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (OLD.PatientID <> NEW.PatientID)
   EXECUTE FUNCTION count_patient_block();
+-- Kept counts are written again at every save. Room left on each page lets PostgreSQL put a
+-- row's new version beside the old one and clear the old one there, so the counts stay the few
+-- pages the navigator reads whole after another workstation's save. Without it they spread: the
+-- vouchers' counts of a clinic filled by many saves took some 800 pages for 3,000 rows, read at
+-- every move after a save. The vouchers' counts are rewritten once into that room here.
+ALTER TABLE VoucherCounts SET (fillfactor = 50);
+CLUSTER VoucherCounts USING vouchercounts_pkey;
