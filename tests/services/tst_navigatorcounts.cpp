@@ -35,13 +35,21 @@ void move(const db::Connection& c, NavigatorState& s, int mode)
     services::NavigateRecords(c, s, "Voucher", "VoucherID", mode);
 }
 
-// The counters a navigator that counts everything afresh shows on the same record.
-QString freshCounters(const db::Connection& c, qint32 current)
+// The counters a navigator that counts every record of the set afresh shows on the same
+// record (a key, or a move from nothing shown).
+QString countedAfresh(const db::Connection& c, const QString& base, const QString& table,
+                      const QString& key, qint64 record)
 {
     NavigatorState fresh;
-    fresh.BaseSQL = kPrescriptionsCounted;
-    move(c, fresh, current > 0 ? current : services::NavigateNewest);
-    return countersOf(fresh);
+    fresh.BaseSQL = base;
+    services::NavigateRecords(c, fresh, table, key,
+                              int(record > 0 ? record : services::NavigateNewest));
+    return fresh.Counted.keptCounts ? QStringLiteral("not counted in full") : countersOf(fresh);
+}
+
+QString freshCounters(const db::Connection& c, qint32 current)
+{
+    return countedAfresh(c, kPrescriptionsCounted, "Voucher", "VoucherID", current);
 }
 
 struct Ui
@@ -76,13 +84,9 @@ void movePatient(const db::Connection& c, NavigatorState& s, int mode)
     services::NavigateRecords(c, s, "PatientsInfo", "PatientID", mode);
 }
 
-// The counters a navigator that counts every patient afresh shows on the same record.
 QString countedPatients(const db::Connection& c, int mode)
 {
-    NavigatorState fresh;
-    fresh.BaseSQL = kPatientsCounted;
-    movePatient(c, fresh, mode > 0 ? mode : services::NavigateNewest);
-    return fresh.Counted.keptCounts ? QStringLiteral("not counted in full") : countersOf(fresh);
+    return countedAfresh(c, kPatientsCounted, "PatientsInfo", "PatientID", mode);
 }
 
 // Every patient reached by its key, and then by next moves from the first, shows the counters
