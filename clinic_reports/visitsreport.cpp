@@ -209,11 +209,7 @@ printing::ScreenReport frm_rpt_PatientVisitsOPReport::job()
     report.title = QString::fromLatin1(chosen.title);
     report.query = [filter] { return visitRows(connection(), filter); };
     // The next slices are read while the viewer lays out the ones before, between keys.
-    report.rows = [filter] {
-        return printing::readAhead(connection(), [filter](const db::Connection& over) {
-            return visitRowStream(over, filter, 200)();
-        })();
-    };
+    report.rows = [filter] { return visitRowsReadAhead(connection(), filter)(); };
     report.formulas = [style](report::Report& r, const QString& criteria) {
         printing::HeadingFormulas(r, criteria);
         const QStringList fields = captions(style);
@@ -227,6 +223,12 @@ void registerVisitScreens()
 {
     core::registerScreen(QStringLiteral("frm_rpt_PatientVisitsOPReport"),
                          [] { return new frm_rpt_PatientVisitsOPReport; });
+}
+
+report::RowStream visitRowsReadAhead(const db::Connection& db, const VisitFilter& filter)
+{
+    return printing::readAhead(
+        db, [filter](const db::Connection& over) { return visitRowStream(over, filter, 200)(); });
 }
 
 } // namespace clinic_reports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clinic_reports/visitsquery.h"
 #include "core/services/lookups.h"
 #include "platform/ui/keyargs.h"
 #include "stock/reportscreen.h"
@@ -43,6 +44,10 @@ private:
     // user types, as on the voucher screens.
     std::unique_ptr<services::PatientPickList> m_patients;
 };
+
+// The rows of a style as the screen's viewer reads them: slices of 200, the next ones read
+// ahead on a connection of their own.
+report::RowStream visitRowsReadAhead(const db::Connection& db, const VisitFilter& filter);
 
 // The screen by name, for the main window's dispatch.
 void registerVisitScreens();

@@ -12,7 +12,8 @@
 //   Private_Clean + Private_Dirty), read whenever the anonymous memory has grown: its peak over the
 //   Show and the export, with the anonymous part beside it (SQLite's mapped file pages are private
 //   clean pages too);
-// - the same report written straight to PDF with its rows read a slice at a time, the whole
+// - the same report written straight to PDF with its rows read as the screen reads them (slices
+//   of 200, the next ones read ahead on a connection of their own), the whole
 //   job per page (median of the runs), with the processor time a page beside it;
 // - the all-products stock report (rpt_PrductWiseStockIOReport2) over the same dates.
 // Goals at the large clinic: the Show within 5 s, no key waiting 20 ms or more while pages are
@@ -91,7 +92,7 @@ void visits(const db::Connection& connection, const QDate& first, const QDate& l
         clock.start();
         report::Report report(designs::makeDesign(design));
         setHeading(report, title, first, last);
-        if (!report.writePdf(path, clinic_reports::visitRowStream(connection, filter)))
+        if (!report.writePdf(path, clinic_reports::visitRowsReadAhead(connection, filter)))
             throw std::runtime_error("The PDF file could not be written.");
         seconds << clock.nsecsElapsed() / 1e9;
         processor << cpuSeconds() - cpu;
@@ -103,7 +104,7 @@ void visits(const db::Connection& connection, const QDate& first, const QDate& l
     QElapsedTimer clock;
     clock.start();
     int rows = 0;
-    const report::RowReader reader = clinic_reports::visitRowStream(connection, filter)();
+    const report::RowReader reader = clinic_reports::visitRowsReadAhead(connection, filter)();
     for (db::Recordset slice = reader(); !slice.isEmpty(); slice = reader())
         rows += slice.recordCount();
     const double reading = clock.nsecsElapsed() / 1e9;
@@ -111,7 +112,7 @@ void visits(const db::Connection& connection, const QDate& first, const QDate& l
     report::Report counted(designs::makeDesign(design));
     setHeading(counted, title, first, last);
     const int pages =
-        report::countPages(counted, clinic_reports::visitRowStream(connection, filter)());
+        report::countPages(counted, clinic_reports::visitRowsReadAhead(connection, filter)());
     const double counting = clock.nsecsElapsed() / 1e9;
     const double total = bench::median(seconds);
     out() << QStringLiteral("visits Style A, all dates, streamed to PDF: %1 rows  %2 pages  "
