@@ -55,6 +55,15 @@ bool hasPostgres()
     return testdb::engines().contains(QStringLiteral("postgresql"));
 }
 
+// A clinic on the test server, reached through a proxy that can cut the connection.
+struct CutClinic
+{
+    testdb::TestDatabase database{QStringLiteral("postgresql")};
+    std::unique_ptr<CommitCut> proxy = testsupport::commitCutToTestServer();
+    db::Connection connection =
+        db::Connection::open(testsupport::throughProxy(database.target(), *proxy));
+};
+
 // The server's own words never reach the user; they go to the log.
 void expectLogged()
 {
@@ -188,9 +197,8 @@ private Q_SLOTS:
         QFETCH(int, logged);
         if (!hasPostgres())
             QSKIP("needs a PostgreSQL server (TIBRA_TEST_PG)");
-        testdb::TestDatabase t(QStringLiteral("postgresql"));
-        const std::unique_ptr<CommitCut> proxy = testsupport::commitCutToTestServer();
-        db::Connection c = db::Connection::open(testsupport::throughProxy(t.target(), *proxy));
+        CutClinic clinic;
+        auto& [t, proxy, c] = clinic;
         testsupport::MessageLog log;
         savekeys::SaveKey key;
         qint64 shown = 0;
@@ -265,9 +273,8 @@ private Q_SLOTS:
         QFETCH(std::optional<Ending>, ending);
         if (!hasPostgres())
             QSKIP("needs a PostgreSQL server (TIBRA_TEST_PG)");
-        testdb::TestDatabase t(QStringLiteral("postgresql"));
-        const std::unique_ptr<CommitCut> proxy = testsupport::commitCutToTestServer();
-        db::Connection c = db::Connection::open(testsupport::throughProxy(t.target(), *proxy));
+        CutClinic clinic;
+        auto& [t, proxy, c] = clinic;
         testsupport::MessageLog log;
         savekeys::SaveKey key;
         key.take();
@@ -317,9 +324,8 @@ private Q_SLOTS:
     {
         if (!hasPostgres())
             QSKIP("needs a PostgreSQL server (TIBRA_TEST_PG)");
-        testdb::TestDatabase t(QStringLiteral("postgresql"));
-        const std::unique_ptr<CommitCut> proxy = testsupport::commitCutToTestServer();
-        db::Connection c = db::Connection::open(testsupport::throughProxy(t.target(), *proxy));
+        CutClinic clinic;
+        auto& [t, proxy, c] = clinic;
         testsupport::MessageLog log;
         savekeys::SaveKey key;
         bool shown = false;
@@ -355,9 +361,8 @@ private Q_SLOTS:
     {
         if (!hasPostgres())
             QSKIP("needs a PostgreSQL server (TIBRA_TEST_PG)");
-        testdb::TestDatabase t(QStringLiteral("postgresql"));
-        const std::unique_ptr<CommitCut> proxy = testsupport::commitCutToTestServer();
-        db::Connection c = db::Connection::open(testsupport::throughProxy(t.target(), *proxy));
+        CutClinic clinic;
+        auto& [t, proxy, c] = clinic;
         testsupport::MessageLog log;
         const auto key = [&] {
             services::guarded([&] { c.execute("SELECT COUNT(*) FROM Voucher"); });

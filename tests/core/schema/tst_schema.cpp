@@ -74,6 +74,24 @@ QString keptPatientsAgainstCounted(const db::Connection& c)
     return kept == counted ? QString() : kept.join(", ") + " against " + counted.join(", ");
 }
 
+// The table's change marker as a reader sees it.
+qint64 changeMarker(const db::Connection& c, const QString& table)
+{
+    return c.execute("SELECT Changes FROM TableChanges WHERE TableName = ?", {table})
+        .value(0)
+        .toLongLong();
+}
+
+// The writes in one transaction, committed or else rolled back.
+void writeOnce(db::Connection& c, const QStringList& writes, bool commit)
+{
+    db::Transaction transaction(c);
+    for (const QString& sql : writes)
+        c.execute(sql);
+    if (commit)
+        transaction.commit();
+}
+
 } // namespace
 
 class TestSchema : public QObject
@@ -314,21 +332,9 @@ private Q_SLOTS:
         TestDatabase t(engine);
         db::Connection& c = t.connection();
         c.execute("INSERT INTO PatientsInfo (PatientID, PatientName) VALUES (1, 'Asma')");
-        const auto marker = [&] {
-            return c.execute("SELECT Changes FROM TableChanges WHERE TableName = 'PatientsInfo'")
-                .value(0)
-                .toLongLong();
-        };
-        const qint64 before = marker();
-        {
-            db::Transaction transaction(c);
-            c.execute(write);
-            if (commit)
-                transaction.commit();
-            else
-                transaction.rollback();
-        }
-        QCOMPARE(marker() - before, qint64(moves));
+        const qint64 before = changeMarker(c, "PatientsInfo");
+        writeOnce(c, {write}, commit);
+        QCOMPARE(changeMarker(c, "PatientsInfo") - before, qint64(moves));
     }
 
     void identityAndRollback_data() { testdb::addEngineRows(); }
@@ -606,13 +612,7 @@ private Q_SLOTS:
         c.execute("INSERT INTO PatientsInfo (PatientID) VALUES (1), (2047), (2048), (5000)");
         schema::upgrade(c, schema::steps().mid(0, kept - 1));
         QCOMPARE(keptPatientsAgainstCounted(c), QString());
-        {
-            db::Transaction transaction(c);
-            for (const QString& sql : writes)
-                c.execute(sql);
-            if (commit)
-                transaction.commit();
-        }
+        writeOnce(c, writes, commit);
         QCOMPARE(keptPatientsAgainstCounted(c), QString());
     }
 
@@ -694,23 +694,10 @@ private Q_SLOTS:
         schema::upgrade(c, schema::steps().mid(0, countedOnce - 1));
         const QString numbered = "VoucherNo IS NOT NULL";
         QCOMPARE(keptAgainstCounted(c, numbered), QString());
-        const auto marker = [&] {
-            return c.execute("SELECT Changes FROM TableChanges WHERE TableName = 'Voucher'")
-                .value(0)
-                .toLongLong();
-        };
-        const qint64 before = marker();
-        {
-            db::Transaction transaction(c);
-            for (const QString& sql : writes)
-                c.execute(sql);
-            if (commit)
-                transaction.commit();
-            else
-                transaction.rollback();
-        }
+        const qint64 before = changeMarker(c, "Voucher");
+        writeOnce(c, writes, commit);
         QCOMPARE(keptAgainstCounted(c, numbered), QString());
-        QCOMPARE(marker() != before, markerMoves);
+        QCOMPARE(changeMarker(c, "Voucher") != before, markerMoves);
     }
 
     // A database made at one version and upgraded has the schema and seed rows of a new
