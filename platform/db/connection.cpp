@@ -214,11 +214,6 @@ void Connection::startSession() const
     ++gConnectionsMade;
     if (state().engine == Engine::PostgreSQL) {
         execute(QStringLiteral("SET client_min_messages TO warning"));
-        // Statements are prepared once per connection. After a few runs the server would plan
-        // them without their values, and a range on the key beside a voucher-number prefix then
-        // walks the whole key index: a position count that takes 4 ms takes 300 ms. Planning
-        // with the values costs well under a millisecond.
-        execute(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
     } else {
         // Reading speed only: a 64 MB page cache, so that the reports' passes over the voucher
         // lines stay in memory. Reads are not memory-mapped: whenever another connection has

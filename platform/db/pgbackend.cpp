@@ -1,7 +1,9 @@
 // PostgreSQL through libpq. Every value travels as a parameter of the extended protocol,
 // never inside the statement text, so no value depends on the server's escaping rules and
-// none reaches the server's log with a failing statement. Each statement is prepared once
-// per connection (per statement text and parameter types) and run again by name.
+// none reaches the server's log with a failing statement. A statement is prepared once per
+// connection (per statement text and parameter types) and run again by name, so that the
+// server can keep its plan; one whose plan depends on its values is planned with them at
+// every run (see PlannedText).
 #include "backend.h"
 
 #include <QDate>
@@ -50,11 +52,81 @@ Result wrap(PGresult* result)
     return Result(result, &PQclear);
 }
 
-// The program's "?" placeholders as PostgreSQL's $1..$n; a "?" inside a quoted literal, a
-// quoted name, a comment or a dollar-quoted body stays as it is.
-QByteArray numberedPlaceholders(const QString& sql)
+bool isNameChar(char c)
+{
+    return std::isalnum(uchar(c)) || c == '_';
+}
+
+// The word that ends at end (after spaces), upper-cased, and where it begins.
+QByteArray wordBefore(const QByteArray& text, qsizetype& end)
+{
+    while (end > 0 && std::isspace(uchar(text[end - 1])))
+        --end;
+    qsizetype begin = end;
+    while (begin > 0 && isNameChar(text[begin - 1]))
+        --begin;
+    const QByteArray word = text.mid(begin, end - begin).toUpper();
+    end = begin;
+    return word;
+}
+
+bool isRangeWord(const QByteArray& word)
+{
+    return word == "LIKE" || word == "ILIKE" || word == "BETWEEN" || word == "LIMIT" ||
+           word == "OFFSET";
+}
+
+// Whether the value of a placeholder can change the best plan of its statement: it bounds a
+// range or a pattern (a "<" or ">" comparison, BETWEEN, LIKE) or limits the rows. The best
+// plan for one key range can walk a whole index for another, and a plan made without the
+// values cannot tell them apart. before holds the statement up to the placeholder, after
+// the statement and from where the text goes on after it.
+bool valueShapesPlan(const QByteArray& before, const QByteArray& after, qsizetype from)
+{
+    // A value inside a call or a cast counts where the call stands: lower(CAST(? AS TEXT)).
+    qsizetype end = before.size();
+    for (;;) {
+        while (end > 0 && std::isspace(uchar(before[end - 1])))
+            --end;
+        if (end == 0 || before[end - 1] != '(')
+            break;
+        --end;
+        wordBefore(before, end);
+    }
+    if (end > 0) {
+        const char last = before[end - 1];
+        const char previous = end > 1 ? before[end - 2] : ' ';
+        if (last == '<' || (last == '>' && previous != '<') ||
+            (last == '=' && (previous == '<' || previous == '>')))
+            return true;
+        if (isRangeWord(wordBefore(before, end)))
+            return true;
+    }
+    // The value on the left: ? <= Date, ? BETWEEN ...
+    qsizetype next = from;
+    while (next < after.size() && (std::isspace(uchar(after[next])) || after[next] == ')'))
+        ++next;
+    if (next < after.size() && (after[next] == '<' || after[next] == '>'))
+        return !(after[next] == '<' && next + 1 < after.size() && after[next + 1] == '>');
+    qsizetype wordEnd = next;
+    while (wordEnd < after.size() && isNameChar(after[wordEnd]))
+        ++wordEnd;
+    return isRangeWord(after.mid(next, wordEnd - next).toUpper());
+}
+
+// A statement as the server takes it: the program's "?" placeholders as PostgreSQL's
+// $1..$n (a "?" inside a quoted literal, a quoted name, a comment or a dollar-quoted body
+// stays as it is), and whether it is to be planned with its values at every run.
+struct PlannedText
+{
+    QByteArray text;
+    bool withValues = false;
+};
+
+PlannedText numberedPlaceholders(const QString& sql)
 {
     const QByteArray text = sql.toUtf8();
+    bool withValues = false;
     QByteArray out;
     out.reserve(text.size() + 16);
     int number = 0;
@@ -85,12 +157,13 @@ QByteArray numberedPlaceholders(const QString& sql)
             else
                 out += c;
         } else if (c == '?') {
+            withValues = withValues || valueShapesPlan(out, text, i + 1);
             out += '$' + QByteArray::number(++number);
         } else {
             out += c;
         }
     }
-    return out;
+    return {out, withValues};
 }
 
 // The values of one statement as libpq takes them: texts for the server to read, bytes in
@@ -411,8 +484,7 @@ public:
         if (m_conn)
             PQfinish(m_conn);
         m_conn = nullptr;
-        m_prepared.clear();
-        m_preparedCount = 0;
+        m_statements.clear();
     }
 
     void open(const QString& password) override
@@ -459,14 +531,14 @@ public:
         }
         const Parameters p(params);
         try {
-            return runPrepared(sql, p, rows);
+            return runStatement(sql, p, rows);
         } catch (const Error& e) {
             // A table changed under a prepared query (its columns), or the statement was
             // dropped: outside a transaction it is prepared again once.
             if ((e.code() == u"0A000" || e.code() == u"26000") &&
                 PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
                 forgetPrepared();
-                return runPrepared(sql, p, rows);
+                return runStatement(sql, p, rows);
             }
             throw;
         }
@@ -555,35 +627,50 @@ private:
                  QString::fromUtf8(PQport(probe)), QString::fromUtf8(PQuser(probe)));
     }
 
+    // What the server takes for this statement text, worked out once per connection.
+    PlannedText& statement(const QString& sql)
+    {
+        if (const auto it = m_statements.find(sql); it != m_statements.end())
+            return it->planned;
+        if (m_statements.size() >= kMaxPrepared && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+            forgetPrepared();
+        return m_statements.insert(sql, {numberedPlaceholders(sql), {}})->planned;
+    }
+
     // The statement prepared for this text and these parameter types, prepared now when it
     // is new.
-    QByteArray preparedName(const QString& sql, const Parameters& p)
+    QByteArray preparedName(const QString& sql, const PlannedText& planned, const Parameters& p)
     {
         const QByteArray signature(reinterpret_cast<const char*>(p.types.constData()),
                                    p.types.size() * qsizetype(sizeof(Oid)));
-        if (const auto bySql = m_prepared.constFind(sql); bySql != m_prepared.constEnd())
-            if (const auto it = bySql->constFind(signature); it != bySql->constEnd())
-                return *it;
-
-        if (m_preparedCount >= kMaxPrepared && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
-            forgetPrepared();
+        QHash<QByteArray, QByteArray>& names = m_statements[sql].names;
+        if (const auto it = names.constFind(signature); it != names.constEnd())
+            return *it;
         const QByteArray name = "tibra_" + QByteArray::number(++m_nameCounter);
-        const Result result =
-            wrap(PQprepare(m_conn, name.constData(), numberedPlaceholders(sql).constData(),
-                           int(p.types.size()), p.types.constData()));
+        const Result result = wrap(PQprepare(m_conn, name.constData(), planned.text.constData(),
+                                             int(p.types.size()), p.types.constData()));
         if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
             throw error(result.get(), sql);
-        m_prepared[sql].insert(signature, name);
-        ++m_preparedCount;
+        names.insert(signature, name);
         return name;
     }
 
-    int runPrepared(const QString& sql, const Parameters& p, RowData& rows)
+    // A statement whose plan depends on its values goes as libpq's unnamed statement, which
+    // the server plans with the values it comes with; any other runs as a prepared statement,
+    // whose plan the server keeps once it finds one that does as well whatever the values.
+    int runStatement(const QString& sql, const Parameters& p, RowData& rows)
     {
-        const QByteArray name = preparedName(sql, p);
-        if (!PQsendQueryPrepared(m_conn, name.constData(), int(p.values.size()),
-                                 p.values.constData(), p.lengths.constData(), p.formats.constData(),
-                                 0))
+        const PlannedText& planned = statement(sql);
+        const int n = int(p.values.size());
+        const bool sent =
+            planned.withValues
+                ? PQsendQueryParams(m_conn, planned.text.constData(), n, p.types.constData(),
+                                    p.values.constData(), p.lengths.constData(),
+                                    p.formats.constData(), 0)
+                : PQsendQueryPrepared(m_conn, preparedName(sql, planned, p).constData(), n,
+                                      p.values.constData(), p.lengths.constData(),
+                                      p.formats.constData(), 0);
+        if (!sent)
             throw error(nullptr, sql);
         return receive(sql, rows);
     }
@@ -624,8 +711,7 @@ private:
     void forgetPrepared()
     {
         RowData none;
-        m_prepared.clear();
-        m_preparedCount = 0;
+        m_statements.clear();
         run(QStringLiteral("DEALLOCATE ALL"), {}, none);
     }
 
@@ -674,9 +760,13 @@ private:
     QString m_conninfo;
     PGconn* m_conn = nullptr;
     bool m_opened = false; // connected once at least
-    // Statement text -> parameter types -> name of the prepared statement.
-    QHash<QString, QHash<QByteArray, QByteArray>> m_prepared;
-    int m_preparedCount = 0;
+    // Statement text -> how it goes, and by parameter types the name of its prepared statement.
+    struct Known
+    {
+        PlannedText planned;
+        QHash<QByteArray, QByteArray> names;
+    };
+    QHash<QString, Known> m_statements;
     quint64 m_nameCounter = 0;
 };
 

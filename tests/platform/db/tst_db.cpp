@@ -624,8 +624,6 @@ private Q_SLOTS:
         QCOMPARE(engineTimeout(c), 100000);
         QCOMPARE(c.execute("SHOW client_min_messages").text("client_min_messages"),
                  QString("warning"));
-        QCOMPARE(c.execute("SHOW plan_cache_mode").text("plan_cache_mode"),
-                 QString("force_custom_plan"));
 
         // A transaction begun after a loss starts on a fresh session too.
         killSession(c, other);
@@ -637,23 +635,54 @@ private Q_SLOTS:
         QCOMPARE(other.execute("SELECT * FROM People").recordCount(), 2);
     }
 
-    // A statement run again and again is still planned with its values: a plan made without
-    // them can walk the whole key index where the values would take a narrow one.
-    void repeatedStatementPlannedWithItsValues()
+    // A statement whose best plan depends on its values (a range, a pattern, a limit) is
+    // planned with them at every run: a plan made without them can walk the whole key index
+    // where the values would take a narrow part of it. Any other keeps the plan the server
+    // settles on, so that a key is not spent planning the same look-up again.
+    void plannedWithValuesOnlyWhereTheyShapeThePlan_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("withValues");
+        QTest::newRow("equal") << "Name = ? AND PersonID = ?" << QVariantList{"Bob", 4} << 1
+                               << false;
+        QTest::newRow("not equal") << "Name <> ?" << QVariantList{"Bob"} << 2 << false;
+        QTest::newRow("in a list") << "PersonID IN (?, ?)" << QVariantList{1, 7} << 2 << false;
+        QTest::newRow("'<' in a literal")
+            << "Name = ? OR Name = '<'" << QVariantList{"Bob"} << 1 << false;
+        QTest::newRow("key range beside a name")
+            << "Name = ? AND PersonID > ?" << QVariantList{"Bob", 1} << 1 << true;
+        QTest::newRow("bound on the left") << "? <= PersonID" << QVariantList{4} << 2 << true;
+        QTest::newRow("between") << "PersonID BETWEEN ? AND ?" << QVariantList{2, 7} << 2 << true;
+        QTest::newRow("bound in a call") << "PersonID >= abs(?)" << QVariantList{-5} << 1 << true;
+        QTest::newRow("pattern in a cast")
+            << "lower(CAST(Name AS TEXT)) LIKE lower(CAST(? AS TEXT))" << QVariantList{"c%"} << 1
+            << true;
+        QTest::newRow("limit") << "Name IS NOT NULL LIMIT ?" << QVariantList{1} << 3 << true;
+    }
+
+    void plannedWithValuesOnlyWhereTheyShapeThePlan()
     {
         REQUIRE_POSTGRES();
+        QFETCH(QString, condition);
+        QFETCH(QVariantList, params);
+        QFETCH(int, count);
+        QFETCH(bool, withValues);
         TestDatabase t("postgresql", TestDatabase::Content::Empty);
         db::Connection& c = t.connection();
         fillPeople(c);
         for (int run = 0; run < 8; ++run)
-            c.execute("SELECT COUNT(*) FROM People WHERE Name = ? AND PersonID > ?", {"Bob", run});
-        const db::Recordset plans =
-            c.execute("SELECT generic_plans, custom_plans FROM pg_prepared_statements "
-                      "WHERE statement LIKE ?",
-                      {"%FROM People WHERE Name = $1%"});
-        QCOMPARE(plans.recordCount(), 1);
-        QCOMPARE(plans.value("generic_plans").toInt(), 0);
-        QCOMPARE(plans.value("custom_plans").toInt(), 8);
+            QCOMPARE(c.execute("SELECT COUNT(*) AS probe FROM People WHERE " + condition, params)
+                         .value("probe")
+                         .toInt(),
+                     count);
+        const db::Recordset kept =
+            c.execute("SELECT generic_plans FROM pg_prepared_statements WHERE statement LIKE ?",
+                      {"%AS probe FROM People%"});
+        QCOMPARE(kept.recordCount(), withValues ? 0 : 1);
+        if (!withValues)
+            QVERIFY(kept.value("generic_plans").toInt() > 0);
     }
 
     // The server ends the session inside a save: the statement fails as a lost connection,
