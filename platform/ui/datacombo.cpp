@@ -16,8 +16,9 @@
 namespace ui {
 
 // The pick list's copy of its rows. A list model of our own keeps long lists (every patient)
-// quick to load and to show; the indexes built with each fill find a row by its key or its
-// text without visiting the others.
+// quick to load and to show; its indexes find a row by its key or its text without visiting
+// the others. Each index is built when it is first asked after a fill: a screen refills lists
+// of every product at New, and most of them are never searched by text before the next fill.
 class DataComboRows : public QAbstractListModel
 {
 public:
@@ -41,7 +42,10 @@ public:
         beginResetModel();
         texts = std::move(newTexts);
         keys = std::move(newKeys);
-        buildIndexes();
+        m_keysIndexed = m_textsIndexed = false;
+        m_numericKeys.clear();
+        m_textKeys.clear();
+        m_texts.clear();
         endResetModel();
     }
 
@@ -51,30 +55,45 @@ public:
     {
         if (key.isNull())
             return -1;
+        indexKeys();
         if (const std::optional<double> number = numberOf(key))
             return m_numericKeys.value(*number, -1);
         return m_textKeys.value(folded(key.toString()), -1);
     }
     // The first row showing the text, case-blind; -1 when none.
-    int rowWithText(const QString& text) const { return m_texts.value(folded(text), -1); }
+    int rowWithText(const QString& text) const
+    {
+        indexTexts();
+        return m_texts.value(folded(text), -1);
+    }
 
 private:
     static std::optional<double> numberOf(const QVariant& key)
     {
+        switch (key.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return key.toDouble();
+        default:
+            break;
+        }
         bool ok = false;
         const double value = key.toString().trimmed().toDouble(&ok);
         return ok ? std::optional<double>(value) : std::nullopt;
     }
     static QString folded(const QString& text) { return text.toCaseFolded(); }
 
-    void buildIndexes()
+    // Walking backwards leaves the first of equal rows in each index.
+    void indexKeys() const
     {
-        m_numericKeys.clear();
-        m_textKeys.clear();
-        m_texts.clear();
-        // Walking backwards leaves the first of equal rows in each index.
+        if (m_keysIndexed)
+            return;
+        m_keysIndexed = true;
+        m_numericKeys.reserve(keys.size());
         for (int r = int(keys.size()) - 1; r >= 0; --r) {
-            m_texts.insert(folded(texts[r]), r);
             if (keys[r].isNull())
                 continue;
             if (const std::optional<double> number = numberOf(keys[r]))
@@ -83,10 +102,21 @@ private:
                 m_textKeys.insert(folded(keys[r].toString()), r);
         }
     }
+    void indexTexts() const
+    {
+        if (m_textsIndexed)
+            return;
+        m_textsIndexed = true;
+        m_texts.reserve(texts.size());
+        for (int r = int(texts.size()) - 1; r >= 0; --r)
+            m_texts.insert(folded(texts[r]), r);
+    }
 
-    QHash<double, int> m_numericKeys;
-    QHash<QString, int> m_textKeys;
-    QHash<QString, int> m_texts;
+    mutable bool m_keysIndexed = false;
+    mutable bool m_textsIndexed = false;
+    mutable QHash<double, int> m_numericKeys;
+    mutable QHash<QString, int> m_textKeys;
+    mutable QHash<QString, int> m_texts;
 };
 
 DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_rows(new DataComboRows(this))
