@@ -63,8 +63,9 @@
 // number typed into the number box and Enter, new, the first and the slowest key of four letters
 // of another patient's name typed each repetition, and a save
 // (its picture folder made).
-// The saves add vouchers, products and patients to the database. With --max-ratio the exit code is
-// 1 when a ratio is above X.
+// The saves add vouchers, products and patients, so a database given is measured in a copy of
+// its own, made before its figures and dropped after them: the one given is left as it was, and
+// every run measures the same clinic. With --max-ratio the exit code is 1 when a ratio is above X.
 #include "bench/benchenvironment.h"
 #include "bench/generator/generator.h"
 #include "bench/measure.h"
@@ -1511,8 +1512,7 @@ public:
                                            db::Connection::OpenMode::Create);
         } else {
             scratch = std::make_unique<bench::ScratchPostgres>(
-                target.mid(int(strlen("postgresql:")))
-                    .replace(QRegularExpression(QStringLiteral("dbname=\\S+")), QString()));
+                bench::serverOf(target.mid(int(strlen("postgresql:")))));
             c = db::Connection::openPostgres(scratch->conninfo());
         }
         c.execute("CREATE TABLE Notes (NoteID INTEGER, Note VARCHAR(20))");
@@ -1650,10 +1650,11 @@ int main(int argc, char** argv)
                 const bool sized = QRegularExpression(QStringLiteral("^[a-z]+$"))
                                        .match(given.left(qMax(named, qsizetype(0))))
                                        .hasMatch();
-                const QString target = sized ? given.mid(named + 1) : given;
-                db::Connection c = db::Connection::open(target);
-                runs << runOn(c, target, sized ? given.left(named) : QStringLiteral("given"),
+                const bench::ScratchCopy copy(sized ? given.mid(named + 1) : given);
+                db::Connection c = db::Connection::open(copy.target());
+                runs << runOn(c, copy.target(), sized ? given.left(named) : QStringLiteral("given"),
                               repeat);
+                c.close();
             }
         } else {
             for (const QString& size : p.value("size").split(',', Qt::SkipEmptyParts))
