@@ -97,6 +97,7 @@ const QList<Step> kSteps = {
     {14, QStringLiteral("014-voucher-patient-rows"), {}},
     {15, QStringLiteral("015-product-titles-patient-changes"), {}},
     {16, QStringLiteral("016-patient-counts"), {}},
+    {17, QStringLiteral("017-visit-date-order"), {}},
 };
 
 std::optional<QList<Step>>& overridden()

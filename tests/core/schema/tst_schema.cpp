@@ -243,40 +243,48 @@ private Q_SLOTS:
         QCOMPARE(order, (QStringList{"Alpha", "alpha two", "beta", "BETA"}));
     }
 
-    // The products in use listed by title, and a title looked up as the product register's
-    // duplicate check compares it, each read through its own index: on PostgreSQL the index
-    // holds the very expression the program compares, so a change to that expression shows
-    // here and not as a scan of every product at large. Scans and sorts are ruled out on
-    // PostgreSQL, whose planner prefers them on a table this small.
-    void productTitlesThroughIndexes_data()
+    // The products in use listed by title, a title looked up as the product register's
+    // duplicate check compares it, and the visits in the reports' date order, each read
+    // through its own index: on PostgreSQL the index holds the very expression or order the
+    // program asks for, so a change to it shows here and not as a scan or a sort at large.
+    // Scans and sorts are ruled out on PostgreSQL, whose planner prefers them on tables this
+    // small.
+    void readThroughIndexes_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("where");
-        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("index");
         for (const QString& engine : testdb::engines()) {
             const db::Dialect dialect(engine == "sqlite" ? db::Engine::SQLite
                                                          : db::Engine::PostgreSQL);
             QTest::newRow(qPrintable(engine + " products in use"))
-                << engine << "Discontinue = 0" << dialect.caseBlindOrder("ProductTitle")
+                << engine
+                << "SELECT ProductID, ProductTitle FROM ProductsInfo WHERE Discontinue = 0 "
+                   "ORDER BY " +
+                       dialect.caseBlindOrder("ProductTitle")
                 << "ix_ProductsInfo_InUse";
             // SQLite folds titles with a function of the program's, which it cannot index.
             if (engine != "sqlite")
                 QTest::newRow(qPrintable(engine + " title stored"))
-                    << engine << dialect.sameText("ProductTitle", "'Aspirin'") << QString()
+                    << engine
+                    << "SELECT ProductID, ProductTitle FROM ProductsInfo WHERE " +
+                           dialect.sameText("ProductTitle", "'Aspirin'")
                     << "ix_ProductsInfo_Title";
+            QTest::newRow(qPrintable(engine + " visits in date order"))
+                << engine
+                << "SELECT VoucherID, VoucherNo FROM Voucher WHERE VoucherDate >= '2024-01-01' "
+                   "AND (VoucherDate > '2024-01-01' OR VoucherID > 5) "
+                   "ORDER BY VoucherDate, VoucherID LIMIT 200"
+                << "ix_Voucher_VoucherDate";
         }
     }
-    void productTitlesThroughIndexes()
+    void readThroughIndexes()
     {
         QFETCH(QString, engine);
-        QFETCH(QString, where);
-        QFETCH(QString, order);
+        QFETCH(QString, query);
         QFETCH(QString, index);
         TestDatabase t(engine);
         db::Connection& c = t.connection();
-        const QString query = "SELECT ProductID, ProductTitle FROM ProductsInfo WHERE " + where +
-                              (order.isEmpty() ? QString() : " ORDER BY " + order);
         QString plan;
         if (engine == "sqlite") {
             for (db::Recordset r = c.execute("EXPLAIN QUERY PLAN " + query); !r.eof(); r.moveNext())
@@ -285,6 +293,7 @@ private Q_SLOTS:
             db::Transaction scope(c);
             c.execute("SET LOCAL enable_seqscan TO off");
             c.execute("SET LOCAL enable_sort TO off");
+            c.execute("SET LOCAL enable_incremental_sort TO off");
             for (db::Recordset r = c.execute("EXPLAIN " + query); !r.eof(); r.moveNext())
                 plan += r.value(0).toString() + '\n';
         }

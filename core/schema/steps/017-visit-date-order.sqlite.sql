@@ -1,0 +1,2 @@
+-- Nothing to change: SQLite's date index ends with the row's key (VoucherID), so it reads
+-- visits in date and key order already.
