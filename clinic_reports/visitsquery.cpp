@@ -1,10 +1,14 @@
 #include "visitsquery.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace clinic_reports {
 
 namespace {
+
+// Rows of a stream's first slice at most, so that the first page shows soon.
+constexpr int kFirstSlice = 200;
 
 // The visit columns that most styles begin with.
 const QString kVisit =
@@ -173,9 +177,10 @@ report::RowStream visitRowStream(const db::Connection& db, const VisitFilter& fi
                     QStringLiteral(" AND (Voucher.VoucherDate > ? OR Voucher.VoucherID > ?)");
                 query.params << at->date << at->id;
             }
-            query.params << slice;
+            const int rowsWanted = at->id.isValid() ? slice : std::min(slice, kFirstSlice);
+            query.params << rowsWanted;
             db::Recordset rows = db.execute(query.sql + limit, query.params);
-            at->done = rows.recordCount() < slice;
+            at->done = rows.recordCount() < rowsWanted;
             if (!rows.isEmpty()) {
                 rows.moveLast();
                 at->date = rows.value(QStringLiteral("SliceDate"));

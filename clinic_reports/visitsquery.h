@@ -51,7 +51,7 @@ struct VisitFilter
 // The rows of one style, with the columns its design reads, ordered by date and voucher.
 db::Recordset visitRows(const db::Connection& db, const VisitFilter& filter);
 // The same rows in the same order, read a slice of `slice` rows at a time as a streamed
-// report asks for them.
+// report asks for them (the first slice at most 200, for the first page).
 report::RowStream visitRowStream(const db::Connection& db, const VisitFilter& filter,
                                  int slice = 2000);
 

@@ -227,8 +227,13 @@ void registerVisitScreens()
 
 report::RowStream visitRowsReadAhead(const db::Connection& db, const VisitFilter& filter)
 {
-    return printing::readAhead(
-        db, [filter](const db::Connection& over) { return visitRowStream(over, filter, 200)(); });
+    // The slices are read on a thread of their own while the layout takes a row at a time
+    // between keys, so a slice's size makes no key wait; a larger one spends less on the
+    // statement each slice runs (its planning and its trip to a server).
+    constexpr int kSlice = 1000;
+    return printing::readAhead(db, [filter](const db::Connection& over) {
+        return visitRowStream(over, filter, kSlice)();
+    });
 }
 
 } // namespace clinic_reports

@@ -231,6 +231,34 @@ private Q_SLOTS:
             QCOMPARE(read, expected);
         }
     }
+
+    // A long report's first slice is short, for the first page, and the later ones take the
+    // slice asked for: no row is read twice or passed over where the size changes.
+    void firstSliceShort_data() { testdb::addEngineRows(); }
+    void firstSliceShort()
+    {
+        QFETCH(QString, engine);
+        VisitsClinic clinic(engine);
+        {
+            db::Transaction t(clinic.db());
+            for (int i = 0; i < 600; ++i)
+                clinic.add({QStringLiteral("OA-%1").arg(100 + i), QDate(2024, 3, 1 + i % 7), "OA",
+                            VisitsClinic::kAli, clinic.main});
+            t.commit();
+        }
+        const VisitFilter filter = period(VisitStyle::Visits);
+        const db::Recordset whole = visitRows(clinic.db(), filter);
+        const QStringList columns = fieldNames(whole);
+        const report::RowReader reader = visitRowStream(clinic.db(), filter, 300)();
+        QList<int> sizes;
+        QStringList read;
+        for (db::Recordset rows = reader(); !rows.isEmpty(); rows = reader()) {
+            sizes << rows.recordCount();
+            read << rowTexts(rows, columns);
+        }
+        QCOMPARE(sizes, (QList<int>{200, 300, whole.recordCount() - 500}));
+        QCOMPARE(read, rowTexts(whole, columns));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVisitsQuery)
