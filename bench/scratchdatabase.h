@@ -63,11 +63,11 @@ class ScratchCopy
 public:
     explicit ScratchCopy(const QString& target)
     {
+        // Opened first, so that a database that is not there says so in the program's words.
+        const QString name = db::Connection::open(target).databaseName();
         static const QString pg = QStringLiteral("postgresql:");
         if (target.startsWith(pg)) {
-            const QString conninfo = target.mid(pg.size());
-            const QString name = db::Connection::openPostgres(conninfo).databaseName();
-            m_postgres = std::make_unique<ScratchPostgres>(serverOf(conninfo), name);
+            m_postgres = std::make_unique<ScratchPostgres>(serverOf(target.mid(pg.size())), name);
             m_target = m_postgres->target();
             return;
         }

@@ -410,12 +410,18 @@ int main(int argc, char** argv)
     });
 
     printing::reportLibrary(); // loaded once when the program shows its first report
-    QList<Clinic> small;
-    if (parser.isSet("small"))
-        small = measure(parser.value("small"), asked, runs);
-    const QList<Clinic> large = measure(parser.positionalArguments().first(), asked, runs);
-    for (int i = 0; i < std::min(small.size(), large.size()); ++i)
-        compare(small[i], large[i]);
+    try {
+        QList<Clinic> small;
+        if (parser.isSet("small"))
+            small = measure(parser.value("small"), asked, runs);
+        const QList<Clinic> large = measure(parser.positionalArguments().first(), asked, runs);
+        for (int i = 0; i < std::min(small.size(), large.size()); ++i)
+            compare(small[i], large[i]);
+    } catch (const db::Error& e) {
+        QTextStream(stderr) << "tibra-bench-stock: " << e.message() << "\n";
+        core::gConnection = db::Connection();
+        return 1;
+    }
     // The connection closes while the application that its driver belongs to still exists.
     core::gConnection = db::Connection();
     return 0;

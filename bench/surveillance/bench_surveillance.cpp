@@ -9,8 +9,8 @@
 
 #include "clinic_reports/surveillancereports.h"
 #include "core/session.h"
-#include "platform/ui/datacombo.h"
 #include "platform/report/report.h"
+#include "platform/ui/datacombo.h"
 #include "reportlib/designs/designs.h"
 
 #include <QApplication>
@@ -120,19 +120,10 @@ void firstKeys(const db::Connection& c)
                .arg(slowest < 20 ? "met" : "missed");
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The figures over the clinic at target.
+void run(const QString& target)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        out << "bench_surveillance <database>\n";
-        return 1;
-    }
-    if (argc > 2)
-        pdfFolder = QString::fromLocal8Bit(argv[2]);
-    const db::Connection c = db::Connection::open(QString::fromLocal8Bit(argv[1]));
+    const db::Connection c = db::Connection::open(target);
     core::gConnection = c;
 
     SurveillanceFilter year;
@@ -148,7 +139,7 @@ int main(int argc, char** argv)
     month.from = QDate(2024, 1, 1);
     month.to = QDate(2024, 1, 31);
 
-    out << "Database " << argv[1] << ", year 2024\n";
+    out << "Database " << target << ", year 2024\n";
     measure(c, "DEWS", QStringLiteral("rpt_ERTReport1"), dewsStatement(year, false), 1);
     measure(c, "Govt. DEWS", QStringLiteral("rpt_ERTReport6"), govtDewsStatement(year, false), 1);
     measure(c, "Fortnightly B", QStringLiteral("rpt_ERTReport3"), fortnightlyStatement(year, 1), 2);
@@ -169,5 +160,26 @@ int main(int argc, char** argv)
     firstKeys(c);
     out.flush();
     core::gConnection = db::Connection(); // closed while Qt SQL is still there
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        out << "bench_surveillance <database>\n";
+        return 1;
+    }
+    if (argc > 2)
+        pdfFolder = QString::fromLocal8Bit(argv[2]);
+    try {
+        run(QString::fromLocal8Bit(argv[1]));
+    } catch (const db::Error& e) {
+        core::gConnection = db::Connection();
+        QTextStream(stderr) << "bench_surveillance: " << e.message() << "\n";
+        return 1;
+    }
     return 0;
 }

@@ -86,27 +86,10 @@ void timeCase(const db::Connection& db, frm_rpt_PatientVisitsOPReport& screen, c
         << " (goal at most 1.3: " << (show / bare <= 1.3 ? "met" : "missed") << ")\n";
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The figures over the clinic at target; the reports' files go into folder.
+void run(const QString& target, int runs, const QString& folder)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    p.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each step (median)."),
-                 QStringLiteral("N"), QStringLiteral("3")});
-    p.addPositionalArgument(QStringLiteral("database"),
-                            QStringLiteral("SQLite file or postgresql:<connection string>"));
-    p.process(app);
-    if (p.positionalArguments().size() != 1)
-        p.showHelp(1);
-    const int runs = std::max(1, p.value(QStringLiteral("runs")).toInt());
-
-    // A registry of its own, so that the report library is this build's.
-    QTemporaryDir dir;
-    components::setRegistryPath(dir.filePath(QStringLiteral("components.ini")));
-    const db::Connection db = db::Connection::open(p.positionalArguments().first());
+    const db::Connection db = db::Connection::open(target);
     core::gConnection = db;
     core::gToday = QDate(2024, 12, 31);
     core::gFirstVoucherDate = QDate(2021, 1, 1);
@@ -161,7 +144,37 @@ int main(int argc, char** argv)
          1000},
     };
     for (const Case& c : cases)
-        timeCase(db, screen, c, runs, dir.path());
+        timeCase(db, screen, c, runs, folder);
     out.flush();
+    core::gConnection = db::Connection();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    p.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each step (median)."),
+                 QStringLiteral("N"), QStringLiteral("3")});
+    p.addPositionalArgument(QStringLiteral("database"),
+                            QStringLiteral("SQLite file or postgresql:<connection string>"));
+    p.process(app);
+    if (p.positionalArguments().size() != 1)
+        p.showHelp(1);
+    const int runs = std::max(1, p.value(QStringLiteral("runs")).toInt());
+
+    // A registry of its own, so that the report library is this build's.
+    QTemporaryDir dir;
+    components::setRegistryPath(dir.filePath(QStringLiteral("components.ini")));
+    try {
+        run(p.positionalArguments().first(), runs, dir.path());
+    } catch (const db::Error& e) {
+        core::gConnection = db::Connection();
+        QTextStream(stderr) << "tibra-bench-visits: " << e.message() << "\n";
+        return 1;
+    }
     return 0;
 }
