@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <mutex>
 #include <sqlite3.h>
@@ -190,12 +191,21 @@ void casefold(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_result_value(context, argv[0]);
         return;
     }
-    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
-    const int bytes = sqlite3_value_bytes16(argv[0]);
-    const QString folded =
-        Dialect::foldedText(QString::fromUtf16(text, bytes / int(sizeof(char16_t))));
-    sqlite3_result_text16(context, folded.utf16(), int(folded.size() * sizeof(char16_t)),
-                          SQLITE_TRANSIENT);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    // Most texts are plain ASCII, whose folding is A to Z lowered: done here without the
+    // conversions, since a search over every patient folds every name.
+    QVarLengthArray<char, 256> lowered(bytes);
+    for (int i = 0; i < bytes; ++i) {
+        const char c = text[i];
+        if (uchar(c) >= 0x80) {
+            const QByteArray folded = Dialect::foldedText(QString::fromUtf8(text, bytes)).toUtf8();
+            sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        lowered[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    sqlite3_result_text(context, lowered.constData(), bytes, SQLITE_TRANSIENT);
 }
 
 // SQLite's own handle of an open Qt connection; none when Qt's driver has another.
@@ -212,7 +222,7 @@ void registerFunctions(sqlite3* connection)
 {
     if (!connection ||
         sqlite3_create_function_v2(connection, "casefold", 1,
-                                   SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                    casefold, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw Error(QStringLiteral("The database's text functions could not be set up."));
 }
