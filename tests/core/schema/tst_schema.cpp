@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include <functional>
 
 using testdb::fileBytes;
 using testdb::TestDatabase;
@@ -24,6 +25,16 @@ void makeAt(TestDatabase& t, const QList<schema::Step>& steps, int version, bool
     if (legacy)
         t.connection().execute("DROP TABLE SchemaVersion");
     QCOMPARE(schema::version(t.connection()), version);
+}
+
+// A database at the version before the step, given rows by fill, then upgraded by the step:
+// the step meets rows already stored, as in a clinic's database.
+void upgradeOver(TestDatabase& t, int step, const std::function<void(db::Connection&)>& fill)
+{
+    makeAt(t, schema::steps(), step - 1);
+    fill(t.connection());
+    schema::upgrade(t.connection(), schema::steps().mid(0, step - 1));
+    QCOMPARE(schema::version(t.connection()), step);
 }
 
 // The kept voucher counts against a count of the vouchers themselves (those that the condition
@@ -453,13 +464,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, engine);
         TestDatabase t(engine, TestDatabase::Content::Empty);
-        makeAt(t, schema::steps(), 12);
         db::Connection& c = t.connection();
-        const qint64 first = addVoucher(c, "SI-1", QDate(2024, 3, 1));
-        addLine(c, first, 1, 5, "In");
-        addLine(c, 777, 1, 9, "In"); // no voucher 777
-        schema::upgrade(c, schema::steps().mid(0, 12));
-        QCOMPARE(schema::version(c), 13);
+        qint64 first = 0;
+        upgradeOver(t, 13, [&first](db::Connection& db) {
+            first = addVoucher(db, "SI-1", QDate(2024, 3, 1));
+            addLine(db, first, 1, 5, "In");
+            addLine(db, 777, 1, 9, "In"); // no voucher 777
+        });
         const auto dates = [&c] {
             QStringList all;
             db::Recordset rs = c.execute("SELECT VoucherID, StockDate, StockDirection FROM "
@@ -547,21 +558,21 @@ private Q_SLOTS:
         QFETCH(QString, engine);
         TestDatabase t(engine, TestDatabase::Content::Empty);
         db::Connection& c = t.connection();
-        const int counted = 8; // the version that keeps the counts
-        makeAt(t, schema::steps(), counted - 1);
         const auto add = [&](qint64 id, const QString& no, const QVariant& type) {
             c.execute("INSERT INTO Voucher (VoucherID, VoucherNo, VoucherType) VALUES (?, ?, ?)",
                       {id, no, type});
         };
-        add(1, "OA-1", "OA");
-        add(2, "oa-2", "oa");
-        add(5000, "OA-3", "OA");
-        add(3, "SO-1", QVariant());
-        add(4, "X-OA-1", "OA");
-        add(5, "NOHYPHEN", "GD");
-        add(6, QString(), QVariant());
+        const int counted = 8; // the version that keeps the counts
+        upgradeOver(t, counted, [&](db::Connection&) {
+            add(1, "OA-1", "OA");
+            add(2, "oa-2", "oa");
+            add(5000, "OA-3", "OA");
+            add(3, "SO-1", QVariant());
+            add(4, "X-OA-1", "OA");
+            add(5, "NOHYPHEN", "GD");
+            add(6, QString(), QVariant());
+        });
         const auto compare = [&] { return keptAgainstCounted(c, QString()); };
-        schema::upgrade(c, schema::steps().mid(0, counted - 1));
         QCOMPARE(compare(), QString());
         add(7, "OA-4", "OA");
         c.execute("DELETE FROM Voucher WHERE VoucherID IN (1, 4)");
@@ -617,9 +628,9 @@ private Q_SLOTS:
         TestDatabase t(engine, TestDatabase::Content::Empty);
         db::Connection& c = t.connection();
         const int kept = 16; // the version that keeps the patient counts
-        makeAt(t, schema::steps(), kept - 1);
-        c.execute("INSERT INTO PatientsInfo (PatientID) VALUES (1), (2047), (2048), (5000)");
-        schema::upgrade(c, schema::steps().mid(0, kept - 1));
+        upgradeOver(t, kept, [](db::Connection& db) {
+            db.execute("INSERT INTO PatientsInfo (PatientID) VALUES (1), (2047), (2048), (5000)");
+        });
         QCOMPARE(keptPatientsAgainstCounted(c), QString());
         writeOnce(c, writes, commit);
         QCOMPARE(keptPatientsAgainstCounted(c), QString());
@@ -697,10 +708,10 @@ private Q_SLOTS:
         TestDatabase t(engine, TestDatabase::Content::Empty);
         db::Connection& c = t.connection();
         const int countedOnce = 11; // the version that counts numbered vouchers only
-        makeAt(t, schema::steps(), countedOnce - 1);
-        c.execute("INSERT INTO Voucher (VoucherID, VoucherNo, VoucherType) VALUES "
-                  "(1, 'OA-1', 'OA'), (2, 'GD-1', 'GD'), (3, NULL, 'OA'), (4, 'oa-4', 'oa')");
-        schema::upgrade(c, schema::steps().mid(0, countedOnce - 1));
+        upgradeOver(t, countedOnce, [](db::Connection& db) {
+            db.execute("INSERT INTO Voucher (VoucherID, VoucherNo, VoucherType) VALUES "
+                       "(1, 'OA-1', 'OA'), (2, 'GD-1', 'GD'), (3, NULL, 'OA'), (4, 'oa-4', 'oa')");
+        });
         const QString numbered = "VoucherNo IS NOT NULL";
         QCOMPARE(keptAgainstCounted(c, numbered), QString());
         const qint64 before = changeMarker(c, "Voucher");
