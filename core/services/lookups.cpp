@@ -225,14 +225,19 @@ bool TypedPickList::choose(const QVariant& key)
         {key});
     if (row.isEmpty())
         return false;
+    chooseRow(row);
+    return true;
+}
+
+void TypedPickList::chooseRow(const db::Recordset& row)
+{
     // Already chosen as it stands: no change, as when the list held every row.
     const QString shown = row.text(m_source.shown);
     if (m_combo->hasChosenRow() && m_combo->text() == shown &&
         m_combo->rowWithKey(row.value(m_source.key)) == m_combo->chosenRow())
-        return true;
+        return;
     replaceRows(row);
     m_combo->setBoundValue(row.value(m_source.key));
-    return true;
 }
 
 void TypedPickList::clear()

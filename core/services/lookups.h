@@ -74,6 +74,8 @@ public:
     // Makes the row with this key the list's one row and chooses it; false (and nothing
     // changed) when no row has it.
     bool choose(const QVariant& key);
+    // The same for a row already read that holds the list's shown text and key.
+    void chooseRow(const db::Recordset& row);
     // Empties the list and its text.
     void clear();
     // While listing is off the list stays empty, whatever is typed: the text names no row and

@@ -148,6 +148,9 @@ void TestPatientBlock::showPatient()
     f.addPatient(stored);
     QVERIFY(f.block->showPatient(stored.first().toDouble()));
     QCOMPARE(f.shown(), shown);
+    // The name list holds the patient shown, chosen by its number.
+    QVERIFY(f.block->dbc_Patient->hasChosenRow());
+    QCOMPARE(f.block->dbc_Patient->boundValue().toLongLong(), stored.first().toLongLong());
     // Showing is the program's doing, not a choice of the user's.
     QVERIFY(f.chosen.isEmpty());
 

@@ -309,10 +309,9 @@ void GridVoucherScreen::patientNumberTyped()
 {
     if (!isActive(txt_PatientID) || m_loadingPatient)
         return;
-    const double number = db::numericValue(txt_PatientID->text());
-    // A number that names no patient leaves the name as typed or chosen.
-    m_patient->chooseInList(qint64(number));
-    LoadPatient(number);
+    // Showing the patient chooses it in the name list; a number that names no patient leaves
+    // the name as typed or chosen.
+    LoadPatient(db::numericValue(txt_PatientID->text()));
 }
 
 void GridVoucherScreen::fillPatientLists()

@@ -144,7 +144,8 @@ void PatientBlock::showRow(const db::Recordset& patient)
     if (txt_PatientID->text() != number)
         txt_PatientID->setText(number);
     const QString name = patient.text(QStringLiteral("PatientName"));
-    chooseInList(patient.integer(QStringLiteral("PatientID")));
+    // The row read holds the list's name and number: no second reading of the patient.
+    m_patientList->chooseRow(patient);
     if (dbc_Patient->text() != name)
         dbc_Patient->setText(name);
     txt_Age->setText(shownValue(patient.value(QStringLiteral("Age"))));

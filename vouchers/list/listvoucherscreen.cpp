@@ -641,9 +641,8 @@ void ListVoucherScreen::chooseByNumber()
 {
     if (!m_patient->txt_PatientID->hasFocus())
         return;
-    const double number = db::numericValue(m_patient->txt_PatientID->text());
-    m_patient->chooseInList(qint64(number));
-    LoadPatient(number);
+    // Showing the patient chooses it in the name list.
+    LoadPatient(db::numericValue(m_patient->txt_PatientID->text()));
 }
 
 void ListVoucherScreen::LoadPatient(double patientId)
