@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -32,6 +33,14 @@ public:
     // Runs one statement; the rows of a statement that returns rows go into rows. Returns
     // the rows the statement changed (0 for a query).
     virtual int run(const QString& sql, const QVariantList& params, RowData& rows) = 0;
+    // Runs queries that only read, each into its own rows, in order. A server may be sent
+    // them all at once, so that they cost one wait for its answer instead of one each.
+    virtual void read(const QList<Query>& queries, std::vector<RowData>& rows)
+    {
+        rows.resize(queries.size());
+        for (qsizetype i = 0; i < queries.size(); ++i)
+            run(queries[i].sql, queries[i].params, rows[size_t(i)]);
+    }
     // A statement run many times with new values (bulk loading).
     virtual std::function<void(const QVariantList&)> prepare(const QString& sql) = 0;
 

@@ -312,8 +312,34 @@ Recordset Connection::execute(const QString& sql, const QVariantList& params) co
         s.sqliteKeyWaiting = s.rowsAffected > 0;
     }
 
+    return recordset(std::move(rows), sql, params);
+}
+
+QList<Recordset> Connection::read(const QList<Query>& queries) const
+{
+    State& s = state();
+    for (const Query& query : queries) {
+        Q_ASSERT(!isInsert(query.sql));
+        requireStorable(query.params, query.sql);
+    }
+    std::vector<RowData> rows;
+    s.rowsAffected = guarded([&] {
+        rows.clear();
+        s.backend->read(queries, rows);
+        return 0;
+    });
+    QList<Recordset> results;
+    for (qsizetype i = 0; i < queries.size(); ++i)
+        results << recordset(QSharedPointer<Recordset::Rows>::create(std::move(rows[size_t(i)])),
+                             queries[i].sql, queries[i].params);
+    return results;
+}
+
+Recordset Connection::recordset(QSharedPointer<Recordset::Rows> rows, const QString& sql,
+                                const QVariantList& params) const
+{
     Recordset rs;
-    rs.m_rows = rows;
+    rs.m_rows = std::move(rows);
     rs.m_pos = 0;
     rs.m_connection = d;
     rs.m_sql = sql;

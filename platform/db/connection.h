@@ -71,6 +71,10 @@ public:
     // as a static Recordset (an empty one otherwise). A text holding a NUL character is
     // refused before anything runs.
     Recordset execute(const QString& sql, const QVariantList& params = {}) const;
+    // Runs queries that only read (no insert, update or delete), with their bound values, and
+    // gives their rows in the same order. On PostgreSQL they go to the server together, for
+    // the price of one wait; on SQLite they run one after another.
+    QList<Recordset> read(const QList<Query>& queries) const;
     // Rows changed by the last execute().
     int rowsAffected() const;
     // Runs a script of statements separated by ";" at line ends (schema files).
@@ -124,6 +128,9 @@ private:
     // Runs an action on the engine; see the class comment for a connection that is gone.
     template <class Action> auto guarded(Action action) const;
     void reconnect() const;
+    // The rows of a statement run, as the caller gets them.
+    Recordset recordset(QSharedPointer<RowData> rows, const QString& sql,
+                        const QVariantList& params) const;
     // PostgreSQL: the generated key column of the table a plain INSERT writes into, to be
     // returned by the insert; empty for other statements and tables without one.
     QString generatedKey(const QString& sql) const;

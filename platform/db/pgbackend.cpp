@@ -544,6 +544,80 @@ public:
         }
     }
 
+    void read(const QList<Query>& queries, std::vector<RowData>& rows) override
+    {
+        if (!m_conn)
+            throw Error(QStringLiteral("The database connection is closed."));
+        if (queries.size() < 2)
+            return Backend::read(queries, rows);
+        try {
+            readPipelined(queries, rows);
+        } catch (const Error& e) {
+            // As in run(): a prepared statement gone stale is prepared again, once.
+            if ((e.code() == u"0A000" || e.code() == u"26000") &&
+                PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+                forgetPrepared();
+                return Backend::read(queries, rows);
+            }
+            throw;
+        }
+    }
+
+    // The queries go in one pipeline, each as run() sends it, closed by one sync: the server
+    // answers them all after a single wait. Their results come back in order, each ended by
+    // a null result; after a failure the server skips the rest up to the sync.
+    void readPipelined(const QList<Query>& queries, std::vector<RowData>& rows)
+    {
+        // Prepared before the pipeline: a statement new to this connection is prepared with
+        // a wait of its own, once. Room is made first, so that none prepared here is
+        // forgotten for the next.
+        if (m_statements.size() + queries.size() >= kMaxPrepared &&
+            PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+            forgetPrepared();
+        std::vector<std::unique_ptr<Parameters>> values;
+        QList<PlannedText> texts;
+        QList<QByteArray> names;
+        for (const Query& query : queries) {
+            values.push_back(std::make_unique<Parameters>(query.params));
+            texts << statement(query.sql);
+            names << (texts.last().withValues
+                          ? QByteArray()
+                          : preparedName(query.sql, texts.last(), *values.back()));
+        }
+        if (!PQenterPipelineMode(m_conn))
+            throw error(nullptr, queries.first().sql);
+        const auto leave = qScopeGuard([this] { PQexitPipelineMode(m_conn); });
+        qsizetype sent = 0;
+        while (sent < queries.size() && send(texts[sent], *values[sent], names[sent]))
+            ++sent;
+        if (!PQpipelineSync(m_conn))
+            throw error(nullptr, queries.first().sql);
+
+        rows.resize(queries.size());
+        Result failure = wrap(nullptr);
+        QString failedSql = sent < queries.size() ? queries[sent].sql : QString();
+        for (qsizetype i = 0; i < sent; ++i) {
+            while (PGresult* raw = PQgetResult(m_conn)) {
+                Result result = wrap(raw);
+                const ExecStatusType status = PQresultStatus(raw);
+                if (status == PGRES_TUPLES_OK) {
+                    takeRows(std::move(result), rows[size_t(i)]);
+                } else if (status != PGRES_COMMAND_OK && status != PGRES_PIPELINE_ABORTED &&
+                           !failure) {
+                    failure = std::move(result);
+                    failedSql = queries[i].sql;
+                }
+            }
+            if (PQstatus(m_conn) != CONNECTION_OK)
+                throw error(failure.get(), queries[i].sql);
+        }
+        const Result sync = wrap(PQgetResult(m_conn));
+        if (failure || sent < queries.size()) {
+            rows.clear();
+            throw error(failure.get(), failedSql);
+        }
+    }
+
     std::function<void(const QVariantList&)> prepare(const QString& sql) override
     {
         return [this, sql](const QVariantList& params) {
@@ -661,18 +735,22 @@ private:
     int runStatement(const QString& sql, const Parameters& p, RowData& rows)
     {
         const PlannedText& planned = statement(sql);
-        const int n = int(p.values.size());
-        const bool sent =
-            planned.withValues
-                ? PQsendQueryParams(m_conn, planned.text.constData(), n, p.types.constData(),
-                                    p.values.constData(), p.lengths.constData(),
-                                    p.formats.constData(), 0)
-                : PQsendQueryPrepared(m_conn, preparedName(sql, planned, p).constData(), n,
-                                      p.values.constData(), p.lengths.constData(),
-                                      p.formats.constData(), 0);
-        if (!sent)
+        if (!send(planned, p, planned.withValues ? QByteArray() : preparedName(sql, planned, p)))
             throw error(nullptr, sql);
         return receive(sql, rows);
+    }
+
+    // Sends a statement as the prepared one of this name, or without a name as libpq's
+    // unnamed statement; false when it could not be sent.
+    bool send(const PlannedText& planned, const Parameters& p, const QByteArray& preparedName)
+    {
+        const int n = int(p.values.size());
+        if (preparedName.isEmpty())
+            return PQsendQueryParams(m_conn, planned.text.constData(), n, p.types.constData(),
+                                     p.values.constData(), p.lengths.constData(),
+                                     p.formats.constData(), 0);
+        return PQsendQueryPrepared(m_conn, preparedName.constData(), n, p.values.constData(),
+                                   p.lengths.constData(), p.formats.constData(), 0);
     }
 
     // Reads the results of the statement just sent; as with a plain PQexec, the last result

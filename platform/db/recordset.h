@@ -13,6 +13,13 @@ namespace db {
 class Connection;
 class RowData;
 
+// A statement with its bound values, one of several read together (Connection::read).
+struct Query
+{
+    QString sql;
+    QVariantList params;
+};
+
 // A client-side, static set of rows: every row is fetched when the statement runs, so
 // recordCount() is exact and the cursor moves freely both ways. Copies and clones share
 // the rows, which never change; each has its own cursor, for one thread at a time.

@@ -248,13 +248,16 @@ qint64 DetailList::keyOf(const QString& cell)
     return qint64(db::roundHalfEven(db::numericValue(cell)));
 }
 
-void DetailList::load(const db::Connection& connection, qint32 voucherId)
+db::Query DetailList::linesQuery(qint32 voucherId) const
+{
+    return {QStringLiteral("SELECT ") + lineColumns() + ' ' + lineSource() +
+                QStringLiteral(" ORDER BY d.VoucherDetailID"),
+            {voucherId}};
+}
+
+void DetailList::showLines(db::Recordset lines)
 {
     m_grid->setRows(1);
-    db::Recordset lines =
-        connection.execute(QStringLiteral("SELECT ") + lineColumns() + ' ' + lineSource() +
-                               QStringLiteral(" ORDER BY d.VoucherDetailID"),
-                           {voucherId});
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         QStringList cells;
         for (int c = 0; c < lines.fieldCount(); ++c)

@@ -81,8 +81,10 @@ public:
     // The click of the grid: moves the current line back into the entry row.
     void pullBack();
 
-    // Replaces the lines with the stored lines of a voucher.
-    void load(const db::Connection& connection, qint32 voucherId);
+    // The query of a voucher's stored lines, and the lines shown from its rows in place of
+    // the list's.
+    db::Query linesQuery(qint32 voucherId) const;
+    void showLines(db::Recordset lines);
     // Deletes the stored lines of a voucher that load() shows, before an edited voucher's
     // lines are written again; lines of kinds this list does not show stay.
     void deleteShownLines(const db::Connection& connection, qint32 voucherId) const;

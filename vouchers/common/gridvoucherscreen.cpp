@@ -224,9 +224,13 @@ void GridVoucherScreen::fillDetailLists()
 
 void GridVoucherScreen::LoadDetails(qint32 voucherId)
 {
-    const db::Connection db = connection();
-    for (DetailList* list : m_lists)
-        list->load(db, voucherId);
+    // Every list's lines in one reading: one wait for the server, not one a list.
+    QList<db::Query> queries;
+    for (const DetailList* list : std::as_const(m_lists))
+        queries << list->linesQuery(voucherId);
+    const QList<db::Recordset> lines = connection().read(queries);
+    for (qsizetype i = 0; i < m_lists.size(); ++i)
+        m_lists[i]->showLines(lines[i]);
 }
 
 void GridVoucherScreen::showDetails(const db::Recordset& row)

@@ -525,6 +525,89 @@ private Q_SLOTS:
         QCOMPARE(rs.text("Phone"), QString("0300"));
     }
 
+    // Queries read together give each its own rows, in order, whatever way each goes to the
+    // server (a look-up by key, a range, none with values, one without rows); again once
+    // they are known, and after the table changed under them. A failing query among them
+    // throws, gives no rows and leaves the connection as usable as a failing execute does.
+    void readTogether_data()
+    {
+        testdb::addEngineRows();
+    }
+    void readTogether()
+    {
+        QFETCH(QString, engine);
+        TestDatabase t(engine, TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        fillPeople(c);
+        const QList<db::Query> queries{
+            {"SELECT Name FROM People WHERE PersonID = ?", {4}},
+            {"SELECT PersonID FROM People WHERE PersonID > ? ORDER BY PersonID", {1}},
+            {"SELECT COUNT(*) AS n FROM People", {}},
+            {"SELECT Name FROM People WHERE PersonID = ?", {5}},
+            {"SELECT * FROM People WHERE PersonID = ?", {7}},
+        };
+        const auto check = [&](int columns) {
+            const QList<db::Recordset> rows = c.read(queries);
+            QCOMPARE(rows.size(), 5);
+            QCOMPARE(rows[0].text("Name"), QString("Bob"));
+            QCOMPARE(rows[1].recordCount(), 2);
+            QCOMPARE(rows[1].value(0).toInt(), 4);
+            QCOMPARE(rows[2].integer("n"), 3);
+            QVERIFY(rows[3].isEmpty());
+            QCOMPARE(rows[4].fieldCount(), columns);
+            QCOMPARE(rows[4].text("Name"), QString("Carol"));
+        };
+        check(3);
+        check(3);
+        c.execute("ALTER TABLE People ADD COLUMN Phone VARCHAR(20)");
+        check(4);
+
+        // A table that is missing fails before anything runs; on PostgreSQL a division by
+        // zero fails while the server runs the queries, and it skips the ones after.
+        QList<std::pair<db::Query, QString>> failures{
+            {{"SELECT Name FROM Nobody WHERE PersonID = ?", {1}}, "nobody"}};
+        if (engine == "postgresql")
+            failures.append(
+                {{"SELECT 1 / (PersonID - ?) AS x FROM People WHERE PersonID = ?", {4, 4}},
+                 "division by zero"});
+        for (const auto& [query, message] : failures) {
+            QList<db::Query> failing = queries;
+            failing.insert(2, query);
+            try {
+                c.read(failing);
+                QFAIL("a failing read went through");
+            } catch (const db::Error& e) {
+                QVERIFY2(e.message().contains(message, Qt::CaseInsensitive),
+                         qPrintable(e.message()));
+            }
+            check(4);
+        }
+        {
+            db::Transaction tx(c);
+            c.execute("DELETE FROM People WHERE PersonID = ?", {1});
+            QCOMPARE(c.read(queries)[2].integer("n"), 2);
+            tx.commit();
+        }
+        QCOMPARE(c.execute("SELECT COUNT(*) AS n FROM People").integer("n"), 2);
+    }
+
+    // Queries read together after the server ended the session go to a new one.
+    void readTogetherReconnects()
+    {
+        REQUIRE_POSTGRES();
+        TestDatabase t("postgresql", TestDatabase::Content::Empty);
+        db::Connection& c = t.connection();
+        db::Connection other = t.openAnother();
+        fillPeople(c);
+        const QList<db::Query> queries{{"SELECT Name FROM People WHERE PersonID = ?", {1}},
+                                       {"SELECT pg_backend_pid() AS pid", {}}};
+        const int before = c.read(queries)[1].value(0).toInt();
+        killSession(c, other);
+        const QList<db::Recordset> rows = c.read(queries);
+        QCOMPARE(rows[0].text("Name"), QString("alice"));
+        QVERIFY(rows[1].value(0).toInt() != before);
+    }
+
     // On PostgreSQL a statement that failed spoils its transaction: a commit then keeps
     // nothing and says so, instead of reporting a save that did not happen.
     void commitAfterFailedStatement()
