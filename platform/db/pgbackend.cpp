@@ -530,18 +530,7 @@ public:
             return receive(sql, rows);
         }
         const Parameters p(params);
-        try {
-            return runStatement(sql, p, rows);
-        } catch (const Error& e) {
-            // A table changed under a prepared query (its columns), or the statement was
-            // dropped: outside a transaction it is prepared again once.
-            if ((e.code() == u"0A000" || e.code() == u"26000") &&
-                PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
-                forgetPrepared();
-                return runStatement(sql, p, rows);
-            }
-            throw;
-        }
+        return againIfPreparedWentStale([&] { return runStatement(sql, p, rows); });
     }
 
     void read(const QList<Query>& queries, std::vector<RowData>& rows) override
@@ -550,14 +539,20 @@ public:
             throw Error(QStringLiteral("The database connection is closed."));
         if (queries.size() < 2)
             return Backend::read(queries, rows);
+        againIfPreparedWentStale([&] { readPipelined(queries, rows); });
+    }
+
+    // Runs the work; when a table changed under a prepared query (its columns), or the
+    // statement was dropped, outside a transaction it is prepared again and runs once more.
+    template <class Work> auto againIfPreparedWentStale(Work work) -> decltype(work())
+    {
         try {
-            readPipelined(queries, rows);
+            return work();
         } catch (const Error& e) {
-            // As in run(): a prepared statement gone stale is prepared again, once.
             if ((e.code() == u"0A000" || e.code() == u"26000") &&
                 PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
                 forgetPrepared();
-                return Backend::read(queries, rows);
+                return work();
             }
             throw;
         }
